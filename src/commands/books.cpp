@@ -1,0 +1,140 @@
+#include "commands/books.h"
+
+#include <array>
+
+#include "db/rows.h"
+#include "db/update.h"
+#include "lib/clock.h"
+
+namespace qt {
+namespace {
+
+// Children first, so no foreign key is left pointing at a removed row.
+constexpr std::array<const char*, 10> kDeleteBookStatements{
+    "DELETE FROM scene_characters WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
+    "WHERE c.book_id = ?)",
+    "DELETE FROM scene_places WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
+    "WHERE c.book_id = ?)",
+    "DELETE FROM scene_revisions WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
+    "WHERE c.book_id = ?)",
+    "DELETE FROM perspective_characters WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
+    "JOIN scenes s ON p.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id WHERE c.book_id = ?)",
+    "DELETE FROM perspective_places WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
+    "JOIN scenes s ON p.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id WHERE c.book_id = ?)",
+    "DELETE FROM scene_perspectives WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c "
+    "ON s.chapter_id = c.id WHERE c.book_id = ?)",
+    "DELETE FROM scenes WHERE chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)",
+    "DELETE FROM chapters WHERE book_id = ?",
+    "DELETE FROM book_layout_settings WHERE book_id = ?",
+    "DELETE FROM book_revisions WHERE book_id = ?",
+};
+
+}  // namespace
+
+Json read_book(const Statement& row) {
+  Json book = Json::object();
+  book["id"] = row.text("id");
+  book["project_id"] = row.text("project_id");
+  book["title"] = row.text("title");
+  book["description"] = or_null(row.optional_text("description"));
+  book["sequence"] = row.integer("sequence");
+  book["image_url"] = or_null(row.optional_text("image_url"));
+  book["created_at"] = row.text("created_at");
+  book["updated_at"] = row.text("updated_at");
+  return book;
+}
+
+Result<Json> get_book_impl(Connection& conn, const std::string& id) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM books WHERE id = ?"));
+  stmt.bind(1, id);
+  return read_one(stmt, read_book);
+}
+
+Result<Json> list_books_impl(Pool& pool, const std::string& project_id) {
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM books WHERE project_id = ? ORDER BY sequence ASC"));
+    stmt.bind(1, project_id);
+    return read_array(stmt, read_book);
+  });
+}
+
+Result<Json> create_book_impl(Pool& pool, const std::string& project_id, const std::string& title,
+                              const std::optional<std::string>& description,
+                              const std::optional<std::string>& image_url) {
+  std::string id = new_uuid();
+  std::string timestamp = now_timestamp();
+  // The sequence read and the insert are one transaction, so two books added
+  // at once cannot share a place.
+  QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
+    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?"));
+    max.bind(1, project_id);
+    QT_TRY(max.step());
+    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY(conn.execute("INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
+                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        id, project_id, title, description, next, image_url, timestamp, timestamp));
+    return next;
+  }));
+  Json book = Json::object();
+  book["id"] = id;
+  book["project_id"] = project_id;
+  book["title"] = title;
+  book["description"] = or_null(description);
+  book["sequence"] = sequence;
+  book["image_url"] = or_null(image_url);
+  book["created_at"] = timestamp;
+  book["updated_at"] = timestamp;
+  return book;
+}
+
+Result<Json> update_book_impl(Pool& pool, const BookUpdate& update) {
+  UpdateSet set(now_timestamp());
+  set.set_given("title", update.title);
+  set.set_given("description", update.description);
+  set.set_given("image_url", update.image_url);
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY(set.run(conn, "books", update.id));
+    return get_book_impl(conn, update.id);
+  });
+}
+
+Result<void> delete_book_impl(Pool& pool, const std::string& id) {
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    for (const char* sql : kDeleteBookStatements) QT_TRY(conn.execute(sql, id));
+    return conn.execute("DELETE FROM books WHERE id = ?", id);
+  });
+}
+
+Result<Json> cmd_get_book(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  return with_connection(*state.pool, [&](Connection& conn) { return get_book_impl(conn, id); });
+}
+
+Result<Json> cmd_list_books(const Args& args, AppState& state) {
+  return list_books_impl(*state.pool, args.text("projectId"));
+}
+
+Result<Json> cmd_create_book(const Args& args, AppState& state) {
+  std::string project_id = args.text("projectId");
+  std::string title = args.text("title");
+  auto description = args.optional_text("description");
+  auto image_url = args.optional_text("imageUrl");
+  return create_book_impl(*state.pool, project_id, title, description, image_url);
+}
+
+Result<Json> cmd_update_book(const Args& args, AppState& state) {
+  BookUpdate update;
+  update.id = args.text("id");
+  update.title = args.optional_text("title");
+  update.description = args.nullable_text("description");
+  update.image_url = args.nullable_text("imageUrl");
+  return update_book_impl(*state.pool, update);
+}
+
+Result<Json> cmd_delete_book(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  QT_TRY(delete_book_impl(*state.pool, id));
+  return Json(nullptr);
+}
+
+}  // namespace qt

@@ -1,0 +1,160 @@
+#include "commands/chapters.h"
+
+#include <array>
+
+#include "db/rows.h"
+#include "db/update.h"
+#include "lib/clock.h"
+
+namespace qt {
+namespace {
+
+constexpr const char* kChapterRead =
+    "SELECT c.*, b.title AS book_title\n"
+    "FROM chapters c\n"
+    "JOIN books b ON c.book_id = b.id\n";
+
+constexpr std::array<const char*, 6> kDeleteChapterStatements{
+    "DELETE FROM scene_characters WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
+    "DELETE FROM scene_places WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
+    "DELETE FROM scene_revisions WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
+    "DELETE FROM perspective_characters WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
+    "JOIN scenes s ON p.scene_id = s.id WHERE s.chapter_id = ?)",
+    "DELETE FROM perspective_places WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
+    "JOIN scenes s ON p.scene_id = s.id WHERE s.chapter_id = ?)",
+    "DELETE FROM scene_perspectives WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
+};
+
+}  // namespace
+
+Json read_chapter(const Statement& row) {
+  Json chapter = Json::object();
+  chapter["id"] = row.text("id");
+  chapter["book_id"] = row.text("book_id");
+  chapter["title"] = row.text("title");
+  chapter["summary"] = or_null(row.optional_text("summary"));
+  chapter["sequence"] = row.integer("sequence");
+  chapter["image_url"] = or_null(row.optional_text("image_url"));
+  chapter["book_title"] = or_null(row.optional_text("book_title"));
+  chapter["created_at"] = row.text("created_at");
+  chapter["updated_at"] = row.text("updated_at");
+  return chapter;
+}
+
+Result<Json> get_chapter_impl(Connection& conn, const std::string& id) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kChapterRead) + "WHERE c.id = ?"));
+  stmt.bind(1, id);
+  return read_one(stmt, read_chapter);
+}
+
+Result<Json> list_chapters_impl(Pool& pool, const std::string& book_id) {
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Statement stmt,
+                  conn.prepare(std::string(kChapterRead) + "WHERE c.book_id = ? ORDER BY c.sequence ASC"));
+    stmt.bind(1, book_id);
+    return read_array(stmt, read_chapter);
+  });
+}
+
+Result<Json> create_chapter_impl(Pool& pool, const std::string& book_id, const std::string& title,
+                                 const std::optional<std::string>& summary,
+                                 const std::optional<std::string>& image_url) {
+  std::string id = new_uuid();
+  std::string timestamp = now_timestamp();
+  QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
+    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?"));
+    max.bind(1, book_id);
+    QT_TRY(max.step());
+    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY(conn.execute("INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, "
+                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        id, book_id, title, summary, next, image_url, timestamp, timestamp));
+    return next;
+  }));
+  Json chapter = Json::object();
+  chapter["id"] = id;
+  chapter["book_id"] = book_id;
+  chapter["title"] = title;
+  chapter["summary"] = or_null(summary);
+  chapter["sequence"] = sequence;
+  chapter["image_url"] = or_null(image_url);
+  chapter["book_title"] = nullptr;
+  chapter["created_at"] = timestamp;
+  chapter["updated_at"] = timestamp;
+  return chapter;
+}
+
+Result<Json> update_chapter_impl(Pool& pool, const ChapterUpdate& update) {
+  UpdateSet set(now_timestamp());
+  set.set_given("title", update.title);
+  set.set_given("summary", update.summary);
+  set.set_given("image_url", update.image_url);
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY(set.run(conn, "chapters", update.id));
+    return get_chapter_impl(conn, update.id);
+  });
+}
+
+Result<void> delete_chapter_impl(Pool& pool, const std::string& id) {
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    for (const char* sql : kDeleteChapterStatements) QT_TRY(conn.execute(sql, id));
+    QT_TRY(conn.execute("DELETE FROM scenes WHERE chapter_id = ?", id));
+    return conn.execute("DELETE FROM chapters WHERE id = ?", id);
+  });
+}
+
+Result<Json> reparent_chapter_impl(Pool& pool, const std::string& chapter_id, const std::string& target_book_id) {
+  std::string timestamp = now_timestamp();
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?"));
+    max.bind(1, target_book_id);
+    QT_TRY(max.step());
+    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY(conn.execute("UPDATE chapters SET book_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_book_id,
+                        next, timestamp, chapter_id));
+    QT_TRY_ASSIGN(Json chapter, get_chapter_impl(conn, chapter_id));
+    Json result = Json::object();
+    result["chapter"] = std::move(chapter);
+    return result;
+  });
+}
+
+Result<Json> cmd_get_chapter(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  return with_connection(*state.pool, [&](Connection& conn) { return get_chapter_impl(conn, id); });
+}
+
+Result<Json> cmd_list_chapters(const Args& args, AppState& state) {
+  return list_chapters_impl(*state.pool, args.text("bookId"));
+}
+
+Result<Json> cmd_create_chapter(const Args& args, AppState& state) {
+  std::string book_id = args.text("bookId");
+  std::string title = args.text("title");
+  auto summary = args.optional_text("summary");
+  auto image_url = args.optional_text("imageUrl");
+  return create_chapter_impl(*state.pool, book_id, title, summary, image_url);
+}
+
+Result<Json> cmd_update_chapter(const Args& args, AppState& state) {
+  ChapterUpdate update;
+  update.id = args.text("id");
+  update.title = args.optional_text("title");
+  update.summary = args.nullable_text("summary");
+  update.image_url = args.nullable_text("imageUrl");
+  return update_chapter_impl(*state.pool, update);
+}
+
+Result<Json> cmd_delete_chapter(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  QT_TRY(delete_chapter_impl(*state.pool, id));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_reparent_chapter(const Args& args, AppState& state) {
+  std::string chapter_id = args.text("chapterId");
+  std::string target_book_id = args.text("targetBookId");
+  return reparent_chapter_impl(*state.pool, chapter_id, target_book_id);
+}
+
+}  // namespace qt

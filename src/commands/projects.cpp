@@ -1,0 +1,117 @@
+#include "commands/projects.h"
+
+#include "db/rows.h"
+#include "db/update.h"
+#include "lib/clock.h"
+
+namespace qt {
+namespace {
+
+constexpr const char* kProjectQuery =
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
+    "       COALESCE((SELECT SUM(s.word_count)\n"
+    "                 FROM scenes s\n"
+    "                 JOIN chapters c ON s.chapter_id = c.id\n"
+    "                 JOIN books b ON c.book_id = b.id\n"
+    "                 WHERE b.project_id = p.id), 0) AS total_words\n"
+    "FROM projects p";
+
+Json read_project(const Statement& row) {
+  Json project = Json::object();
+  project["id"] = row.text("id");
+  project["title"] = row.text("title");
+  project["genres"] = row.optional_text("genres").value_or("[]");
+  project["premise"] = or_null(row.optional_text("premise"));
+  project["status"] = row.text("status");
+  project["total_words"] = row.integer("total_words");
+  project["created_at"] = row.text("created_at");
+  project["updated_at"] = row.text("updated_at");
+  return project;
+}
+
+std::string list_text(const std::vector<std::string>& items) { return Json(items).dump(); }
+
+}  // namespace
+
+Result<Json> list_projects_impl(Pool& pool) {
+  return with_connection(pool, [](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Statement stmt,
+                  conn.prepare(std::string(kProjectQuery) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC"));
+    return read_array(stmt, read_project);
+  });
+}
+
+Result<Json> create_project_impl(Pool& pool, const std::string& title, const std::vector<std::string>& genres) {
+  std::string id = new_uuid();
+  std::string genres_text = list_text(genres);
+  std::string timestamp = now_timestamp();
+  QT_TRY(with_connection(pool, [&](Connection& conn) {
+    return conn.execute("INSERT INTO projects (id, title, genres, created_at, updated_at) VALUES (?, ?, ?, ?, ?)", id,
+                        title, genres_text, timestamp, timestamp);
+  }));
+  Json project = Json::object();
+  project["id"] = id;
+  project["title"] = title;
+  project["genres"] = genres_text;
+  project["premise"] = nullptr;
+  project["status"] = "active";
+  project["total_words"] = 0;
+  project["created_at"] = timestamp;
+  project["updated_at"] = timestamp;
+  return project;
+}
+
+Result<Json> update_project_impl(Pool& pool, const ProjectUpdate& update) {
+  UpdateSet set(now_timestamp());
+  set.set_given("title", update.title);
+  set.set_given("premise", update.premise);
+  if (update.genres) set.set("genres", list_text(*update.genres));
+  if (update.tone_tags) set.set("tone_tags", list_text(*update.tone_tags));
+  set.set_given("target_audience", update.target_audience);
+  set.set_given("target_word_count", update.target_word_count);
+  set.set_given("target_date", update.target_date);
+  set.set_given("status", update.status);
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY(set.run(conn, "projects", update.id));
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kProjectQuery) + " WHERE p.id = ?"));
+    stmt.bind(1, update.id);
+    return read_one(stmt, read_project);
+  });
+}
+
+Result<void> delete_project_impl(Pool& pool, const std::string& id) {
+  std::string timestamp = now_timestamp();
+  return with_connection(pool, [&](Connection& conn) {
+    return conn.execute("UPDATE projects SET deleted_at = ? WHERE id = ?", timestamp, id);
+  });
+}
+
+Result<Json> cmd_list_projects(const Args&, AppState& state) { return list_projects_impl(*state.pool); }
+
+Result<Json> cmd_create_project(const Args& args, AppState& state) {
+  std::string title = args.text("title");
+  std::vector<std::string> genres = args.text_list("genres");
+  return create_project_impl(*state.pool, title, genres);
+}
+
+Result<Json> cmd_update_project(const Args& args, AppState& state) {
+  ProjectUpdate update;
+  update.id = args.text("id");
+  update.title = args.optional_text("title");
+  update.premise = args.nullable_text("premise");
+  update.genres = args.optional_text_list("genres");
+  update.tone_tags = args.optional_text_list("toneTags");
+  update.target_audience = args.nullable_text("targetAudience");
+  update.target_word_count = args.nullable_integer("targetWordCount");
+  update.target_date = args.nullable_text("targetDate");
+  update.status = args.optional_text("status");
+  return update_project_impl(*state.pool, update);
+}
+
+Result<Json> cmd_delete_project(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  QT_TRY(delete_project_impl(*state.pool, id));
+  return Json(nullptr);
+}
+
+}  // namespace qt

@@ -1,0 +1,300 @@
+#include "db/pool.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qt {
+namespace {
+
+constexpr std::size_t kStatementCacheSize = 100;
+constexpr int kBusyTimeoutMs = 5'000;
+
+}  // namespace
+
+Error database_error(int extended_code, std::string_view message) {
+  std::string text = "error returned from database: (code: ";
+  text += std::to_string(extended_code);
+  text += ") ";
+  text += message;
+  return Error{std::move(text)};
+}
+
+Error database_error(sqlite3* db) { return database_error(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
+
+// --- Statement ---
+
+Statement::Statement(Connection* owner, sqlite3_stmt* stmt) : owner_(owner), stmt_(stmt) {}
+
+Statement::Statement(Statement&& other) noexcept : owner_(other.owner_), stmt_(other.stmt_) {
+  other.stmt_ = nullptr;
+}
+
+Statement::~Statement() {
+  if (stmt_ != nullptr) owner_->give_back(stmt_);
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+  sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t number) {
+  sqlite3_bind_int64(stmt_, index, number);
+  return *this;
+}
+
+Statement& Statement::bind(int index, double number) {
+  sqlite3_bind_double(stmt_, index, number);
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::nullptr_t) {
+  sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+Result<bool> Statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return database_error(sqlite3_db_handle(stmt_));
+}
+
+Result<void> Statement::run() {
+  for (;;) {
+    QT_TRY_ASSIGN(bool row, step());
+    if (!row) return {};
+  }
+}
+
+int Statement::column_index(std::string_view name) const {
+  int count = sqlite3_column_count(stmt_);
+  for (int i = 0; i < count; ++i) {
+    const char* column = sqlite3_column_name(stmt_, i);
+    if (column != nullptr && name == column) return i;
+  }
+  return -1;
+}
+
+bool Statement::has_column(std::string_view name) const { return column_index(name) >= 0; }
+
+bool Statement::is_null(std::string_view name) const {
+  int i = column_index(name);
+  return i < 0 || sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+std::optional<std::string> Statement::optional_text_at(int column) const {
+  if (column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  int size = sqlite3_column_bytes(stmt_, column);
+  return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(size));
+}
+
+std::optional<std::string> Statement::optional_text(std::string_view name) const {
+  return optional_text_at(column_index(name));
+}
+
+std::string Statement::text(std::string_view name) const { return optional_text(name).value_or(""); }
+
+std::int64_t Statement::integer_at(int column) const {
+  return column < 0 ? 0 : sqlite3_column_int64(stmt_, column);
+}
+
+std::int64_t Statement::integer(std::string_view name) const { return integer_at(column_index(name)); }
+
+std::optional<std::int64_t> Statement::optional_integer(std::string_view name) const {
+  int i = column_index(name);
+  if (i < 0 || sqlite3_column_type(stmt_, i) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_int64(stmt_, i);
+}
+
+double Statement::real(std::string_view name) const {
+  int i = column_index(name);
+  return i < 0 ? 0.0 : sqlite3_column_double(stmt_, i);
+}
+
+// --- Connection ---
+
+Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    Error error = db != nullptr ? database_error(db) : database_error(rc, sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return error;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  auto conn = std::unique_ptr<Connection>(new Connection(db));
+  QT_TRY(conn->exec("PRAGMA foreign_keys = ON"));
+  return conn;
+}
+
+Connection::Connection(sqlite3* db) : db_(db) {
+  opened_at = last_used = std::chrono::steady_clock::now();
+}
+
+Connection::~Connection() {
+  for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+  sqlite3_close(db_);
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+  std::string key(sql);
+  if (auto found = cache_.find(key); found != cache_.end() && !found->second.in_use) {
+    found->second.in_use = true;
+    ages_.splice(ages_.begin(), ages_, found->second.age);
+    return Statement(this, found->second.stmt);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                         nullptr) != SQLITE_OK) {
+    return database_error(db_);
+  }
+  if (cache_.count(key) != 0) {
+    // The cached copy is busy (a nested use of the same text): this one is not kept.
+    return Statement(this, stmt);
+  }
+  if (cache_.size() >= kStatementCacheSize) {
+    for (auto it = ages_.rbegin(); it != ages_.rend(); ++it) {
+      auto victim = cache_.find(*it);
+      if (victim->second.in_use) continue;
+      sqlite3_finalize(victim->second.stmt);
+      ages_.erase(std::next(it).base());
+      cache_.erase(victim);
+      break;
+    }
+  }
+  ages_.push_front(key);
+  cache_.emplace(std::move(key), Cached{stmt, true, ages_.begin()});
+  return Statement(this, stmt);
+}
+
+void Connection::give_back(sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const char* sql = sqlite3_sql(stmt);
+  auto found = sql != nullptr ? cache_.find(sql) : cache_.end();
+  if (found != cache_.end() && found->second.stmt == stmt) {
+    found->second.in_use = false;
+  } else {
+    sqlite3_finalize(stmt);
+  }
+}
+
+Result<void> Connection::exec(const char* sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    Error error = database_error(sqlite3_extended_errcode(db_), message != nullptr ? message : sqlite3_errmsg(db_));
+    sqlite3_free(message);
+    return error;
+  }
+  return {};
+}
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+
+// --- Lease and Pool ---
+
+Lease::~Lease() {
+  if (conn_) pool_->release(std::move(conn_));
+}
+
+Pool::Pool(std::string path, PoolOptions options) : path_(std::move(path)), options_(options) {}
+
+Pool::~Pool() = default;
+
+Result<std::shared_ptr<Pool>> Pool::open(const std::string& path, PoolOptions options) {
+  auto pool = std::shared_ptr<Pool>(new Pool(path, options));
+  QT_TRY_ASSIGN(auto first, Connection::open(path));
+  pool->idle_.push_back(std::move(first));
+  pool->open_count_ = 1;
+  return pool;
+}
+
+bool Pool::usable(Connection& conn, std::chrono::steady_clock::time_point now) const {
+  if (now - conn.opened_at >= options_.max_lifetime) return false;
+  if (now - conn.last_used >= options_.idle_timeout) return false;
+  // A connection left inside a transaction would hand its lock to the next user.
+  return sqlite3_get_autocommit(conn.handle()) != 0;
+}
+
+Result<Lease> Pool::acquire() {
+  std::unique_lock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + options_.acquire_timeout;
+  const std::uint64_t ticket = next_ticket_++;
+  waiting_.push_back(ticket);
+  for (;;) {
+    if (waiting_.front() == ticket) {
+      auto now = std::chrono::steady_clock::now();
+      while (!idle_.empty()) {
+        std::unique_ptr<Connection> conn = std::move(idle_.back());
+        idle_.pop_back();
+        if (usable(*conn, now)) {
+          waiting_.pop_front();
+          available_.notify_all();
+          return Lease(this, std::move(conn));
+        }
+        --open_count_;
+        lock.unlock();
+        conn.reset();
+        lock.lock();
+      }
+      if (open_count_ < options_.max_connections) {
+        ++open_count_;
+        waiting_.pop_front();
+        available_.notify_all();
+        lock.unlock();
+        auto opened = Connection::open(path_);
+        if (!opened) {
+          lock.lock();
+          --open_count_;
+          available_.notify_all();
+          return std::move(opened).error();
+        }
+        return Lease(this, std::move(*opened));
+      }
+    }
+    if (available_.wait_until(lock, deadline) == std::cv_status::timeout &&
+        std::chrono::steady_clock::now() >= deadline) {
+      waiting_.erase(std::find(waiting_.begin(), waiting_.end(), ticket));
+      available_.notify_all();
+      return Error{kPoolTimeoutText};
+    }
+  }
+}
+
+void Pool::release(std::unique_ptr<Connection> conn) {
+  auto now = std::chrono::steady_clock::now();
+  conn->last_used = now;
+  if (sqlite3_get_autocommit(conn->handle()) == 0) (void)conn->exec("ROLLBACK");
+  std::unique_lock lock(mutex_);
+  if (now - conn->opened_at >= options_.max_lifetime) {
+    --open_count_;
+    lock.unlock();
+    conn.reset();
+    lock.lock();
+  } else {
+    idle_.push_back(std::move(conn));
+  }
+  available_.notify_all();
+}
+
+std::size_t Pool::open_connections() {
+  std::lock_guard lock(mutex_);
+  return open_count_;
+}
+
+void Pool::close_idle() {
+  std::vector<std::unique_ptr<Connection>> closing;
+  {
+    std::lock_guard lock(mutex_);
+    closing.swap(idle_);
+    open_count_ -= closing.size();
+    available_.notify_all();
+  }
+}
+
+}  // namespace qt

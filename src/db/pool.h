@@ -1,0 +1,220 @@
+// The workspace database: a pool of SQLite connections on one file.
+//
+// Threading: a Pool is shared by every command task; acquire() may be called
+// from any thread. A Lease (and the Connection and Statements reached through
+// it) belongs to the one thread that holds it until it is dropped.
+//
+// Settings on every connection: extended result codes, foreign keys ON, a
+// 5-second busy time-out, up to 100 cached prepared statements. The pool holds
+// at most 5 connections; a caller waits up to 30 s, first come first served.
+// Idle connections close after 600 s, every connection after 1,800 s, and an
+// idle connection is checked before it is handed out again.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/result.h"
+
+namespace qt {
+
+inline constexpr const char* kMissingRowText =
+    "no rows returned by a query that expected to return at least one row";
+inline constexpr const char* kPoolTimeoutText = "pool timed out while waiting for an open connection";
+
+// "error returned from database: (code: {extended code}) {message}"
+Error database_error(sqlite3* db);
+Error database_error(int extended_code, std::string_view message);
+
+class Connection;
+
+// A prepared statement borrowed from its connection's cache. Bind positions
+// start at 1. Columns are read by name.
+class Statement {
+ public:
+  Statement(Connection* owner, sqlite3_stmt* stmt);
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  ~Statement();
+
+  Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, std::int64_t number);
+  Statement& bind(int index, int number) { return bind(index, static_cast<std::int64_t>(number)); }
+  Statement& bind(int index, double number);
+  Statement& bind(int index, std::nullptr_t);
+  template <class T>
+  Statement& bind(int index, const std::optional<T>& value) {
+    return value ? bind(index, *value) : bind(index, nullptr);
+  }
+  // Binds each value to the next position, starting at 1.
+  template <class... Values>
+  Statement& bind_all(const Values&... values) {
+    int index = 0;
+    (bind(++index, values), ...);
+    return *this;
+  }
+
+  // Steps once: true when a row is ready, false when done.
+  Result<bool> step();
+  // Steps to the end, ignoring rows.
+  Result<void> run();
+
+  bool has_column(std::string_view name) const;
+  bool is_null(std::string_view name) const;
+  std::string text(std::string_view name) const;  // NULL reads as ""
+  std::optional<std::string> optional_text(std::string_view name) const;
+  std::int64_t integer(std::string_view name) const;  // NULL reads as 0
+  std::optional<std::int64_t> optional_integer(std::string_view name) const;
+  double real(std::string_view name) const;
+  std::int64_t integer_at(int column) const;
+  int column_count() const { return sqlite3_column_count(stmt_); }
+  std::optional<std::string> optional_text_at(int column) const;
+
+ private:
+  int column_index(std::string_view name) const;
+
+  Connection* owner_;
+  sqlite3_stmt* stmt_;
+};
+
+class Connection {
+ public:
+  static Result<std::unique_ptr<Connection>> open(const std::string& path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Prepares `sql` or takes it from the cache.
+  Result<Statement> prepare(std::string_view sql);
+  // Runs one or more statements without parameters.
+  Result<void> exec(const char* sql);
+  // Prepares, binds and runs a statement that returns no rows.
+  template <class... Values>
+  Result<void> execute(std::string_view sql, const Values&... values) {
+    QT_TRY_ASSIGN(Statement stmt, prepare(sql));
+    stmt.bind_all(values...);
+    return stmt.run();
+  }
+  std::int64_t changes() const;
+  sqlite3* handle() const { return db_; }
+
+  std::chrono::steady_clock::time_point opened_at;
+  std::chrono::steady_clock::time_point last_used;
+
+ private:
+  explicit Connection(sqlite3* db);
+  friend class Statement;
+  void give_back(sqlite3_stmt* stmt);
+
+  struct Cached {
+    sqlite3_stmt* stmt;
+    bool in_use;
+    std::list<std::string>::iterator age;
+  };
+  sqlite3* db_;
+  std::unordered_map<std::string, Cached> cache_;
+  std::list<std::string> ages_;  // most recently used first
+};
+
+struct PoolOptions {
+  std::size_t max_connections = 5;
+  std::chrono::milliseconds acquire_timeout{30'000};
+  std::chrono::seconds idle_timeout{600};
+  std::chrono::seconds max_lifetime{1'800};
+};
+
+class Pool;
+
+// A connection on loan from the pool; returned when dropped.
+class Lease {
+ public:
+  Lease(Pool* pool, std::unique_ptr<Connection> conn) : pool_(pool), conn_(std::move(conn)) {}
+  Lease(Lease&&) noexcept = default;
+  Lease& operator=(Lease&&) = delete;
+  ~Lease();
+  Connection& operator*() { return *conn_; }
+  Connection* operator->() { return conn_.get(); }
+
+ private:
+  Pool* pool_;
+  std::unique_ptr<Connection> conn_;
+};
+
+class Pool {
+ public:
+  // Opens the first connection, which proves the file opens (creating it when
+  // missing), and keeps it idle.
+  static Result<std::shared_ptr<Pool>> open(const std::string& path, PoolOptions options = {});
+  ~Pool();
+
+  // Waits up to the acquire time-out for a connection.
+  Result<Lease> acquire();
+
+  std::size_t open_connections();
+  void close_idle();
+
+ private:
+  Pool(std::string path, PoolOptions options);
+  friend class Lease;
+  void release(std::unique_ptr<Connection> conn);
+  bool usable(Connection& conn, std::chrono::steady_clock::time_point now) const;
+
+  const std::string path_;
+  const PoolOptions options_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::vector<std::unique_ptr<Connection>> idle_;  // guarded by mutex_
+  std::size_t open_count_ = 0;                     // guarded by mutex_
+  std::deque<std::uint64_t> waiting_;              // guarded by mutex_; tickets in arrival order
+  std::uint64_t next_ticket_ = 0;                  // guarded by mutex_
+};
+
+// Runs `body(conn)` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it fails.
+template <class Body>
+auto write_transaction(Pool& pool, Body&& body) -> decltype(body(std::declval<Connection&>())) {
+  QT_TRY_ASSIGN(Lease lease, pool.acquire());
+  QT_TRY(lease->exec("BEGIN IMMEDIATE"));
+  auto result = body(*lease);
+  if (!result) {
+    (void)lease->exec("ROLLBACK");
+    return result;
+  }
+  if (auto committed = lease->exec("COMMIT"); !committed) {
+    (void)lease->exec("ROLLBACK");
+    return std::move(committed).error();
+  }
+  return result;
+}
+
+// Runs `body(conn)` inside one read transaction, so every statement sees one state.
+template <class Body>
+auto read_transaction(Pool& pool, Body&& body) -> decltype(body(std::declval<Connection&>())) {
+  QT_TRY_ASSIGN(Lease lease, pool.acquire());
+  QT_TRY(lease->exec("BEGIN"));
+  auto result = body(*lease);
+  (void)lease->exec(result ? "COMMIT" : "ROLLBACK");
+  return result;
+}
+
+// Runs `body(conn)` on one pooled connection without a transaction.
+template <class Body>
+auto with_connection(Pool& pool, Body&& body) -> decltype(body(std::declval<Connection&>())) {
+  QT_TRY_ASSIGN(Lease lease, pool.acquire());
+  return body(*lease);
+}
+
+}  // namespace qt

@@ -1,0 +1,47 @@
+// Small readers shared by the command modules: turning columns into JSON and
+// running a query that must find exactly one row.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/pool.h"
+#include "lib/args.h"
+
+namespace qt {
+
+inline Json or_null(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+inline Json or_null(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// Runs `stmt` and maps its first row with `read`, or fails with the missing-row text.
+template <class Read>
+auto read_one(Statement& stmt, Read&& read) -> Result<decltype(read(stmt))> {
+  QT_TRY_ASSIGN(bool row, stmt.step());
+  if (!row) return Error{kMissingRowText};
+  return read(stmt);
+}
+
+// Runs `stmt` and maps every row with `read`.
+template <class Read>
+auto read_all(Statement& stmt, Read&& read) -> Result<std::vector<decltype(read(stmt))>> {
+  std::vector<decltype(read(stmt))> rows;
+  for (;;) {
+    QT_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) return rows;
+    rows.push_back(read(stmt));
+  }
+}
+
+// The rows as one JSON array.
+template <class Read>
+Result<Json> read_array(Statement& stmt, Read&& read) {
+  Json rows = Json::array();
+  for (;;) {
+    QT_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) return rows;
+    rows.push_back(read(stmt));
+  }
+}
+
+}  // namespace qt

@@ -1,0 +1,266 @@
+#include "db/schema.h"
+
+#include <array>
+
+namespace qt {
+namespace {
+
+// 21 tables and one unique index, in the order other files rely on.
+constexpr const char* kSchemaScript = R"sql(
+CREATE TABLE IF NOT EXISTS projects (
+    id TEXT PRIMARY KEY,
+    title TEXT NOT NULL,
+    genres TEXT DEFAULT '[]',
+    premise TEXT,
+    target_audience TEXT,
+    tone_tags TEXT DEFAULT '[]',
+    target_word_count INTEGER,
+    target_date TEXT,
+    status TEXT DEFAULT 'active',
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now')),
+    deleted_at TEXT
+);
+CREATE TABLE IF NOT EXISTS books (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    title TEXT NOT NULL,
+    description TEXT,
+    sequence INTEGER DEFAULT 0,
+    image_url TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS chapters (
+    id TEXT PRIMARY KEY,
+    book_id TEXT NOT NULL REFERENCES books(id),
+    title TEXT NOT NULL,
+    summary TEXT,
+    sequence INTEGER DEFAULT 0,
+    image_url TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS scenes (
+    id TEXT PRIMARY KEY,
+    chapter_id TEXT NOT NULL REFERENCES chapters(id),
+    title TEXT NOT NULL,
+    content TEXT,
+    sequence INTEGER DEFAULT 0,
+    pov_character_id TEXT,
+    time_of_day TEXT,
+    mood TEXT,
+    word_count INTEGER DEFAULT 0,
+    status TEXT DEFAULT 'draft',
+    image_url TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS characters (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    name TEXT NOT NULL,
+    role TEXT DEFAULT 'Supporting',
+    description TEXT,
+    appearance TEXT,
+    traits TEXT DEFAULT '[]',
+    backstory TEXT,
+    avatar_url TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS places (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    name TEXT NOT NULL,
+    description TEXT,
+    atmosphere TEXT,
+    image_url TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS notes (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    title TEXT NOT NULL DEFAULT '',
+    content TEXT NOT NULL DEFAULT '',
+    tags TEXT DEFAULT '[]',
+    color TEXT DEFAULT 'yellow',
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS frames (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    title TEXT NOT NULL DEFAULT '',
+    color TEXT DEFAULT 'teal',
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS canvas_positions (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    entity_type TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    x REAL NOT NULL DEFAULT 0,
+    y REAL NOT NULL DEFAULT 0,
+    width REAL NOT NULL DEFAULT 240,
+    height REAL NOT NULL DEFAULT 200,
+    collapsed INTEGER DEFAULT 0,
+    view_mode TEXT DEFAULT 'default',
+    UNIQUE(project_id, entity_type, entity_id, view_mode)
+);
+CREATE TABLE IF NOT EXISTS canvas_connections (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id),
+    from_type TEXT NOT NULL,
+    from_id TEXT NOT NULL,
+    to_type TEXT NOT NULL,
+    to_id TEXT NOT NULL,
+    connection_type TEXT DEFAULT 'scene_to_scene',
+    label TEXT,
+    source_handle TEXT,
+    target_handle TEXT
+);
+CREATE TABLE IF NOT EXISTS scene_characters (
+    scene_id TEXT NOT NULL REFERENCES scenes(id),
+    character_id TEXT NOT NULL REFERENCES characters(id),
+    PRIMARY KEY (scene_id, character_id)
+);
+CREATE TABLE IF NOT EXISTS scene_places (
+    scene_id TEXT NOT NULL REFERENCES scenes(id),
+    place_id TEXT NOT NULL REFERENCES places(id),
+    PRIMARY KEY (scene_id, place_id)
+);
+CREATE TABLE IF NOT EXISTS character_relationships (
+    id TEXT PRIMARY KEY,
+    character_id TEXT NOT NULL REFERENCES characters(id),
+    target_character_id TEXT NOT NULL REFERENCES characters(id),
+    type TEXT NOT NULL DEFAULT 'Other',
+    description TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS scene_revisions (
+    id TEXT PRIMARY KEY,
+    scene_id TEXT NOT NULL REFERENCES scenes(id),
+    title TEXT,
+    content TEXT,
+    word_count INTEGER DEFAULT 0,
+    type TEXT DEFAULT 'auto',
+    created_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS writing_goals (
+    id TEXT PRIMARY KEY,
+    type TEXT NOT NULL,
+    word_count INTEGER NOT NULL,
+    goal_date TEXT,
+    goal_month TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE UNIQUE INDEX IF NOT EXISTS idx_writing_goals_type_month
+    ON writing_goals(type, COALESCE(goal_month, ''));
+CREATE TABLE IF NOT EXISTS writing_sessions (
+    id TEXT PRIMARY KEY,
+    date TEXT NOT NULL UNIQUE,
+    words_added INTEGER NOT NULL DEFAULT 0,
+    words_removed INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS scene_perspectives (
+    id TEXT PRIMARY KEY,
+    scene_id TEXT NOT NULL REFERENCES scenes(id),
+    book_id TEXT NOT NULL,
+    chapter_id TEXT NOT NULL,
+    title TEXT,
+    content TEXT,
+    ai_summary TEXT,
+    pov_character_id TEXT,
+    time_of_day TEXT,
+    mood TEXT,
+    status TEXT NOT NULL DEFAULT 'draft',
+    sequence INTEGER NOT NULL DEFAULT 0,
+    word_count INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS perspective_characters (
+    perspective_id TEXT NOT NULL REFERENCES scene_perspectives(id),
+    character_id TEXT NOT NULL REFERENCES characters(id),
+    PRIMARY KEY (perspective_id, character_id)
+);
+CREATE TABLE IF NOT EXISTS perspective_places (
+    perspective_id TEXT NOT NULL REFERENCES scene_perspectives(id),
+    place_id TEXT NOT NULL REFERENCES places(id),
+    PRIMARY KEY (perspective_id, place_id)
+);
+CREATE TABLE IF NOT EXISTS book_layout_settings (
+    book_id TEXT PRIMARY KEY REFERENCES books(id),
+    layout_settings TEXT,
+    cover_image_url TEXT,
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE IF NOT EXISTS book_revisions (
+    id TEXT PRIMARY KEY,
+    book_id TEXT NOT NULL REFERENCES books(id),
+    name TEXT NOT NULL,
+    notes TEXT,
+    layout_settings TEXT,
+    cover_image_url TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+)sql";
+
+struct ColumnAddition {
+  const char* table;
+  const char* column;
+  const char* statement;
+};
+
+// Columns that files made by earlier versions lack, appended in this order.
+constexpr std::array<ColumnAddition, 5> kColumnAdditions{{
+    {"scenes", "ai_summary", "ALTER TABLE scenes ADD COLUMN ai_summary TEXT"},
+    {"writing_sessions", "save_count",
+     "ALTER TABLE writing_sessions ADD COLUMN save_count INTEGER NOT NULL DEFAULT 0"},
+    {"scene_revisions", "label", "ALTER TABLE scene_revisions ADD COLUMN label TEXT"},
+    {"scene_revisions", "perspective_id", "ALTER TABLE scene_revisions ADD COLUMN perspective_id TEXT"},
+    {"scene_revisions", "content_hash", "ALTER TABLE scene_revisions ADD COLUMN content_hash TEXT"},
+}};
+
+Result<bool> has_column(Connection& conn, const char* table, const char* column) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
+  stmt.bind_all(table, column);
+  return stmt.step();
+}
+
+}  // namespace
+
+Result<void> migrate(Pool& pool) {
+  QT_TRY_ASSIGN(Lease lease, pool.acquire());
+  Connection& conn = *lease;
+  QT_TRY(conn.exec("BEGIN IMMEDIATE"));
+  auto applied = [&]() -> Result<void> {
+    QT_TRY(conn.exec(kSchemaScript));
+    for (const ColumnAddition& addition : kColumnAdditions) {
+      QT_TRY_ASSIGN(bool present, has_column(conn, addition.table, addition.column));
+      if (!present) QT_TRY(conn.exec(addition.statement));
+    }
+    return {};
+  }();
+  if (!applied) {
+    (void)conn.exec("ROLLBACK");
+    return applied;
+  }
+  return conn.exec("COMMIT");
+}
+
+Result<std::shared_ptr<Pool>> init_pool(const std::string& path) {
+  QT_TRY_ASSIGN(std::shared_ptr<Pool> pool, Pool::open(path));
+  if (auto migrated = migrate(*pool); !migrated) {
+    pool->close_idle();
+    return std::move(migrated).error();
+  }
+  return pool;
+}
+
+}  // namespace qt

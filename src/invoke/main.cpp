@@ -1,0 +1,72 @@
+// quorvel-invoke: runs application commands without a window, for tests.
+//
+//   quorvel-invoke --data-dir DIR
+//
+// Sets up DIR/quorvel.db exactly as the app does, then reads one JSON object a
+// line, {"cmd": NAME, "args": {...}}, dispatches it through the command table,
+// waits for the answer and prints {"ok": VALUE} or {"err": TEXT} on one line.
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <iostream>
+#include <string>
+
+#include "lib/dispatch.h"
+#include "lib/setup.h"
+
+namespace {
+
+void print_line(const qt::Json& line) {
+  std::string text = line.dump(-1, ' ', false, qt::Json::error_handler_t::replace);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void print_error(const std::string& text) { print_line(qt::Json{{"err", text}}); }
+
+void handle_line(const std::string& line) {
+  qt::Json request = qt::Json::parse(line, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    print_error("expected a line {\"cmd\": NAME, \"args\": {...}}");
+    return;
+  }
+  std::promise<qt::Reply> answered;
+  auto reply = answered.get_future();
+  qt::Invocation invocation;
+  invocation.command = request["cmd"].get<std::string>();
+  invocation.args = request.contains("args") ? request["args"] : qt::Json::object();
+  invocation.respond = [&answered](qt::Reply r) { answered.set_value(std::move(r)); };
+  std::string command = invocation.command;
+  if (!qt::dispatch(std::move(invocation))) {
+    print_error(qt::not_found_text(command));
+    return;
+  }
+  qt::Reply result = reply.get();
+  print_line(result.ok ? qt::Json{{"ok", result.value}} : qt::Json{{"err", result.value}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::filesystem::path> data_dir;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
+      data_dir = std::filesystem::absolute(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: quorvel-invoke --data-dir DIR\n");
+      return 2;
+    }
+  }
+  if (!data_dir) {
+    std::fprintf(stderr, "usage: quorvel-invoke --data-dir DIR\n");
+    return 2;
+  }
+  qt::setup_hook(data_dir, stderr);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    handle_line(line);
+  }
+  return 0;
+}

@@ -1,0 +1,86 @@
+// Decoding a command's JSON arguments.
+//
+// Each accessor reads one camelCase key; a key that cannot be decoded throws
+// ArgumentError, which the dispatcher turns into the rejection
+// "invalid args `{key}` for command `{cmd}`: {reason}". Handlers decode every
+// argument before they touch the database, so a refusal writes nothing.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qt {
+
+using Json = nlohmann::ordered_json;
+
+struct ArgumentError : std::runtime_error {
+  ArgumentError(std::string key_, std::string reason_)
+      : std::runtime_error(reason_), key(std::move(key_)), reason(std::move(reason_)) {}
+  std::string key;
+  std::string reason;
+};
+
+// A field of an update command that may be cleared: absent leaves the column
+// unchanged, null sets it to NULL, a value sets it.
+template <class T>
+struct Nullable {
+  bool present = false;
+  std::optional<T> value;  // empty while present means null
+  bool is_null() const { return present && !value; }
+};
+
+class Args {
+ public:
+  // `object` is null when the arguments arrived as raw bytes; every key then fails.
+  Args(const Json* object, std::string command);
+
+  const std::string& command() const { return command_; }
+
+  std::string text(const char* key) const;
+  std::optional<std::string> optional_text(const char* key) const;
+  Nullable<std::string> nullable_text(const char* key) const;
+
+  std::int64_t integer(const char* key) const;
+  std::optional<std::int64_t> optional_integer(const char* key) const;
+  Nullable<std::int64_t> nullable_integer(const char* key) const;
+
+  double number(const char* key) const;
+  std::optional<double> optional_number(const char* key) const;
+
+  bool boolean(const char* key) const;
+  std::optional<bool> optional_boolean(const char* key) const;
+
+  std::vector<std::string> text_list(const char* key) const;
+  std::optional<std::vector<std::string>> optional_text_list(const char* key) const;
+
+  // Any JSON value, passed on unchanged (required: present, null allowed).
+  const Json& value(const char* key) const;
+  // Absent or null give nullptr.
+  const Json* optional_value(const char* key) const;
+
+ private:
+  const Json* find(const char* key) const;  // nullptr when absent
+  const Json& require(const char* key) const;
+
+  const Json* object_;
+  std::string command_;
+};
+
+// Decoders shared with nested records. Each throws ArgumentError(key, reason).
+std::string decode_text(const Json& value, const char* key);
+std::int64_t decode_integer(const Json& value, const char* key);
+double decode_number(const Json& value, const char* key);
+std::vector<std::string> decode_text_list(const Json& value, const char* key);
+
+// "invalid type: {what was found}, expected {expected}"
+std::string type_mismatch(const Json& found, std::string_view expected);
+// How a value is described in a refusal: null, boolean `true`, integer `5`, ...
+std::string describe_json(const Json& value);
+
+}  // namespace qt

@@ -1,0 +1,65 @@
+#include "lib/dispatch.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+
+#include "lib/runtime.h"
+
+namespace qt {
+namespace {
+
+std::mutex state_mutex;
+std::shared_ptr<AppState> shared_state;  // guarded by state_mutex
+
+}  // namespace
+
+const CommandEntry* find_command(std::string_view name) {
+  auto table = command_table();
+  auto it = std::lower_bound(table.begin(), table.end(), name,
+                             [](const CommandEntry& entry, std::string_view key) { return entry.name < key; });
+  if (it == table.end() || it->name != name) return nullptr;
+  return &*it;
+}
+
+void register_app_state(std::shared_ptr<AppState> state) {
+  std::lock_guard lock(state_mutex);
+  shared_state = std::move(state);
+}
+
+std::shared_ptr<AppState> app_state() {
+  std::lock_guard lock(state_mutex);
+  return shared_state;
+}
+
+std::string not_found_text(std::string_view command) {
+  return "Command " + std::string(command) + " not found";
+}
+
+Reply run_command(const CommandEntry& entry, const std::optional<Json>& args) {
+  std::string name(entry.name);
+  Args decoded(args ? &*args : nullptr, name);
+  try {
+    std::shared_ptr<AppState> state = app_state();
+    if (!state) return Reply{false, Json("the workspace database is not open yet")};
+    Result<Json> result = entry.handler(decoded, *state);
+    if (!result) return Reply{false, Json(result.error().text)};
+    return Reply{true, std::move(*result)};
+  } catch (const ArgumentError& e) {
+    return Reply{false, Json("invalid args `" + e.key + "` for command `" + name + "`: " + e.reason)};
+  } catch (const std::exception& e) {
+    return Reply{false, Json(std::string(e.what()))};
+  }
+}
+
+bool dispatch(Invocation invocation) {
+  const CommandEntry* entry = find_command(invocation.command);
+  if (entry == nullptr) return false;
+  spawn([entry, invocation = std::move(invocation)]() mutable {
+    Reply reply = run_command(*entry, invocation.args);
+    invocation.respond(std::move(reply));
+  });
+  return true;
+}
+
+}  // namespace qt

@@ -1,0 +1,65 @@
+// The command dispatch table: the native end of every application command.
+//
+// dispatch() runs on the caller's thread (the bridge's main loop) and only
+// matches the name and starts a task; the task decodes the arguments, runs the
+// handler on the shared runtime and answers the invocation exactly once.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "db/pool.h"
+#include "lib/args.h"
+#include "lib/result.h"
+
+namespace qt {
+
+// What every handler receives besides its arguments: the pool and, for the
+// commands that work on the database file itself, the data directory.
+struct AppState {
+  std::shared_ptr<Pool> pool;
+  std::filesystem::path data_dir;
+};
+
+using Handler = Result<Json> (*)(const Args& args, AppState& state);
+
+struct CommandEntry {
+  std::string_view name;
+  Handler handler;
+};
+
+// One reply: ok with a JSON value, or an error whose value is the bare text.
+struct Reply {
+  bool ok = false;
+  Json value;
+};
+
+struct Invocation {
+  std::string command;
+  std::optional<Json> args;  // nullopt when the arguments arrived as raw bytes
+  std::function<void(Reply)> respond;
+};
+
+// The sorted command table.
+std::span<const CommandEntry> command_table();
+const CommandEntry* find_command(std::string_view name);
+
+// Installs the shared state that handlers receive; called once by start-up.
+void register_app_state(std::shared_ptr<AppState> state);
+std::shared_ptr<AppState> app_state();
+
+// Starts the command's task and returns true, or returns false when no command
+// has that name (the caller then answers with not_found_text()).
+bool dispatch(Invocation invocation);
+std::string not_found_text(std::string_view command);
+
+// Runs a command on the calling thread and returns its reply; the task body of
+// dispatch(), also used by tools that wait for each answer in turn.
+Reply run_command(const CommandEntry& entry, const std::optional<Json>& args);
+
+}  // namespace qt
