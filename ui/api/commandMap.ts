@@ -1,0 +1,264 @@
+// The one map from native command name to its argument object and its answer. Every wrapper of the
+// command module goes through `call`, so a wrong key or answer type fails the type check here.
+import { invoke } from "./bridge";
+import type {
+  AutoRevisionResult,
+  Book,
+  BookLayoutReply,
+  BookRevision,
+  BookRevisionSummary,
+  CanvasConnection,
+  Chapter,
+  Character,
+  CharacterRelationship,
+  ConnectionInput,
+  ExportData,
+  Frame,
+  FullCanvasData,
+  LayoutSettings,
+  MergeResult,
+  Note,
+  Perspective,
+  PerspectiveDetail,
+  PositionInput,
+  Place,
+  Project,
+  RestoreBookRevisionReply,
+  RestoreResult,
+  RevisionDetail,
+  RevisionListItem,
+  Scene,
+  SceneDetail,
+  SceneSequence,
+  SplitResult,
+  WritingStats,
+} from "./records";
+
+type Id = { id: string };
+type Nullable<T> = T | null;
+
+interface Command<Args, Result> {
+  args: Args;
+  result: Result;
+}
+
+export interface CommandMap {
+  list_projects: Command<Record<string, never>, Project[]>;
+
+  fetch_canvas_data: Command<{ projectId: string }, FullCanvasData>;
+  save_canvas_positions: Command<
+    { projectId: string; positions: (PositionInput & { width: number; height: number; collapsed: boolean })[] },
+    null
+  >;
+  save_canvas_connections: Command<{ projectId: string; connections: ConnectionInput[] | CanvasConnection[] }, null>;
+
+  create_book: Command<
+    { projectId: string; title: string | undefined; description: Nullable<string>; imageUrl: Nullable<string> },
+    Book
+  >;
+  get_book: Command<Id, Book>;
+  update_book: Command<Id & { title?: string; description?: Nullable<string>; imageUrl?: Nullable<string> }, Book>;
+  delete_book: Command<Id, null>;
+  create_chapter: Command<
+    { bookId: string; title: string | undefined; summary: Nullable<string>; imageUrl: Nullable<string> },
+    Chapter
+  >;
+  get_chapter: Command<Id, Chapter>;
+  update_chapter: Command<Id & { title?: string; summary?: Nullable<string>; imageUrl?: Nullable<string> }, Chapter>;
+  delete_chapter: Command<Id, null>;
+  reparent_chapter: Command<{ chapterId: string; targetBookId: string }, { chapter: Chapter }>;
+
+  create_scene: Command<
+    {
+      chapterId: string;
+      title: string | undefined;
+      content: Nullable<string>;
+      mood: Nullable<string>;
+      timeOfDay: Nullable<string>;
+      status: Nullable<string>;
+      povCharacterId: Nullable<string>;
+      imageUrl: Nullable<string>;
+    },
+    Scene
+  >;
+  list_project_scenes: Command<{ projectId: string }, Scene[]>;
+  list_scenes: Command<{ chapterId: string }, Scene[]>;
+  get_scene: Command<{ sceneId: string }, SceneDetail>;
+  update_scene: Command<
+    Id & {
+      title?: string;
+      content?: string;
+      status?: string;
+      mood?: Nullable<string>;
+      timeOfDay?: Nullable<string>;
+      povCharacterId?: Nullable<string>;
+      aiSummary?: Nullable<string>;
+      imageUrl?: Nullable<string>;
+    },
+    null
+  >;
+  delete_scene: Command<Id, null>;
+  split_scene: Command<{ sceneId: string; paragraphIndex: number }, SplitResult>;
+  merge_scenes: Command<{ sceneId: string; targetSceneId: string }, MergeResult>;
+  reparent_scene: Command<{ sceneId: string; targetChapterId: string }, { scene: Scene }>;
+  resequence_chapter_scenes: Command<
+    { chapterId: string; scenes: SceneSequence[] },
+    { message: string; count: number }
+  >;
+  assign_character_to_scene: Command<{ sceneId: string; characterId: string }, null>;
+  unassign_character_from_scene: Command<{ sceneId: string; characterId: string }, null>;
+  assign_place_to_scene: Command<{ sceneId: string; placeId: string }, null>;
+  unassign_place_from_scene: Command<{ sceneId: string; placeId: string }, null>;
+
+  create_perspective: Command<
+    {
+      sceneId: string;
+      bookId?: string;
+      chapterId?: string;
+      title: Nullable<string>;
+      povCharacterId: Nullable<string>;
+      mood: Nullable<string>;
+      timeOfDay: Nullable<string>;
+      status: Nullable<string>;
+    },
+    Perspective
+  >;
+  update_perspective: Command<
+    Id & {
+      title?: Nullable<string>;
+      content?: Nullable<string>;
+      aiSummary?: Nullable<string>;
+      povCharacterId?: Nullable<string>;
+      mood?: Nullable<string>;
+      timeOfDay?: Nullable<string>;
+      status?: string;
+      chapterId?: string;
+    },
+    Perspective
+  >;
+  delete_perspective: Command<Id, null>;
+  list_perspectives: Command<{ sceneId: string }, Perspective[]>;
+  get_perspective: Command<{ perspectiveId: string }, PerspectiveDetail>;
+  assign_character_to_perspective: Command<{ perspectiveId: string; characterId: string }, null>;
+  assign_place_to_perspective: Command<{ perspectiveId: string; placeId: string }, null>;
+  unassign_character_from_perspective: Command<{ perspectiveId: string; characterId: string }, null>;
+  unassign_place_from_perspective: Command<{ perspectiveId: string; placeId: string }, null>;
+
+  list_revisions: Command<{ sceneId: string; perspectiveId: Nullable<string> }, RevisionListItem[]>;
+  get_revision: Command<{ revisionId: string }, RevisionDetail>;
+  create_manual_revision: Command<
+    { sceneId: string; label: Nullable<string>; perspectiveId: Nullable<string> },
+    RevisionDetail
+  >;
+  create_auto_revision: Command<
+    { sceneId: string; contentHash: string; perspectiveId: Nullable<string> },
+    AutoRevisionResult
+  >;
+  restore_revision: Command<{ sceneId: string; revisionId: string }, RestoreResult>;
+
+  list_characters: Command<{ projectId: string }, Character[]>;
+  create_character: Command<
+    {
+      projectId: string;
+      name: string | undefined;
+      role: Nullable<string>;
+      description: Nullable<string>;
+      appearance: Nullable<string>;
+      traits: Nullable<string[]>;
+      backstory: Nullable<string>;
+    },
+    Character
+  >;
+  get_character: Command<Id, Character>;
+  update_character: Command<
+    Id & {
+      name?: string;
+      role?: string;
+      description?: Nullable<string>;
+      appearance?: Nullable<string>;
+      traits?: string[];
+      backstory?: Nullable<string>;
+      avatarUrl?: Nullable<string>;
+    },
+    Character
+  >;
+  delete_character: Command<Id, null>;
+  list_character_relationships: Command<{ characterId: string }, CharacterRelationship[]>;
+  create_character_relationship: Command<
+    { characterId: string; targetCharacterId?: string; relType?: string; description: Nullable<string> },
+    CharacterRelationship
+  >;
+  update_character_relationship: Command<
+    Id & { relType?: string; description?: Nullable<string> },
+    CharacterRelationship
+  >;
+  delete_character_relationship: Command<Id, null>;
+  list_places: Command<{ projectId: string }, Place[]>;
+  create_place: Command<
+    {
+      projectId: string;
+      name: string | undefined;
+      description: Nullable<string>;
+      atmosphere: Nullable<string>;
+      imageUrl: Nullable<string>;
+    },
+    Place
+  >;
+  get_place: Command<Id, Place>;
+  update_place: Command<
+    Id & { name?: string; description?: Nullable<string>; atmosphere?: Nullable<string>; imageUrl?: Nullable<string> },
+    Place
+  >;
+  delete_place: Command<Id, null>;
+
+  create_note: Command<
+    {
+      projectId: string;
+      title: Nullable<string>;
+      content: Nullable<string>;
+      color: Nullable<string>;
+      tags: Nullable<string[]>;
+    },
+    Note
+  >;
+  update_note: Command<
+    Id & { title?: string; content?: Nullable<string>; color?: string; tags?: string[] },
+    Note
+  >;
+  delete_note: Command<Id, null>;
+  create_frame: Command<{ projectId: string; title: Nullable<string>; color: Nullable<string> }, Frame>;
+  update_frame: Command<Id & { title?: string; color?: string }, Frame>;
+  delete_frame: Command<Id, null>;
+
+  get_book_layout_settings: Command<{ bookId: string }, BookLayoutReply>;
+  save_book_layout_settings: Command<
+    { bookId: string; layoutSettings: LayoutSettings; coverImageUrl: Nullable<string> },
+    null
+  >;
+  list_book_revisions: Command<{ bookId: string }, BookRevisionSummary[]>;
+  create_book_revision: Command<{ bookId: string; name: string; notes: Nullable<string> }, BookRevisionSummary>;
+  get_book_revision: Command<{ revisionId: string }, BookRevision>;
+  restore_book_revision: Command<{ bookId: string; revisionId: string }, RestoreBookRevisionReply>;
+  delete_book_revision: Command<{ revisionId: string }, null>;
+  get_export_data: Command<{ bookId: string }, ExportData>;
+
+  get_writing_stats: Command<Record<string, never>, WritingStats>;
+  upsert_daily_goal: Command<{ wordCount: number }, null>;
+  delete_daily_goal: Command<Record<string, never>, null>;
+  upsert_monthly_goal: Command<{ wordCount: number; goalMonth: string }, null>;
+  delete_monthly_goal: Command<{ goalMonth: string }, null>;
+}
+
+export type CommandName = keyof CommandMap;
+export type CommandArgs<K extends CommandName> = CommandMap[K]["args"];
+export type CommandResult<K extends CommandName> = CommandMap[K]["result"];
+
+/** Invokes one native command; rejects with the command's bare error text. */
+export function call<K extends CommandName>(name: K, args: CommandArgs<K>): Promise<CommandResult<K>> {
+  return invoke<CommandResult<K>>(name, args as Record<string, unknown>);
+}
+
+/** The key and value when the caller gave a value (null included); nothing when it left the field out. */
+export function present<K extends string, V>(key: K, value: V | undefined): { [P in K]?: V } {
+  return (value === undefined ? {} : { [key]: value }) as { [P in K]?: V };
+}

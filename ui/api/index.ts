@@ -1,0 +1,48 @@
+// The interface's command module: one function per native command, the image upload, the unload
+// save and the placeholders of features the application does not offer.
+import * as bible from "./bible";
+import * as canvas from "./canvas";
+import * as layout from "./layout";
+import * as manuscript from "./manuscript";
+import * as pendingSave from "./pendingSave";
+import * as perspectives from "./perspectives";
+import * as revisions from "./revisions";
+import * as scenes from "./scenes";
+import * as stats from "./stats";
+import * as unavailable from "./unavailable";
+import * as upload from "./upload";
+
+export * from "./bible";
+export * from "./canvas";
+export * from "./layout";
+export * from "./manuscript";
+export * from "./pendingSave";
+export * from "./perspectives";
+export * from "./revisions";
+export * from "./scenes";
+export * from "./stats";
+export * from "./unavailable";
+export * from "./upload";
+export type * from "./fields";
+export type * from "./records";
+
+const {
+  AI_UNAVAILABLE_TEXT: _aiText,
+  ONLINE_ACCOUNT_UNAVAILABLE_TEXT: _accountText,
+  ...unavailableFunctions
+} = unavailable;
+
+/** Every public function of the module, keyed by name, for callers that pick one at the moment of use. */
+export const api = Object.freeze({
+  ...canvas,
+  ...manuscript,
+  ...scenes,
+  ...perspectives,
+  ...revisions,
+  ...bible,
+  ...layout,
+  ...stats,
+  ...upload,
+  ...pendingSave,
+  ...unavailableFunctions,
+});

@@ -1,0 +1,23 @@
+// The DOCX writer and the EPUB builder are large and needed only for an export in their format, so
+// each is its own chunk, fetched on the first export that needs it and kept for the page's life.
+
+export type DocxLibrary = typeof import("docx");
+export type EpubBuilder = typeof import("epub-gen-memory/bundle").default;
+
+export function loadDocx(): Promise<DocxLibrary> {
+  return import("docx");
+}
+
+/** The builder's prebuilt browser bundle is CommonJS; its function may arrive wrapped in a namespace. */
+export function unwrapEpubBuilder(loaded: unknown): EpubBuilder {
+  let candidate = loaded;
+  for (let depth = 0; depth < 3 && typeof candidate !== "function"; depth += 1) {
+    candidate = (candidate as { default?: unknown } | null)?.default;
+  }
+  if (typeof candidate !== "function") throw new Error("The EPUB builder could not be loaded");
+  return candidate as EpubBuilder;
+}
+
+export async function loadEpubBuilder(): Promise<EpubBuilder> {
+  return unwrapEpubBuilder(await import("epub-gen-memory/bundle"));
+}

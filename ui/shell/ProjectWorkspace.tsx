@@ -1,0 +1,96 @@
+// One open project: header, the three mode panes (each created on first visit, then kept while
+// hidden), the workspace context, and the export and import dialogs.
+import { useCallback, useMemo, useRef, useState, type ComponentType } from "react";
+import { fetchCanvasData } from "../api/canvas";
+import type { FullCanvasData } from "../api/records";
+import { PlanTab } from "../canvas/PlanTab";
+import { ExportBookDialog } from "../finalize/ExportBookDialog";
+import { FinalizeTab } from "../finalize/FinalizeTab";
+import { ImportBookDialog } from "../finalize/ImportBookDialog";
+import { WriteTab } from "../write/WriteTab";
+import { ErrorBoundary } from "./ErrorBoundary";
+import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "./ModeContext";
+import { useQueryParams, useRouter } from "./router";
+import { WorkspaceHeader } from "./WorkspaceHeader";
+
+const PANES: Record<Mode, ComponentType> = { plan: PlanTab, write: WriteTab, finalize: FinalizeTab };
+
+export interface ProjectWorkspaceProps {
+  projectId: string;
+  projectTitle: string;
+  initialCanvasData: FullCanvasData;
+  onOpenSettings: () => void;
+}
+
+export function ProjectWorkspace({ projectId, projectTitle, initialCanvasData, onOpenSettings }: ProjectWorkspaceProps) {
+  const query = useQueryParams();
+  const router = useRouter();
+  const activeMode = resolveMode(query.get("mode"));
+  const [canvasData, setCanvasData] = useState(initialCanvasData);
+  const [pendingSceneId, setPendingSceneId] = useState<string | null>(() => query.get("scene"));
+  const [exportOpen, setExportOpen] = useState(false);
+  const [importOpen, setImportOpen] = useState(false);
+
+  // Only grows: a pane once shown stays mounted so its state survives mode changes.
+  const visited = useRef(new Set<Mode>([activeMode]));
+  visited.current.add(activeMode);
+
+  const setActiveMode = useCallback(
+    (mode: Mode) => {
+      const next = new URLSearchParams(query.toString());
+      next.set("mode", mode);
+      router.replace(`?${next.toString()}`, { scroll: false });
+    },
+    [query, router],
+  );
+
+  const context = useMemo<ModeContextValue>(
+    () => ({ activeMode, setActiveMode, projectId, projectTitle, canvasData, setCanvasData, pendingSceneId, setPendingSceneId }),
+    [activeMode, setActiveMode, projectId, projectTitle, canvasData, pendingSceneId],
+  );
+
+  const refreshAfterImport = useCallback(async () => {
+    try {
+      setCanvasData(await fetchCanvasData(projectId));
+    } catch (error) {
+      console.warn("Failed to refresh canvas after import:", error);
+    }
+  }, [projectId]);
+
+  return (
+    <ModeContext.Provider value={context}>
+      <div className="flex flex-col flex-1 min-h-0 bg-canvas-bg">
+        <WorkspaceHeader
+          onOpenSettings={onOpenSettings}
+          onOpenExport={() => setExportOpen(true)}
+          onImportBook={() => setImportOpen(true)}
+        />
+        <div className="relative flex-1 min-h-0 overflow-hidden">
+          {MODES.filter((mode) => visited.current.has(mode.key)).map(({ key }) => {
+            const Pane = PANES[key];
+            return (
+              <div
+                key={key}
+                data-mode={key}
+                className={key === activeMode ? "absolute inset-0 flex flex-col" : "absolute inset-0 hidden"}
+              >
+                <ErrorBoundary>
+                  <Pane />
+                </ErrorBoundary>
+              </div>
+            );
+          })}
+        </div>
+      </div>
+      {exportOpen && (
+        <ExportBookDialog open projectId={projectId} books={canvasData.books} onClose={() => setExportOpen(false)} />
+      )}
+      <ImportBookDialog
+        open={importOpen}
+        projectId={projectId}
+        onClose={() => setImportOpen(false)}
+        onImported={() => void refreshAfterImport()}
+      />
+    </ModeContext.Provider>
+  );
+}

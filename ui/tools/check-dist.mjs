@@ -1,0 +1,56 @@
+// Checks that the interface build holds exactly the files the executable embeds: the page, three
+// scripts (main, DOCX chunk, EPUB chunk), one stylesheet and the twelve pictures, and that the page
+// names the main script and the stylesheet that were built. Run after `npm run build`.
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join, relative } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const dist = fileURLToPath(new URL("../../dist", import.meta.url));
+const ICONS = [
+  "quorvel-icon.svg",
+  "quorvel-icon-light.svg",
+  "quorvel-logo.svg",
+  "quorvel-logo-light.svg",
+  "quorvel-icon-books.svg",
+  "quorvel-icon-chapters.svg",
+  "quorvel-icon-scenes.svg",
+  "quorvel-icon-characters.svg",
+  "quorvel-icon-places.svg",
+  "quorvel-icon-summary.svg",
+  "quorvel-icon-stats.svg",
+  "quorvel-icon-ai.svg",
+].map((name) => `icons/${name}`);
+const HASHED = /^assets\/index-[A-Za-z0-9_-]{8}\.(js|css)$/;
+
+function listFiles(folder) {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? listFiles(path) : [relative(dist, path).split("\\").join("/")];
+  });
+}
+
+const problems = [];
+const files = listFiles(dist).sort();
+const scripts = files.filter((file) => HASHED.test(file) && file.endsWith(".js"));
+const styles = files.filter((file) => HASHED.test(file) && file.endsWith(".css"));
+const expected = new Set(["index.html", ...ICONS, ...scripts, ...styles]);
+
+if (files.length !== 17) problems.push(`expected 17 files, found ${files.length}`);
+if (scripts.length !== 3) problems.push(`expected 3 scripts, found ${scripts.length}`);
+if (styles.length !== 1) problems.push(`expected 1 stylesheet, found ${styles.length}`);
+for (const file of files) if (!expected.has(file)) problems.push(`unexpected file: ${file}`);
+for (const icon of ICONS) if (!files.includes(icon)) problems.push(`missing picture: ${icon}`);
+
+const page = files.includes("index.html") ? readFileSync(join(dist, "index.html"), "utf8") : "";
+const mainScript = page.match(/<script type="module" crossorigin src="\/(assets\/[^"]+)"><\/script>/)?.[1];
+const stylesheet = page.match(/<link rel="stylesheet" crossorigin href="\/(assets\/[^"]+)">/)?.[1];
+if (!mainScript || !scripts.includes(mainScript)) problems.push("the page does not name a built main script");
+if (!stylesheet || !styles.includes(stylesheet)) problems.push("the page does not name the built stylesheet");
+if ((page.match(/<script/g) ?? []).length !== 1) problems.push("the page must hold exactly one script element");
+if (/<style/.test(page)) problems.push("the page must hold no inline style");
+
+if (problems.length > 0) {
+  console.error(`dist check failed:\n  ${problems.join("\n  ")}`);
+  process.exit(1);
+}
+console.log(`dist check passed: ${files.length} files`);
