@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "workspace.h"
+
+namespace qt::testing {
+namespace {
+
+TEST(CommandTable, IsSortedUniqueAndReachable) {
+  auto table = command_table();
+  ASSERT_FALSE(table.empty());
+  std::set<std::string_view> seen;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) EXPECT_LT(table[i - 1].name, table[i].name) << "out of order at " << table[i].name;
+    EXPECT_TRUE(seen.insert(table[i].name).second) << "twice: " << table[i].name;
+    EXPECT_NE(table[i].handler, nullptr) << table[i].name;
+    EXPECT_EQ(find_command(table[i].name), &table[i]) << table[i].name;
+  }
+}
+
+TEST(CommandTable, MatchesNamesExactly) {
+  EXPECT_NE(find_command("get_book"), nullptr);
+  for (const char* name : {"Get_book", "get_book ", "get_boo", "GET_BOOK", "", "get_books"}) {
+    EXPECT_EQ(find_command(name), nullptr) << "'" << name << "'";
+  }
+}
+
+class Dispatch : public Workspace {};
+
+TEST_F(Dispatch, UnknownCommandIsNotHandled) {
+  Invocation invocation{"no_such_command", Json::object(), [](Reply) { FAIL() << "answered"; }};
+  EXPECT_FALSE(dispatch(std::move(invocation)));
+  EXPECT_EQ(not_found_text("no_such_command"), "Command no_such_command not found");
+}
+
+struct DecodeCase {
+  const char* name;
+  Json args;
+  std::string expected_error;  // empty: accepted
+};
+
+TEST_F(Dispatch, DecodesArgumentsStrictly) {
+  std::string project = add_project();
+  const DecodeCase cases[] = {
+      {"missing required key", Json::object(), "invalid args `id` for command `update_project`: command update_project missing "
+                                   "required key id"},
+      {"required key null", {{"id", nullptr}},
+       "invalid args `id` for command `update_project`: invalid type: null, expected a string"},
+      {"wrong type", {{"id", 7}}, "invalid args `id` for command `update_project`: invalid type: integer `7`, "
+                                  "expected a string"},
+      {"integer with fraction", {{"id", project}, {"targetWordCount", 5.0}},
+       "invalid args `targetWordCount` for command `update_project`: invalid type: floating point `5.0`, expected i64"},
+      {"integer with exponent", {{"id", project}, {"targetWordCount", Json::parse("1e3")}},
+       "invalid args `targetWordCount` for command `update_project`: invalid type: floating point `1000.0`, "
+       "expected i64"},
+      {"integer past int64", {{"id", project}, {"targetWordCount", Json::parse("9223372036854775808")}},
+       "invalid args `targetWordCount` for command `update_project`: invalid value: integer `9223372036854775808`, "
+       "expected i64"},
+      {"text list holding a number", {{"id", project}, {"genres", {"Fantasy", 3}}},
+       "invalid args `genres` for command `update_project`: invalid type: integer `3`, expected a string"},
+      {"negative integer", {{"id", project}, {"targetWordCount", -5}}, ""},
+      {"largest integer", {{"id", project}, {"targetWordCount", Json::parse("9223372036854775807")}}, ""},
+      {"undeclared keys ignored", {{"id", project}, {"whatever", {1, 2}}}, ""},
+  };
+  for (const DecodeCase& c : cases) {
+    Reply reply = call("update_project", c.args);
+    if (c.expected_error.empty()) {
+      EXPECT_TRUE(reply.ok) << c.name << ": " << reply.value.dump();
+    } else {
+      EXPECT_FALSE(reply.ok) << c.name;
+      EXPECT_EQ(reply.value, Json(c.expected_error)) << c.name;
+    }
+  }
+}
+
+TEST_F(Dispatch, RefusedArgumentsWriteNothing) {
+  std::string before = rows("SELECT * FROM projects");
+  err("create_project", {{"title", "T"}, {"genres", "not a list"}});
+  err("create_project", {{"genres", Json::array()}});
+  EXPECT_EQ(rows("SELECT * FROM projects"), before);
+}
+
+TEST_F(Dispatch, RawBytesDecodeNoArgument) {
+  std::promise<Reply> answered;
+  auto future = answered.get_future();
+  ASSERT_TRUE(dispatch({"list_books", std::nullopt, [&](Reply r) { answered.set_value(std::move(r)); }}));
+  Reply reply = future.get();
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.value.get<std::string>().rfind("invalid args `projectId` for command `list_books`: ", 0), 0u);
+}
+
+TEST_F(Dispatch, NullAndAbsentDifferOnlyForClearableFields) {
+  std::string project = add_project();
+  std::string book = ok("create_book", {{"projectId", project}, {"title", "B"}, {"description", "kept"}})["id"];
+  // A null title is no title: the stored one stays.
+  EXPECT_EQ(ok("update_book", {{"id", book}, {"title", nullptr}})["title"], "B");
+  EXPECT_EQ(ok("update_book", {{"id", book}})["description"], "kept");
+  EXPECT_EQ(ok("update_book", {{"id", book}, {"description", nullptr}})["description"], nullptr);
+  // Optional create fields: null and absent both store NULL.
+  Json with_null = ok("create_book", {{"projectId", project}, {"title", "C"}, {"imageUrl", nullptr}});
+  Json absent = ok("create_book", {{"projectId", project}, {"title", "D"}});
+  EXPECT_EQ(with_null["image_url"], nullptr);
+  EXPECT_EQ(absent["image_url"], nullptr);
+}
+
+TEST_F(Dispatch, ManyInvocationsAnswerEachOnce) {
+  std::string project = add_project();
+  constexpr int kCount = 40;
+  std::vector<std::promise<Reply>> answers(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(dispatch({"create_book", Json{{"projectId", project}, {"title", "B" + std::to_string(i)}},
+                          [&answers, i](Reply r) { answers[i].set_value(std::move(r)); }}));
+  }
+  std::set<std::int64_t> sequences;
+  for (auto& answer : answers) {
+    Reply reply = answer.get_future().get();
+    ASSERT_TRUE(reply.ok) << reply.value.dump();
+    sequences.insert(reply.value["sequence"].get<std::int64_t>());
+  }
+  // Concurrent creations still get distinct places.
+  EXPECT_EQ(sequences.size(), static_cast<std::size_t>(kCount));
+}
+
+}  // namespace
+}  // namespace qt::testing

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "db/schema.h"
+#include "workspace.h"
+
+namespace qt::testing {
+namespace {
+
+class Schema : public Workspace {
+ protected:
+  std::string columns(const std::string& table) {
+    return rows("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('" + table +
+                "') ORDER BY cid)");
+  }
+};
+
+TEST_F(Schema, FreshFileHasEveryTableAndTheLateColumns) {
+  EXPECT_EQ(rows("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                 "ORDER BY rowid)"),
+            "projects,books,chapters,scenes,characters,places,notes,frames,canvas_positions,canvas_connections,"
+            "scene_characters,scene_places,character_relationships,scene_revisions,writing_goals,writing_sessions,"
+            "scene_perspectives,perspective_characters,perspective_places,book_layout_settings,book_revisions");
+  EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+            "idx_writing_goals_type_month");
+  EXPECT_EQ(columns("scenes"),
+            "id,chapter_id,title,content,sequence,pov_character_id,time_of_day,mood,word_count,status,image_url,"
+            "created_at,updated_at,ai_summary");
+  EXPECT_EQ(columns("writing_sessions"), "id,date,words_added,words_removed,save_count");
+  EXPECT_EQ(columns("scene_revisions"),
+            "id,scene_id,title,content,word_count,type,created_at,label,perspective_id,content_hash");
+}
+
+TEST_F(Schema, RunningAgainChangesNothing) {
+  std::string before = rows("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+  ASSERT_TRUE(migrate(*state->pool));
+  EXPECT_EQ(rows("SELECT type, name, sql FROM sqlite_master ORDER BY name"), before);
+}
+
+TEST_F(Schema, ForeignKeysAndTheGoalIndexAreEnforced) {
+  EXPECT_EQ(err("create_book", {{"projectId", "no-such-project"}, {"title", "B"}}),
+            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  std::string project = add_project();
+  std::string book = add_book(project);
+  add_chapter(book);
+  auto lease = state->pool->acquire();
+  ASSERT_TRUE(lease);
+  auto plain_delete = (*lease)->execute("DELETE FROM books WHERE id = ?", book);
+  ASSERT_FALSE(plain_delete);
+  EXPECT_EQ(plain_delete.error().text, "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  ASSERT_TRUE((*lease)->exec("INSERT INTO writing_goals (id, type, word_count) VALUES ('a', 'daily', 5)"));
+  auto second = (*lease)->exec("INSERT INTO writing_goals (id, type, word_count) VALUES ('b', 'daily', 6)");
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().text.rfind("error returned from database: (code: 2067) ", 0), 0u) << second.error().text;
+}
+
+// A file from before the later columns keeps its rows and gains the columns.
+TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
+  auto dir = make_temp_dir("quorvel-upgrade");
+  std::string path = (dir / "quorvel.db").string();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* old_shape =
+        "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, genres TEXT DEFAULT '[]', premise TEXT, "
+        "target_audience TEXT, tone_tags TEXT DEFAULT '[]', target_word_count INTEGER, target_date TEXT, "
+        "status TEXT DEFAULT 'active', created_at TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT);"
+        "CREATE TABLE books (id TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id), title TEXT NOT "
+        "NULL, description TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at "
+        "TEXT NOT NULL);"
+        "CREATE TABLE chapters (id TEXT PRIMARY KEY, book_id TEXT NOT NULL REFERENCES books(id), title TEXT NOT "
+        "NULL, summary TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at TEXT "
+        "NOT NULL);"
+        "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL REFERENCES chapters(id), title TEXT NOT "
+        "NULL, content TEXT, sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, "
+        "word_count INTEGER DEFAULT 0, status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL, "
+        "updated_at TEXT NOT NULL);"
+        "CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, words_added INTEGER NOT "
+        "NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);"
+        "INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p', 'Old', 't', 't');"
+        "INSERT INTO books (id, project_id, title, created_at, updated_at) VALUES ('b', 'p', 'B', 't', 't');"
+        "INSERT INTO chapters (id, book_id, title, created_at, updated_at) VALUES ('c', 'b', 'C', 't', 't');"
+        "INSERT INTO scenes (id, chapter_id, title, word_count, created_at, updated_at) "
+        "VALUES ('s', 'c', 'S', 42, 't', 't');"
+        "INSERT INTO writing_sessions (id, date, words_added) VALUES ('w', '2026-01-01', 9);";
+    ASSERT_EQ(sqlite3_exec(db, old_shape, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto pool = init_pool(path);
+  ASSERT_TRUE(pool) << pool.error().text;
+  auto lease = (*pool)->acquire();
+  ASSERT_TRUE(lease);
+  auto stmt = (*lease)->prepare(
+      "SELECT s.ai_summary IS NULL AS no_summary, w.save_count, s.word_count FROM scenes s, writing_sessions w");
+  ASSERT_TRUE(stmt);
+  ASSERT_TRUE(*stmt->step());
+  EXPECT_EQ(stmt->integer("no_summary"), 1);
+  EXPECT_EQ(stmt->integer("save_count"), 0);
+  EXPECT_EQ(stmt->integer("word_count"), 42);
+  std::filesystem::remove_all(dir);
+}
+
+// Goals that break the unique index stop the set-up and leave the file as it was.
+TEST(SchemaUpgrade, FailingScriptIsUndoneWhole) {
+  auto dir = make_temp_dir("quorvel-upgrade");
+  std::string path = (dir / "quorvel.db").string();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE writing_goals (id TEXT PRIMARY KEY, type TEXT NOT NULL, word_count INTEGER "
+                           "NOT NULL, goal_date TEXT, goal_month TEXT, created_at TEXT, updated_at TEXT);"
+                           "INSERT INTO writing_goals (id, type, word_count) VALUES ('a', 'daily', 1), "
+                           "('b', 'daily', 2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto pool = init_pool(path);
+  ASSERT_FALSE(pool);
+  EXPECT_EQ(pool.error().text.rfind("error returned from database: (code: 2067) ", 0), 0u) << pool.error().text;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);  // only the old table
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qt::testing
