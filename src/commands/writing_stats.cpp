@@ -1,8 +1,162 @@
 #include "commands/writing_stats.h"
 
+#include <limits>
+
+#include "commands/streaks.h"
 #include "lib/clock.h"
 
 namespace qt {
+namespace {
+
+// Word figures may hold any 64-bit value (the recording command passes numbers
+// unchecked), so sums are taken in 128 bits, which cannot overflow over two
+// years of rows, and clamped only when written into the reply.
+__extension__ typedef __int128 Wide;
+
+std::int64_t clamp_to_int64(Wide value) {
+  constexpr Wide low = std::numeric_limits<std::int64_t>::min();
+  constexpr Wide high = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(value < low ? low : value > high ? high : value);
+}
+
+// Integer quotient rounded half away from zero; exact for every magnitude.
+Wide divide_rounded(Wide numerator, Wide denominator) {
+  Wide quotient = numerator / denominator;
+  Wide remainder = numerator % denominator;
+  if (remainder < 0) remainder = -remainder;
+  if (remainder * 2 >= denominator) quotient += numerator < 0 ? -1 : 1;
+  return quotient;
+}
+
+// The one clock reading of a statistics call and the texts taken from it.
+struct StatsDay {
+  std::string today;        // local "%Y-%m-%d"
+  std::string month;        // local "%Y-%m"
+  std::string month_start;  // local "%Y-%m-01"
+  std::string utc_date;     // UTC "%Y-%m-%d", the base of the window's lower bound
+  std::chrono::sys_days today_day;
+};
+
+StatsDay stats_day(std::chrono::system_clock::time_point t) {
+  StatsDay day;
+  day.today = local_date(t);
+  day.month = local_month(t);
+  day.month_start = day.month + "-01";
+  day.utc_date = format_timestamp(t).substr(0, 10);
+  day.today_day = parse_calendar_date(day.today).value_or(std::chrono::floor<std::chrono::days>(t));
+  return day;
+}
+
+struct StatsReading {
+  std::vector<SessionRow> rows;
+  std::optional<std::int64_t> daily_goal;
+  std::optional<std::int64_t> monthly_goal;
+};
+
+// The window is bound from our own clock reading rather than the engine's
+// 'now', so the bound and "today" come from one reading.
+constexpr const char* kWindowRead =
+    "SELECT date, words_added, words_removed, save_count FROM writing_sessions "
+    "WHERE date >= date(?, '-731 days') ORDER BY date ASC";
+constexpr const char* kDailyGoalRead = "SELECT word_count FROM writing_goals WHERE type = 'daily' LIMIT 1";
+constexpr const char* kMonthlyGoalRead =
+    "SELECT word_count FROM writing_goals WHERE type = 'monthly' AND goal_month = ? LIMIT 1";
+
+SessionRow read_session_row(const Statement& row) {
+  return SessionRow{row.text("date"), row.integer("words_added"), row.integer("words_removed"),
+                    row.integer("save_count")};
+}
+
+Result<std::optional<std::int64_t>> read_goal(Statement& stmt) {
+  QT_TRY_ASSIGN(bool found, stmt.step());
+  if (!found) return std::optional<std::int64_t>{};
+  return stmt.optional_integer("word_count");
+}
+
+Result<StatsReading> read_stats(Connection& conn, const StatsDay& day) {
+  StatsReading reading;
+  {
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(kWindowRead));
+    stmt.bind(1, day.utc_date);
+    for (;;) {
+      QT_TRY_ASSIGN(bool row, stmt.step());
+      if (!row) break;
+      reading.rows.push_back(read_session_row(stmt));
+    }
+  }
+  {
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(kDailyGoalRead));
+    QT_TRY_ASSIGN(reading.daily_goal, read_goal(stmt));
+  }
+  {
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(kMonthlyGoalRead));
+    stmt.bind(1, day.month);
+    QT_TRY_ASSIGN(reading.monthly_goal, read_goal(stmt));
+  }
+  return reading;
+}
+
+Json optional_number(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json build_stats(const StatsReading& reading, const StatsDay& day) {
+  Json daily = Json::array();
+  Wide total_written = 0, total_net = 0, total_saves = 0, month_added = 0, month_removed = 0;
+  std::int64_t days_active = 0;
+  const SessionRow* today_row = nullptr;
+  for (const SessionRow& row : reading.rows) {
+    Wide net = Wide{row.words_added} - row.words_removed;
+    Wide written = Wide{row.words_added} + row.words_removed;
+    Json entry = Json::object();
+    entry["date"] = row.date;
+    entry["words_added"] = clamp_to_int64(net);
+    entry["words_written"] = clamp_to_int64(written);
+    entry["save_count"] = row.save_count;
+    daily.push_back(std::move(entry));
+
+    total_written += written;
+    total_net += net;
+    total_saves += row.save_count;
+    if (is_active(row)) ++days_active;
+    if (today_row == nullptr && row.date == day.today) today_row = &row;
+    // No upper bound: a row dated after today (clock set back) still counts.
+    if (row.date >= day.month_start) {
+      month_added += row.words_added;
+      month_removed += row.words_removed;
+    }
+  }
+  Streaks streaks = compute_streaks(reading.rows, day.today_day);
+
+  Json stats = Json::object();
+  stats["server_date"] = day.today;
+  stats["daily"] = std::move(daily);
+  stats["streaks"] = Json::object();
+  stats["streaks"]["current"] = streaks.current;
+  stats["streaks"]["longest"] = streaks.longest;
+
+  Json totals = Json::object();
+  totals["total_words_written"] = clamp_to_int64(total_written);
+  totals["total_net_words"] = clamp_to_int64(total_net);
+  totals["total_days_active"] = days_active;
+  totals["avg_words_per_active_day"] = days_active == 0 ? 0 : clamp_to_int64(divide_rounded(total_net, days_active));
+  totals["total_save_count"] = clamp_to_int64(total_saves);
+  stats["totals"] = std::move(totals);
+
+  Json daily_goal = Json::object();
+  daily_goal["word_count"] = optional_number(reading.daily_goal);
+  daily_goal["today_added"] = today_row ? today_row->words_added : 0;
+  daily_goal["today_removed"] = today_row ? today_row->words_removed : 0;
+  Json monthly_goal = Json::object();
+  monthly_goal["word_count"] = optional_number(reading.monthly_goal);
+  monthly_goal["month"] = day.month;
+  monthly_goal["month_added"] = clamp_to_int64(month_added);
+  monthly_goal["month_removed"] = clamp_to_int64(month_removed);
+  stats["goals"] = Json::object();
+  stats["goals"]["daily"] = std::move(daily_goal);
+  stats["goals"]["monthly"] = std::move(monthly_goal);
+  return stats;
+}
+
+}  // namespace
 
 Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed) {
   std::string date = local_date(now());
@@ -16,10 +170,78 @@ Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std
       new_uuid(), date, words_added, words_removed);
 }
 
+Result<Json> get_writing_stats_impl(Pool& pool) {
+  StatsDay day = stats_day(now());
+  QT_TRY_ASSIGN(StatsReading reading,
+                read_transaction(pool, [&](Connection& conn) { return read_stats(conn, day); }));
+  return build_stats(reading, day);
+}
+
+Result<void> upsert_daily_goal_impl(Pool& pool, std::int64_t word_count) {
+  std::string id = new_uuid();
+  std::string timestamp = now_timestamp();
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    QT_TRY(conn.execute("DELETE FROM writing_goals WHERE type = 'daily'"));
+    return conn.execute(
+        "INSERT INTO writing_goals (id, type, word_count, created_at, updated_at) VALUES (?, 'daily', ?, ?, ?)", id,
+        word_count, timestamp, timestamp);
+  });
+}
+
+Result<void> delete_daily_goal_impl(Pool& pool) {
+  return with_connection(pool, [](Connection& conn) {
+    return conn.execute("DELETE FROM writing_goals WHERE type = 'daily'");
+  });
+}
+
+Result<void> upsert_monthly_goal_impl(Pool& pool, std::int64_t word_count, const std::string& goal_month) {
+  std::string id = new_uuid();
+  std::string timestamp = now_timestamp();
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    QT_TRY(conn.execute("DELETE FROM writing_goals WHERE type = 'monthly' AND goal_month = ?", goal_month));
+    return conn.execute(
+        "INSERT INTO writing_goals (id, type, word_count, goal_month, created_at, updated_at) "
+        "VALUES (?, 'monthly', ?, ?, ?, ?)",
+        id, word_count, goal_month, timestamp, timestamp);
+  });
+}
+
+Result<void> delete_monthly_goal_impl(Pool& pool, const std::string& goal_month) {
+  return with_connection(pool, [&](Connection& conn) {
+    return conn.execute("DELETE FROM writing_goals WHERE type = 'monthly' AND goal_month = ?", goal_month);
+  });
+}
+
 Result<Json> cmd_record_writing_session(const Args& args, AppState& state) {
   std::int64_t added = args.integer("wordsAdded");
   std::int64_t removed = args.integer("wordsRemoved");
   QT_TRY(with_connection(*state.pool, [&](Connection& conn) { return record_session_impl(conn, added, removed); }));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_get_writing_stats(const Args&, AppState& state) { return get_writing_stats_impl(*state.pool); }
+
+Result<Json> cmd_upsert_daily_goal(const Args& args, AppState& state) {
+  std::int64_t word_count = args.integer("wordCount");
+  QT_TRY(upsert_daily_goal_impl(*state.pool, word_count));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_delete_daily_goal(const Args&, AppState& state) {
+  QT_TRY(delete_daily_goal_impl(*state.pool));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_upsert_monthly_goal(const Args& args, AppState& state) {
+  std::int64_t word_count = args.integer("wordCount");
+  std::string goal_month = args.text("goalMonth");
+  QT_TRY(upsert_monthly_goal_impl(*state.pool, word_count, goal_month));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_delete_monthly_goal(const Args& args, AppState& state) {
+  std::string goal_month = args.text("goalMonth");
+  QT_TRY(delete_monthly_goal_impl(*state.pool, goal_month));
   return Json(nullptr);
 }
 

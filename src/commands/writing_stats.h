@@ -1,8 +1,15 @@
-// Writing sessions: one row per local day of words added, words removed and
-// saves, fed by every save of scene or perspective text.
+// Writing sessions, statistics and word goals. Sessions: one row per local day
+// of words added, words removed and saves, fed by every save of scene or
+// perspective text. Statistics: one read of the last two years with streaks,
+// totals, today's and this month's figures and the goals. Goals: one daily goal
+// and one goal per month, each replaced whole when set.
+//
+// Everything here belongs to the whole workspace, not to a project. Handlers
+// run on the command runtime and take their connections from the pool.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/dispatch.h"
 
@@ -12,6 +19,25 @@ namespace qt {
 // first save. Runs one statement on `conn`, so it joins the caller's transaction.
 Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed);
 
+// The `WritingStats` record for the clock's current reading, all statements in
+// one read transaction; fails with the database's text and answers nothing else.
+// Sums are taken exactly and clamped to the 64-bit range only when written.
+Result<Json> get_writing_stats_impl(Pool& pool);
+
+// Replaces the daily goal (delete, then insert, in one transaction).
+Result<void> upsert_daily_goal_impl(Pool& pool, std::int64_t word_count);
+// Removes the daily goal; no goal is not an error.
+Result<void> delete_daily_goal_impl(Pool& pool);
+// Replaces the goal of `goal_month` (delete, then insert, in one transaction).
+Result<void> upsert_monthly_goal_impl(Pool& pool, std::int64_t word_count, const std::string& goal_month);
+// Removes the goal of `goal_month` only; no goal is not an error.
+Result<void> delete_monthly_goal_impl(Pool& pool, const std::string& goal_month);
+
 Result<Json> cmd_record_writing_session(const Args& args, AppState& state);
+Result<Json> cmd_get_writing_stats(const Args& args, AppState& state);
+Result<Json> cmd_upsert_daily_goal(const Args& args, AppState& state);
+Result<Json> cmd_delete_daily_goal(const Args& args, AppState& state);
+Result<Json> cmd_upsert_monthly_goal(const Args& args, AppState& state);
+Result<Json> cmd_delete_monthly_goal(const Args& args, AppState& state);
 
 }  // namespace qt

@@ -17,9 +17,12 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"create_project", cmd_create_project},
     {"delete_book", cmd_delete_book},
     {"delete_chapter", cmd_delete_chapter},
+    {"delete_daily_goal", cmd_delete_daily_goal},
+    {"delete_monthly_goal", cmd_delete_monthly_goal},
     {"delete_project", cmd_delete_project},
     {"get_book", cmd_get_book},
     {"get_chapter", cmd_get_chapter},
+    {"get_writing_stats", cmd_get_writing_stats},
     {"list_books", cmd_list_books},
     {"list_chapters", cmd_list_chapters},
     {"list_projects", cmd_list_projects},
@@ -28,6 +31,8 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"update_book", cmd_update_book},
     {"update_chapter", cmd_update_chapter},
     {"update_project", cmd_update_project},
+    {"upsert_daily_goal", cmd_upsert_daily_goal},
+    {"upsert_monthly_goal", cmd_upsert_monthly_goal},
 });
 
 }  // namespace
