@@ -1,8 +1,13 @@
 #include "commands/scenes.h"
 
 #include <array>
+#include <string_view>
 
+#include "commands/text.h"
+#include "commands/writing_stats.h"
 #include "db/rows.h"
+#include "db/update.h"
+#include "lib/clock.h"
 
 namespace qt {
 namespace {
@@ -18,6 +23,100 @@ constexpr std::array<const char*, 7> kDeleteSceneStatements{
     "DELETE FROM scene_perspectives WHERE scene_id = ?",
     "DELETE FROM scenes WHERE id = ?",
 };
+
+// Both copy a scene's links onto another: bound to (receiving id, source id).
+constexpr const char* kCopyCharacterLinks =
+    "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) "
+    "SELECT ?, character_id FROM scene_characters WHERE scene_id = ?";
+constexpr const char* kCopyPlaceLinks =
+    "INSERT OR IGNORE INTO scene_places (scene_id, place_id) SELECT ?, place_id FROM scene_places WHERE scene_id = ?";
+
+constexpr std::string_view kParagraphSeparator = "\n\n";
+
+std::optional<std::string> text_field(const Json& record, const char* key) {
+  const Json& value = record.at(key);
+  if (value.is_null()) return std::nullopt;
+  return value.get<std::string>();
+}
+
+// Byte length of the UTF-8 scalar starting at `i` and its code point; a
+// malformed byte counts as one non-blank byte.
+std::pair<std::size_t, char32_t> scalar_at(std::string_view text, std::size_t i) {
+  auto byte = static_cast<unsigned char>(text[i]);
+  std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+  if (length <= 1 || i + length > text.size()) return {1, byte};
+  char32_t c = byte & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    auto follow = static_cast<unsigned char>(text[i + k]);
+    if ((follow & 0xC0) != 0x80) return {1, byte};
+    c = (c << 6) | (follow & 0x3F);
+  }
+  return {length, c};
+}
+
+// The text without Unicode White_Space at either end.
+std::string_view trim_white_space(std::string_view text) {
+  std::size_t first = text.size();
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    auto [length, c] = scalar_at(text, i);
+    if (!is_white_space(c)) {
+      if (first == text.size()) first = i;
+      end = i + length;
+    }
+    i += length;
+  }
+  return first == text.size() ? std::string_view() : text.substr(first, end - first);
+}
+
+// Pieces between "\n\n" separators that hold something besides white space, untrimmed.
+std::vector<std::string_view> split_paragraphs(std::string_view text) {
+  std::vector<std::string_view> paragraphs;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t cut = text.find(kParagraphSeparator, start);
+    std::string_view piece = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    if (!trim_white_space(piece).empty()) paragraphs.push_back(piece);
+    if (cut == std::string_view::npos) return paragraphs;
+    start = cut + kParagraphSeparator.size();
+  }
+}
+
+std::string join_paragraphs(const std::vector<std::string_view>& paragraphs, std::size_t from, std::size_t to) {
+  std::string joined;
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) joined += kParagraphSeparator;
+    joined += paragraphs[i];
+  }
+  return joined;
+}
+
+SceneSequence decode_sequence_object(const Json& element, std::size_t index) {
+  std::optional<std::string> scene_id;
+  std::optional<std::int64_t> sequence;
+  for (const auto& [key, value] : element.items()) {
+    if (key == "scene_id") scene_id = decode_text(value, "scenes");
+    if (key == "sequence") sequence = decode_integer(value, "scenes");
+  }
+  auto where = " in element " + std::to_string(index);
+  if (!scene_id) throw ArgumentError("scenes", "missing field `scene_id`" + where);
+  if (!sequence) throw ArgumentError("scenes", "missing field `sequence`" + where);
+  return {*scene_id, *sequence};
+}
+
+SceneSequence decode_sequence_pair(const Json& element, std::size_t index) {
+  auto wrong_length = [&] {
+    return ArgumentError("scenes", "invalid length " + std::to_string(element.size()) +
+                                       ", expected a SceneSequence of 2 elements in element " +
+                                       std::to_string(index));
+  };
+  if (element.empty()) throw wrong_length();
+  std::string scene_id = decode_text(element[0], "scenes");
+  if (element.size() < 2) throw wrong_length();
+  std::int64_t sequence = decode_integer(element[1], "scenes");
+  if (element.size() > 2) throw wrong_length();
+  return {std::move(scene_id), sequence};
+}
 
 }  // namespace
 
@@ -69,6 +168,214 @@ Result<void> delete_scene_impl(Connection& conn, const std::string& id) {
   return {};
 }
 
+Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
+  std::string id = new_uuid();
+  std::string timestamp = now_timestamp();
+  std::string status = scene.status.value_or("draft");
+  std::int64_t words = scene.content ? word_count(*scene.content) : 0;
+  // One transaction, so two creations in a chapter cannot take the same sequence.
+  QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
+    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?"));
+    max.bind(1, scene.chapter_id);
+    QT_TRY(max.step());
+    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY(conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
+                        "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day, status,
+                        scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
+    return next;
+  }));
+  Json record = Json::object();
+  record["id"] = id;
+  record["chapter_id"] = scene.chapter_id;
+  record["title"] = scene.title;
+  record["content"] = or_null(scene.content);
+  record["sequence"] = sequence;
+  record["pov_character_id"] = or_null(scene.pov_character_id);
+  record["time_of_day"] = or_null(scene.time_of_day);
+  record["mood"] = or_null(scene.mood);
+  record["word_count"] = words;
+  record["status"] = status;
+  record["image_url"] = or_null(scene.image_url);
+  record["ai_summary"] = nullptr;
+  record["chapter_title"] = nullptr;
+  record["book_title"] = nullptr;
+  record["book_id"] = nullptr;
+  record["created_at"] = timestamp;
+  record["updated_at"] = timestamp;
+  return record;
+}
+
+Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
+  UpdateSet set(now_timestamp());
+  set.set_given("title", update.title);
+  std::optional<std::int64_t> words;
+  if (update.content) {
+    words = word_count(*update.content);
+    set.set("content", *update.content);
+    set.set("word_count", *words);
+  }
+  set.set_given("status", update.status);
+  set.set_given("mood", update.mood);
+  set.set_given("time_of_day", update.time_of_day);
+  set.set_given("pov_character_id", update.pov_character_id);
+  set.set_given("ai_summary", update.ai_summary);
+  set.set_given("image_url", update.image_url);
+  // The session and the text land together or not at all.
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    if (words) {
+      QT_TRY_ASSIGN(Statement previous, conn.prepare("SELECT word_count FROM scenes WHERE id = ?"));
+      previous.bind(1, update.id);
+      QT_TRY_ASSIGN(bool found, previous.step());
+      if (found) {
+        std::int64_t change = *words - previous.integer("word_count");
+        QT_TRY(record_session_impl(conn, change > 0 ? change : 0, change < 0 ? -change : 0));
+      }
+    }
+    QT_TRY(set.run(conn, "scenes", update.id));
+    return {};
+  });
+}
+
+Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id) {
+  std::string timestamp = now_timestamp();
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?"));
+    max.bind(1, target_chapter_id);
+    QT_TRY(max.step());
+    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY(conn.execute("UPDATE scenes SET chapter_id = ?, sequence = ?, updated_at = ? WHERE id = ?",
+                        target_chapter_id, next, timestamp, scene_id));
+    QT_TRY_ASSIGN(Json scene, load_scene(conn, scene_id));
+    Json result = Json::object();
+    result["scene"] = std::move(scene);
+    return result;
+  });
+}
+
+Result<Json> resequence_chapter_scenes_impl(Pool& pool, const std::string& chapter_id,
+                                            const std::vector<SceneSequence>& scenes) {
+  std::string timestamp = now_timestamp();
+  if (!scenes.empty()) {
+    QT_TRY(write_transaction(pool, [&](Connection& conn) -> Result<void> {
+      for (const SceneSequence& item : scenes) {
+        QT_TRY(conn.execute("UPDATE scenes SET sequence = ?, updated_at = ? WHERE id = ? AND chapter_id = ?",
+                            item.sequence, timestamp, item.scene_id, chapter_id));
+      }
+      return {};
+    }));
+  }
+  Json result = Json::object();
+  result["message"] = "Scenes resequenced";
+  result["count"] = scenes.size();
+  return result;
+}
+
+Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int64_t paragraph_index) {
+  std::string new_id = new_uuid();
+  std::string timestamp = now_timestamp();
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Json scene, load_scene(conn, scene_id));
+    std::string content = text_field(scene, "content").value_or("");
+    std::vector<std::string_view> paragraphs = split_paragraphs(content);
+    auto count = static_cast<std::int64_t>(paragraphs.size());
+    if (paragraph_index < 1 || paragraph_index >= count) {
+      return Error{"paragraph_index must be between 1 and " + std::to_string(count > 0 ? count - 1 : 0)};
+    }
+    auto cut = static_cast<std::size_t>(paragraph_index);
+    std::string kept = join_paragraphs(paragraphs, 0, cut);
+    std::string moved = join_paragraphs(paragraphs, cut, paragraphs.size());
+    std::int64_t kept_words = word_count(kept);
+    std::string chapter_id = scene.at("chapter_id").get<std::string>();
+    std::int64_t sequence = scene.at("sequence").get<std::int64_t>();
+
+    QT_TRY(conn.execute("UPDATE scenes SET sequence = sequence + 1 WHERE chapter_id = ? AND sequence > ?", chapter_id,
+                        sequence));
+    QT_TRY(conn.execute("INSERT INTO scenes (id, chapter_id, title, content, sequence, pov_character_id, time_of_day, "
+                        "mood, word_count, status, created_at, updated_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        new_id, chapter_id, scene.at("title").get<std::string>() + " (cont.)", moved, sequence + 1,
+                        text_field(scene, "pov_character_id"), text_field(scene, "time_of_day"),
+                        text_field(scene, "mood"), word_count(moved), scene.at("status").get<std::string>(),
+                        timestamp, timestamp));
+    QT_TRY(conn.execute("UPDATE scenes SET content = ?, word_count = ?, ai_summary = NULL, updated_at = ? WHERE id = ?",
+                        kept, kept_words, timestamp, scene_id));
+    QT_TRY(conn.execute(kCopyCharacterLinks, new_id, scene_id));
+    QT_TRY(conn.execute(kCopyPlaceLinks, new_id, scene_id));
+
+    QT_TRY_ASSIGN(Statement card, conn.prepare("SELECT project_id, x, y FROM canvas_positions "
+                                               "WHERE entity_type = 'scene' AND entity_id = ? LIMIT 1"));
+    card.bind(1, scene_id);
+    QT_TRY_ASSIGN(bool has_card, card.step());
+    if (has_card) {
+      std::string project_id = card.text("project_id");
+      double x = card.real("x");
+      double y = card.real("y");
+      QT_TRY(conn.execute("INSERT OR REPLACE INTO canvas_positions (id, project_id, entity_type, entity_id, x, y) "
+                          "VALUES (?, ?, 'scene', ?, ?, ?)",
+                          new_uuid(), project_id, new_id, x, y + 200.0));
+    }
+
+    QT_TRY_ASSIGN(Json new_scene, load_scene(conn, new_id));
+    Json original = Json::object();
+    original["id"] = scene_id;
+    original["word_count"] = kept_words;
+    Json result = Json::object();
+    result["original_scene"] = std::move(original);
+    result["new_scene"] = std::move(new_scene);
+    return result;
+  });
+}
+
+Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const std::string& target_scene_id) {
+  std::string timestamp = now_timestamp();
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Json kept, load_scene(conn, scene_id));
+    QT_TRY_ASSIGN(Json absorbed, load_scene(conn, target_scene_id));
+    // Absorbing a scene into itself would delete the very scene that keeps the text.
+    if (scene_id == target_scene_id) return Error{"A scene cannot be merged with itself"};
+    if (kept.at("chapter_id") != absorbed.at("chapter_id")) return Error{"Target scene not found in same chapter"};
+    std::string joined = text_field(kept, "content").value_or("");
+    joined += kParagraphSeparator;
+    joined += text_field(absorbed, "content").value_or("");
+    std::string merged(trim_white_space(joined));
+
+    QT_TRY(conn.execute("UPDATE scenes SET content = ?, word_count = ?, ai_summary = NULL, updated_at = ? WHERE id = ?",
+                        merged, word_count(merged), timestamp, scene_id));
+    QT_TRY(conn.execute(kCopyCharacterLinks, scene_id, target_scene_id));
+    QT_TRY(conn.execute(kCopyPlaceLinks, scene_id, target_scene_id));
+    QT_TRY(delete_scene_impl(conn, target_scene_id));
+    QT_TRY(conn.execute("DELETE FROM canvas_positions WHERE entity_type = 'scene' AND entity_id = ?", target_scene_id));
+    QT_TRY(conn.execute("DELETE FROM canvas_connections WHERE (from_type = 'scene' AND from_id = ?) "
+                        "OR (to_type = 'scene' AND to_id = ?)",
+                        target_scene_id, target_scene_id));
+
+    QT_TRY_ASSIGN(Json scene, load_scene(conn, scene_id));
+    Json result = Json::object();
+    result["scene"] = std::move(scene);
+    result["deleted_scene_id"] = target_scene_id;
+    return result;
+  });
+}
+
+std::vector<SceneSequence> decode_scene_sequences(const Json& value) {
+  if (!value.is_array()) throw ArgumentError("scenes", type_mismatch(value, "a sequence"));
+  std::vector<SceneSequence> scenes;
+  scenes.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const Json& element = value[i];
+    if (element.is_object()) {
+      scenes.push_back(decode_sequence_object(element, i));
+    } else if (element.is_array()) {
+      scenes.push_back(decode_sequence_pair(element, i));
+    } else {
+      throw ArgumentError("scenes", type_mismatch(element, "struct SceneSequence") + " in element " + std::to_string(i));
+    }
+  }
+  return scenes;
+}
+
 Result<Json> cmd_list_scenes(const Args& args, AppState& state) {
   std::string chapter_id = args.text("chapterId");
   return with_connection(*state.pool, [&](Connection& conn) { return list_scenes(conn, chapter_id); });
@@ -79,10 +386,62 @@ Result<Json> cmd_list_project_scenes(const Args& args, AppState& state) {
   return with_connection(*state.pool, [&](Connection& conn) { return list_project_scenes(conn, project_id); });
 }
 
+Result<Json> cmd_create_scene(const Args& args, AppState& state) {
+  NewScene scene;
+  scene.chapter_id = args.text("chapterId");
+  scene.title = args.text("title");
+  scene.content = args.optional_text("content");
+  scene.mood = args.optional_text("mood");
+  scene.time_of_day = args.optional_text("timeOfDay");
+  scene.status = args.optional_text("status");
+  scene.pov_character_id = args.optional_text("povCharacterId");
+  scene.image_url = args.optional_text("imageUrl");
+  return create_scene_impl(*state.pool, scene);
+}
+
+Result<Json> cmd_update_scene(const Args& args, AppState& state) {
+  SceneUpdate update;
+  update.id = args.text("id");
+  update.title = args.optional_text("title");
+  update.content = args.optional_text("content");
+  update.status = args.optional_text("status");
+  update.mood = args.nullable_text("mood");
+  update.time_of_day = args.nullable_text("timeOfDay");
+  update.pov_character_id = args.nullable_text("povCharacterId");
+  update.ai_summary = args.nullable_text("aiSummary");
+  update.image_url = args.nullable_text("imageUrl");
+  QT_TRY(update_scene_impl(*state.pool, update));
+  return Json(nullptr);
+}
+
 Result<Json> cmd_delete_scene(const Args& args, AppState& state) {
   std::string id = args.text("id");
   QT_TRY(write_transaction(*state.pool, [&](Connection& conn) { return delete_scene_impl(conn, id); }));
   return Json(nullptr);
+}
+
+Result<Json> cmd_reparent_scene(const Args& args, AppState& state) {
+  std::string scene_id = args.text("sceneId");
+  std::string target_chapter_id = args.text("targetChapterId");
+  return reparent_scene_impl(*state.pool, scene_id, target_chapter_id);
+}
+
+Result<Json> cmd_resequence_chapter_scenes(const Args& args, AppState& state) {
+  std::string chapter_id = args.text("chapterId");
+  std::vector<SceneSequence> scenes = decode_scene_sequences(args.value("scenes"));
+  return resequence_chapter_scenes_impl(*state.pool, chapter_id, scenes);
+}
+
+Result<Json> cmd_split_scene(const Args& args, AppState& state) {
+  std::string scene_id = args.text("sceneId");
+  std::int64_t paragraph_index = args.integer("paragraphIndex");
+  return split_scene_impl(*state.pool, scene_id, paragraph_index);
+}
+
+Result<Json> cmd_merge_scenes(const Args& args, AppState& state) {
+  std::string scene_id = args.text("sceneId");
+  std::string target_scene_id = args.text("targetSceneId");
+  return merge_scenes_impl(*state.pool, scene_id, target_scene_id);
 }
 
 }  // namespace qt
