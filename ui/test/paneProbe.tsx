@@ -1,0 +1,37 @@
+// Stand-ins for the workspace panes: each counts its mounts, keeps a piece of local state the test
+// can change, shows what it reads from the workspace context, and can be told to fail while drawing.
+import { useEffect, useState } from "react";
+import { useMode } from "../shell/ModeContext";
+
+export const paneMounts: Record<string, number> = {};
+export const failingPanes = new Set<string>();
+
+export function paneProbe(name: string) {
+  return function PaneProbe() {
+    const { activeMode, pendingSceneId, setPendingSceneId, setActiveMode, canvasData, projectId } = useMode();
+    const [clicks, setClicks] = useState(0);
+    useEffect(() => {
+      paneMounts[name] = (paneMounts[name] ?? 0) + 1;
+    }, []);
+    if (failingPanes.has(name)) throw new Error(`${name} pane failed`);
+    return (
+      <section data-testid={`pane-${name}`}>
+        <span data-testid={`${name}-state`}>
+          {`active=${activeMode} pending=${pendingSceneId} clicks=${clicks} books=${canvasData.books.length} project=${projectId}`}
+        </span>
+        <button type="button" onClick={() => setClicks((count) => count + 1)}>
+          {`${name} click`}
+        </button>
+        <button
+          type="button"
+          onClick={() => {
+            setPendingSceneId("scene-from-canvas");
+            setActiveMode("write");
+          }}
+        >
+          {`${name} open scene`}
+        </button>
+      </section>
+    );
+  };
+}
