@@ -6,7 +6,7 @@ import type { Config } from "tailwindcss";
 export default {
   content: {
     relative: true,
-    files: ["./ui/index.html", "./ui/**/*.{ts,tsx}", "!./ui/**/*.test.{ts,tsx}"],
+    files: ["./ui/index.html", "./ui/**/*.{ts,tsx}", "!./ui/**/*.test.{ts,tsx}", "!./ui/test/**"],
   },
   theme: {
     extend: {
