@@ -9,6 +9,7 @@ bash scripts/install-deps.sh
 if [ -f package.json ]; then
   npm ci --no-audit --no-fund
   npm run build
+  npm run check:dist
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
