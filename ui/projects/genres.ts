@@ -1,0 +1,35 @@
+// The genres an author can pick for a project, and the reading of the stored genre list.
+
+export const GENRES = [
+  "Fantasy",
+  "Sci-Fi",
+  "Romance",
+  "Mystery",
+  "Thriller",
+  "Horror",
+  "Literary Fiction",
+  "Historical Fiction",
+  "Young Adult",
+  "Children's",
+  "Memoir",
+  "Non-Fiction",
+  "Poetry",
+  "Dystopian",
+  "Adventure",
+  "Urban Fantasy",
+  "Paranormal",
+  "Crime",
+  "Comedy",
+  "Drama",
+] as const;
+
+/** The stored JSON text as a list of names; text that is not a JSON list gives an empty list. */
+export function parseGenres(stored: unknown): string[] {
+  if (typeof stored !== "string") return [];
+  try {
+    const parsed: unknown = JSON.parse(stored);
+    return Array.isArray(parsed) ? parsed.filter((entry): entry is string => typeof entry === "string") : [];
+  } catch {
+    return [];
+  }
+}
