@@ -1,0 +1,7 @@
+// The story bible's screens: the sidebar lists of characters and places and their dialogs.
+export { CharacterModal, type CharacterModalProps } from "./CharacterModal";
+export { CharactersPanel, type CharactersPanelProps } from "./CharactersPanel";
+export { CHARACTER_ROLES, RELATIONSHIP_TYPES } from "./characterForm";
+export { ENTITY_DRAG_TYPE } from "./EntityListPanel";
+export { PlaceModal, type PlaceModalProps } from "./PlaceModal";
+export { PlacesPanel, type PlacesPanelProps } from "./PlacesPanel";
