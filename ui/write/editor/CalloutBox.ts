@@ -1,0 +1,89 @@
+// Callout box: a bordered block that holds one or more blocks; a paste over all of its content keeps
+// the box. Attributes: borderColor <-> data-border-color ("#2D2A26"), backgroundColor <->
+// data-background-color ("transparent"), borderRadius <-> data-border-radius (4). The colours go
+// into the inline style, so a stored value that is not a plain colour falls back to the default.
+import { Node } from "@tiptap/core";
+import { safeCssColor } from "./cssColor";
+
+export const CALLOUT_DEFAULTS = { borderColor: "#2D2A26", backgroundColor: "transparent", borderRadius: 4 } as const;
+
+declare module "@tiptap/core" {
+  interface Commands<ReturnType> {
+    calloutBox: {
+      /** Wraps the selected blocks in a callout box. */
+      setCalloutBox: () => ReturnType;
+      /** Wraps the selected blocks, or unwraps them when they already sit in a box. */
+      toggleCalloutBox: () => ReturnType;
+    };
+  }
+}
+
+/** The stored radius as a number; 4 when it is missing or not a finite, non-zero number. */
+export function readBorderRadius(value: string | null): number {
+  const radius = Number.parseFloat(value ?? "");
+  return Number.isFinite(radius) && radius !== 0 ? radius : CALLOUT_DEFAULTS.borderRadius;
+}
+
+export const CalloutBox = Node.create({
+  name: "calloutBox",
+  group: "block",
+  content: "block+",
+  defining: true,
+
+  addAttributes() {
+    return {
+      borderColor: {
+        default: CALLOUT_DEFAULTS.borderColor,
+        parseHTML: (element) => safeCssColor(element.getAttribute("data-border-color")) ?? CALLOUT_DEFAULTS.borderColor,
+        rendered: false,
+      },
+      backgroundColor: {
+        default: CALLOUT_DEFAULTS.backgroundColor,
+        parseHTML: (element) =>
+          safeCssColor(element.getAttribute("data-background-color")) ?? CALLOUT_DEFAULTS.backgroundColor,
+        rendered: false,
+      },
+      borderRadius: {
+        default: CALLOUT_DEFAULTS.borderRadius,
+        parseHTML: (element) => readBorderRadius(element.getAttribute("data-border-radius")),
+        rendered: false,
+      },
+    };
+  },
+
+  parseHTML() {
+    return [{ tag: "div[data-callout]" }];
+  },
+
+  renderHTML({ node }) {
+    const borderColor = safeCssColor(node.attrs.borderColor) ?? CALLOUT_DEFAULTS.borderColor;
+    const backgroundColor = safeCssColor(node.attrs.backgroundColor) ?? CALLOUT_DEFAULTS.backgroundColor;
+    const radius = Number(node.attrs.borderRadius);
+    const borderRadius = Number.isFinite(radius) && radius !== 0 ? radius : CALLOUT_DEFAULTS.borderRadius;
+    return [
+      "div",
+      {
+        "data-border-color": borderColor,
+        "data-background-color": backgroundColor,
+        "data-border-radius": String(borderRadius),
+        "data-callout": "true",
+        class: "callout-box",
+        style: `border: 1px solid ${borderColor}; background: ${backgroundColor}; border-radius: ${borderRadius}px; padding: 12px;`,
+      },
+      0,
+    ];
+  },
+
+  addCommands() {
+    return {
+      setCalloutBox:
+        () =>
+        ({ commands }) =>
+          commands.wrapIn(this.name),
+      toggleCalloutBox:
+        () =>
+        ({ commands }) =>
+          commands.toggleWrap(this.name),
+    };
+  },
+});

@@ -1,0 +1,59 @@
+// The scene editor's own extensions, in order; a host appends its own after them.
+import type { Extensions } from "@tiptap/core";
+import Highlight from "@tiptap/extension-highlight";
+import TextAlign from "@tiptap/extension-text-align";
+import Typography from "@tiptap/extension-typography";
+import { CharacterCount, Placeholder } from "@tiptap/extensions";
+import StarterKit from "@tiptap/starter-kit";
+import { CalloutBox } from "./CalloutBox";
+import { safeCssColor } from "./cssColor";
+import { Footnote } from "./Footnote";
+import { PageBreak } from "./PageBreak";
+
+export const PLACEHOLDER_TEXT = "Start writing your scene...";
+
+const ALLOWED_LINK = /^(?:https?:|mailto:)/i;
+
+/** Highlight whose stored colour must be a plain colour: it is written into an inline style. */
+const ColourCheckedHighlight = Highlight.extend({
+  addAttributes() {
+    const parent = (this.parent?.() ?? {}) as Record<string, object>;
+    return {
+      ...parent,
+      color: {
+        ...parent.color,
+        parseHTML: (element: HTMLElement) =>
+          safeCssColor(element.getAttribute("data-color")) ??
+          safeCssColor(element.style.backgroundColor) ??
+          null,
+      },
+    };
+  },
+});
+
+export function sceneExtensions(): Extensions {
+  return [
+    StarterKit.configure({
+      heading: { levels: [1, 2, 3] },
+      link: {
+        // Stored text may come from anywhere; only web and mail links stay links.
+        isAllowedUri: (url) => ALLOWED_LINK.test(url.trim()),
+        HTMLAttributes: { target: "_blank", rel: "noopener noreferrer nofollow" },
+      },
+    }),
+    Placeholder.configure({ placeholder: PLACEHOLDER_TEXT }),
+    CharacterCount,
+    Typography,
+    ColourCheckedHighlight.configure({ multicolor: true }),
+    TextAlign.configure({ types: ["heading", "paragraph"] }),
+    PageBreak,
+    Footnote,
+    CalloutBox,
+  ];
+}
+
+/** Words as the editor counts them: block boundaries and indivisible elements count as spaces. */
+export function editorWordCount(editor: { storage: unknown }): number {
+  const storage = editor.storage as { characterCount?: { words: () => number } };
+  return storage.characterCount?.words() ?? 0;
+}
