@@ -1,0 +1,222 @@
+#include "commands/canvas.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "db/rows.h"
+#include "lib/clock.h"
+
+namespace qt {
+namespace {
+
+constexpr const char* kPositionsRead = "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'";
+constexpr const char* kConnectionsRead = "SELECT * FROM canvas_connections WHERE project_id = ?";
+
+constexpr const char* kInsertPosition =
+    "INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, x, y, width, height, collapsed, "
+    "view_mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kInsertConnection =
+    "INSERT INTO canvas_connections (id, project_id, from_type, from_id, to_type, to_id, connection_type, label, "
+    "source_handle, target_handle) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+constexpr std::array<const char*, 7> kPositionFields{"entity_type", "entity_id", "x",        "y",
+                                                     "width",       "height",    "collapsed"};
+constexpr std::array<const char*, 8> kConnectionFields{"from_type",       "from_id", "to_type",       "to_id",
+                                                       "connection_type", "label",   "source_handle", "target_handle"};
+
+// Reads the fields of one list element, given as an object or as an array of
+// the values in field order; every refusal names the element and the struct.
+class ElementReader {
+ public:
+  ElementReader(const Json& element, std::size_t index, const char* key, std::string_view struct_name,
+                std::span<const char* const> fields)
+      : element_(element), index_(index), key_(key), struct_name_(struct_name), fields_(fields) {
+    if (element.is_array()) {
+      if (element.size() != fields.size()) {
+        fail_element("invalid length " + std::to_string(element.size()) + ", expected " +
+                     std::string(struct_name) + " with " + std::to_string(fields.size()) + " elements");
+      }
+    } else if (!element.is_object()) {
+      fail_element(type_mismatch(element, struct_name));
+    }
+  }
+
+  std::string text(std::size_t field) const {
+    const Json& value = required(field);
+    if (!value.is_string()) fail_field(field, value, "a string");
+    return value.get<std::string>();
+  }
+
+  // Absent and null both mean none.
+  std::optional<std::string> optional_text(std::size_t field) const {
+    const Json* value = find(field);
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    if (!value->is_string()) fail_field(field, *value, "a string or null");
+    return value->get<std::string>();
+  }
+
+  // Any JSON number; an integer past 2^53 becomes the nearest double.
+  double number(std::size_t field) const {
+    const Json& value = required(field);
+    if (!value.is_number()) fail_field(field, value, "f64");
+    return value.get<double>();
+  }
+
+  bool boolean(std::size_t field) const {
+    const Json& value = required(field);
+    if (!value.is_boolean()) fail_field(field, value, "a boolean");
+    return value.get<bool>();
+  }
+
+ private:
+  const Json* find(std::size_t field) const {
+    if (element_.is_array()) return &element_[field];
+    auto it = element_.find(fields_[field]);
+    return it == element_.end() ? nullptr : &*it;
+  }
+
+  const Json& required(std::size_t field) const {
+    const Json* value = find(field);
+    if (value == nullptr) fail_element("missing field `" + std::string(fields_[field]) + "` of " + std::string(struct_name_));
+    return *value;
+  }
+
+  [[noreturn]] void fail_field(std::size_t field, const Json& value, std::string_view expected) const {
+    fail_element(type_mismatch(value, expected) + " in field `" + fields_[field] + "` of " +
+                 std::string(struct_name_));
+  }
+
+  [[noreturn]] void fail_element(const std::string& detail) const {
+    throw ArgumentError(key_, detail + " at element " + std::to_string(index_));
+  }
+
+  const Json& element_;
+  std::size_t index_;
+  const char* key_;
+  std::string_view struct_name_;
+  std::span<const char* const> fields_;
+};
+
+const Json& require_list(const Json& list, const char* key) {
+  if (!list.is_array()) throw ArgumentError(key, type_mismatch(list, "a sequence"));
+  return list;
+}
+
+}  // namespace
+
+std::vector<PositionInput> decode_positions(const Json& list, const char* key) {
+  std::vector<PositionInput> positions;
+  positions.reserve(require_list(list, key).size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    ElementReader read(list[i], i, key, "struct PositionInput", kPositionFields);
+    positions.push_back(PositionInput{read.text(0), read.text(1), read.number(2), read.number(3), read.number(4),
+                                      read.number(5), read.boolean(6)});
+  }
+  return positions;
+}
+
+std::vector<ConnectionInput> decode_connections(const Json& list, const char* key) {
+  std::vector<ConnectionInput> connections;
+  connections.reserve(require_list(list, key).size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    ElementReader read(list[i], i, key, "struct ConnectionInput", kConnectionFields);
+    connections.push_back(ConnectionInput{read.text(0), read.text(1), read.text(2), read.text(3), read.text(4),
+                                          read.optional_text(5), read.optional_text(6), read.optional_text(7)});
+  }
+  return connections;
+}
+
+Json read_canvas_position(const Statement& row) {
+  Json position = Json::object();
+  position["id"] = row.text("id");
+  position["project_id"] = row.text("project_id");
+  position["entity_type"] = row.text("entity_type");
+  position["entity_id"] = row.text("entity_id");
+  position["x"] = row.real("x");
+  position["y"] = row.real("y");
+  position["width"] = row.real("width");
+  position["height"] = row.real("height");
+  // Another tool may leave the flag NULL: that is a card that is not collapsed.
+  position["collapsed"] = row.optional_integer("collapsed").value_or(0) != 0;
+  position["view_mode"] = row.optional_text("view_mode").value_or(kDefaultViewMode);
+  return position;
+}
+
+Json read_canvas_connection(const Statement& row) {
+  Json connection = Json::object();
+  connection["id"] = row.text("id");
+  connection["project_id"] = row.text("project_id");
+  connection["from_type"] = row.text("from_type");
+  connection["from_id"] = row.text("from_id");
+  connection["to_type"] = row.text("to_type");
+  connection["to_id"] = row.text("to_id");
+  connection["connection_type"] = row.optional_text("connection_type").value_or("scene_to_scene");
+  connection["label"] = or_null(row.optional_text("label"));
+  connection["source_handle"] = or_null(row.optional_text("source_handle"));
+  connection["target_handle"] = or_null(row.optional_text("target_handle"));
+  return connection;
+}
+
+Result<Json> list_canvas_positions(Connection& conn, const std::string& project_id) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare(kPositionsRead));
+  stmt.bind(1, project_id);
+  return read_array(stmt, read_canvas_position);
+}
+
+Result<Json> list_canvas_connections(Connection& conn, const std::string& project_id) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare(kConnectionsRead));
+  stmt.bind(1, project_id);
+  return read_array(stmt, read_canvas_connection);
+}
+
+Result<void> save_canvas_positions_impl(Pool& pool, const std::string& project_id,
+                                        const std::vector<PositionInput>& positions) {
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    QT_TRY(conn.execute("DELETE FROM canvas_positions WHERE project_id = ? AND view_mode = ?", project_id,
+                        kDefaultViewMode));
+    for (const PositionInput& p : positions) {
+      QT_TRY(conn.execute(kInsertPosition, new_uuid(), project_id, p.entity_type, p.entity_id, p.x, p.y, p.width,
+                          p.height, std::int64_t{p.collapsed ? 1 : 0}, kDefaultViewMode));
+    }
+    return {};
+  });
+}
+
+Result<void> save_canvas_connections_impl(Pool& pool, const std::string& project_id,
+                                          const std::vector<ConnectionInput>& connections) {
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    QT_TRY(conn.execute("DELETE FROM canvas_connections WHERE project_id = ?", project_id));
+    for (const ConnectionInput& c : connections) {
+      QT_TRY(conn.execute(kInsertConnection, new_uuid(), project_id, c.from_type, c.from_id, c.to_type, c.to_id,
+                          c.connection_type, c.label, c.source_handle, c.target_handle));
+    }
+    return {};
+  });
+}
+
+Result<Json> cmd_save_canvas_positions(const Args& args, AppState& state) {
+  std::string project_id = args.text("projectId");
+  std::vector<PositionInput> positions = decode_positions(args.value("positions"), "positions");
+  QT_TRY(save_canvas_positions_impl(*state.pool, project_id, positions));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_save_canvas_connections(const Args& args, AppState& state) {
+  std::string project_id = args.text("projectId");
+  std::vector<ConnectionInput> connections = decode_connections(args.value("connections"), "connections");
+  QT_TRY(save_canvas_connections_impl(*state.pool, project_id, connections));
+  return Json(nullptr);
+}
+
+Result<Json> cmd_get_canvas_data(const Args& args, AppState& state) {
+  std::string project_id = args.text("projectId");
+  return read_transaction(*state.pool, [&](Connection& conn) -> Result<Json> {
+    Json data = Json::object();
+    QT_TRY_ASSIGN(data["positions"], list_canvas_positions(conn, project_id));
+    QT_TRY_ASSIGN(data["connections"], list_canvas_connections(conn, project_id));
+    return data;
+  });
+}
+
+}  // namespace qt

@@ -1,0 +1,163 @@
+#include "commands/characters.h"
+
+#include <array>
+
+#include "db/rows.h"
+#include "db/update.h"
+#include "lib/clock.h"
+
+namespace qt {
+namespace {
+
+// Rows that refer to the character by foreign key, removed before it.
+constexpr std::array<const char*, 4> kDeleteCharacterStatements{
+    "DELETE FROM scene_characters WHERE character_id = ?1",
+    "DELETE FROM perspective_characters WHERE character_id = ?1",
+    "DELETE FROM character_relationships WHERE character_id = ?1 OR target_character_id = ?1",
+    "DELETE FROM characters WHERE id = ?1",
+};
+
+}  // namespace
+
+std::vector<std::string> parse_text_list(const std::optional<std::string>& stored) {
+  if (!stored) return {};
+  Json parsed = Json::parse(*stored, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_array()) return {};
+  std::vector<std::string> items;
+  items.reserve(parsed.size());
+  for (const Json& item : parsed) {
+    if (!item.is_string()) return {};
+    items.push_back(item.get<std::string>());
+  }
+  return items;
+}
+
+std::string text_list_json(const std::vector<std::string>& items) {
+  try {
+    return Json(items).dump();
+  } catch (const Json::exception&) {
+    // Only text that is not UTF-8 fails here, and decoded arguments always are.
+    return "[]";
+  }
+}
+
+Json read_character(const Statement& row) {
+  Json character = Json::object();
+  character["id"] = row.text("id");
+  character["project_id"] = row.text("project_id");
+  character["name"] = row.text("name");
+  character["role"] = row.text("role");
+  character["description"] = or_null(row.optional_text("description"));
+  character["appearance"] = or_null(row.optional_text("appearance"));
+  character["traits"] = parse_text_list(row.optional_text("traits"));
+  character["backstory"] = or_null(row.optional_text("backstory"));
+  character["avatar_url"] = or_null(row.optional_text("avatar_url"));
+  character["created_at"] = row.text("created_at");
+  character["updated_at"] = row.text("updated_at");
+  return character;
+}
+
+Result<Json> get_character_impl(Connection& conn, const std::string& id) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM characters WHERE id = ?"));
+  stmt.bind(1, id);
+  return read_one(stmt, read_character);
+}
+
+Result<Json> list_characters_impl(Pool& pool, const std::string& project_id) {
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM characters WHERE project_id = ? ORDER BY name ASC"));
+    stmt.bind(1, project_id);
+    return read_array(stmt, read_character);
+  });
+}
+
+Result<Json> create_character_impl(Pool& pool, const NewCharacter& character) {
+  std::string id = new_uuid();
+  std::string timestamp = now_timestamp();
+  std::string role = character.role.value_or("Supporting");
+  std::string traits = text_list_json(character.traits);
+  QT_TRY(with_connection(pool, [&](Connection& conn) {
+    return conn.execute(
+        "INSERT INTO characters (id, project_id, name, role, description, appearance, traits, backstory, "
+        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        id, character.project_id, character.name, role, character.description, character.appearance, traits,
+        character.backstory, timestamp, timestamp);
+  }));
+  Json result = Json::object();
+  result["id"] = id;
+  result["project_id"] = character.project_id;
+  result["name"] = character.name;
+  result["role"] = role;
+  result["description"] = or_null(character.description);
+  result["appearance"] = or_null(character.appearance);
+  result["traits"] = parse_text_list(traits);
+  result["backstory"] = or_null(character.backstory);
+  result["avatar_url"] = nullptr;
+  result["created_at"] = timestamp;
+  result["updated_at"] = timestamp;
+  return result;
+}
+
+Result<Json> update_character_impl(Pool& pool, const CharacterUpdate& update) {
+  UpdateSet set(now_timestamp());
+  set.set_given("name", update.name);
+  set.set_given("role", update.role);
+  set.set_given("description", update.description);
+  set.set_given("appearance", update.appearance);
+  if (update.traits) set.set("traits", text_list_json(*update.traits));
+  set.set_given("backstory", update.backstory);
+  set.set_given("avatar_url", update.avatar_url);
+  return with_connection(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY(set.run(conn, "characters", update.id));
+    return get_character_impl(conn, update.id);
+  });
+}
+
+Result<void> delete_character_impl(Pool& pool, const std::string& id) {
+  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    for (const char* sql : kDeleteCharacterStatements) QT_TRY(conn.execute(sql, id));
+    return {};
+  });
+}
+
+Result<Json> cmd_list_characters(const Args& args, AppState& state) {
+  return list_characters_impl(*state.pool, args.text("projectId"));
+}
+
+Result<Json> cmd_get_character(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  return with_connection(*state.pool, [&](Connection& conn) { return get_character_impl(conn, id); });
+}
+
+Result<Json> cmd_create_character(const Args& args, AppState& state) {
+  NewCharacter character;
+  character.project_id = args.text("projectId");
+  character.name = args.text("name");
+  character.role = args.optional_text("role");
+  character.description = args.optional_text("description");
+  character.appearance = args.optional_text("appearance");
+  character.traits = args.optional_text_list("traits").value_or(std::vector<std::string>{});
+  character.backstory = args.optional_text("backstory");
+  return create_character_impl(*state.pool, character);
+}
+
+Result<Json> cmd_update_character(const Args& args, AppState& state) {
+  CharacterUpdate update;
+  update.id = args.text("id");
+  update.name = args.optional_text("name");
+  update.role = args.optional_text("role");
+  update.description = args.nullable_text("description");
+  update.appearance = args.nullable_text("appearance");
+  update.traits = args.optional_text_list("traits");
+  update.backstory = args.nullable_text("backstory");
+  update.avatar_url = args.nullable_text("avatarUrl");
+  return update_character_impl(*state.pool, update);
+}
+
+Result<Json> cmd_delete_character(const Args& args, AppState& state) {
+  std::string id = args.text("id");
+  QT_TRY(delete_character_impl(*state.pool, id));
+  return Json(nullptr);
+}
+
+}  // namespace qt
