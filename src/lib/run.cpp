@@ -1,0 +1,68 @@
+#include "lib/run.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "db/path.h"
+#include "lib/fatal.h"
+#include "lib/setup.h"
+#include "shell/app_context.h"
+#include "shell/shell.h"
+
+namespace qt {
+namespace {
+
+constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+
+struct ContextJob {
+  shell::AssetSet assets;
+  std::optional<Result<shell::AppContext>> context;
+};
+
+void* build_context(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  job->context.emplace(shell::build_app_context(std::move(job->assets)));
+  return nullptr;
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  shell::ShellBuilder builder;
+  // The SQL and shell-open facilities are not offered; the interface uses
+  // only the file system and the save dialog.
+  shell::register_plugin(builder, "fs");
+  shell::register_plugin(builder, "dialog");
+  builder.setup_hook = [] { setup_hook(resolve_app_data_dir(), stdout); };
+  builder.dispatch_table = true;
+
+  ContextJob job{shell::embedded_asset_set(), std::nullopt};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kContextStackSize) != 0 ||
+      pthread_create(&thread, &attributes, build_context, &job) != 0) {
+    fatal_stop("unable to create thread with 8MiB stack", "the system refused the thread");
+  }
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+  if (!job.context || !*job.context) {
+    std::fprintf(stderr, "the application context failed during its creation%s%s\n",
+                 job.context ? ": " : "", job.context ? job.context->error().text.c_str() : "");
+    std::fflush(stderr);
+    std::_Exit(kFatalStatus);
+  }
+
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  shell::ShellOptions options = shell::parse_shell_options(arguments);
+  Result<void> ran = shell::run_shell(std::move(builder), std::move(**job.context), options, argc, argv);
+  if (!ran) fatal_stop("error while running Quorvel Tindlewick", ran.error().text);
+  // Commands may still be running on detached workers: leave without
+  // running static destructors under them.
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+}  // namespace qt

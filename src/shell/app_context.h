@@ -1,0 +1,116 @@
+// The application context: everything the window shell needs before window
+// "main" opens, built from compiled-in constants once per process on the
+// context thread and read-only afterwards.
+//
+// Ownership: run() owns the context and hands it to the shell, which keeps it
+// until the process ends. The window icon is a view of constant data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lib/result.h"
+#include "shell/asset_table.h"
+#include "shell/authority.h"
+
+namespace qt::shell {
+
+struct WindowConfig {
+  std::string label;
+  bool create_at_start = true;
+  std::string start_address;
+  std::string title;
+  double width = 0;
+  double height = 0;
+  double min_width = 0;
+  double min_height = 0;
+  bool resizable = true;
+  bool centered = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool visible = true;
+  bool focus = true;
+  bool decorations = true;
+  bool transparent = false;
+  bool drag_and_drop = true;
+  bool private_browsing = false;
+  bool zoom_hotkeys = false;
+  bool devtools = false;
+};
+
+// An address record: scheme://host:port/path.
+struct Address {
+  std::string scheme;
+  std::string host;
+  std::uint16_t port = 0;
+  std::string path;
+};
+
+struct SemanticVersion {
+  std::uint64_t major = 0;
+  std::uint64_t minor = 0;
+  std::uint64_t patch = 0;
+};
+
+struct SecurityConfig {
+  std::optional<std::string> content_security_policy;  // none
+  bool freeze_prototype = false;
+  bool isolation = false;
+  bool asset_protocol = true;
+  std::vector<std::string> asset_scope;  // path patterns with $APPDATA
+};
+
+struct AppConfig {
+  std::string product_name;
+  std::string version;
+  std::string identifier;
+  std::vector<WindowConfig> windows;
+  Address dev_address;
+  std::string frontend_dist;
+  std::vector<std::string> icons;
+  SecurityConfig security;
+  bool tray_icon = false;
+  bool macos_private_api = false;
+  bool global_script_object = false;
+  bool gtk_application_id = false;
+};
+
+struct PackageInfo {
+  std::string name;
+  SemanticVersion version;
+  std::string authors;
+  std::string description;
+  std::string package_name;
+};
+
+struct WindowIcon {
+  std::span<const std::uint8_t> rgba;  // straight alpha, rows top to bottom
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct AppContext {
+  AppConfig config;
+  PackageInfo package;
+  std::optional<std::vector<std::uint8_t>> app_picture;  // none
+  WindowIcon default_window_icon;
+  Authority authority;
+  AssetSet assets;
+};
+
+// "scheme://host[:port]/path"; an error names what is wrong.
+Result<Address> parse_address(std::string_view text);
+// "MAJOR.MINOR.PATCH" without pre-release or build parts.
+Result<SemanticVersion> parse_version(std::string_view text);
+
+// Builds the context from the constants in config/ and the asset set handed in
+// by run(). Fails only when a constant does not parse.
+Result<AppContext> build_app_context(AssetSet assets);
+
+// The window "main" of a context (the window list holds exactly that one).
+const WindowConfig& main_window(const AppContext& context);
+
+}  // namespace qt::shell

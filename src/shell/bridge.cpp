@@ -1,0 +1,152 @@
+#include "shell/bridge.h"
+
+#include <memory>
+
+#include "lib/dispatch.h"
+#include "lib/runtime.h"
+
+namespace qt::shell {
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Result<Json> run_decoded(const std::string& command, const std::function<Result<Json>()>& body) {
+  try {
+    return body();
+  } catch (const ArgumentError& e) {
+    return make_error("invalid args `" + e.key + "` for command `" + command + "`: " + e.reason);
+  } catch (const std::exception& e) {
+    return make_error(e.what());
+  }
+}
+
+std::string envelope_of(const Result<Json>& result) {
+  return result ? ok_envelope(result.value()) : err_envelope(result.error().text);
+}
+
+}  // namespace
+
+std::string ok_envelope(const Json& value) { return dump(Json{{"ok", value}}); }
+std::string err_envelope(std::string_view text) { return dump(Json{{"err", std::string(text)}}); }
+
+std::string not_allowed_text(std::string_view command) {
+  return "Command " + std::string(command) + " not allowed by ACL";
+}
+
+std::string not_offered_text(std::string_view command) {
+  return "Command " + std::string(command) + " is not available in Quorvel Tindlewick";
+}
+
+Bridge::Bridge(const AppContext& context, Scopes& scopes, BridgeHooks hooks, std::string key,
+               std::set<std::string> plugins)
+    : context_(context),
+      scopes_(scopes),
+      hooks_(std::move(hooks)),
+      key_(std::move(key)),
+      plugins_(std::move(plugins)) {}
+
+bool Bridge::offers(std::string_view plugin) const {
+  return plugin == "app" || plugin == "path" || plugins_.count(std::string(plugin)) != 0;
+}
+
+void Bridge::reply_later(ReplySink reply, std::string envelope) {
+  hooks_.post_to_main([this, reply = std::move(reply), envelope = std::move(envelope)] {
+    reply(envelope);
+    --in_flight_;
+  });
+}
+
+void Bridge::handle(BridgeCall call, ReplySink reply) {
+  ++in_flight_;
+  Json message = Json::parse(call.message, nullptr, false);
+  if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    reply(err_envelope("malformed bridge message: expected {\"cmd\": NAME, \"args\": {...}}"));
+    --in_flight_;
+    return;
+  }
+  std::string command = message["cmd"].get<std::string>();
+  // Only the top frame of our own page in window "main" holds the key.
+  bool trusted = message.contains("key") && message["key"].is_string() && message["key"].get<std::string>() == key_ &&
+                 call.caller.local_origin && call.caller.window_label == main_window(context_).label;
+  if (!trusted) {
+    reply(err_envelope(not_allowed_text(command)));
+    --in_flight_;
+    return;
+  }
+  Json args = message.contains("args") && !message["args"].is_null() ? message["args"] : Json::object();
+  route(command, args, call, std::move(reply));
+}
+
+void Bridge::route(const std::string& command, const Json& args, BridgeCall& call, ReplySink reply) {
+  auto answer_now = [&](const Result<Json>& result) {
+    reply(envelope_of(result));
+    --in_flight_;
+  };
+
+  if (!command.starts_with(kPluginPrefix)) {
+    if (context_.authority.checks_app_commands() && !context_.authority.lookup(command, call.caller)) {
+      return answer_now(make_error(not_allowed_text(command)));
+    }
+    Invocation invocation;
+    invocation.command = command;
+    // Raw bytes replace the JSON arguments; the handler then finds no key.
+    if (!call.body) invocation.args = args;
+    auto shared_reply = std::make_shared<ReplySink>(std::move(reply));
+    invocation.respond = [this, shared_reply](Reply result) {
+      std::string envelope = result.ok ? ok_envelope(result.value)
+                                       : err_envelope(result.value.is_string() ? result.value.get<std::string>()
+                                                                               : dump(result.value));
+      reply_later(*shared_reply, std::move(envelope));
+    };
+    if (!dispatch(std::move(invocation))) {
+      (*shared_reply)(err_envelope(not_found_text(command)));
+      --in_flight_;
+    }
+    return;
+  }
+
+  if (!context_.authority.lookup(command, call.caller)) return answer_now(make_error(not_allowed_text(command)));
+
+  std::string plugin = command.substr(kPluginPrefix.size(), command.find('|') - kPluginPrefix.size());
+  if (!offers(plugin)) return answer_now(make_error(not_offered_text(command)));
+  const Args decoded(&args, command);
+  if (command == "plugin:app|name") return answer_now(Json(context_.package.name));
+  if (command == "plugin:app|version") return answer_now(Json(context_.config.version));
+  if (command == "plugin:path|resolve_directory") {
+    return answer_now(run_decoded(command, [&] { return path_resolve_directory(decoded, scopes_); }));
+  }
+  if (command == "plugin:path|join") return answer_now(run_decoded(command, [&] { return path_join(decoded); }));
+
+  if (command == "plugin:fs|mkdir" || command == "plugin:fs|write_file") {
+    // File work leaves the main thread; the reply hops back to it.
+    spawn([this, command, args, body = std::move(call.body), reply = std::move(reply)]() mutable {
+      const Args worker_args(&args, command);
+      Result<Json> result = run_decoded(command, [&] {
+        return command == "plugin:fs|mkdir" ? fs_mkdir(worker_args, scopes_)
+                                            : fs_write_file(worker_args, body, scopes_);
+      });
+      reply_later(std::move(reply), envelope_of(result));
+    });
+    return;
+  }
+
+  if (command == "plugin:dialog|save") {
+    SaveDialogRequest request;
+    Result<Json> decoded_options = run_decoded(command, [&]() -> Result<Json> {
+      request = decode_save_options(decoded);
+      return Json(nullptr);
+    });
+    if (!decoded_options) return answer_now(decoded_options);
+    hooks_.save_dialog(std::move(request), [this, reply = std::move(reply)](std::optional<std::string> chosen) {
+      reply(ok_envelope(confirm_saved_file(chosen, scopes_)));
+      --in_flight_;
+    });
+    return;
+  }
+
+  answer_now(make_error(not_offered_text(command)));
+}
+
+}  // namespace qt::shell

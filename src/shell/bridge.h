@@ -1,0 +1,77 @@
+// The native end of the interface's invoke(): decodes a call, checks who
+// makes it, and routes it to a platform command or the dispatch table.
+//
+// Wire format: the call is JSON text {"cmd": NAME, "args": {...}, "key":
+// BRIDGE_KEY}, with the raw bytes of write_file beside it as a body; the
+// answer is JSON text {"ok": VALUE} or {"err": TEXT}. The key is handed only
+// to the top frame of our own pages, so other frames cannot call.
+//
+// Threading: handle() runs on the main thread; every reply is delivered on
+// the main thread, exactly once, through the hooks' hop back to it. Commands
+// themselves run on the shared runtime.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/app_context.h"
+#include "shell/authority.h"
+#include "shell/path_scope.h"
+#include "shell/platform_commands.h"
+
+namespace qt::shell {
+
+struct BridgeHooks {
+  // Runs `task` on the main thread, soon.
+  std::function<void(std::function<void()>)> post_to_main;
+  // Shows the save dialog on the main thread; answers the chosen path or none.
+  std::function<void(SaveDialogRequest, std::function<void(std::optional<std::string>)>)> save_dialog;
+};
+
+struct BridgeCall {
+  std::string message;                              // the JSON text
+  std::optional<std::vector<std::uint8_t>> body;    // raw bytes, when sent
+  Caller caller;
+};
+
+using ReplySink = std::function<void(std::string envelope)>;
+
+std::string ok_envelope(const Json& value);
+std::string err_envelope(std::string_view text);
+
+// "Command {cmd} not allowed by ACL"
+std::string not_allowed_text(std::string_view command);
+// A granted platform command this application does not offer.
+std::string not_offered_text(std::string_view command);
+
+class Bridge {
+ public:
+  // `plugins`: the plugins registered with the shell ("fs", "dialog"); the
+  // shell's own "app" and "path" commands are always there.
+  Bridge(const AppContext& context, Scopes& scopes, BridgeHooks hooks, std::string key, std::set<std::string> plugins);
+
+  // Answers one call through `reply` (main thread, exactly once).
+  void handle(BridgeCall call, ReplySink reply);
+
+  // Calls whose reply has not been delivered yet.
+  int in_flight() const { return in_flight_.load(); }
+
+ private:
+  void route(const std::string& command, const Json& args, BridgeCall& call, ReplySink reply);
+  void reply_later(ReplySink reply, std::string envelope);
+  bool offers(std::string_view plugin) const;
+
+  const AppContext& context_;
+  Scopes& scopes_;
+  BridgeHooks hooks_;
+  std::string key_;
+  std::set<std::string> plugins_;
+  std::atomic<int> in_flight_{0};
+};
+
+}  // namespace qt::shell

@@ -1,0 +1,4 @@
+// The executable's entry point: hands the command line to run().
+#include "lib/run.h"
+
+int main(int argc, char** argv) { qt::run(argc, argv); }
