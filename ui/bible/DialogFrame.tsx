@@ -46,7 +46,7 @@ export function DialogFrame({ title, widthClass, onClose, children }: DialogFram
         className={`flex w-full ${widthClass} mx-4 max-h-[90vh] flex-col rounded-xl border border-blush bg-white shadow-2xl`}
       >
         <div className="flex items-center justify-between border-b border-blush px-5 py-3">
-          <h2 className="font-serif text-lg font-semibold text-charcoal">{title}</h2>
+          <h2 className="font-serif text-base font-semibold text-charcoal">{title}</h2>
           <button
             type="button"
             aria-label="Close dialog"
