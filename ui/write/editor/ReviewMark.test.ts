@@ -72,7 +72,7 @@ describe("review mark commands and clicks", () => {
     expect(editor.state.selection.from).toBe(2);
 
     const paragraph = editor.view.dom.querySelector("p")!;
-    const elsewhere = { target: paragraph, preventDefault: vi.fn() } as unknown as MouseEvent;
+    const elsewhere = { target: paragraph, preventDefault: vi.fn() } as unknown as PointerEvent;
     const taken = editor.view.someProp("handleDOMEvents", (handlers) => handlers.click?.(editor.view, elsewhere));
     expect(taken).toBeFalsy();
     expect(elsewhere.preventDefault).not.toHaveBeenCalled();
