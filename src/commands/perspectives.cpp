@@ -56,8 +56,7 @@ Json read_linked_place(const Statement& row) {
 
 Result<Json> run_link_statement(AppState& state, const char* sql, const std::string& perspective_id,
                                 const std::string& other_id) {
-  QT_TRY(with_connection(*state.pool,
-                         [&](Connection& conn) { return conn.execute(sql, perspective_id, other_id); }));
+  QT_TRY(with_connection(*state.pool, [&](Connection& conn) { return conn.execute(sql, perspective_id, other_id); }));
   return Json(nullptr);
 }
 
@@ -104,9 +103,8 @@ Result<Json> get_perspective_impl(Pool& pool, const std::string& id) {
     QT_TRY_ASSIGN(Json detail, load_perspective(conn, id));
     QT_TRY_ASSIGN(Statement text, conn.prepare("SELECT content FROM scene_perspectives WHERE id = ?"));
     text.bind(1, id);
-    QT_TRY_ASSIGN(Json content, read_one(text, [](const Statement& row) {
-                    return or_null(row.optional_text("content"));
-                  }));
+    QT_TRY_ASSIGN(Json content,
+                  read_one(text, [](const Statement& row) { return or_null(row.optional_text("content")); }));
     QT_TRY_ASSIGN(Statement characters,
                   conn.prepare("SELECT ch.id, ch.name, ch.role, ch.avatar_url FROM perspective_characters pc "
                                "JOIN characters ch ON pc.character_id = ch.id WHERE pc.perspective_id = ? "
@@ -138,12 +136,13 @@ Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspecti
     max.bind(1, perspective.scene_id);
     QT_TRY(max.step());
     std::int64_t sequence = max.integer_at(0) + 1;
-    QT_TRY(conn.execute("INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, pov_character_id, "
-                        "mood, time_of_day, status, sequence, created_at, updated_at) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        id, perspective.scene_id, perspective.book_id, perspective.chapter_id, perspective.title,
-                        perspective.pov_character_id, perspective.mood, perspective.time_of_day, status, sequence,
-                        timestamp, timestamp));
+    QT_TRY(
+        conn.execute("INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, pov_character_id, "
+                     "mood, time_of_day, status, sequence, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     id, perspective.scene_id, perspective.book_id, perspective.chapter_id, perspective.title,
+                     perspective.pov_character_id, perspective.mood, perspective.time_of_day, status, sequence,
+                     timestamp, timestamp));
     return load_perspective(conn, id);
   });
 }
@@ -226,8 +225,9 @@ Result<Json> cmd_delete_perspective(const Args& args, AppState& state) {
 Result<Json> cmd_assign_character_to_perspective(const Args& args, AppState& state) {
   std::string perspective_id = args.text("perspectiveId");
   std::string character_id = args.text("characterId");
-  return run_link_statement(state, "INSERT OR IGNORE INTO perspective_characters (perspective_id, character_id) "
-                                   "VALUES (?, ?)",
+  return run_link_statement(state,
+                            "INSERT OR IGNORE INTO perspective_characters (perspective_id, character_id) "
+                            "VALUES (?, ?)",
                             perspective_id, character_id);
 }
 

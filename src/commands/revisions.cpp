@@ -64,10 +64,10 @@ Result<std::string> snapshot(Connection& conn, const std::string& scene_id,
   QT_TRY_ASSIGN(TargetText target, read_target(conn, scene_id, perspective_id));
   std::string id = new_uuid();
   std::int64_t words = target.content ? word_count(*target.content) : 0;
-  QT_TRY(conn.execute("INSERT INTO scene_revisions (id, scene_id, perspective_id, title, content, word_count, type, "
-                      "label, content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      id, scene_id, perspective_id, target.title, target.content, words, type, label, content_hash,
-                      now_timestamp()));
+  QT_TRY(conn.execute(
+      "INSERT INTO scene_revisions (id, scene_id, perspective_id, title, content, word_count, type, "
+      "label, content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      id, scene_id, perspective_id, target.title, target.content, words, type, label, content_hash, now_timestamp()));
   return id;
 }
 
@@ -109,10 +109,11 @@ Result<Json> create_auto_revision_impl(Pool& pool, const std::string& scene_id, 
       }
     }
     QT_TRY_ASSIGN(std::string id, snapshot(conn, scene_id, perspective_id, "auto", std::nullopt, content_hash));
-    QT_TRY(conn.execute("DELETE FROM scene_revisions WHERE scene_id = ? AND type = 'auto' AND id NOT IN "
-                        "(SELECT id FROM scene_revisions WHERE scene_id = ? AND type = 'auto' "
-                        "ORDER BY created_at DESC, rowid DESC LIMIT ?)",
-                        scene_id, scene_id, kKeptAutoRevisions));
+    QT_TRY(
+        conn.execute("DELETE FROM scene_revisions WHERE scene_id = ? AND type = 'auto' AND id NOT IN "
+                     "(SELECT id FROM scene_revisions WHERE scene_id = ? AND type = 'auto' "
+                     "ORDER BY created_at DESC, rowid DESC LIMIT ?)",
+                     scene_id, scene_id, kKeptAutoRevisions));
     Json reference = Json::object();
     reference["id"] = id;
     Json result = Json::object();
@@ -138,8 +139,8 @@ Result<Json> restore_revision_impl(Pool& pool, const std::string& scene_id, cons
     }
     std::optional<std::string> perspective_id;
     if (!revision.at("perspective_id").is_null()) perspective_id = revision.at("perspective_id").get<std::string>();
-    QT_TRY_ASSIGN(std::string restore_point_id,
-                  snapshot(conn, scene_id, perspective_id, "restore_point", std::string("Before restore"), std::nullopt));
+    QT_TRY_ASSIGN(std::string restore_point_id, snapshot(conn, scene_id, perspective_id, "restore_point",
+                                                         std::string("Before restore"), std::nullopt));
 
     const Json& title_value = revision.at("title");
     const Json& content_value = revision.at("content");
@@ -148,13 +149,15 @@ Result<Json> restore_revision_impl(Pool& pool, const std::string& scene_id, cons
     std::int64_t words = word_count(content);
     std::string timestamp = now_timestamp();
     if (perspective_id) {
-      QT_TRY(conn.execute("UPDATE scene_perspectives SET title = ?, content = ?, word_count = ?, updated_at = ? "
-                          "WHERE id = ?",
-                          title, content, words, timestamp, *perspective_id));
+      QT_TRY(
+          conn.execute("UPDATE scene_perspectives SET title = ?, content = ?, word_count = ?, updated_at = ? "
+                       "WHERE id = ?",
+                       title, content, words, timestamp, *perspective_id));
     } else {
-      QT_TRY(conn.execute("UPDATE scenes SET title = ?, content = ?, word_count = ?, ai_summary = NULL, "
-                          "updated_at = ? WHERE id = ?",
-                          title, content, words, timestamp, scene_id));
+      QT_TRY(
+          conn.execute("UPDATE scenes SET title = ?, content = ?, word_count = ?, ai_summary = NULL, "
+                       "updated_at = ? WHERE id = ?",
+                       title, content, words, timestamp, scene_id));
     }
 
     Json scene = Json::object();

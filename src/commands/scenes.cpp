@@ -91,24 +91,25 @@ std::string join_paragraphs(const std::vector<std::string_view>& paragraphs, std
   return joined;
 }
 
-SceneSequence decode_sequence_object(const Json& element, std::size_t index) {
+// Reads the two keys in the order they come, so a wrong value is reported
+// before a missing key; other keys are ignored.
+SceneSequence decode_sequence_object(const Json& element) {
   std::optional<std::string> scene_id;
   std::optional<std::int64_t> sequence;
   for (const auto& [key, value] : element.items()) {
     if (key == "scene_id") scene_id = decode_text(value, "scenes");
     if (key == "sequence") sequence = decode_integer(value, "scenes");
   }
-  auto where = " in element " + std::to_string(index);
-  if (!scene_id) throw ArgumentError("scenes", "missing field `scene_id`" + where);
-  if (!sequence) throw ArgumentError("scenes", "missing field `sequence`" + where);
+  if (!scene_id) throw ArgumentError("scenes", "missing field `scene_id`");
+  if (!sequence) throw ArgumentError("scenes", "missing field `sequence`");
   return {*scene_id, *sequence};
 }
 
-SceneSequence decode_sequence_pair(const Json& element, std::size_t index) {
+// [scene_id, sequence]: the length is checked as far as the elements are read.
+SceneSequence decode_sequence_pair(const Json& element) {
   auto wrong_length = [&] {
-    return ArgumentError("scenes", "invalid length " + std::to_string(element.size()) +
-                                       ", expected a SceneSequence of 2 elements in element " +
-                                       std::to_string(index));
+    return ArgumentError(
+        "scenes", "invalid length " + std::to_string(element.size()) + ", expected a SceneSequence of 2 elements");
   };
   if (element.empty()) throw wrong_length();
   std::string scene_id = decode_text(element[0], "scenes");
@@ -116,6 +117,12 @@ SceneSequence decode_sequence_pair(const Json& element, std::size_t index) {
   std::int64_t sequence = decode_integer(element[1], "scenes");
   if (element.size() > 2) throw wrong_length();
   return {std::move(scene_id), sequence};
+}
+
+SceneSequence decode_sequence_element(const Json& element) {
+  if (element.is_object()) return decode_sequence_object(element);
+  if (element.is_array()) return decode_sequence_pair(element);
+  throw ArgumentError("scenes", type_mismatch(element, "struct SceneSequence"));
 }
 
 }  // namespace
@@ -156,9 +163,8 @@ Result<Json> list_scenes(Connection& conn, const std::string& chapter_id) {
 }
 
 Result<Json> list_project_scenes(Connection& conn, const std::string& project_id) {
-  QT_TRY_ASSIGN(Statement stmt,
-                conn.prepare(std::string(kSceneQuery) +
-                             "\nWHERE b.project_id = ?\nORDER BY b.sequence, c.sequence, s.sequence"));
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kSceneQuery) +
+                                             "\nWHERE b.project_id = ?\nORDER BY b.sequence, c.sequence, s.sequence"));
   stmt.bind(1, project_id);
   return read_array(stmt, read_scene);
 }
@@ -175,17 +181,19 @@ Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
   std::int64_t words = scene.content ? word_count(*scene.content) : 0;
   // One transaction, so two creations in a chapter cannot take the same sequence.
   QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?"));
-    max.bind(1, scene.chapter_id);
-    QT_TRY(max.step());
-    std::int64_t next = max.integer_at(0) + 1;
-    QT_TRY(conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
-                        "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day, status,
-                        scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
-    return next;
-  }));
+                  QT_TRY_ASSIGN(Statement max,
+                                conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?"));
+                  max.bind(1, scene.chapter_id);
+                  QT_TRY(max.step());
+                  std::int64_t next = max.integer_at(0) + 1;
+                  QT_TRY(
+                      conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
+                                   "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                   id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day,
+                                   status, scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
+                  return next;
+                }));
   Json record = Json::object();
   record["id"] = id;
   record["chapter_id"] = scene.chapter_id;
@@ -292,13 +300,13 @@ Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int6
 
     QT_TRY(conn.execute("UPDATE scenes SET sequence = sequence + 1 WHERE chapter_id = ? AND sequence > ?", chapter_id,
                         sequence));
-    QT_TRY(conn.execute("INSERT INTO scenes (id, chapter_id, title, content, sequence, pov_character_id, time_of_day, "
-                        "mood, word_count, status, created_at, updated_at) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        new_id, chapter_id, scene.at("title").get<std::string>() + " (cont.)", moved, sequence + 1,
-                        text_field(scene, "pov_character_id"), text_field(scene, "time_of_day"),
-                        text_field(scene, "mood"), word_count(moved), scene.at("status").get<std::string>(),
-                        timestamp, timestamp));
+    QT_TRY(
+        conn.execute("INSERT INTO scenes (id, chapter_id, title, content, sequence, pov_character_id, time_of_day, "
+                     "mood, word_count, status, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     new_id, chapter_id, scene.at("title").get<std::string>() + " (cont.)", moved, sequence + 1,
+                     text_field(scene, "pov_character_id"), text_field(scene, "time_of_day"), text_field(scene, "mood"),
+                     word_count(moved), scene.at("status").get<std::string>(), timestamp, timestamp));
     QT_TRY(conn.execute("UPDATE scenes SET content = ?, word_count = ?, ai_summary = NULL, updated_at = ? WHERE id = ?",
                         kept, kept_words, timestamp, scene_id));
     QT_TRY(conn.execute(kCopyCharacterLinks, new_id, scene_id));
@@ -312,9 +320,10 @@ Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int6
       std::string project_id = card.text("project_id");
       double x = card.real("x");
       double y = card.real("y");
-      QT_TRY(conn.execute("INSERT OR REPLACE INTO canvas_positions (id, project_id, entity_type, entity_id, x, y) "
-                          "VALUES (?, ?, 'scene', ?, ?, ?)",
-                          new_uuid(), project_id, new_id, x, y + 200.0));
+      QT_TRY(
+          conn.execute("INSERT OR REPLACE INTO canvas_positions (id, project_id, entity_type, entity_id, x, y) "
+                       "VALUES (?, ?, 'scene', ?, ?, ?)",
+                       new_uuid(), project_id, new_id, x, y + 200.0));
     }
 
     QT_TRY_ASSIGN(Json new_scene, load_scene(conn, new_id));
@@ -347,9 +356,10 @@ Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const st
     QT_TRY(conn.execute(kCopyPlaceLinks, scene_id, target_scene_id));
     QT_TRY(delete_scene_impl(conn, target_scene_id));
     QT_TRY(conn.execute("DELETE FROM canvas_positions WHERE entity_type = 'scene' AND entity_id = ?", target_scene_id));
-    QT_TRY(conn.execute("DELETE FROM canvas_connections WHERE (from_type = 'scene' AND from_id = ?) "
-                        "OR (to_type = 'scene' AND to_id = ?)",
-                        target_scene_id, target_scene_id));
+    QT_TRY(
+        conn.execute("DELETE FROM canvas_connections WHERE (from_type = 'scene' AND from_id = ?) "
+                     "OR (to_type = 'scene' AND to_id = ?)",
+                     target_scene_id, target_scene_id));
 
     QT_TRY_ASSIGN(Json scene, load_scene(conn, scene_id));
     Json result = Json::object();
@@ -364,13 +374,10 @@ std::vector<SceneSequence> decode_scene_sequences(const Json& value) {
   std::vector<SceneSequence> scenes;
   scenes.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
-    const Json& element = value[i];
-    if (element.is_object()) {
-      scenes.push_back(decode_sequence_object(element, i));
-    } else if (element.is_array()) {
-      scenes.push_back(decode_sequence_pair(element, i));
-    } else {
-      throw ArgumentError("scenes", type_mismatch(element, "struct SceneSequence") + " in element " + std::to_string(i));
+    try {
+      scenes.push_back(decode_sequence_element(value[i]));
+    } catch (const ArgumentError& refused) {
+      throw ArgumentError("scenes", refused.reason + " in element " + std::to_string(i));
     }
   }
   return scenes;

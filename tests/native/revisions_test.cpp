@@ -130,8 +130,8 @@ TEST_F(RevisionTest, RevisionsOfMissingOrForeignTargetsAreRefused) {
 TEST_F(RevisionTest, RestoreTakesARestorePointAndWritesTheOldTextBack) {
   use_ticking_clock();
   std::string old = manual({{"label", "Old"}});
-  ok("update_scene", {{"id", scene_id}, {"title", "Renamed"}, {"content", "a much longer second draft"},
-                      {"aiSummary", "summary"}});
+  ok("update_scene",
+     {{"id", scene_id}, {"title", "Renamed"}, {"content", "a much longer second draft"}, {"aiSummary", "summary"}});
   std::string sessions_before = sessions();
 
   Json reply = ok("restore_revision", {{"sceneId", scene_id}, {"revisionId", old}});

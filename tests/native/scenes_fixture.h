@@ -19,7 +19,8 @@ class SceneWorkspace : public Workspace {
  protected:
   static constexpr const char* kToday = "2024-05-01";
   static constexpr const char* kMissingRow = "no rows returned by a query that expected to return at least one row";
-  static constexpr const char* kForeignKeyFailed = "error returned from database: (code: 787) FOREIGN KEY constraint failed";
+  static constexpr const char* kForeignKeyFailed =
+      "error returned from database: (code: 787) FOREIGN KEY constraint failed";
 
   void SetUp() override {
     Workspace::SetUp();
@@ -86,8 +87,8 @@ class SceneWorkspace : public Workspace {
         .get<std::string>();
   }
   void add_card(const std::string& scene, double x, double y) {
-    exec("INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, x, y) VALUES ('" + new_uuid() +
-         "', '" + project_id + "', 'scene', '" + scene + "', " + std::to_string(x) + ", " + std::to_string(y) + ")");
+    exec("INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, x, y) VALUES ('" + new_uuid() + "', '" +
+         project_id + "', 'scene', '" + scene + "', " + std::to_string(x) + ", " + std::to_string(y) + ")");
   }
   void connect(const std::string& from, const std::string& to) {
     exec("INSERT INTO canvas_connections (id, project_id, from_type, from_id, to_type, to_id) VALUES ('" + new_uuid() +
@@ -107,12 +108,19 @@ class SceneWorkspace : public Workspace {
 
   // Every row these commands can touch, so a failed command can be shown to change nothing.
   std::string everything() {
-    static const std::vector<std::string> tables{
-        "scenes",         "scene_characters",     "scene_places",       "scene_revisions",
-        "scene_perspectives", "perspective_characters", "perspective_places", "canvas_positions",
-        "canvas_connections", "writing_sessions"};
+    static const std::vector<std::string> tables{"scenes",
+                                                 "scene_characters",
+                                                 "scene_places",
+                                                 "scene_revisions",
+                                                 "scene_perspectives",
+                                                 "perspective_characters",
+                                                 "perspective_places",
+                                                 "canvas_positions",
+                                                 "canvas_connections",
+                                                 "writing_sessions"};
     std::string out;
-    for (const std::string& table : tables) out += table + ": " + rows("SELECT * FROM " + table + " ORDER BY rowid") + "\n";
+    for (const std::string& table : tables)
+      out += table + ": " + rows("SELECT * FROM " + table + " ORDER BY rowid") + "\n";
     return out;
   }
 

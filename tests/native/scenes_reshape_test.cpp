@@ -88,23 +88,24 @@ TEST_F(SceneReshapeTest, SplitPlacesTheNewSceneRightAfterAndCopiesWhatBelongsToI
   std::string new_id = fresh["id"];
   EXPECT_EQ(fresh["sequence"], 2);
   EXPECT_EQ(fresh["chapter_title"], "Chapter");
-  for (const char* key : {"mood", "pov_character_id", "status", "time_of_day"}) EXPECT_EQ(fresh[key], created[key]) << key;
+  for (const char* key : {"mood", "pov_character_id", "status", "time_of_day"})
+    EXPECT_EQ(fresh[key], created[key]) << key;
   EXPECT_TRUE(fresh["image_url"].is_null());
   EXPECT_TRUE(fresh["ai_summary"].is_null());
   EXPECT_EQ(fresh["created_at"], stamp(60));
 
-  EXPECT_EQ(rows("SELECT title, sequence, updated_at FROM scenes WHERE chapter_id = '" + chapter_id +
-                 "' ORDER BY sequence"),
-            "Before|0|" + stamp(0) + ";Arrival|1|" + stamp(60) + ";Arrival (cont.)|2|" + stamp(60) + ";After|3|" +
-                stamp(0));
+  EXPECT_EQ(
+      rows("SELECT title, sequence, updated_at FROM scenes WHERE chapter_id = '" + chapter_id + "' ORDER BY sequence"),
+      "Before|0|" + stamp(0) + ";Arrival|1|" + stamp(60) + ";Arrival (cont.)|2|" + stamp(60) + ";After|3|" + stamp(0));
   EXPECT_EQ(rows("SELECT sequence FROM scenes WHERE id = '" + other_chapter_scene + "'"), "0");
   EXPECT_EQ(rows("SELECT word_count, ai_summary, image_url, mood FROM scenes WHERE id = '" + id + "'"),
             "2|~|asset://pic|tense");
   EXPECT_EQ(rows("SELECT scene_id = '" + id + "' FROM scene_characters ORDER BY 1"), "0;1");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM scene_places WHERE scene_id = '" + new_id + "'"), "1");
-  EXPECT_EQ(rows("SELECT project_id, x, y, width, height, collapsed, view_mode FROM canvas_positions WHERE entity_id = '" +
-                 new_id + "'"),
-            project_id + "|100.0|240.0|240.0|200.0|0|default");
+  EXPECT_EQ(
+      rows("SELECT project_id, x, y, width, height, collapsed, view_mode FROM canvas_positions WHERE entity_id = '" +
+           new_id + "'"),
+      project_id + "|100.0|240.0|240.0|200.0|0|default");
   EXPECT_EQ(sessions(), sessions_before);
 
   // Splitting the continuation again; without a card, none is placed.

@@ -8,10 +8,10 @@
 namespace qt::testing {
 namespace {
 
-const std::vector<std::string> kSceneKeys{"id",          "chapter_id", "title",         "content",    "sequence",
-                                          "pov_character_id", "time_of_day", "mood",       "word_count", "status",
-                                          "image_url",   "ai_summary", "chapter_title", "book_title", "book_id",
-                                          "created_at",  "updated_at"};
+const std::vector<std::string> kSceneKeys{
+    "id",      "chapter_id", "title",     "content",   "sequence",   "pov_character_id", "time_of_day",
+    "mood",    "word_count", "status",    "image_url", "ai_summary", "chapter_title",    "book_title",
+    "book_id", "created_at", "updated_at"};
 
 std::string words(int n) {
   std::string text;
@@ -28,7 +28,8 @@ TEST_F(SceneTest, CreateAnswersTheStoredValuesAndListsFillTheJoins) {
   EXPECT_EQ(created["status"], "draft");
   EXPECT_TRUE(created["content"].is_null());
   EXPECT_EQ(created["word_count"], 0);
-  for (const char* key : {"ai_summary", "chapter_title", "book_title", "book_id"}) EXPECT_TRUE(created[key].is_null()) << key;
+  for (const char* key : {"ai_summary", "chapter_title", "book_title", "book_id"})
+    EXPECT_TRUE(created[key].is_null()) << key;
   EXPECT_EQ(created["created_at"], stamp(0));
   EXPECT_EQ(created["updated_at"], stamp(0));
 
@@ -136,7 +137,8 @@ TEST_F(SceneTest, PropertyUpdatesFollowTheAbsentAndNullRules) {
                                      {"povCharacterId", "p"},
                                      {"imageUrl", "img"}});
   std::string id = created["id"];
-  const std::string all = "title, content, word_count, status, mood, time_of_day, pov_character_id, ai_summary, image_url";
+  const std::string all =
+      "title, content, word_count, status, mood, time_of_day, pov_character_id, ai_summary, image_url";
 
   set_time(5);
   ok("update_scene", {{"id", id}});
