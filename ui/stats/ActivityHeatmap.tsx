@@ -49,7 +49,7 @@ export function ActivityHeatmap({ daily, serverDate }: ActivityHeatmapProps) {
     <div className="relative">
       <svg
         viewBox={`0 0 ${DRAWING_WIDTH} ${DRAWING_HEIGHT}`}
-        className="w-full h-auto"
+        className="block w-full h-auto"
         role="img"
         aria-label="Writing activity heatmap"
         onMouseLeave={() => setTooltip(null)}
@@ -102,7 +102,12 @@ export function ActivityHeatmap({ daily, serverDate }: ActivityHeatmapProps) {
         <div
           role="tooltip"
           className="absolute pointer-events-none bg-charcoal text-white text-xs rounded px-2 py-1 shadow-lg whitespace-nowrap"
-          style={{ left: tooltip.x, top: tooltip.y, transform: "translate(-50%, -100%)" }}
+          style={{
+            // In shares of the drawing, so the tooltip stays over its cell however the drawing is scaled.
+            left: `${(tooltip.x / DRAWING_WIDTH) * 100}%`,
+            top: `${(tooltip.y / DRAWING_HEIGHT) * 100}%`,
+            transform: "translate(-50%, -100%)",
+          }}
         >
           {tooltip.added > 0 || tooltip.removed > 0 ? (
             <span className="font-semibold">

@@ -130,6 +130,9 @@ describe("WritingActivity figures", () => {
 
     fireEvent.mouseEnter(document.querySelector("rect[data-date='2025-03-05']")!);
     expect(screen.getByRole("tooltip").textContent).toBe("+0−40Mar 5, 2025");
+    // 2025-03-05 is the Wednesday of the last-but-one week: column 51, row 3.
+    const tooltipStyle = screen.getByRole("tooltip").style;
+    expect([tooltipStyle.left, tooltipStyle.top]).toEqual([`${((28 + 13 * 51 + 5.5) / 717) * 100}%`, `${((16 + 13 * 3 - 4) / 131) * 100}%`]);
     fireEvent.mouseEnter(document.querySelector("rect[data-date='2025-03-06']")!);
     expect(screen.getByRole("tooltip").textContent).toBe("No writingMar 6, 2025");
     fireEvent.mouseLeave(document.querySelector("rect[data-date='2025-03-06']")!);
