@@ -12,7 +12,7 @@ function mountAutosave(options: Partial<AutosaveOptions> = {}) {
   return renderHook((props: AutosaveOptions) => useAutosave(props), { initialProps: { ...SCENE, ...options } });
 }
 
-const sent = () => bridgeCalls.map((call) => ({ cmd: call.cmd, ...call.sent }));
+const sent = () => bridgeCalls.map((call) => ({ cmd: call.cmd, ...call.sent }) as Record<string, unknown>);
 
 async function wait(ms: number) {
   await act(async () => {
@@ -154,7 +154,8 @@ describe("one save in flight per target", () => {
     await wait(2500);
     // The store applies an update when it answers; always answer the newest call still open.
     let stored = "";
-    for (let open = answers.length - 1; open >= 0; open = answers.findLastIndex((_a, i) => !released.has(i))) {
+    const newestOpen = () => answers.map((_answer, index) => index).filter((index) => !released.has(index)).pop() ?? -1;
+    for (let open = newestOpen(); open >= 0; open = newestOpen()) {
       released.add(open);
       stored = String(answers[open].call.sent?.content);
       await act(async () => answers[open].settle());
