@@ -222,7 +222,7 @@ struct Fixture {
       std::fprintf(stderr, "%s failed: %s\n", command.c_str(), reply.value.dump().c_str());
       std::abort();
     }
-    return reply.value;
+    return std::move(reply.value);
   }
 };
 
