@@ -19,6 +19,7 @@
 #include "db/schema.h"
 #include "lib/clock.h"
 #include "lib/dispatch.h"
+#include "support.h"
 
 namespace {
 
@@ -52,24 +53,13 @@ std::string scene_text() {
 }
 
 struct Fixture {
-  std::filesystem::path dir;
+  bench::Workspace workspace{"canvas"};
+  std::filesystem::path dir = workspace.dir;
   std::string project = "p-0";
-  sqlite3* raw = nullptr;
+  sqlite3* raw = workspace.raw;
   qt::Json positions = qt::Json::array();
 
   Fixture() {
-    dir = std::filesystem::temp_directory_path() / "quorvel-canvas-bench";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    auto pool = qt::init_pool((dir / "quorvel.db").string());
-    if (!pool) std::abort();
-    auto app = std::make_shared<qt::AppState>();
-    app->pool = *pool;
-    app->data_dir = dir;
-    qt::register_app_state(app);
-
-    sqlite3_open((dir / "quorvel.db").c_str(), &raw);
-    sqlite3_busy_timeout(raw, 5000);
     fill();
     for (int i = 0; i < kPositions; ++i) positions.push_back(position(i));
   }
@@ -228,6 +218,7 @@ struct Fixture {
 
 Fixture& fixture() {
   static Fixture f;
+  f.workspace.activate();
   return f;
 }
 
@@ -341,43 +332,12 @@ void BM_SaveCanvasPositionsRawSql(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCanvasPositionsRawSql)->Unit(benchmark::kMillisecond);
 
-// Prints each command's time as a ratio to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime() * unit(run.time_unit);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("fetch_canvas_data vs the fourteen SELECTs", "BM_FetchCanvasDataCommand", "BM_FetchCanvasDataRawSql");
-    ratio("save_canvas_positions (2,500) vs raw inserts", "BM_SaveCanvasPositionsCommand",
-          "BM_SaveCanvasPositionsRawSql");
-  }
-
- private:
-  static double unit(benchmark::TimeUnit u) {
-    switch (u) {
-      case benchmark::kNanosecond: return 1e-9;
-      case benchmark::kMicrosecond: return 1e-6;
-      case benchmark::kMillisecond: return 1e-3;
-      default: return 1.0;
-    }
-  }
-  void ratio(const char* label, const std::string& ours, const std::string& baseline) {
-    if (!times_.count(ours) || !times_.count(baseline) || times_[baseline] <= 0) return;
-    std::printf("ratio %-48s %8.2fx\n", label, times_[ours] / times_[baseline]);
-  }
-  std::map<std::string, double> times_;
-};
+const bool kRatios = [] {
+  bench::report_ratio("fetch_canvas_data vs the fourteen SELECTs", "BM_FetchCanvasDataCommand",
+                      "BM_FetchCanvasDataRawSql");
+  bench::report_ratio("save_canvas_positions (2,500) vs raw inserts", "BM_SaveCanvasPositionsCommand",
+                      "BM_SaveCanvasPositionsRawSql");
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::filesystem::remove_all(fixture().dir);
-  return 0;
-}

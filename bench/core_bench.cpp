@@ -1,18 +1,10 @@
-// Word counter and manuscript commands, each beside a baseline measured in the
-// same run: `wc -w` on the same text, and the same SQL run directly on sqlite3.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <cstdio>
+// Word counter against `wc -w`, and manuscript commands against the same SQL
+// run directly on sqlite3.
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <future>
-#include <string>
 
 #include "commands/text.h"
-#include "db/schema.h"
-#include "lib/dispatch.h"
+#include "support.h"
 
 namespace {
 
@@ -54,63 +46,43 @@ void BM_WcW(benchmark::State& state) {
 }
 BENCHMARK(BM_WcW)->Unit(benchmark::kMillisecond);
 
-// A workspace with 1,000 projects, each with a book and a chapter.
-struct Fixture {
-  std::filesystem::path dir;
+// 1,000 projects; the last has a book and a chapter.
+struct Manuscript {
+  bench::Workspace workspace{"manuscript"};
   std::string project_id;
   std::string chapter_id;
-  sqlite3* raw = nullptr;
 
-  Fixture() {
-    dir = std::filesystem::temp_directory_path() / "quorvel-bench-db";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    auto pool = qt::init_pool((dir / "quorvel.db").string());
-    if (!pool) std::abort();
-    auto app = std::make_shared<qt::AppState>();
-    app->pool = *pool;
-    app->data_dir = dir;
-    qt::register_app_state(app);
+  Manuscript() {
     for (int i = 0; i < 1000; ++i) {
-      auto project = call("create_project", {{"title", "Project " + std::to_string(i)}, {"genres", {"Fantasy"}}});
-      project_id = project["id"];
+      project_id = bench::call("create_project", {{"title", "Project " + std::to_string(i)}, {"genres", {"Fantasy"}}})
+                       ["id"];
     }
-    auto book = call("create_book", {{"projectId", project_id}, {"title", "Book"}});
-    chapter_id = call("create_chapter", {{"bookId", book["id"]}, {"title", "Chapter"}})["id"];
-    sqlite3_open((dir / "quorvel.db").c_str(), &raw);
-    sqlite3_busy_timeout(raw, 5000);
-  }
-
-  static qt::Json call(const std::string& command, const qt::Json& args) {
-    std::promise<qt::Reply> answered;
-    auto future = answered.get_future();
-    qt::dispatch({command, args, [&](qt::Reply r) { answered.set_value(std::move(r)); }});
-    qt::Reply reply = future.get();
-    if (!reply.ok) std::abort();
-    return reply.value;
+    auto book = bench::call("create_book", {{"projectId", project_id}, {"title", "Book"}});
+    chapter_id = bench::call("create_chapter", {{"bookId", book["id"]}, {"title", "Chapter"}})["id"];
   }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+Manuscript& manuscript() {
+  static Manuscript m;
+  m.workspace.activate();
+  return m;
 }
 
 void BM_ListProjectsCommand(benchmark::State& state) {
-  Fixture& f = fixture();
-  for (auto _ : state) benchmark::DoNotOptimize(Fixture::call("list_projects", qt::Json::object()));
+  manuscript();
+  for (auto _ : state) benchmark::DoNotOptimize(bench::call("list_projects", qt::Json::object()));
 }
 BENCHMARK(BM_ListProjectsCommand)->Unit(benchmark::kMicrosecond);
 
 void BM_ListProjectsRawSql(benchmark::State& state) {
-  Fixture& f = fixture();
+  Manuscript& m = manuscript();
   const char* sql =
       "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at, "
       "COALESCE((SELECT SUM(s.word_count) FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
       "JOIN books b ON c.book_id = b.id WHERE b.project_id = p.id), 0) AS total_words "
       "FROM projects p WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC";
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(f.raw, sql, -1, &stmt, nullptr);
+  sqlite3_prepare_v2(m.workspace.raw, sql, -1, &stmt, nullptr);
   for (auto _ : state) {
     std::size_t bytes = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -124,18 +96,20 @@ void BM_ListProjectsRawSql(benchmark::State& state) {
 BENCHMARK(BM_ListProjectsRawSql)->Unit(benchmark::kMicrosecond);
 
 void BM_GetChapterCommand(benchmark::State& state) {
-  Fixture& f = fixture();
-  for (auto _ : state) benchmark::DoNotOptimize(Fixture::call("get_chapter", {{"id", f.chapter_id}}));
+  Manuscript& m = manuscript();
+  for (auto _ : state) benchmark::DoNotOptimize(bench::call("get_chapter", {{"id", m.chapter_id}}));
 }
 BENCHMARK(BM_GetChapterCommand)->Unit(benchmark::kMicrosecond);
 
 void BM_GetChapterRawSql(benchmark::State& state) {
-  Fixture& f = fixture();
+  Manuscript& m = manuscript();
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(f.raw, "SELECT c.*, b.title AS book_title FROM chapters c JOIN books b ON c.book_id = b.id "
-                     "WHERE c.id = ?", -1, &stmt, nullptr);
+  sqlite3_prepare_v2(m.workspace.raw,
+                     "SELECT c.*, b.title AS book_title FROM chapters c JOIN books b ON c.book_id = b.id "
+                     "WHERE c.id = ?",
+                     -1, &stmt, nullptr);
   for (auto _ : state) {
-    sqlite3_bind_text(stmt, 1, f.chapter_id.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 1, m.chapter_id.c_str(), -1, SQLITE_STATIC);
     benchmark::DoNotOptimize(sqlite3_step(stmt));
     sqlite3_reset(stmt);
   }
@@ -144,78 +118,52 @@ void BM_GetChapterRawSql(benchmark::State& state) {
 BENCHMARK(BM_GetChapterRawSql)->Unit(benchmark::kMicrosecond);
 
 void BM_CreateBookCommand(benchmark::State& state) {
-  Fixture& f = fixture();
+  Manuscript& m = manuscript();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Fixture::call("create_book", {{"projectId", f.project_id}, {"title", "Another"}}));
+    benchmark::DoNotOptimize(bench::call("create_book", {{"projectId", m.project_id}, {"title", "Another"}}));
   }
 }
 BENCHMARK(BM_CreateBookCommand)->Unit(benchmark::kMicrosecond);
 
 void BM_CreateBookRawSql(benchmark::State& state) {
-  Fixture& f = fixture();
+  Manuscript& m = manuscript();
   sqlite3_stmt* max = nullptr;
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(f.raw, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", -1, &max, nullptr);
-  sqlite3_prepare_v2(f.raw, "INSERT INTO books (id, project_id, title, description, sequence, image_url, "
-                     "created_at, updated_at) VALUES (?, ?, ?, NULL, ?, NULL, ?, ?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(m.workspace.raw, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", -1, &max,
+                     nullptr);
+  sqlite3_prepare_v2(m.workspace.raw,
+                     "INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
+                     "updated_at) VALUES (?, ?, ?, NULL, ?, NULL, ?, ?)",
+                     -1, &insert, nullptr);
   std::int64_t n = 0;
   for (auto _ : state) {
-    sqlite3_bind_text(max, 1, f.project_id.c_str(), -1, SQLITE_STATIC);
+    bench::raw_exec(m.workspace.raw, "BEGIN IMMEDIATE");
+    sqlite3_bind_text(max, 1, m.project_id.c_str(), -1, SQLITE_STATIC);
     sqlite3_step(max);
     std::int64_t next = sqlite3_column_int64(max, 0) + 1;
     sqlite3_reset(max);
     std::string id = "raw-" + std::to_string(n++);
     sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, f.project_id.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, m.project_id.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 3, "Another", -1, SQLITE_STATIC);
     sqlite3_bind_int64(insert, 4, next);
     sqlite3_bind_text(insert, 5, "2026-01-01T00:00:00.000000Z", -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 6, "2026-01-01T00:00:00.000000Z", -1, SQLITE_STATIC);
     sqlite3_step(insert);
     sqlite3_reset(insert);
+    bench::raw_exec(m.workspace.raw, "COMMIT");
   }
   sqlite3_finalize(max);
   sqlite3_finalize(insert);
 }
 BENCHMARK(BM_CreateBookRawSql)->Unit(benchmark::kMicrosecond);
 
-// Prints each command's time as a ratio to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime() * unit(run.time_unit);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("word_count vs wc -w", "BM_WordCount", "BM_WcW");
-    ratio("list_projects (1,000 projects) vs raw SQL", "BM_ListProjectsCommand", "BM_ListProjectsRawSql");
-    ratio("get_chapter vs raw SQL", "BM_GetChapterCommand", "BM_GetChapterRawSql");
-    ratio("create_book vs raw SQL", "BM_CreateBookCommand", "BM_CreateBookRawSql");
-  }
-
- private:
-  static double unit(benchmark::TimeUnit u) {
-    switch (u) {
-      case benchmark::kNanosecond: return 1e-9;
-      case benchmark::kMicrosecond: return 1e-6;
-      case benchmark::kMillisecond: return 1e-3;
-      default: return 1.0;
-    }
-  }
-  void ratio(const char* label, const std::string& ours, const std::string& baseline) {
-    if (!times_.count(ours) || !times_.count(baseline) || times_[baseline] <= 0) return;
-    std::printf("ratio %-45s %8.2fx\n", label, times_[ours] / times_[baseline]);
-  }
-  std::map<std::string, double> times_;
-};
+const bool kRatios = [] {
+  bench::report_ratio("word_count vs wc -w (10 MB of scene HTML)", "BM_WordCount", "BM_WcW");
+  bench::report_ratio("list_projects (1,000 projects) vs raw SQL", "BM_ListProjectsCommand", "BM_ListProjectsRawSql");
+  bench::report_ratio("get_chapter vs raw SQL", "BM_GetChapterCommand", "BM_GetChapterRawSql");
+  bench::report_ratio("create_book vs raw SQL", "BM_CreateBookCommand", "BM_CreateBookRawSql");
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
