@@ -1,0 +1,41 @@
+import { describe, expect, it } from "vitest";
+import { countHtmlWords, countSessionWords, readingMinutes, shortWordCount } from "./textCounts";
+
+describe("text counts", () => {
+  it.each([
+    [null, 0],
+    ["", 0],
+    ["<p></p>", 0],
+    ["<p>one two</p><p>three</p>", 3],
+    ["<p>a<br>b</p>", 2],
+    ["plain text here", 3],
+  ])("%j has %i words", (html, words) => {
+    expect(countHtmlWords(html)).toBe(words);
+    expect(countSessionWords(html)).toBe(words);
+  });
+
+  it("counts an empty pair of angle brackets as text in the session rule", () => {
+    expect(countSessionWords("a <> b")).toBe(3);
+  });
+
+  it.each([
+    [0, 1],
+    [1, 1],
+    [200, 1],
+    [201, 2],
+    [1000, 5],
+  ])("%i words read in %i min", (words, minutes) => {
+    expect(readingMinutes(words)).toBe(minutes);
+  });
+
+  it.each([
+    [0, "0"],
+    [800, "800"],
+    [999, "999"],
+    [1000, "1.0k"],
+    [1250, "1.3k"],
+    [21400, "21.4k"],
+  ])("%i words are shown short as %s", (words, text) => {
+    expect(shortWordCount(words)).toBe(text);
+  });
+});

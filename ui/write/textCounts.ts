@@ -1,0 +1,31 @@
+// Counts of scene text shown to the author.
+
+/** Words of HTML without an editor: every tag becomes a space, then white-space-separated pieces count. */
+export function countHtmlWords(html: string | null | undefined): number {
+  if (!html) return 0;
+  return html
+    .replace(/<[^>]*>/g, " ")
+    .split(/\s+/)
+    .filter((piece) => piece !== "").length;
+}
+
+/** The sidebar's session count rule: tags (at least one character long) and white-space runs become one space. */
+export function countSessionWords(html: string | null | undefined): number {
+  if (!html) return 0;
+  const text = html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " ").trim();
+  return text === "" ? 0 : text.split(/\s+/).filter((piece) => piece !== "").length;
+}
+
+/** Minutes at 200 words a minute, rounded up, at least one. */
+export function readingMinutes(words: number): number {
+  return Math.max(1, Math.ceil(words / 200));
+}
+
+/** Below 1,000 the number itself; from 1,000 the thousands with one decimal and "k". */
+export function shortWordCount(words: number): string {
+  return words < 1000 ? String(words) : `${(words / 1000).toFixed(1)}k`;
+}
+
+export function formatCount(value: number): string {
+  return value.toLocaleString();
+}
