@@ -230,7 +230,10 @@ void on_view_close(WebKitWebView*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   shell.closing = true;
   shell.close_deadline = std::chrono::steady_clock::now() + kCloseGrace;
-  gtk_widget_hide(shell.window);
+  // The page is gone; calls it sent before unloading may still be running.
+  gtk_widget_destroy(shell.window);
+  shell.window = nullptr;
+  shell.view = nullptr;
   g_timeout_add(20, quit_when_idle, &shell);
 }
 

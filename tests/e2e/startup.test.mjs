@@ -1,0 +1,58 @@
+// Start-up and shut-down of the real executable.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { access, readFile } from "node:fs/promises";
+import path from "node:path";
+import { test } from "node:test";
+import { appBinary, appIdentifier, freshDataHome, startApp } from "./lib/app.mjs";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+
+function launch(env) {
+  const child = spawn(appBinary, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+  const output = { stdout: "", stderr: "" };
+  child.stdout.on("data", (chunk) => (output.stdout += chunk));
+  child.stderr.on("data", (chunk) => (output.stderr += chunk));
+  const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
+  return { child, output, exited };
+}
+
+test("without a display the app stops with status 101", async () => {
+  const env = { ...process.env, XDG_DATA_HOME: await freshDataHome() };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const { output, exited } = launch(env);
+  assert.equal(await exited, 101);
+  assert.match(output.stderr, /^error while running Quorvel Tindlewick: /m);
+});
+
+test("the app creates the database and prints the start-up line", async () => {
+  const home = await freshDataHome();
+  const { child, output, exited } = launch({ ...process.env, XDG_DATA_HOME: home });
+  const database = path.join(home, appIdentifier, "quorvel.db");
+  const deadline = Date.now() + 30_000;
+  while (!output.stdout.includes("\n") && Date.now() < deadline && child.exitCode === null) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  child.kill();
+  await exited;
+  assert.equal(output.stdout.split("\n")[0], `Database initialized at ${JSON.stringify(database)}`);
+  await access(database);
+});
+
+test("closing window main ends the app with status 0", async () => {
+  const exitFile = path.join(await freshDataHome(), "exit-status");
+  const app = await startApp({
+    binary: path.join(here, "lib/record-exit.sh"),
+    env: { QUORVEL_WRAPPED_APP: appBinary, QUORVEL_EXIT_FILE: exitFile },
+  });
+  await app.driver.close();
+  const deadline = Date.now() + 15_000;
+  let status;
+  while (status === undefined && Date.now() < deadline) {
+    status = await readFile(exitFile, "utf8").catch(() => undefined);
+    if (status === undefined) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await app.quit().catch(() => undefined);
+  assert.equal(status?.trim(), "0");
+});
