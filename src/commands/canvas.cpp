@@ -30,8 +30,16 @@ constexpr std::array<const char*, 8> kConnectionFields{"from_type",       "from_
 class ElementReader {
  public:
   ElementReader(const Json& element, std::size_t index, const char* key, std::string_view struct_name,
-                std::span<const char* const> fields)
+                std::span<const char* const> fields, const RepeatedKey* repeated)
       : element_(element), index_(index), key_(key), struct_name_(struct_name), fields_(fields) {
+    // The parser kept the last of a repeated key; the text said it twice, which is refused.
+    if (repeated != nullptr && repeated->path.size() == 3 && element.is_object()) {
+      const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
+      const auto* field = std::get_if<std::string>(&repeated->path[2]);
+      if (at != nullptr && *at == index && field != nullptr) {
+        fail_element("duplicate field `" + *field + "` of " + std::string(struct_name));
+      }
+    }
     if (element.is_array()) {
       if (element.size() != fields.size()) {
         fail_element("invalid length " + std::to_string(element.size()) + ", expected " +
@@ -105,22 +113,22 @@ const Json& require_list(const Json& list, const char* key) {
 
 }  // namespace
 
-std::vector<PositionInput> decode_positions(const Json& list, const char* key) {
+std::vector<PositionInput> decode_positions(const Json& list, const char* key, const RepeatedKey* repeated) {
   std::vector<PositionInput> positions;
   positions.reserve(require_list(list, key).size());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    ElementReader read(list[i], i, key, "struct PositionInput", kPositionFields);
+    ElementReader read(list[i], i, key, "struct PositionInput", kPositionFields, repeated);
     positions.push_back(PositionInput{read.text(0), read.text(1), read.number(2), read.number(3), read.number(4),
                                       read.number(5), read.boolean(6)});
   }
   return positions;
 }
 
-std::vector<ConnectionInput> decode_connections(const Json& list, const char* key) {
+std::vector<ConnectionInput> decode_connections(const Json& list, const char* key, const RepeatedKey* repeated) {
   std::vector<ConnectionInput> connections;
   connections.reserve(require_list(list, key).size());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    ElementReader read(list[i], i, key, "struct ConnectionInput", kConnectionFields);
+    ElementReader read(list[i], i, key, "struct ConnectionInput", kConnectionFields, repeated);
     connections.push_back(ConnectionInput{read.text(0), read.text(1), read.text(2), read.text(3), read.text(4),
                                           read.optional_text(5), read.optional_text(6), read.optional_text(7)});
   }
@@ -197,14 +205,14 @@ Result<void> save_canvas_connections_impl(Pool& pool, const std::string& project
 
 Result<Json> cmd_save_canvas_positions(const Args& args, AppState& state) {
   std::string project_id = args.text("projectId");
-  std::vector<PositionInput> positions = decode_positions(args.value("positions"), "positions");
+  std::vector<PositionInput> positions = decode_positions(args.value("positions"), "positions", args.repeated_within("positions"));
   QT_TRY(save_canvas_positions_impl(*state.pool, project_id, positions));
   return Json(nullptr);
 }
 
 Result<Json> cmd_save_canvas_connections(const Args& args, AppState& state) {
   std::string project_id = args.text("projectId");
-  std::vector<ConnectionInput> connections = decode_connections(args.value("connections"), "connections");
+  std::vector<ConnectionInput> connections = decode_connections(args.value("connections"), "connections", args.repeated_within("connections"));
   QT_TRY(save_canvas_connections_impl(*state.pool, project_id, connections));
   return Json(nullptr);
 }

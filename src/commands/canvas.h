@@ -50,8 +50,11 @@ struct ConnectionInput {
 // Decode the list arguments. Each element is an object with exactly these keys
 // (others skipped) or an array of the values in field order. Throw
 // ArgumentError(key, reason) naming the element, the field and the struct.
-std::vector<PositionInput> decode_positions(const Json& list, const char* key);
-std::vector<ConnectionInput> decode_connections(const Json& list, const char* key);
+// `repeated` is a key the argument text gave twice inside the list, if any.
+std::vector<PositionInput> decode_positions(const Json& list, const char* key,
+                                            const RepeatedKey* repeated = nullptr);
+std::vector<ConnectionInput> decode_connections(const Json& list, const char* key,
+                                                const RepeatedKey* repeated = nullptr);
 
 // The `CanvasPosition` / `CanvasConnection` records of the row under the cursor.
 Json read_canvas_position(const Statement& row);

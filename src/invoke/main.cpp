@@ -26,8 +26,9 @@ void print_line(const qt::Json& line) {
 void print_error(const std::string& text) { print_line(qt::Json{{"err", text}}); }
 
 void handle_line(const std::string& line) {
-  qt::Json request = qt::Json::parse(line, nullptr, false);
-  if (request.is_discarded() || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+  qt::ParsedArguments parsed = qt::parse_arguments(line);
+  qt::Json& request = parsed.value;
+  if (!parsed.valid || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     print_error("expected a line {\"cmd\": NAME, \"args\": {...}}");
     return;
   }
@@ -37,6 +38,13 @@ void handle_line(const std::string& line) {
   invocation.command = request["cmd"].get<std::string>();
   invocation.args = request.contains("args") ? request["args"] : qt::Json::object();
   invocation.respond = [&answered](qt::Reply r) { answered.set_value(std::move(r)); };
+  // Only repetitions inside the arguments concern the command.
+  if (parsed.repeated && parsed.repeated->path.size() > 1 &&
+      std::get_if<std::string>(&parsed.repeated->path[0]) != nullptr &&
+      std::get<std::string>(parsed.repeated->path[0]) == "args") {
+    parsed.repeated->path.erase(parsed.repeated->path.begin());
+    invocation.repeated = std::move(parsed.repeated);
+  }
   std::string command = invocation.command;
   if (!qt::dispatch(std::move(invocation))) {
     print_error(qt::not_found_text(command));

@@ -1,5 +1,6 @@
 #include "lib/args.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,11 +63,88 @@ std::vector<std::string> decode_text_list(const Json& value, const char* key) {
   return items;
 }
 
-Args::Args(const Json* object, std::string command) : object_(object), command_(std::move(command)) {}
+namespace {
+
+// One open object or array while parsing.
+struct Frame {
+  bool is_object = false;
+  std::vector<std::string> keys;  // keys seen so far (objects)
+  std::size_t index = 0;          // element being read (arrays)
+};
+
+}  // namespace
+
+ParsedArguments parse_arguments(std::string_view text) {
+  ParsedArguments parsed;
+  std::vector<Frame> frames;
+  auto element_done = [&frames] {
+    if (!frames.empty() && !frames.back().is_object) ++frames.back().index;
+  };
+  auto note = [&](Json::parse_event_t event, Json& value) -> bool {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        frames.push_back(Frame{true, {}, 0});
+        break;
+      case Json::parse_event_t::array_start:
+        frames.push_back(Frame{false, {}, 0});
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        frames.pop_back();
+        element_done();
+        break;
+      case Json::parse_event_t::value:
+        element_done();
+        break;
+      case Json::parse_event_t::key: {
+        Frame& frame = frames.back();
+        std::string key = value.get<std::string>();
+        bool seen = std::find(frame.keys.begin(), frame.keys.end(), key) != frame.keys.end();
+        if (seen && !parsed.repeated) {
+          RepeatedKey repeated;
+          for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+            if (frames[i].is_object) {
+              repeated.path.emplace_back(frames[i].keys.back());
+            } else {
+              repeated.path.emplace_back(frames[i].index);
+            }
+          }
+          repeated.path.emplace_back(key);
+          parsed.repeated = std::move(repeated);
+        }
+        if (!seen) frame.keys.push_back(key);
+        // The current key of this object is the last one read.
+        if (seen) {
+          frame.keys.erase(std::find(frame.keys.begin(), frame.keys.end(), key));
+          frame.keys.push_back(key);
+        }
+        break;
+      }
+    }
+    return true;
+  };
+  parsed.value = Json::parse(text.begin(), text.end(), [&](int, Json::parse_event_t event, Json& value) {
+    return note(event, value);
+  }, false);
+  parsed.valid = !parsed.value.is_discarded();
+  return parsed;
+}
+
+Args::Args(const Json* object, std::string command, const RepeatedKey* repeated)
+    : object_(object), command_(std::move(command)), repeated_(repeated) {}
+
+const RepeatedKey* Args::repeated_within(const char* key) const {
+  if (repeated_ == nullptr || repeated_->path.size() < 2) return nullptr;
+  const auto* top = std::get_if<std::string>(&repeated_->path.front());
+  return top != nullptr && *top == key ? repeated_ : nullptr;
+}
 
 const Json* Args::find(const char* key) const {
   if (object_ == nullptr) throw ArgumentError(key, "expected a JSON object of arguments, found raw bytes");
   if (!object_->is_object()) throw ArgumentError(key, type_mismatch(*object_, "a map of arguments"));
+  if (repeated_ != nullptr && repeated_->path.size() == 1 && std::get<std::string>(repeated_->path[0]) == key) {
+    throw ArgumentError(key, "duplicate field `" + std::string(key) + "`");
+  }
   auto it = object_->find(key);
   return it == object_->end() ? nullptr : &*it;
 }

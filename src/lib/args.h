@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace qt {
@@ -35,10 +36,26 @@ struct Nullable {
   bool is_null() const { return present && !value; }
 };
 
+// Where an argument text gave one key twice: the object keys and array
+// indices from the top down to the repeated key. The parser keeps the last
+// value, so the repetition is only known from the text.
+struct RepeatedKey {
+  std::vector<std::variant<std::string, std::size_t>> path;
+};
+
+struct ParsedArguments {
+  bool valid = false;  // false: the text is not JSON
+  Json value;
+  std::optional<RepeatedKey> repeated;  // the first repetition, if any
+};
+
+// Parses an argument text, noting the first key given twice in any object.
+ParsedArguments parse_arguments(std::string_view text);
+
 class Args {
  public:
   // `object` is null when the arguments arrived as raw bytes; every key then fails.
-  Args(const Json* object, std::string command);
+  Args(const Json* object, std::string command, const RepeatedKey* repeated = nullptr);
 
   const std::string& command() const { return command_; }
 
@@ -64,12 +81,17 @@ class Args {
   // Absent or null give nullptr.
   const Json* optional_value(const char* key) const;
 
+  // A key repeated somewhere inside the value of `key` (not `key` itself, which
+  // every accessor refuses), for decoders of nested records; nullptr when none.
+  const RepeatedKey* repeated_within(const char* key) const;
+
  private:
   const Json* find(const char* key) const;  // nullptr when absent
   const Json& require(const char* key) const;
 
   const Json* object_;
   std::string command_;
+  const RepeatedKey* repeated_;
 };
 
 // Decoders shared with nested records. Each throws ArgumentError(key, reason).

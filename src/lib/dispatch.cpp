@@ -36,9 +36,9 @@ std::string not_found_text(std::string_view command) {
   return "Command " + std::string(command) + " not found";
 }
 
-Reply run_command(const CommandEntry& entry, const std::optional<Json>& args) {
+Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated) {
   std::string name(entry.name);
-  Args decoded(args ? &*args : nullptr, name);
+  Args decoded(args ? &*args : nullptr, name, repeated);
   try {
     std::shared_ptr<AppState> state = app_state();
     if (!state) return Reply{false, Json("the workspace database is not open yet")};
@@ -56,7 +56,7 @@ bool dispatch(Invocation invocation) {
   const CommandEntry* entry = find_command(invocation.command);
   if (entry == nullptr) return false;
   spawn([entry, invocation = std::move(invocation)]() mutable {
-    Reply reply = run_command(*entry, invocation.args);
+    Reply reply = run_command(*entry, invocation.args, invocation.repeated ? &*invocation.repeated : nullptr);
     invocation.respond(std::move(reply));
   });
   return true;

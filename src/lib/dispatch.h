@@ -43,6 +43,7 @@ struct Invocation {
   std::string command;
   std::optional<Json> args;  // nullopt when the arguments arrived as raw bytes
   std::function<void(Reply)> respond;
+  std::optional<RepeatedKey> repeated;  // a key the argument text gave twice
 };
 
 // The sorted command table.
@@ -60,6 +61,7 @@ std::string not_found_text(std::string_view command);
 
 // Runs a command on the calling thread and returns its reply; the task body of
 // dispatch(), also used by tools that wait for each answer in turn.
-Reply run_command(const CommandEntry& entry, const std::optional<Json>& args);
+Reply run_command(const CommandEntry& entry, const std::optional<Json>& args,
+                  const RepeatedKey* repeated = nullptr);
 
 }  // namespace qt

@@ -124,3 +124,73 @@ TEST_F(Dispatch, ManyInvocationsAnswerEachOnce) {
 
 }  // namespace
 }  // namespace qt::testing
+
+namespace qt::testing {
+namespace {
+
+TEST(RepeatedKeys, AreFoundWithTheirPath) {
+  struct Case {
+    const char* text;
+    std::string path;  // "" when nothing repeats
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "b": 2})", ""},
+      {R"({"a": 1, "a": 2})", "a"},
+      {R"({"list": [{"x": 1}, {"x": 1, "y": 2, "x": 3}]})", "list/1/x"},
+      {R"({"list": [[1, 2], {"q": {"z": 1, "z": 2}}]})", "list/1/q/z"},
+      {R"({"a": {"b": 1}, "c": {"b": 2}})", ""},
+      {R"({"a": [1, 2, 3], "b": [{"k": 1}], "b2": [{"k": 1, "k": 1}]})", "b2/0/k"},
+  };
+  for (const Case& c : cases) {
+    ParsedArguments parsed = parse_arguments(c.text);
+    ASSERT_TRUE(parsed.valid) << c.text;
+    std::string path;
+    if (parsed.repeated) {
+      for (const auto& part : parsed.repeated->path) {
+        if (!path.empty()) path += "/";
+        path += std::holds_alternative<std::string>(part) ? std::get<std::string>(part)
+                                                          : std::to_string(std::get<std::size_t>(part));
+      }
+    }
+    EXPECT_EQ(path, c.path) << c.text;
+  }
+  EXPECT_FALSE(parse_arguments("{nope").valid);
+}
+
+class RepeatedKeyDispatch : public Workspace {};
+
+TEST_F(RepeatedKeyDispatch, TopLevelRepeatIsRefused) {
+  ParsedArguments parsed = parse_arguments(R"({"title": "a", "title": "b", "genres": []})");
+  std::promise<Reply> answered;
+  auto future = answered.get_future();
+  Invocation invocation{"create_project", parsed.value, [&](Reply r) { answered.set_value(std::move(r)); }};
+  invocation.repeated = parsed.repeated;
+  ASSERT_TRUE(dispatch(std::move(invocation)));
+  Reply reply = future.get();
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.value, "invalid args `title` for command `create_project`: duplicate field `title`");
+  EXPECT_EQ(rows("SELECT count(*) FROM projects"), "0");
+}
+
+TEST_F(RepeatedKeyDispatch, RepeatInsideALayoutElementKeepsTheStoredLayout) {
+  std::string project = add_project();
+  ok("save_canvas_positions", {{"projectId", project}, {"positions", Json::parse(R"([{"entity_type": "scene",
+      "entity_id": "a", "x": 1, "y": 2, "width": 3, "height": 4, "collapsed": false}])")}});
+  std::string before = rows("SELECT entity_id, x FROM canvas_positions");
+  ParsedArguments parsed = parse_arguments(R"({"projectId": ")" + project + R"(", "positions": [
+      {"entity_type": "scene", "entity_id": "b", "x": 1, "y": 2, "width": 3, "height": 4, "collapsed": false},
+      {"entity_type": "scene", "entity_id": "c", "x": 1, "y": 2, "y": 9, "width": 3, "height": 4,
+       "collapsed": false}]})");
+  std::promise<Reply> answered;
+  auto future = answered.get_future();
+  Invocation invocation{"save_canvas_positions", parsed.value, [&](Reply r) { answered.set_value(std::move(r)); }};
+  invocation.repeated = parsed.repeated;
+  ASSERT_TRUE(dispatch(std::move(invocation)));
+  Reply reply = future.get();
+  EXPECT_EQ(reply.value, "invalid args `positions` for command `save_canvas_positions`: duplicate field `y` of "
+                         "struct PositionInput at element 1");
+  EXPECT_EQ(rows("SELECT entity_id, x FROM canvas_positions"), before);
+}
+
+}  // namespace
+}  // namespace qt::testing
