@@ -1,0 +1,289 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
+import { typeText } from "./editor/editorTestKit";
+import { whenTargetIdle } from "./saveQueue";
+import {
+  answerFrom,
+  editorIn,
+  modeContext,
+  perspective,
+  renderWriteTab,
+  scene,
+  storeResponder,
+  workspace,
+  type Workspace,
+} from "./writeTestKit";
+
+vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+
+async function settle(ms = 0) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+const calls = (cmd: string) => bridgeCalls.filter((call) => call.cmd === cmd).map((call) => call.sent);
+
+function threeScenes(): Workspace {
+  return workspace({
+    scenes: [
+      scene("s1", "c1", { title: "Arrival", content: "<p>She came by night.</p>", sequence: 0, word_count: 4 }),
+      scene("s2", "c1", { title: "Market", content: "<p>Noise everywhere.</p>", sequence: 1, word_count: 2 }),
+      scene("s3", "c1", { title: "Departure", sequence: 2 }),
+    ],
+  });
+}
+
+async function openTab(store: Workspace, fields: Parameters<typeof modeContext>[1] = {}) {
+  answerFrom(store);
+  const context = modeContext(store, fields);
+  const view = renderWriteTab(context);
+  await settle();
+  return { ...view, context };
+}
+
+async function typeAtEnd(container: HTMLElement, text: string) {
+  const editor = editorIn(container);
+  await act(async () => {
+    editor.commands.focus("end");
+    typeText(editor, text);
+  });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  resetBridge();
+  window.localStorage.clear();
+});
+
+afterEach(async () => {
+  respondWith(() => null);
+  await settle(20000);
+  await whenTargetIdle({ sceneId: "s1", perspectiveId: null });
+  vi.useRealTimers();
+});
+
+describe("choosing the scene", () => {
+  it("opens the scene the canvas asks for, clears the request and remembers it", async () => {
+    const store = threeScenes();
+    const { context } = await openTab(store, { pendingSceneId: "s2" });
+    expect(context.setPendingSceneId).toHaveBeenCalledWith(null);
+    expect(screen.getByDisplayValue("Market")).toBeTruthy();
+    expect(window.localStorage.getItem("quorvel:lastScene:p1")).toBe("s2");
+  });
+
+  it("opens a scene asked for while the tab is already open", async () => {
+    const store = threeScenes();
+    const { context, rerender } = await openTab(store);
+    rerender({ ...context, pendingSceneId: "s3" });
+    await settle();
+    expect(screen.getByDisplayValue("Departure")).toBeTruthy();
+  });
+
+  it("opens the remembered scene, else the first one", async () => {
+    window.localStorage.setItem("quorvel:lastScene:p1", "s3");
+    const first = await openTab(threeScenes());
+    expect(screen.getByDisplayValue("Departure")).toBeTruthy();
+    first.unmount();
+    window.localStorage.setItem("quorvel:lastScene:p1", "deleted");
+    await openTab(threeScenes());
+    expect(screen.getByDisplayValue("Arrival")).toBeTruthy();
+  });
+
+  it("shows the empty state of a project without scenes, whose button goes to the plan", async () => {
+    const { context } = await openTab(workspace());
+    expect(screen.getByText("No scenes yet")).toBeTruthy();
+    fireEvent.click(screen.getByText("Go to Plan"));
+    expect(context.setActiveMode).toHaveBeenCalledWith("plan");
+  });
+
+  it("reports a scene that is not in the project, with a way back to the plan", async () => {
+    const store = threeScenes();
+    const { context } = await openTab(store, { pendingSceneId: "gone" });
+    expect(screen.getByText("Scene not found")).toBeTruthy();
+    fireEvent.click(screen.getByText("Back to Plan"));
+    expect(context.setActiveMode).toHaveBeenCalledWith("plan");
+  });
+
+  it("shows the stock failure text when a command fails", async () => {
+    const store = threeScenes();
+    store.failing.set("get_scene", "database is locked");
+    await openTab(store);
+    expect(screen.getByText("Failed to load")).toBeTruthy();
+  });
+});
+
+describe("writing and saving", () => {
+  it("saves the typed paragraph 2,500 ms after the last keystroke", async () => {
+    const { container } = await openTab(threeScenes());
+    await typeAtEnd(container, " Rain.");
+    expect(screen.getByText("Unsaved")).toBeTruthy();
+    await settle(2499);
+    expect(calls("update_scene")).toEqual([]);
+    await settle(1);
+    expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival", content: "<p>She came by night. Rain.</p>" }]);
+    expect(screen.getByText("Saved")).toBeTruthy();
+  });
+
+  it("stores the typed text when another scene is picked a second later", async () => {
+    const store = threeScenes();
+    const { container } = await openTab(store);
+    await typeAtEnd(container, "!");
+    await settle(1000);
+    fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival", content: "<p>She came by night.!</p>" }]);
+    expect(screen.getByDisplayValue("Market")).toBeTruthy();
+    await settle(5000);
+    expect(calls("update_scene")).toHaveLength(1);
+  });
+
+  it("reads a scene reopened at once only after its closing save has landed", async () => {
+    const store = threeScenes();
+    const { container } = await openTab(store);
+    // Saves answer only when released, as a slow disk would.
+    const held: (() => void)[] = [];
+    const fromStore = storeResponder(store);
+    respondWith((call: BridgeCall) => {
+      if (call.cmd !== "update_scene") return fromStore(call);
+      return new Promise((resolve) => held.push(() => resolve(fromStore(call))));
+    });
+    await typeAtEnd(container, " More.");
+    fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    await settle();
+    fireEvent.keyDown(window, { key: "{", ctrlKey: true, shiftKey: true });
+    await settle();
+    const readsBefore = calls("get_scene").length;
+    held.forEach((release) => release());
+    await settle();
+    expect(calls("get_scene").length).toBe(readsBefore + 1);
+    expect(editorIn(container).getHTML()).toBe("<p>She came by night. More.</p>");
+  });
+
+  it("restores a picked revision into the editor and saves it again after the pause", async () => {
+    const store = threeScenes();
+    store.revisions.push({
+      id: "r1",
+      scene_id: "s1",
+      perspective_id: null,
+      title: "Arrival (old)",
+      content: "<p>Earlier words.</p>",
+      word_count: 2,
+      revision_type: "manual",
+      label: "First draft",
+      created_at: new Date().toISOString(),
+    });
+    const { container } = await openTab(store);
+    fireEvent.click(screen.getByText("Revisions"));
+    await settle();
+    fireEvent.click(screen.getByText("First draft"));
+    await settle();
+    expect(calls("restore_revision")).toEqual([{ sceneId: "s1", revisionId: "r1" }]);
+    expect(editorIn(container).getHTML()).toBe("<p>Earlier words.</p>");
+    expect(screen.getByDisplayValue("Arrival (old)")).toBeTruthy();
+    expect(screen.getByText("Before restore")).toBeTruthy();
+    await settle(2500);
+    expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival (old)", content: "<p>Earlier words.</p>" }]);
+  });
+
+  it("saves unsaved words before taking a snapshot", async () => {
+    const store = threeScenes();
+    const { container } = await openTab(store);
+    await typeAtEnd(container, " Late.");
+    fireEvent.click(screen.getByText("Revisions"));
+    await settle();
+    fireEvent.click(screen.getByText("Save Snapshot"));
+    fireEvent.keyDown(screen.getByPlaceholderText("Snapshot name (optional)"), { key: "Enter" });
+    await settle();
+    const order = bridgeCalls.map((call) => call.cmd).filter((cmd) => cmd === "update_scene" || cmd === "create_manual_revision");
+    expect(order).toEqual(["update_scene", "create_manual_revision"]);
+    expect(store.revisions[0].content).toBe("<p>She came by night. Late.</p>");
+  });
+});
+
+describe("perspectives", () => {
+  function withPerspective(): Workspace {
+    const store = threeScenes();
+    store.perspectives.push(perspective("pe1", "s1", { title: "Through his eyes", content: "<p>He saw her come.</p>" }));
+    return store;
+  }
+
+  it("saves the scene's unsaved text first, then shows the perspective, and back again without reloading", async () => {
+    const { container } = await openTab(withPerspective());
+    await typeAtEnd(container, " Again.");
+    fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    const order = bridgeCalls.map((call) => call.cmd).filter((cmd) => cmd === "update_scene" || cmd === "get_perspective");
+    expect(order).toEqual(["update_scene", "get_perspective"]);
+    expect(editorIn(container).getHTML()).toBe("<p>He saw her come.</p>");
+    expect(screen.getByDisplayValue("Through his eyes")).toBeTruthy();
+    const reads = calls("get_scene").length;
+    fireEvent.click(screen.getByText("Original"));
+    await settle();
+    expect(editorIn(container).getHTML()).toBe("<p>She came by night. Again.</p>");
+    expect(calls("get_scene").length).toBe(reads);
+  });
+
+  it("saves edits of the perspective into the perspective", async () => {
+    const { container } = await openTab(withPerspective());
+    fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    await typeAtEnd(container, " Slowly.");
+    await settle(2500);
+    expect(calls("update_perspective")).toEqual([{ id: "pe1", title: "Through his eyes", content: "<p>He saw her come. Slowly.</p>" }]);
+    expect(calls("update_scene")).toEqual([]);
+  });
+
+  it("holds edits until the perspective's text has arrived, and while it cannot be read", async () => {
+    const store = withPerspective();
+    store.failing.set("get_perspective", "no rows returned by a query that expected to return at least one row");
+    const { container } = await openTab(store);
+    fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    expect(editorIn(container).isEditable).toBe(false);
+    expect((screen.getByLabelText("Scene title") as HTMLInputElement).disabled).toBe(true);
+    expect(screen.getByText(/This perspective could not be loaded/)).toBeTruthy();
+    fireEvent.click(screen.getByText("Original"));
+    await settle();
+    expect(editorIn(container).isEditable).toBe(true);
+    await settle(5000);
+    expect(calls("update_perspective")).toEqual([]);
+  });
+});
+
+describe("keys and focus mode", () => {
+  it("moves between the chapter's scenes and stops at either end", async () => {
+    await openTab(threeScenes());
+    fireEvent.keyDown(window, { key: "{", ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(screen.getByDisplayValue("Arrival")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "]", metaKey: true, shiftKey: true });
+    await settle();
+    fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(screen.getByDisplayValue("Departure")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(screen.getByDisplayValue("Departure")).toBeTruthy();
+  });
+
+  it("toggles focus mode, which hides the toolbar and the sidebar, and leaves it for another scene", async () => {
+    const { container } = await openTab(threeScenes());
+    fireEvent.keyDown(window, { key: "\\", ctrlKey: true });
+    await settle();
+    expect(screen.getByText("Exit Focus")).toBeTruthy();
+    expect(screen.queryByRole("toolbar", { name: "Formatting" })).toBeNull();
+    expect(container.querySelector("aside")?.getAttribute("aria-hidden")).toBe("true");
+    fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(screen.getByText("Focus")).toBeTruthy();
+    expect(container.querySelector("aside")?.getAttribute("aria-hidden")).toBe("false");
+  });
+
+  it("hides the navigation for a chapter of one scene", async () => {
+    await openTab(workspace({ scenes: [scene("s1", "c1", { title: "Alone" })] }));
+    expect(screen.queryByLabelText("Next scene")).toBeNull();
+  });
+});
+
