@@ -27,6 +27,7 @@ constexpr std::string_view kInvokePath = "/.bridge/invoke";
 constexpr const char* kInvokeHeader = "Quorvel-Invoke";
 constexpr const char* kAutomationBrowserName = "quorvel-tindlewick";
 constexpr auto kCloseGrace = std::chrono::seconds(5);
+constexpr auto kCloseSettle = std::chrono::milliseconds(300);
 
 struct Shell {
   AppContext context;
@@ -40,7 +41,7 @@ struct Shell {
   bool fullscreen = false;
   bool close_requested = false;
   bool closing = false;
-  std::chrono::steady_clock::time_point close_deadline;
+  std::chrono::steady_clock::time_point close_started;
 };
 
 template <class T>
@@ -216,24 +217,34 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
 // --- closing ----------------------------------------------------------------
 
 // Waits (bounded) for calls in flight, such as the last save the page sends
-// while it unloads, then ends the loop.
+// while it unloads, then ends the loop. That save can reach us just after the
+// view reports "close", so the view stays alive (hidden) for a short while.
 gboolean quit_when_idle(gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
-  if (shell.bridge->in_flight() == 0 || std::chrono::steady_clock::now() >= shell.close_deadline) {
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-  }
-  return G_SOURCE_CONTINUE;
+  auto now = std::chrono::steady_clock::now();
+  bool settled = now >= shell.close_started + kCloseSettle && shell.bridge->in_flight() == 0;
+  if (!settled && now < shell.close_started + kCloseGrace) return G_SOURCE_CONTINUE;
+  if (shell.window != nullptr) gtk_widget_destroy(shell.window);
+  shell.window = nullptr;
+  shell.view = nullptr;
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
 }
 
 void on_view_close(WebKitWebView*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
+  if (shell.closing) return;
   shell.closing = true;
-  shell.close_deadline = std::chrono::steady_clock::now() + kCloseGrace;
-  // The page is gone; calls it sent before unloading may still be running.
-  gtk_widget_destroy(shell.window);
-  shell.window = nullptr;
-  shell.view = nullptr;
+  shell.close_started = std::chrono::steady_clock::now();
+  if (shell.close_requested) {
+    gtk_widget_hide(shell.window);
+  } else {
+    // Closed from outside (WebDriver): the page is gone at once, without
+    // unload handlers; only calls already running are waited for.
+    gtk_widget_destroy(shell.window);
+    shell.window = nullptr;
+    shell.view = nullptr;
+  }
   g_timeout_add(20, quit_when_idle, &shell);
 }
 

@@ -1,6 +1,6 @@
 // Start-up and shut-down of the real executable.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { access, readFile } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
@@ -40,19 +40,54 @@ test("the app creates the database and prints the start-up line", async () => {
   await access(database);
 });
 
-test("closing window main ends the app with status 0", async () => {
+async function waitForFile(file, milliseconds) {
+  const deadline = Date.now() + milliseconds;
+  for (;;) {
+    const text = await readFile(file, "utf8").catch(() => undefined);
+    if (text !== undefined || Date.now() > deadline) return text;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+async function startRecordingExit() {
   const exitFile = path.join(await freshDataHome(), "exit-status");
   const app = await startApp({
     binary: path.join(here, "lib/record-exit.sh"),
     env: { QUORVEL_WRAPPED_APP: appBinary, QUORVEL_EXIT_FILE: exitFile },
   });
+  return { app, exitFile };
+}
+
+test("closing window main ends the app with status 0", async () => {
+  const { app, exitFile } = await startRecordingExit();
   await app.driver.close();
-  const deadline = Date.now() + 15_000;
-  let status;
-  while (status === undefined && Date.now() < deadline) {
-    status = await readFile(exitFile, "utf8").catch(() => undefined);
-    if (status === undefined) await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  const status = await waitForFile(exitFile, 15_000);
   await app.quit().catch(() => undefined);
   assert.equal(status?.trim(), "0");
+});
+
+const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
+
+test("Ctrl+W lets the save the page sends while unloading land first", { skip: !hasXdotool && "needs xdotool" }, async () => {
+  const { app, exitFile } = await startRecordingExit();
+  // As the editor does: a save sent while the page unloads, never awaited.
+  await app.run(`
+    window.addEventListener("beforeunload", () => {
+      bridge.invoke("create_project", { title: "Saved while closing", genres: [] }).catch(() => undefined);
+    });
+    return true;`);
+  // A real key press on the X server (no window manager: the pointer picks the window).
+  spawnSync("xdotool", ["mousemove", "300", "300"]);
+  spawnSync("xdotool", ["key", "ctrl+w"]);
+  const status = await waitForFile(exitFile, 15_000);
+  await app.quit().catch(() => undefined);
+  assert.equal(status?.trim(), "0");
+
+  const again = await startApp({ dataHome: app.dataHome });
+  try {
+    const { ok: projects } = await again.invoke("list_projects");
+    assert.deepEqual(projects.map((project) => project.title), ["Saved while closing"]);
+  } finally {
+    await again.quit();
+  }
 });
