@@ -247,6 +247,16 @@ describe("closing and unloading", () => {
     ]);
   });
 
+  it("sends once when the window's close runs beforeunload and then pagehide", async () => {
+    const { result } = mountAutosave();
+    act(() => result.current.debouncedSave("T", "<p>closing</p>"));
+    window.dispatchEvent(new Event("beforeunload"));
+    window.dispatchEvent(new Event("pagehide"));
+    expect(sent()).toEqual([{ cmd: "update_scene", id: "s1", title: "T", content: "<p>closing</p>" }]);
+    await wait(5000);
+    expect(bridgeCalls).toHaveLength(1);
+  });
+
   it("sends nothing on unload when nothing was typed", () => {
     mountAutosave();
     window.dispatchEvent(new Event("pagehide"));

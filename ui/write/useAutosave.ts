@@ -141,6 +141,8 @@ export function useAutosave({
 
   useEffect(() => registerPendingFlush(saveUnsaved), [saveUnsaved]);
 
+  // The window's close runs the page's beforeunload; a reload or navigation ends with pagehide. Either
+  // sends the latest text once; the other then finds nothing new.
   useEffect(() => {
     const onUnload = () => {
       if (latest.current.size === 0) return;
@@ -153,9 +155,14 @@ export function useAutosave({
       for (const edit of toSend.values()) {
         flushPendingSceneSave({ ...edit.target, title: edit.title, content: edit.content });
       }
+      latest.current.clear();
     };
+    window.addEventListener("beforeunload", onUnload);
     window.addEventListener("pagehide", onUnload);
-    return () => window.removeEventListener("pagehide", onUnload);
+    return () => {
+      window.removeEventListener("beforeunload", onUnload);
+      window.removeEventListener("pagehide", onUnload);
+    };
   }, [stopTimer]);
 
   // Closing the view sends what is still waiting, through the lanes so it lands after any save in flight.
