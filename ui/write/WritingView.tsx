@@ -48,6 +48,7 @@ interface WorkingCopy {
 
 const SCENE_OWN = "";
 const CONTENT_REPORT_MS = 1000;
+const WORD_COUNT_PAUSE_MS = 300;
 const keep = (html: string) => html;
 
 export function WritingView({
@@ -118,15 +119,23 @@ export function WritingView({
     callbacks.current.onModeChange?.(mode);
   }, [mode]);
 
+  // Counting walks the whole text, so while the author types it waits for a short pause.
   useEffect(() => {
     if (!editor) return;
-    const recount = () => setWords(editorWordCount(editor));
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const recount = () => {
+      timer = null;
+      if (!editor.isDestroyed) setWords(editorWordCount(editor));
+    };
     recount();
     const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
-      if (transaction.docChanged) recount();
+      if (!transaction.docChanged) return;
+      if (timer !== null) clearTimeout(timer);
+      timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
     };
     editor.on("transaction", onTransaction);
     return () => {
+      if (timer !== null) clearTimeout(timer);
       editor.off("transaction", onTransaction);
     };
   }, [editor]);
