@@ -12,7 +12,9 @@ function mountAutosave(options: Partial<AutosaveOptions> = {}) {
   return renderHook((props: AutosaveOptions) => useAutosave(props), { initialProps: { ...SCENE, ...options } });
 }
 
-const sent = () => bridgeCalls.map((call) => ({ cmd: call.cmd, ...call.sent }) as Record<string, unknown>);
+// Saves of the text; the automatic revisions that follow some of them are checked on their own.
+const saves = () => bridgeCalls.filter((call) => call.cmd.startsWith("update_"));
+const sent = () => saves().map((call) => ({ cmd: call.cmd, ...call.sent }) as Record<string, unknown>);
 
 async function wait(ms: number) {
   await act(async () => {
@@ -23,11 +25,12 @@ async function wait(ms: number) {
 /** A bridge whose answers the test releases one by one, in any order. */
 function deferredBridge() {
   const pending: { call: BridgeCall; settle: (fail?: string) => void }[] = [];
-  respondWith(
-    (call) =>
-      new Promise((resolve, reject) => {
-        pending.push({ call, settle: (fail) => (fail ? reject(fail) : resolve(null)) });
-      }),
+  respondWith((call) =>
+    call.cmd.startsWith("update_")
+      ? new Promise((resolve, reject) => {
+          pending.push({ call, settle: (fail) => (fail ? reject(fail) : resolve(null)) });
+        })
+      : null,
   );
   return pending;
 }
@@ -50,7 +53,7 @@ describe("autosave timing", () => {
     act(() => result.current.debouncedSave("  Night Walk  ", "<p>It was late.</p>"));
     expect(result.current.status).toBe("unsaved");
     await wait(2499);
-    expect(bridgeCalls).toHaveLength(0);
+    expect(saves()).toHaveLength(0);
     await wait(1);
     expect(sent()).toEqual([{ cmd: "update_scene", id: "s1", title: "Night Walk", content: "<p>It was late.</p>" }]);
     expect(result.current.status).toBe("saved");
@@ -62,7 +65,7 @@ describe("autosave timing", () => {
     await wait(2000);
     act(() => result.current.debouncedSave("T", "<p>ab</p>"));
     await wait(2000);
-    expect(bridgeCalls).toHaveLength(0);
+    expect(saves()).toHaveLength(0);
     await wait(500);
     expect(sent()).toEqual([{ cmd: "update_scene", id: "s1", title: "T", content: "<p>ab</p>" }]);
   });
@@ -76,7 +79,7 @@ describe("skip rule", () => {
     act(() => result.current.debouncedSave("T", "<p>ab</p>"));
     act(() => result.current.debouncedSave("T", "<p>a</p>"));
     await wait(2500);
-    expect(bridgeCalls).toHaveLength(1);
+    expect(saves()).toHaveLength(1);
     expect(result.current.status).toBe("saved");
   });
 
@@ -100,15 +103,15 @@ describe("failures", () => {
     await wait(2500);
     expect(result.current.status).toBe("error");
     await wait(4999);
-    expect(bridgeCalls).toHaveLength(1);
+    expect(saves()).toHaveLength(1);
     await wait(1);
-    expect(bridgeCalls).toHaveLength(2);
+    expect(saves()).toHaveLength(2);
     respondWith(() => null);
     await wait(5000);
-    expect(bridgeCalls).toHaveLength(3);
+    expect(saves()).toHaveLength(3);
     expect(result.current.status).toBe("saved");
     await wait(10000);
-    expect(bridgeCalls).toHaveLength(3);
+    expect(saves()).toHaveLength(3);
   });
 
   it("sends the newest text after a failure, not the failed one", async () => {
@@ -179,7 +182,7 @@ describe("targets", () => {
 
   it("retries a failed scene save into the scene after a switch to a perspective", async () => {
     respondWith((call) => {
-      if (call.cmd === "update_scene" && bridgeCalls.length === 1) throw "database is locked";
+      if (call.cmd === "update_scene" && saves().length === 1) throw "database is locked";
       return null;
     });
     const { result, rerender } = mountAutosave();
@@ -199,13 +202,13 @@ describe("targets", () => {
     rerender({ ...SCENE, perspectiveId: "pe2" });
     rerender({ ...SCENE, perspectiveId: "pe1" });
     await act(() => result.current.forceSave("P", "<p>x</p>"));
-    expect(bridgeCalls).toHaveLength(2);
+    expect(saves()).toHaveLength(2);
   });
 
   it("does nothing for the scene's own text while its book or chapter is unknown", async () => {
     const { result } = mountAutosave({ chapterId: null });
     await act(() => result.current.forceSave("T", "<p>x</p>"));
-    expect(bridgeCalls).toHaveLength(0);
+    expect(saves()).toHaveLength(0);
   });
 });
 
@@ -217,7 +220,7 @@ describe("closing and unloading", () => {
     unmount();
     expect(sent()).toEqual([{ cmd: "update_scene", id: "s1", title: "T", content: "<p>typed</p>" }]);
     await wait(5000);
-    expect(bridgeCalls).toHaveLength(1);
+    expect(saves()).toHaveLength(1);
   });
 
   it("keeps trying a closed view's text until stored, unless newer text for it was sent", async () => {
@@ -228,7 +231,7 @@ describe("closing and unloading", () => {
     act(() => first.result.current.debouncedSave("T", "<p>kept</p>"));
     first.unmount();
     await wait(5000);
-    expect(bridgeCalls).toHaveLength(2);
+    expect(saves()).toHaveLength(2);
     const second = mountAutosave();
     respondWith(() => null);
     await act(() => second.result.current.forceSave("T", "<p>newest</p>"));
@@ -254,13 +257,48 @@ describe("closing and unloading", () => {
     window.dispatchEvent(new Event("pagehide"));
     expect(sent()).toEqual([{ cmd: "update_scene", id: "s1", title: "T", content: "<p>closing</p>" }]);
     await wait(5000);
-    expect(bridgeCalls).toHaveLength(1);
+    expect(saves()).toHaveLength(1);
   });
 
   it("sends nothing on unload when nothing was typed", () => {
     mountAutosave();
     window.dispatchEvent(new Event("pagehide"));
-    expect(bridgeCalls).toHaveLength(0);
+    expect(saves()).toHaveLength(0);
+  });
+});
+
+describe("automatic revisions", () => {
+  const revisions = () => bridgeCalls.filter((call) => call.cmd === "create_auto_revision").map((call) => call.sent);
+
+  it("asks for one after the first save of a view, then at most every 10 minutes", async () => {
+    const { result } = mountAutosave();
+    act(() => result.current.debouncedSave("T", "<p>a</p>"));
+    await wait(2500);
+    expect(revisions()).toEqual([{ sceneId: "s1", contentHash: expect.stringMatching(/^[0-9a-f]{16}$/), perspectiveId: null }]);
+    act(() => result.current.debouncedSave("T", "<p>ab</p>"));
+    await wait(2500);
+    expect(revisions()).toHaveLength(1);
+    await wait(10 * 60 * 1000);
+    act(() => result.current.debouncedSave("T", "<p>abc</p>"));
+    await wait(2500);
+    expect(revisions()).toHaveLength(2);
+    expect(revisions()[1]!.contentHash).not.toBe(revisions()[0]!.contentHash);
+  });
+
+  it("asks for none after a failed save, and a failed request changes nothing else", async () => {
+    respondWith((call) => {
+      if (call.cmd === "create_auto_revision") throw "database is locked";
+      if (call.cmd === "update_perspective" && saves().length === 1) throw "database is locked";
+      return null;
+    });
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const { result } = mountAutosave({ perspectiveId: "pe1" });
+    act(() => result.current.debouncedSave("P", "<p>x</p>"));
+    await wait(2500);
+    expect(revisions()).toEqual([]);
+    await wait(5000);
+    expect(revisions()).toEqual([{ sceneId: "s1", contentHash: expect.any(String), perspectiveId: "pe1" }]);
+    expect(result.current.status).toBe("saved");
   });
 });
 

@@ -4,6 +4,7 @@
 // author switched to another perspective still writes where the words belong.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { flushPendingSceneSave } from "../api/pendingSave";
+import { afterSave, type AutoRevisionTimes } from "./autoRevision";
 import { registerPendingFlush, saveText, saveTextUntilStored, targetKey, type SaveTarget } from "./saveQueue";
 
 export type SaveStatusValue = "saved" | "saving" | "unsaved" | "error";
@@ -52,6 +53,7 @@ export function useAutosave({
   const unsaved = useRef(new Map<string, Edit>());
   const latest = useRef(new Map<string, Edit>());
   const lastSaved = useRef(new Map<string, string>());
+  const revisionTimes = useRef<AutoRevisionTimes>(new Map());
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const saving = useRef(0);
   const alive = useRef(true);
@@ -89,6 +91,7 @@ export function useAutosave({
           () => {
             lastSaved.current.set(key, editKey);
             if (unsaved.current.get(key) === edit) unsaved.current.delete(key);
+            afterSave(revisionTimes.current, edit.target, edit.title, edit.content);
             return true;
           },
           () => false,
