@@ -17,4 +17,4 @@ if ! npm ls --silent >/dev/null 2>&1; then
 fi
 mkdir -p "$root/build/e2e"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
-  node --test --test-concurrency=2 "$here"/*.test.mjs
+  node --test --test-concurrency=1 --test-timeout=180000 "$here"/*.test.mjs

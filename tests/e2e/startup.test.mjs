@@ -50,12 +50,14 @@ async function waitForFile(file, milliseconds) {
 }
 
 async function startRecordingExit() {
-  const exitFile = path.join(await freshDataHome(), "exit-status");
+  const folder = await freshDataHome();
+  const exitFile = path.join(folder, "exit-status");
+  const pidFile = path.join(folder, "pid");
   const app = await startApp({
     binary: path.join(here, "lib/record-exit.sh"),
-    env: { QUORVEL_WRAPPED_APP: appBinary, QUORVEL_EXIT_FILE: exitFile },
+    env: { QUORVEL_WRAPPED_APP: appBinary, QUORVEL_EXIT_FILE: exitFile, QUORVEL_PID_FILE: pidFile },
   });
-  return { app, exitFile };
+  return { app, exitFile, pid: (await waitForFile(pidFile, 5_000))?.trim() };
 }
 
 test("closing window main ends the app with status 0", async () => {
@@ -69,15 +71,18 @@ test("closing window main ends the app with status 0", async () => {
 const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
 
 test("Ctrl+W lets the save the page sends while unloading land first", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const { app, exitFile } = await startRecordingExit();
+  const { app, exitFile, pid } = await startRecordingExit();
   // As the editor does: a save sent while the page unloads, never awaited.
   await app.run(`
     window.addEventListener("beforeunload", () => {
       bridge.invoke("create_project", { title: "Saved while closing", genres: [] }).catch(() => undefined);
     });
     return true;`);
-  // A real key press on the X server (no window manager: the pointer picks the window).
-  spawnSync("xdotool", ["mousemove", "300", "300"]);
+  // A real key press in this app's own window, as the author would type it.
+  const found = spawnSync("xdotool", ["search", "--sync", "--onlyvisible", "--pid", pid], { encoding: "utf8", timeout: 10_000 });
+  const window = found.stdout.trim().split("\n")[0];
+  assert.ok(window, `no window of process ${pid}`);
+  spawnSync("xdotool", ["windowfocus", "--sync", window], { timeout: 10_000 });
   spawnSync("xdotool", ["key", "ctrl+w"]);
   const status = await waitForFile(exitFile, 15_000);
   await app.quit().catch(() => undefined);
