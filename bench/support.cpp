@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "db/schema.h"
@@ -83,7 +84,7 @@ qt::Json call(const std::string& command, const qt::Json& args) {
     std::fprintf(stderr, "%s failed: %s\n", command.c_str(), reply.value.dump().c_str());
     std::abort();
   }
-  return reply.value;
+  return std::move(reply.value);
 }
 
 void raw_exec(sqlite3* db, const char* sql) {

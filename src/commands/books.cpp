@@ -32,15 +32,15 @@ constexpr std::array<const char*, 10> kDeleteBookStatements{
 }  // namespace
 
 Json read_book(const Statement& row) {
-  Json book = Json::object();
-  book["id"] = row.text("id");
-  book["project_id"] = row.text("project_id");
-  book["title"] = row.text("title");
-  book["description"] = or_null(row.optional_text("description"));
-  book["sequence"] = row.integer("sequence");
-  book["image_url"] = or_null(row.optional_text("image_url"));
-  book["created_at"] = row.text("created_at");
-  book["updated_at"] = row.text("updated_at");
+  Json book = object_with_room(8);
+  append(book, "id", row.text("id"));
+  append(book, "project_id", row.text("project_id"));
+  append(book, "title", row.text("title"));
+  append(book, "description", or_null(row.optional_text("description")));
+  append(book, "sequence", row.integer("sequence"));
+  append(book, "image_url", or_null(row.optional_text("image_url")));
+  append(book, "created_at", row.text("created_at"));
+  append(book, "updated_at", row.text("updated_at"));
   return book;
 }
 

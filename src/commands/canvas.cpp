@@ -136,33 +136,33 @@ std::vector<ConnectionInput> decode_connections(const Json& list, const char* ke
 }
 
 Json read_canvas_position(const Statement& row) {
-  Json position = Json::object();
-  position["id"] = row.text("id");
-  position["project_id"] = row.text("project_id");
-  position["entity_type"] = row.text("entity_type");
-  position["entity_id"] = row.text("entity_id");
-  position["x"] = row.real("x");
-  position["y"] = row.real("y");
-  position["width"] = row.real("width");
-  position["height"] = row.real("height");
+  Json position = object_with_room(10);
+  append(position, "id", row.text("id"));
+  append(position, "project_id", row.text("project_id"));
+  append(position, "entity_type", row.text("entity_type"));
+  append(position, "entity_id", row.text("entity_id"));
+  append(position, "x", row.real("x"));
+  append(position, "y", row.real("y"));
+  append(position, "width", row.real("width"));
+  append(position, "height", row.real("height"));
   // Another tool may leave the flag NULL: that is a card that is not collapsed.
-  position["collapsed"] = row.optional_integer("collapsed").value_or(0) != 0;
-  position["view_mode"] = row.optional_text("view_mode").value_or(kDefaultViewMode);
+  append(position, "collapsed", row.optional_integer("collapsed").value_or(0) != 0);
+  append(position, "view_mode", row.optional_text("view_mode").value_or(kDefaultViewMode));
   return position;
 }
 
 Json read_canvas_connection(const Statement& row) {
-  Json connection = Json::object();
-  connection["id"] = row.text("id");
-  connection["project_id"] = row.text("project_id");
-  connection["from_type"] = row.text("from_type");
-  connection["from_id"] = row.text("from_id");
-  connection["to_type"] = row.text("to_type");
-  connection["to_id"] = row.text("to_id");
-  connection["connection_type"] = row.optional_text("connection_type").value_or("scene_to_scene");
-  connection["label"] = or_null(row.optional_text("label"));
-  connection["source_handle"] = or_null(row.optional_text("source_handle"));
-  connection["target_handle"] = or_null(row.optional_text("target_handle"));
+  Json connection = object_with_room(10);
+  append(connection, "id", row.text("id"));
+  append(connection, "project_id", row.text("project_id"));
+  append(connection, "from_type", row.text("from_type"));
+  append(connection, "from_id", row.text("from_id"));
+  append(connection, "to_type", row.text("to_type"));
+  append(connection, "to_id", row.text("to_id"));
+  append(connection, "connection_type", row.optional_text("connection_type").value_or("scene_to_scene"));
+  append(connection, "label", or_null(row.optional_text("label")));
+  append(connection, "source_handle", or_null(row.optional_text("source_handle")));
+  append(connection, "target_handle", or_null(row.optional_text("target_handle")));
   return connection;
 }
 

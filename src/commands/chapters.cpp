@@ -28,16 +28,16 @@ constexpr std::array<const char*, 6> kDeleteChapterStatements{
 }  // namespace
 
 Json read_chapter(const Statement& row) {
-  Json chapter = Json::object();
-  chapter["id"] = row.text("id");
-  chapter["book_id"] = row.text("book_id");
-  chapter["title"] = row.text("title");
-  chapter["summary"] = or_null(row.optional_text("summary"));
-  chapter["sequence"] = row.integer("sequence");
-  chapter["image_url"] = or_null(row.optional_text("image_url"));
-  chapter["book_title"] = or_null(row.optional_text("book_title"));
-  chapter["created_at"] = row.text("created_at");
-  chapter["updated_at"] = row.text("updated_at");
+  Json chapter = object_with_room(9);
+  append(chapter, "id", row.text("id"));
+  append(chapter, "book_id", row.text("book_id"));
+  append(chapter, "title", row.text("title"));
+  append(chapter, "summary", or_null(row.optional_text("summary")));
+  append(chapter, "sequence", row.integer("sequence"));
+  append(chapter, "image_url", or_null(row.optional_text("image_url")));
+  append(chapter, "book_title", or_null(row.optional_text("book_title")));
+  append(chapter, "created_at", row.text("created_at"));
+  append(chapter, "updated_at", row.text("updated_at"));
   return chapter;
 }
 

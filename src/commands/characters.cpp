@@ -42,18 +42,18 @@ std::string text_list_json(const std::vector<std::string>& items) {
 }
 
 Json read_character(const Statement& row) {
-  Json character = Json::object();
-  character["id"] = row.text("id");
-  character["project_id"] = row.text("project_id");
-  character["name"] = row.text("name");
-  character["role"] = row.text("role");
-  character["description"] = or_null(row.optional_text("description"));
-  character["appearance"] = or_null(row.optional_text("appearance"));
-  character["traits"] = parse_text_list(row.optional_text("traits"));
-  character["backstory"] = or_null(row.optional_text("backstory"));
-  character["avatar_url"] = or_null(row.optional_text("avatar_url"));
-  character["created_at"] = row.text("created_at");
-  character["updated_at"] = row.text("updated_at");
+  Json character = object_with_room(11);
+  append(character, "id", row.text("id"));
+  append(character, "project_id", row.text("project_id"));
+  append(character, "name", row.text("name"));
+  append(character, "role", row.text("role"));
+  append(character, "description", or_null(row.optional_text("description")));
+  append(character, "appearance", or_null(row.optional_text("appearance")));
+  append(character, "traits", parse_text_list(row.optional_text("traits")));
+  append(character, "backstory", or_null(row.optional_text("backstory")));
+  append(character, "avatar_url", or_null(row.optional_text("avatar_url")));
+  append(character, "created_at", row.text("created_at"));
+  append(character, "updated_at", row.text("updated_at"));
   return character;
 }
 

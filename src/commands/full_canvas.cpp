@@ -21,45 +21,45 @@ namespace {
 using RowReader = Json (*)(const Statement&);
 
 Json read_scene_character(const Statement& row) {
-  Json link = Json::object();
-  link["scene_id"] = row.text("scene_id");
-  link["character_id"] = row.text("character_id");
+  Json link = object_with_room(2);
+  append(link, "scene_id", row.text("scene_id"));
+  append(link, "character_id", row.text("character_id"));
   return link;
 }
 
 Json read_scene_place(const Statement& row) {
-  Json link = Json::object();
-  link["scene_id"] = row.text("scene_id");
-  link["place_id"] = row.text("place_id");
+  Json link = object_with_room(2);
+  append(link, "scene_id", row.text("scene_id"));
+  append(link, "place_id", row.text("place_id"));
   return link;
 }
 
 Json read_perspective_character(const Statement& row) {
-  Json link = Json::object();
-  link["perspective_id"] = row.text("perspective_id");
-  link["character_id"] = row.text("character_id");
+  Json link = object_with_room(2);
+  append(link, "perspective_id", row.text("perspective_id"));
+  append(link, "character_id", row.text("character_id"));
   return link;
 }
 
 Json read_perspective_place(const Statement& row) {
-  Json link = Json::object();
-  link["perspective_id"] = row.text("perspective_id");
-  link["place_id"] = row.text("place_id");
+  Json link = object_with_room(2);
+  append(link, "perspective_id", row.text("perspective_id"));
+  append(link, "place_id", row.text("place_id"));
   return link;
 }
 
 Json read_detail_character(const Statement& row) {
-  Json character = Json::object();
-  character["id"] = row.text("id");
-  character["name"] = row.text("name");
-  character["role"] = row.text("role");
+  Json character = object_with_room(3);
+  append(character, "id", row.text("id"));
+  append(character, "name", row.text("name"));
+  append(character, "role", row.text("role"));
   return character;
 }
 
 Json read_detail_place(const Statement& row) {
-  Json place = Json::object();
-  place["id"] = row.text("id");
-  place["name"] = row.text("name");
+  Json place = object_with_room(2);
+  append(place, "id", row.text("id"));
+  append(place, "name", row.text("name"));
   return place;
 }
 
@@ -128,7 +128,7 @@ Result<Json> run_link(Pool& pool, const char* sql, const std::string& scene_id, 
 
 Result<Json> fetch_canvas_data_impl(Pool& pool, const std::string& project_id) {
   return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    Json data = Json::object();
+    Json data = object_with_room(canvas_lists().size());
     for (const CanvasList& list : canvas_lists()) {
       QT_TRY_ASSIGN(data[list.key], read_list(conn, list.sql, project_id, list.read));
     }

@@ -31,26 +31,26 @@ Result<Json> delete_by_id(Pool& pool, const char* sql, const std::string& id) {
 }  // namespace
 
 Json read_note(const Statement& row) {
-  Json note = Json::object();
-  note["id"] = row.text("id");
-  note["project_id"] = row.text("project_id");
-  note["title"] = row.text("title");
-  note["content"] = row.text("content");
-  note["tags"] = parse_text_list(row.optional_text("tags"));
-  note["color"] = row.optional_text("color").value_or(kDefaultNoteColor);
-  note["created_at"] = row.text("created_at");
-  note["updated_at"] = row.text("updated_at");
+  Json note = object_with_room(8);
+  append(note, "id", row.text("id"));
+  append(note, "project_id", row.text("project_id"));
+  append(note, "title", row.text("title"));
+  append(note, "content", row.text("content"));
+  append(note, "tags", parse_text_list(row.optional_text("tags")));
+  append(note, "color", row.optional_text("color").value_or(kDefaultNoteColor));
+  append(note, "created_at", row.text("created_at"));
+  append(note, "updated_at", row.text("updated_at"));
   return note;
 }
 
 Json read_frame(const Statement& row) {
-  Json frame = Json::object();
-  frame["id"] = row.text("id");
-  frame["project_id"] = row.text("project_id");
-  frame["title"] = row.text("title");
-  frame["color"] = row.optional_text("color").value_or(kDefaultFrameColor);
-  frame["created_at"] = row.text("created_at");
-  frame["updated_at"] = row.text("updated_at");
+  Json frame = object_with_room(6);
+  append(frame, "id", row.text("id"));
+  append(frame, "project_id", row.text("project_id"));
+  append(frame, "title", row.text("title"));
+  append(frame, "color", row.optional_text("color").value_or(kDefaultFrameColor));
+  append(frame, "created_at", row.text("created_at"));
+  append(frame, "updated_at", row.text("updated_at"));
   return frame;
 }
 

@@ -37,20 +37,20 @@ Result<void> require_row(Connection& conn, const char* sql, const std::string& i
 }
 
 Json read_linked_character(const Statement& row) {
-  Json character = Json::object();
-  character["id"] = row.text("id");
-  character["name"] = row.text("name");
-  character["role"] = row.text("role");
-  character["avatar_url"] = or_null(row.optional_text("avatar_url"));
+  Json character = object_with_room(4);
+  append(character, "id", row.text("id"));
+  append(character, "name", row.text("name"));
+  append(character, "role", row.text("role"));
+  append(character, "avatar_url", or_null(row.optional_text("avatar_url")));
   return character;
 }
 
 Json read_linked_place(const Statement& row) {
-  Json place = Json::object();
-  place["id"] = row.text("id");
-  place["name"] = row.text("name");
-  place["atmosphere"] = or_null(row.optional_text("atmosphere"));
-  place["image_url"] = or_null(row.optional_text("image_url"));
+  Json place = object_with_room(4);
+  append(place, "id", row.text("id"));
+  append(place, "name", row.text("name"));
+  append(place, "atmosphere", or_null(row.optional_text("atmosphere")));
+  append(place, "image_url", or_null(row.optional_text("image_url")));
   return place;
 }
 
@@ -63,23 +63,23 @@ Result<Json> run_link_statement(AppState& state, const char* sql, const std::str
 }  // namespace
 
 Json read_perspective(const Statement& row) {
-  Json perspective = Json::object();
-  perspective["id"] = row.text("id");
-  perspective["scene_id"] = row.text("scene_id");
-  perspective["book_id"] = row.text("book_id");
-  perspective["chapter_id"] = row.text("chapter_id");
-  perspective["title"] = or_null(row.optional_text("title"));
-  perspective["ai_summary"] = or_null(row.optional_text("ai_summary"));
-  perspective["pov_character_id"] = or_null(row.optional_text("pov_character_id"));
-  perspective["time_of_day"] = or_null(row.optional_text("time_of_day"));
-  perspective["mood"] = or_null(row.optional_text("mood"));
-  perspective["status"] = row.text("status");
-  perspective["sequence"] = row.integer("sequence");
-  perspective["word_count"] = row.integer("word_count");
-  perspective["book_title"] = row.text("book_title");
-  perspective["chapter_title"] = row.text("chapter_title");
-  perspective["created_at"] = row.text("created_at");
-  perspective["updated_at"] = row.text("updated_at");
+  Json perspective = object_with_room(16);
+  append(perspective, "id", row.text("id"));
+  append(perspective, "scene_id", row.text("scene_id"));
+  append(perspective, "book_id", row.text("book_id"));
+  append(perspective, "chapter_id", row.text("chapter_id"));
+  append(perspective, "title", or_null(row.optional_text("title")));
+  append(perspective, "ai_summary", or_null(row.optional_text("ai_summary")));
+  append(perspective, "pov_character_id", or_null(row.optional_text("pov_character_id")));
+  append(perspective, "time_of_day", or_null(row.optional_text("time_of_day")));
+  append(perspective, "mood", or_null(row.optional_text("mood")));
+  append(perspective, "status", row.text("status"));
+  append(perspective, "sequence", row.integer("sequence"));
+  append(perspective, "word_count", row.integer("word_count"));
+  append(perspective, "book_title", row.text("book_title"));
+  append(perspective, "chapter_title", row.text("chapter_title"));
+  append(perspective, "created_at", row.text("created_at"));
+  append(perspective, "updated_at", row.text("updated_at"));
   return perspective;
 }
 

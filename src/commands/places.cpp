@@ -18,15 +18,15 @@ constexpr std::array<const char*, 3> kDeletePlaceStatements{
 }  // namespace
 
 Json read_place(const Statement& row) {
-  Json place = Json::object();
-  place["id"] = row.text("id");
-  place["project_id"] = row.text("project_id");
-  place["name"] = row.text("name");
-  place["description"] = or_null(row.optional_text("description"));
-  place["atmosphere"] = or_null(row.optional_text("atmosphere"));
-  place["image_url"] = or_null(row.optional_text("image_url"));
-  place["created_at"] = row.text("created_at");
-  place["updated_at"] = row.text("updated_at");
+  Json place = object_with_room(8);
+  append(place, "id", row.text("id"));
+  append(place, "project_id", row.text("project_id"));
+  append(place, "name", row.text("name"));
+  append(place, "description", or_null(row.optional_text("description")));
+  append(place, "atmosphere", or_null(row.optional_text("atmosphere")));
+  append(place, "image_url", or_null(row.optional_text("image_url")));
+  append(place, "created_at", row.text("created_at"));
+  append(place, "updated_at", row.text("updated_at"));
   return place;
 }
 

@@ -17,15 +17,15 @@ constexpr const char* kProjectQuery =
     "FROM projects p";
 
 Json read_project(const Statement& row) {
-  Json project = Json::object();
-  project["id"] = row.text("id");
-  project["title"] = row.text("title");
-  project["genres"] = row.optional_text("genres").value_or("[]");
-  project["premise"] = or_null(row.optional_text("premise"));
-  project["status"] = row.text("status");
-  project["total_words"] = row.integer("total_words");
-  project["created_at"] = row.text("created_at");
-  project["updated_at"] = row.text("updated_at");
+  Json project = object_with_room(8);
+  append(project, "id", row.text("id"));
+  append(project, "title", row.text("title"));
+  append(project, "genres", row.optional_text("genres").value_or("[]"));
+  append(project, "premise", or_null(row.optional_text("premise")));
+  append(project, "status", row.text("status"));
+  append(project, "total_words", row.integer("total_words"));
+  append(project, "created_at", row.text("created_at"));
+  append(project, "updated_at", row.text("updated_at"));
   return project;
 }
 

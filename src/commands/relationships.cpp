@@ -15,16 +15,16 @@ constexpr const char* kRelationshipRead =
     "JOIN characters c2 ON cr.target_character_id = c2.id";
 
 Json read_relationship(const Statement& row) {
-  Json relationship = Json::object();
-  relationship["id"] = row.text("id");
-  relationship["character_id"] = row.text("character_id");
-  relationship["target_character_id"] = row.text("target_character_id");
-  relationship["type"] = row.text("type");
-  relationship["description"] = or_null(row.optional_text("description"));
-  relationship["character_name"] = row.text("character_name");
-  relationship["target_character_name"] = row.text("target_character_name");
-  relationship["created_at"] = row.text("created_at");
-  relationship["updated_at"] = row.text("updated_at");
+  Json relationship = object_with_room(9);
+  append(relationship, "id", row.text("id"));
+  append(relationship, "character_id", row.text("character_id"));
+  append(relationship, "target_character_id", row.text("target_character_id"));
+  append(relationship, "type", row.text("type"));
+  append(relationship, "description", or_null(row.optional_text("description")));
+  append(relationship, "character_name", row.text("character_name"));
+  append(relationship, "target_character_name", row.text("target_character_name"));
+  append(relationship, "created_at", row.text("created_at"));
+  append(relationship, "updated_at", row.text("updated_at"));
   return relationship;
 }
 

@@ -10,26 +10,26 @@ namespace {
 constexpr std::int64_t kKeptAutoRevisions = 30;
 
 Json read_revision_item(const Statement& row) {
-  Json item = Json::object();
-  item["id"] = row.text("id");
-  item["revision_type"] = row.text("type");
-  item["label"] = or_null(row.optional_text("label"));
-  item["word_count"] = row.integer("word_count");
-  item["created_at"] = row.text("created_at");
+  Json item = object_with_room(5);
+  append(item, "id", row.text("id"));
+  append(item, "revision_type", row.text("type"));
+  append(item, "label", or_null(row.optional_text("label")));
+  append(item, "word_count", row.integer("word_count"));
+  append(item, "created_at", row.text("created_at"));
   return item;
 }
 
 Json read_revision_detail(const Statement& row) {
-  Json detail = Json::object();
-  detail["id"] = row.text("id");
-  detail["scene_id"] = row.text("scene_id");
-  detail["perspective_id"] = or_null(row.optional_text("perspective_id"));
-  detail["title"] = or_null(row.optional_text("title"));
-  detail["content"] = or_null(row.optional_text("content"));
-  detail["word_count"] = row.integer("word_count");
-  detail["revision_type"] = row.text("type");
-  detail["label"] = or_null(row.optional_text("label"));
-  detail["created_at"] = row.text("created_at");
+  Json detail = object_with_room(9);
+  append(detail, "id", row.text("id"));
+  append(detail, "scene_id", row.text("scene_id"));
+  append(detail, "perspective_id", or_null(row.optional_text("perspective_id")));
+  append(detail, "title", or_null(row.optional_text("title")));
+  append(detail, "content", or_null(row.optional_text("content")));
+  append(detail, "word_count", row.integer("word_count"));
+  append(detail, "revision_type", row.text("type"));
+  append(detail, "label", or_null(row.optional_text("label")));
+  append(detail, "created_at", row.text("created_at"));
   return detail;
 }
 

@@ -128,24 +128,24 @@ SceneSequence decode_sequence_element(const Json& element) {
 }  // namespace
 
 Json read_scene(const Statement& row) {
-  Json scene = Json::object();
-  scene["id"] = row.text("id");
-  scene["chapter_id"] = row.text("chapter_id");
-  scene["title"] = row.text("title");
-  scene["content"] = or_null(row.optional_text("content"));
-  scene["sequence"] = row.integer("sequence");
-  scene["pov_character_id"] = or_null(row.optional_text("pov_character_id"));
-  scene["time_of_day"] = or_null(row.optional_text("time_of_day"));
-  scene["mood"] = or_null(row.optional_text("mood"));
-  scene["word_count"] = row.integer("word_count");
-  scene["status"] = row.text("status");
-  scene["image_url"] = or_null(row.optional_text("image_url"));
-  scene["ai_summary"] = or_null(row.optional_text("ai_summary"));
-  scene["chapter_title"] = or_null(row.optional_text("chapter_title"));
-  scene["book_title"] = or_null(row.optional_text("book_title"));
-  scene["book_id"] = or_null(row.optional_text("book_id"));
-  scene["created_at"] = row.text("created_at");
-  scene["updated_at"] = row.text("updated_at");
+  Json scene = object_with_room(17);
+  append(scene, "id", row.text("id"));
+  append(scene, "chapter_id", row.text("chapter_id"));
+  append(scene, "title", row.text("title"));
+  append(scene, "content", or_null(row.optional_text("content")));
+  append(scene, "sequence", row.integer("sequence"));
+  append(scene, "pov_character_id", or_null(row.optional_text("pov_character_id")));
+  append(scene, "time_of_day", or_null(row.optional_text("time_of_day")));
+  append(scene, "mood", or_null(row.optional_text("mood")));
+  append(scene, "word_count", row.integer("word_count"));
+  append(scene, "status", row.text("status"));
+  append(scene, "image_url", or_null(row.optional_text("image_url")));
+  append(scene, "ai_summary", or_null(row.optional_text("ai_summary")));
+  append(scene, "chapter_title", or_null(row.optional_text("chapter_title")));
+  append(scene, "book_title", or_null(row.optional_text("book_title")));
+  append(scene, "book_id", or_null(row.optional_text("book_id")));
+  append(scene, "created_at", row.text("created_at"));
+  append(scene, "updated_at", row.text("updated_at"));
   return scene;
 }
 

@@ -23,14 +23,24 @@ Error database_error(sqlite3* db) { return database_error(sqlite3_extended_errco
 
 // --- Statement ---
 
-Statement::Statement(Connection* owner, sqlite3_stmt* stmt) : owner_(owner), stmt_(stmt) {}
+Statement::Statement(sqlite3_stmt* stmt, CachedStatement* cached) : stmt_(stmt), cached_(cached) {
+  if (cached_ == nullptr) own_columns_ = std::make_unique<ColumnPositions>();
+}
 
-Statement::Statement(Statement&& other) noexcept : owner_(other.owner_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(other.stmt_), cached_(other.cached_), own_columns_(std::move(other.own_columns_)) {
   other.stmt_ = nullptr;
 }
 
 Statement::~Statement() {
-  if (stmt_ != nullptr) owner_->give_back(stmt_);
+  if (stmt_ == nullptr) return;
+  if (cached_ == nullptr) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  cached_->in_use = false;
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
@@ -68,12 +78,24 @@ Result<void> Statement::run() {
 }
 
 int Statement::column_index(std::string_view name) const {
-  int count = sqlite3_column_count(stmt_);
-  for (int i = 0; i < count; ++i) {
-    const char* column = sqlite3_column_name(stmt_, i);
-    if (column != nullptr && name == column) return i;
+  ColumnPositions& columns = cached_ != nullptr ? cached_->columns : *own_columns_;
+  int reprepared = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (columns.built_for != reprepared) {
+    columns.by_name.clear();
+    bool complete = true;
+    int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+      const char* column = sqlite3_column_name(stmt_, i);
+      if (column == nullptr) {
+        complete = false;  // out of memory: try again at the next lookup
+      } else {
+        columns.by_name.try_emplace(column, i);
+      }
+    }
+    if (complete) columns.built_for = reprepared;
   }
-  return -1;
+  auto found = columns.by_name.find(name);
+  return found == columns.by_name.end() ? -1 : found->second;
 }
 
 bool Statement::has_column(std::string_view name) const { return column_index(name) >= 0; }
@@ -141,21 +163,22 @@ Connection::~Connection() {
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-  std::string key(sql);
-  if (auto found = cache_.find(key); found != cache_.end() && !found->second.in_use) {
+  auto found = cache_.find(sql);
+  if (found != cache_.end() && !found->second.in_use) {
     found->second.in_use = true;
     ages_.splice(ages_.begin(), ages_, found->second.age);
-    return Statement(this, found->second.stmt);
+    return Statement(found->second.stmt, &found->second);
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                          nullptr) != SQLITE_OK) {
     return database_error(db_);
   }
-  if (cache_.count(key) != 0) {
+  if (found != cache_.end()) {
     // The cached copy is busy (a nested use of the same text): this one is not kept.
-    return Statement(this, stmt);
+    return Statement(stmt, nullptr);
   }
+  std::string key(sql);
   if (cache_.size() >= kStatementCacheSize) {
     for (auto it = ages_.rbegin(); it != ages_.rend(); ++it) {
       auto victim = cache_.find(*it);
@@ -167,20 +190,11 @@ Result<Statement> Connection::prepare(std::string_view sql) {
     }
   }
   ages_.push_front(key);
-  cache_.emplace(std::move(key), Cached{stmt, true, ages_.begin()});
-  return Statement(this, stmt);
-}
-
-void Connection::give_back(sqlite3_stmt* stmt) {
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  const char* sql = sqlite3_sql(stmt);
-  auto found = sql != nullptr ? cache_.find(sql) : cache_.end();
-  if (found != cache_.end() && found->second.stmt == stmt) {
-    found->second.in_use = false;
-  } else {
-    sqlite3_finalize(stmt);
-  }
+  CachedStatement& entry = cache_.try_emplace(std::move(key)).first->second;
+  entry.stmt = stmt;
+  entry.in_use = true;
+  entry.age = ages_.begin();
+  return Statement(stmt, &entry);
 }
 
 Result<void> Connection::exec(const char* sql) {

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -38,13 +39,37 @@ inline constexpr const char* kPoolTimeoutText = "pool timed out while waiting fo
 Error database_error(sqlite3* db);
 Error database_error(int extended_code, std::string_view message);
 
-class Connection;
+// Hashes names given as std::string or std::string_view alike, so lookups
+// need no temporary string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Column positions by name for one prepared statement, built at first use.
+// SQLite re-prepares a statement after a schema change, which can reshape a
+// `SELECT *`, so the positions are rebuilt when its re-prepare count moves.
+// A name given to two columns stands for the first.
+struct ColumnPositions {
+  int built_for = -1;  // the statement's re-prepare count when built
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> by_name;
+};
+
+// A statement kept in a connection's cache.
+struct CachedStatement {
+  sqlite3_stmt* stmt = nullptr;
+  bool in_use = false;
+  std::list<std::string>::iterator age;
+  ColumnPositions columns;
+};
 
 // A prepared statement borrowed from its connection's cache. Bind positions
 // start at 1. Columns are read by name.
 class Statement {
  public:
-  Statement(Connection* owner, sqlite3_stmt* stmt);
+  // `cached` is the cache entry being lent, or nullptr for a statement that is
+  // finalized when dropped.
+  Statement(sqlite3_stmt* stmt, CachedStatement* cached);
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
   ~Statement();
@@ -87,8 +112,9 @@ class Statement {
  private:
   int column_index(std::string_view name) const;
 
-  Connection* owner_;
   sqlite3_stmt* stmt_;
+  CachedStatement* cached_;
+  std::unique_ptr<ColumnPositions> own_columns_;  // only when not cached
 };
 
 class Connection {
@@ -117,16 +143,9 @@ class Connection {
 
  private:
   explicit Connection(sqlite3* db);
-  friend class Statement;
-  void give_back(sqlite3_stmt* stmt);
 
-  struct Cached {
-    sqlite3_stmt* stmt;
-    bool in_use;
-    std::list<std::string>::iterator age;
-  };
   sqlite3* db_;
-  std::unordered_map<std::string, Cached> cache_;
+  std::unordered_map<std::string, CachedStatement, NameHash, std::equal_to<>> cache_;
   std::list<std::string> ages_;  // most recently used first
 };
 

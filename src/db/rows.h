@@ -2,6 +2,7 @@
 // running a query that must find exactly one row.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,22 @@
 namespace qt {
 
 inline Json or_null(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+inline Json or_null(std::optional<std::string>&& value) { return value ? Json(std::move(*value)) : Json(nullptr); }
 inline Json or_null(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// An empty object with room for `fields` keys. Growing an object copies every
+// field, texts included (its keys are const, so nothing can move), so records
+// reserve their size up front.
+inline Json object_with_room(std::size_t fields) {
+  Json object = Json::object();
+  object.get_ref<Json::object_t&>().reserve(fields);
+  return object;
+}
+
+// Appends `key`, which `object` must not hold yet, without searching for it.
+inline void append(Json& object, const char* key, Json value) {
+  object.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+}
 
 // Runs `stmt` and maps its first row with `read`, or fails with the missing-row text.
 template <class Read>

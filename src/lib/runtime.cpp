@@ -1,7 +1,9 @@
 #include "lib/runtime.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,31 +21,53 @@ class Runtime {
   }
 
   void push(std::function<void()> task) {
-    {
-      std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (idle_.empty()) {
       tasks_.push_back(std::move(task));
+      return;
     }
-    ready_.notify_one();
+    // The worker that went idle last takes it: its caches and its allocator
+    // arena are still warm, where waking the longest idle worker would make
+    // every command of a sequence start cold (page faults on big replies).
+    Worker* worker = idle_.back();
+    idle_.pop_back();
+    worker->task = std::move(task);
+    lock.unlock();
+    worker->wake.notify_one();
   }
 
  private:
-  // Workers are detached and live as long as the process.
+  struct Worker {
+    std::condition_variable wake;
+    std::function<void()> task;  // guarded by mutex_; set once while the worker is idle
+  };
+
+  // Workers are detached and live as long as the process. A worker only goes
+  // idle when no task is waiting, and a task only waits when no worker is
+  // idle, so tasks still start in arrival order.
   void work() {
+    Worker self;
     for (;;) {
       std::function<void()> task;
       {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
+        if (tasks_.empty()) {
+          idle_.push_back(&self);
+          self.wake.wait(lock, [&self] { return static_cast<bool>(self.task); });
+          task = std::move(self.task);
+          self.task = nullptr;
+        } else {
+          task = std::move(tasks_.front());
+          tasks_.pop_front();
+        }
       }
       task();
     }
   }
 
   std::mutex mutex_;
-  std::condition_variable ready_;
   std::deque<std::function<void()>> tasks_;  // guarded by mutex_
+  std::vector<Worker*> idle_;                // guarded by mutex_; the last went idle last
 };
 
 Runtime& shared_runtime() {
