@@ -38,13 +38,7 @@ void handle_line(const std::string& line) {
   invocation.command = request["cmd"].get<std::string>();
   invocation.args = request.contains("args") ? request["args"] : qt::Json::object();
   invocation.respond = [&answered](qt::Reply r) { answered.set_value(std::move(r)); };
-  // Only repetitions inside the arguments concern the command.
-  if (parsed.repeated && parsed.repeated->path.size() > 1 &&
-      std::get_if<std::string>(&parsed.repeated->path[0]) != nullptr &&
-      std::get<std::string>(parsed.repeated->path[0]) == "args") {
-    parsed.repeated->path.erase(parsed.repeated->path.begin());
-    invocation.repeated = std::move(parsed.repeated);
-  }
+  invocation.repeated = qt::repeated_below(parsed.repeated, "args");
   std::string command = invocation.command;
   if (!qt::dispatch(std::move(invocation))) {
     print_error(qt::not_found_text(command));

@@ -130,6 +130,15 @@ ParsedArguments parse_arguments(std::string_view text) {
   return parsed;
 }
 
+std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repeated, const char* key) {
+  if (!repeated || repeated->path.size() < 2) return std::nullopt;
+  const auto* top = std::get_if<std::string>(&repeated->path.front());
+  if (top == nullptr || *top != key) return std::nullopt;
+  RepeatedKey below;
+  below.path.assign(repeated->path.begin() + 1, repeated->path.end());
+  return below;
+}
+
 Args::Args(const Json* object, std::string command, const RepeatedKey* repeated)
     : object_(object), command_(std::move(command)), repeated_(repeated) {}
 

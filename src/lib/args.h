@@ -52,6 +52,10 @@ struct ParsedArguments {
 // Parses an argument text, noting the first key given twice in any object.
 ParsedArguments parse_arguments(std::string_view text);
 
+// The part of a repetition found below the top-level `key` (as in a message
+// {"cmd": ..., "args": {...}}), with `key` taken off its path; nullopt otherwise.
+std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repeated, const char* key);
+
 class Args {
  public:
   // `object` is null when the arguments arrived as raw bytes; every key then fails.

@@ -60,8 +60,9 @@ void Bridge::reply_later(ReplySink reply, std::string envelope) {
 
 void Bridge::handle(BridgeCall call, ReplySink reply) {
   ++in_flight_;
-  Json message = Json::parse(call.message, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+  ParsedArguments parsed = parse_arguments(call.message);
+  Json& message = parsed.value;
+  if (!parsed.valid || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     reply(err_envelope("malformed bridge message: expected {\"cmd\": NAME, \"args\": {...}}"));
     --in_flight_;
     return;
@@ -76,10 +77,11 @@ void Bridge::handle(BridgeCall call, ReplySink reply) {
     return;
   }
   Json args = message.contains("args") && !message["args"].is_null() ? message["args"] : Json::object();
-  route(command, args, call, std::move(reply));
+  route(command, args, repeated_below(parsed.repeated, "args"), call, std::move(reply));
 }
 
-void Bridge::route(const std::string& command, const Json& args, BridgeCall& call, ReplySink reply) {
+void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated,
+                   BridgeCall& call, ReplySink reply) {
   auto answer_now = [&](const Result<Json>& result) {
     reply(envelope_of(result));
     --in_flight_;
@@ -93,6 +95,7 @@ void Bridge::route(const std::string& command, const Json& args, BridgeCall& cal
     invocation.command = command;
     // Raw bytes replace the JSON arguments; the handler then finds no key.
     if (!call.body) invocation.args = args;
+    invocation.repeated = std::move(repeated);
     auto shared_reply = std::make_shared<ReplySink>(std::move(reply));
     invocation.respond = [this, shared_reply](Reply result) {
       std::string envelope = result.ok ? ok_envelope(result.value)

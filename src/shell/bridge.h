@@ -62,7 +62,8 @@ class Bridge {
   int in_flight() const { return in_flight_.load(); }
 
  private:
-  void route(const std::string& command, const Json& args, BridgeCall& call, ReplySink reply);
+  void route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated, BridgeCall& call,
+             ReplySink reply);
   void reply_later(ReplySink reply, std::string envelope);
   bool offers(std::string_view plugin) const;
 
