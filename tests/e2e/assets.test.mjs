@@ -1,7 +1,11 @@
 // The interface served from the assets compiled into the app.
 import assert from "node:assert/strict";
+import { readdirSync } from "node:fs";
+import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { pageOrigin, startApp } from "./lib/app.mjs";
+
+const distAssets = fileURLToPath(new URL("../../dist/assets", import.meta.url));
 
 let app;
 before(async () => {
@@ -49,18 +53,30 @@ test("scripts are served with the script media type, also behind a query and a f
 test("the export chunks are not requested at start, only when imported", async () => {
   await app.driver.get(pageOrigin + "/");
   const main = await app.driver.executeScript("return document.querySelector('script[type=module]').src");
+  // The chunks are the built scripts other than the main one; their hashed names come from the build.
+  const chunks = readdirSync(distAssets)
+    .filter((name) => name.endsWith(".js"))
+    .map((name) => new URL(`/assets/${name}`, pageOrigin).href)
+    .filter((address) => address !== main);
+  assert.equal(chunks.length, 2, "a DOCX chunk and an EPUB chunk");
+  // WebKit keeps no resource timing for our scheme, so "not at start" is read off the page and the main
+  // script: no preload link names a chunk, and the main script names one only inside a dynamic import().
   const source = (await fetchInPage(main)).text;
-  const chunks = [...new Set([...source.matchAll(/["'`]\.\/(index-[\w-]+\.js)["'`]/g)].map((m) => m[1]))].map(
-    (name) => new URL(name, main).href,
+  const page = await app.driver.executeScript("return document.documentElement.outerHTML");
+  for (const chunk of chunks) {
+    const name = chunk.split("/").pop();
+    assert.ok(!page.includes(name), `the page names ${name}`);
+    for (const match of source.matchAll(new RegExp(`["'\`]\\./${name.replace(".", "\\.")}["'\`]`, "g"))) {
+      assert.match(source.slice(Math.max(0, match.index - 7), match.index), /import\(\s*$/, `${name} imported statically`);
+    }
+  }
+  const loaded = await app.run(
+    "return [...document.querySelectorAll('script')].map((script) => script.src).filter(Boolean);",
   );
-  assert.ok(chunks.length > 0, "the main script imports no chunk");
-  const requested = () =>
-    app.driver.executeScript("return performance.getEntriesByType('resource').map((entry) => entry.name)");
-  const atStart = await requested();
-  assert.ok(atStart.includes(main), "the main script was loaded");
-  for (const chunk of chunks) assert.ok(!atStart.includes(chunk), `${chunk} was requested at start`);
+  for (const chunk of chunks) assert.ok(!loaded.includes(chunk), `${chunk} was loaded at start`);
 
-  const imported = await app.run("await import(arguments[0]); return true;", chunks[0]);
-  assert.equal(imported, true);
-  assert.ok((await requested()).includes(chunks[0]), "the chunk loads on demand");
+  for (const chunk of chunks) {
+    const imported = await app.run("await import(arguments[0]); return true;", chunk);
+    assert.equal(imported, true, `${chunk} loads on demand`);
+  }
 });
