@@ -2,14 +2,12 @@
 // and the day's words after a restart; then type and close the window at once, and find the text.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { readFile } from "node:fs/promises";
+import { chmod, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, test } from "node:test";
-import { fileURLToPath } from "node:url";
 import { By, until } from "selenium-webdriver";
 import { appBinary, freshDataHome, startApp } from "./lib/app.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
 
 const WAIT_MS = 20_000;
@@ -18,9 +16,18 @@ const LAST_WORDS = "Then the lamp went out";
 
 const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
 
+// Every app this file starts, so none outlives it when a test fails half-way.
+const started = [];
 let app;
+
+async function launch(options) {
+  const next = await startApp(options);
+  started.push(next);
+  return next;
+}
+
 after(async () => {
-  await app?.quit().catch(() => undefined);
+  for (const each of started) await each.quit().catch(() => undefined);
 });
 
 async function ok(reply) {
@@ -62,7 +69,7 @@ async function storedContent(current, sceneId) {
 }
 
 test("a typed paragraph is saved, and after a restart the text and the day's words are there", async () => {
-  app = await startApp();
+  app = await launch();
   const ids = await makeScene(app);
   const editor = await openScene(app.driver, ids);
   await editor.click();
@@ -70,7 +77,8 @@ test("a typed paragraph is saved, and after a restart the text and the day's wor
   await app.driver.wait(until.elementLocated(byText("span", "Unsaved")), WAIT_MS);
   await app.driver.wait(until.elementLocated(byText("span", "Saved")), WAIT_MS);
 
-  app = await app.restart();
+  await app.quit();
+  app = await launch({ dataHome: app.dataHome });
   assert.equal(await storedContent(app, ids.sceneId), `<p>${PARAGRAPH}</p>`);
   const stats = await ok(app.invoke("get_writing_stats", {}));
   const today = stats.daily.find((day) => day.date === stats.server_date);
@@ -80,33 +88,51 @@ test("a typed paragraph is saved, and after a restart the text and the day's wor
 
   const reopened = await openScene(app.driver, ids);
   assert.equal(await reopened.getText(), PARAGRAPH);
+  await app.quit();
 });
 
-async function waitForFile(file, milliseconds) {
-  const deadline = Date.now() + milliseconds;
-  for (;;) {
-    const text = await readFile(file, "utf8").catch(() => undefined);
-    if (text !== undefined || Date.now() > deadline) return text;
-    await new Promise((resolve) => setTimeout(resolve, 100));
+/** An app started through a small wrapper that records the app's process id, for closing that window alone. */
+async function startRecordingPid() {
+  const folder = await freshDataHome();
+  const pidFile = path.join(folder, "app.pid");
+  const wrapper = path.join(folder, "app.sh");
+  await writeFile(wrapper, `#!/bin/sh\necho $$ > "${pidFile}"\nexec "${appBinary}" "$@"\n`);
+  await chmod(wrapper, 0o755);
+  const recorded = await launch({ binary: wrapper });
+  return { recorded, pid: Number((await readFile(pidFile, "utf8")).trim()) };
+}
+
+function isRunning(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
   }
 }
 
+async function waitForExit(pid, milliseconds) {
+  const deadline = Date.now() + milliseconds;
+  while (isRunning(pid) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
+  return !isRunning(pid);
+}
+
 test("text typed right before the window closes is kept", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const exitFile = path.join(await freshDataHome(), "exit-status");
-  app = await startApp({
-    binary: path.join(here, "lib/record-exit.sh"),
-    env: { QUORVEL_WRAPPED_APP: appBinary, QUORVEL_EXIT_FILE: exitFile },
-  });
+  const { recorded, pid } = await startRecordingPid();
+  app = recorded;
   const ids = await makeScene(app);
   const editor = await openScene(app.driver, ids);
   await editor.click();
   await editor.sendKeys(LAST_WORDS);
-  // A real Ctrl+W on the X server, well inside the autosave's pause.
-  spawnSync("xdotool", ["mousemove", "300", "300"]);
+  // Ctrl+W sent to this app's own window, well inside the autosave's pause; other tests' windows
+  // share the display.
+  const windows = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" }).stdout.trim().split("\n");
+  for (const window of windows.filter(Boolean)) spawnSync("xdotool", ["windowfocus", window]);
   spawnSync("xdotool", ["key", "ctrl+w"]);
-  assert.equal((await waitForFile(exitFile, 15_000))?.trim(), "0");
+  assert.ok(await waitForExit(pid, 15_000), "the app did not end after Ctrl+W");
   const { dataHome } = app;
   await app.quit().catch(() => undefined);
-  app = await startApp({ dataHome });
+  app = await launch({ dataHome });
   assert.equal(await storedContent(app, ids.sceneId), `<p>${LAST_WORDS}</p>`);
+  await app.quit();
 });
