@@ -28,6 +28,9 @@ constexpr const char* kInvokeHeader = "Quorvel-Invoke";
 constexpr const char* kAutomationBrowserName = "quorvel-tindlewick";
 constexpr auto kCloseGrace = std::chrono::seconds(5);
 constexpr auto kCloseSettle = std::chrono::milliseconds(300);
+// How long the page may take to store its unsaved text before the window closes anyway.
+constexpr int kPageFlushMs = 3'000;
+constexpr int kPageFlushGraceMs = 4'000;
 
 struct Shell {
   AppContext context;
@@ -40,6 +43,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   bool fullscreen = false;
   bool close_requested = false;
+  bool unload_started = false;
   bool closing = false;
   std::chrono::steady_clock::time_point close_started;
 };
@@ -248,6 +252,25 @@ void on_view_close(WebKitWebView*, gpointer data) {
   g_timeout_add(20, quit_when_idle, &shell);
 }
 
+// Lets the page run its unload handlers; the view's "close" follows. Runs once.
+void start_unload(Shell& shell) {
+  if (shell.unload_started || shell.view == nullptr) return;
+  shell.unload_started = true;
+  webkit_web_view_try_close(shell.view);
+}
+
+void on_page_flushed(GObject* view, GAsyncResult* result, gpointer data) {
+  // Whatever the page answered (or a failure of the call itself), closing goes on.
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value != nullptr) g_object_unref(value);
+  start_unload(*static_cast<Shell*>(data));
+}
+
+gboolean on_page_flush_overdue(gpointer data) {
+  start_unload(*static_cast<Shell*>(data));
+  return G_SOURCE_REMOVE;
+}
+
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   // A second request while the page has not let go (or while calls are still
@@ -256,9 +279,19 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     gtk_main_quit();
     return TRUE;
   }
-  // Let the page run its unload handlers first; the view's "close" follows.
   shell.close_requested = true;
-  webkit_web_view_try_close(shell.view);
+  // First the page stores what the author typed last, through its own save
+  // queue so it lands after any save already in flight; then it unloads. A page
+  // that does not answer in time is closed anyway.
+  static const char kFlush[] =
+      "return typeof window.__quorvelFlushPendingSaves === 'function'"
+      " ? await window.__quorvelFlushPendingSaves(timeout) : true;";
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "timeout", "i", kPageFlushMs);
+  webkit_web_view_call_async_javascript_function(shell.view, kFlush, -1, g_variant_dict_end(&arguments), nullptr,
+                                                 nullptr, nullptr, on_page_flushed, &shell);
+  g_timeout_add(kPageFlushGraceMs, on_page_flush_overdue, &shell);
   return TRUE;
 }
 
@@ -463,7 +496,7 @@ Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions op
   }
   // The shell lives until the process ends.
   auto* shell = new Shell{std::move(context), std::move(builder), options, nullptr, nullptr, "", nullptr, nullptr,
-                          false, false, false, {}};
+                          false, false, false, false, {}};
   shell->page_origin_prefix = std::string(kInterfaceOrigin) + "/";
   shell->scopes = make_scopes(shell->context);
   std::string key = random_key();
