@@ -10,6 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ -f package.json ]; then
+  npm run typecheck
   npm test
 fi
 
