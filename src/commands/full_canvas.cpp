@@ -157,12 +157,8 @@ Result<void> save_scene_content_impl(Pool& pool, const std::string& scene_id, co
   std::string timestamp = now_timestamp();
   std::int64_t words = word_count(content);
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
-    QT_TRY_ASSIGN(Statement stored, conn.prepare("SELECT word_count FROM scenes WHERE id = ?"));
-    stored.bind(1, scene_id);
-    QT_TRY_ASSIGN(bool found, stored.step());
+    QT_TRY_ASSIGN(bool found, record_word_change(conn, "scenes", scene_id, words));
     if (!found) return {};
-    std::int64_t difference = words - stored.integer("word_count");
-    QT_TRY(record_session_impl(conn, difference > 0 ? difference : 0, difference < 0 ? -difference : 0));
     if (title) {
       return conn.execute("UPDATE scenes SET content = ?, word_count = ?, title = ?, updated_at = ? WHERE id = ?",
                           content, words, *title, timestamp, scene_id);

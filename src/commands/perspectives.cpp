@@ -164,15 +164,7 @@ Result<Json> update_perspective_impl(Pool& pool, const PerspectiveUpdate& update
   set.set_given("chapter_id", update.chapter_id);
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
     if (update.chapter_id) QT_TRY(require_row(conn, "SELECT 1 FROM chapters WHERE id = ?", *update.chapter_id));
-    if (words) {
-      QT_TRY_ASSIGN(Statement previous, conn.prepare("SELECT word_count FROM scene_perspectives WHERE id = ?"));
-      previous.bind(1, update.id);
-      QT_TRY_ASSIGN(bool found, previous.step());
-      if (found) {
-        std::int64_t change = *words - previous.integer("word_count");
-        QT_TRY(record_session_impl(conn, change > 0 ? change : 0, change < 0 ? -change : 0));
-      }
-    }
+    if (words) QT_TRY(record_word_change(conn, "scene_perspectives", update.id, *words));
     QT_TRY(set.run(conn, "scene_perspectives", update.id));
     return load_perspective(conn, update.id);
   });

@@ -232,15 +232,7 @@ Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
   set.set_given("image_url", update.image_url);
   // The session and the text land together or not at all.
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
-    if (words) {
-      QT_TRY_ASSIGN(Statement previous, conn.prepare("SELECT word_count FROM scenes WHERE id = ?"));
-      previous.bind(1, update.id);
-      QT_TRY_ASSIGN(bool found, previous.step());
-      if (found) {
-        std::int64_t change = *words - previous.integer("word_count");
-        QT_TRY(record_session_impl(conn, change > 0 ? change : 0, change < 0 ? -change : 0));
-      }
-    }
+    if (words) QT_TRY(record_word_change(conn, "scenes", update.id, *words));
     QT_TRY(set.run(conn, "scenes", update.id));
     return {};
   });

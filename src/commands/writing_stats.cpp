@@ -170,6 +170,16 @@ Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std
       new_uuid(), date, words_added, words_removed);
 }
 
+Result<bool> record_word_change(Connection& conn, const char* table, const std::string& id, std::int64_t words) {
+  QT_TRY_ASSIGN(Statement stored, conn.prepare(std::string("SELECT word_count FROM ") + table + " WHERE id = ?"));
+  stored.bind(1, id);
+  QT_TRY_ASSIGN(bool found, stored.step());
+  if (!found) return false;
+  std::int64_t change = words - stored.integer("word_count");
+  QT_TRY(record_session_impl(conn, change > 0 ? change : 0, change < 0 ? -change : 0));
+  return true;
+}
+
 Result<Json> get_writing_stats_impl(Pool& pool) {
   StatsDay day = stats_day(now());
   QT_TRY_ASSIGN(StatsReading reading,

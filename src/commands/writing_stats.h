@@ -19,6 +19,12 @@ namespace qt {
 // first save. Runs one statement on `conn`, so it joins the caller's transaction.
 Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed);
 
+// A save of text: reads the stored word count of row `id` of `table` (our own
+// constant, "scenes" or "scene_perspectives") and records the rise or the fall
+// to `words` with record_session_impl. False, with nothing recorded, when the
+// row does not exist.
+Result<bool> record_word_change(Connection& conn, const char* table, const std::string& id, std::int64_t words);
+
 // The `WritingStats` record for the clock's current reading, all statements in
 // one read transaction; fails with the database's text and answers nothing else.
 // Sums are taken exactly and clamped to the 64-bit range only when written.
