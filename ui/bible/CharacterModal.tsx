@@ -11,6 +11,7 @@ import {
   updateCharacter,
 } from "../api/bible";
 import type { Character, CharacterRelationship } from "../api/records";
+import { saveRecord } from "../shell/saveRecord";
 import { CharacterPersonalityTab } from "./CharacterPersonalityTab";
 import { CharacterProfileTab } from "./CharacterProfileTab";
 import {
@@ -115,17 +116,13 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
     setSaving(true);
     setError("");
     try {
-      const storedId = editedId ?? createdId.current;
-      if (storedId) {
-        await updateCharacter(projectId, storedId, updateFieldsOf(form));
-      } else {
-        const { character } = await createCharacter(projectId, createFieldsOf(form));
-        if (character?.id) {
-          createdId.current = character.id;
-          // The portrait alone, so the update touches no other column.
-          if (form.portrait) await updateCharacter(projectId, character.id, { avatar_url: form.portrait });
-        }
-      }
+      await saveRecord(createdId, {
+        editedId,
+        create: async () => (await createCharacter(projectId, createFieldsOf(form))).character?.id,
+        update: (id) => updateCharacter(projectId, id, updateFieldsOf(form)),
+        // The portrait alone, so the update touches no other column.
+        setPicture: form.portrait ? (id) => updateCharacter(projectId, id, { avatar_url: form.portrait }) : undefined,
+      });
       onSaved();
     } catch {
       setError("Failed to save character");

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { createPlace, deletePlace, getPlace, updatePlace } from "../api/bible";
 import { ImageUpload } from "../shell/ImageUpload";
+import { saveRecord } from "../shell/saveRecord";
 import {
   DANGER_ARMED_BUTTON,
   DANGER_BUTTON,
@@ -82,16 +83,12 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
     setSaving(true);
     setError("");
     try {
-      const storedId = placeId || createdId.current;
-      if (storedId) {
-        await updatePlace(projectId, storedId, updateFieldsOf(form));
-      } else {
-        const { place } = await createPlace(projectId, createFieldsOf(form));
-        if (place?.id) {
-          createdId.current = place.id;
-          if (form.picture) await updatePlace(projectId, place.id, { image_url: form.picture });
-        }
-      }
+      await saveRecord(createdId, {
+        editedId: placeId,
+        create: async () => (await createPlace(projectId, createFieldsOf(form))).place?.id,
+        update: (id) => updatePlace(projectId, id, updateFieldsOf(form)),
+        setPicture: form.picture ? (id) => updatePlace(projectId, id, { image_url: form.picture }) : undefined,
+      });
       onSaved();
     } catch {
       setError("Failed to save place");

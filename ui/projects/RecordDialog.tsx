@@ -6,6 +6,7 @@
 import { X } from "lucide-react";
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { ImageUpload } from "../shell/ImageUpload";
+import { saveRecord } from "../shell/saveRecord";
 
 export interface RecordFields {
   title: string;
@@ -85,16 +86,12 @@ export function RecordDialog(props: RecordDialogProps) {
     setError("");
     setSaving(true);
     try {
-      const existingId = recordId ?? createdId.current;
-      if (existingId !== null) {
-        await props.update(existingId, fields);
-      } else {
-        const newId = await props.create(fields);
-        if (newId) {
-          createdId.current = newId;
-          if (picture) await props.setPicture(newId, picture);
-        }
-      }
+      await saveRecord(createdId, {
+        editedId: recordId,
+        create: () => props.create(fields),
+        update: (id) => props.update(id, fields),
+        setPicture: picture ? (id) => props.setPicture(id, picture) : undefined,
+      });
       onSaved();
     } catch (failure) {
       console.error(`${texts.saveFailed}:`, failure);
