@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,14 +34,6 @@ constexpr int kFrames = 20;
 constexpr int kPerspectives = 200;
 
 constexpr const char* kStamp = "2026-01-01T00:00:00.000000Z";
-
-void run(sqlite3* db, const std::string& sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    std::fprintf(stderr, "bench set-up failed: %s\n%s\n", message ? message : "?", sql.c_str());
-    std::abort();
-  }
-}
 
 std::string scene_text() {
   std::string text;
@@ -92,8 +83,8 @@ struct Fixture {
 
   void fill() {
     const std::string content = scene_text();
-    run(raw, "BEGIN");
-    run(raw, std::string("INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p-0', 'Saga', '") +
+    bench::raw_exec(raw, "BEGIN");
+    bench::raw_exec(raw, std::string("INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p-0', 'Saga', '") +
                  kStamp + "', '" + kStamp + "')");
     insert_rows("INSERT INTO books (id, project_id, title, sequence, created_at, updated_at) VALUES (?, 'p-0', ?, ?, ?, ?)",
                 kBooks, [](sqlite3_stmt* s, int i) {
@@ -200,19 +191,7 @@ struct Fixture {
       text(s, 1, "pe-" + std::to_string(i));
       text(s, 2, "pl-" + std::to_string(i % kPlaces));
     });
-    run(raw, "COMMIT");
-  }
-
-  static qt::Json call(const std::string& command, const qt::Json& args) {
-    std::promise<qt::Reply> answered;
-    auto future = answered.get_future();
-    qt::dispatch({command, args, [&](qt::Reply r) { answered.set_value(std::move(r)); }});
-    qt::Reply reply = future.get();
-    if (!reply.ok) {
-      std::fprintf(stderr, "%s failed: %s\n", command.c_str(), reply.value.dump().c_str());
-      std::abort();
-    }
-    return std::move(reply.value);
+    bench::raw_exec(raw, "COMMIT");
   }
 };
 
@@ -252,7 +231,7 @@ const std::vector<std::string> kCanvasSelects{
 
 void BM_FetchCanvasDataCommand(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) benchmark::DoNotOptimize(Fixture::call("fetch_canvas_data", {{"projectId", f.project}}));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::call("fetch_canvas_data", {{"projectId", f.project}}));
 }
 BENCHMARK(BM_FetchCanvasDataCommand)->Unit(benchmark::kMillisecond);
 
@@ -266,7 +245,7 @@ void BM_FetchCanvasDataRawSql(benchmark::State& state) {
   }
   for (auto _ : state) {
     std::size_t bytes = 0;
-    run(f.raw, "BEGIN");
+    bench::raw_exec(f.raw, "BEGIN");
     for (sqlite3_stmt* stmt : statements) {
       sqlite3_bind_text(stmt, 1, f.project.c_str(), -1, SQLITE_STATIC);
       int columns = sqlite3_column_count(stmt);
@@ -278,7 +257,7 @@ void BM_FetchCanvasDataRawSql(benchmark::State& state) {
       }
       sqlite3_reset(stmt);
     }
-    run(f.raw, "COMMIT");
+    bench::raw_exec(f.raw, "COMMIT");
     benchmark::DoNotOptimize(bytes);
   }
   for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
@@ -288,7 +267,7 @@ BENCHMARK(BM_FetchCanvasDataRawSql)->Unit(benchmark::kMillisecond);
 void BM_SaveCanvasPositionsCommand(benchmark::State& state) {
   Fixture& f = fixture();
   qt::Json args = {{"projectId", f.project}, {"positions", f.positions}};
-  for (auto _ : state) benchmark::DoNotOptimize(Fixture::call("save_canvas_positions", args));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::call("save_canvas_positions", args));
 }
 BENCHMARK(BM_SaveCanvasPositionsCommand)->Unit(benchmark::kMillisecond);
 
@@ -303,7 +282,7 @@ void BM_SaveCanvasPositionsRawSql(benchmark::State& state) {
                      "collapsed, view_mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      -1, &insert, nullptr);
   for (auto _ : state) {
-    run(f.raw, "BEGIN IMMEDIATE");
+    bench::raw_exec(f.raw, "BEGIN IMMEDIATE");
     sqlite3_bind_text(erase, 1, f.project.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(erase, 2, "default", -1, SQLITE_STATIC);
     sqlite3_step(erase);
@@ -325,7 +304,7 @@ void BM_SaveCanvasPositionsRawSql(benchmark::State& state) {
       if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
       sqlite3_reset(insert);
     }
-    run(f.raw, "COMMIT");
+    bench::raw_exec(f.raw, "COMMIT");
   }
   sqlite3_finalize(erase);
   sqlite3_finalize(insert);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <map>
 #include <utility>
 #include <vector>
@@ -30,6 +29,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // The table ends with a colour reset; the ratio lines start on a clean line after it.
+    std::printf("\n");
     for (const Ratio& r : ratios()) {
       if (!times_.count(r.ours) || !times_.count(r.baseline) || times_[r.baseline] <= 0) continue;
       std::printf("ratio %-55s %8.2fx\n", r.label.c_str(), times_[r.ours] / times_[r.baseline]);
@@ -76,10 +77,7 @@ Workspace::~Workspace() {
 }
 
 qt::Json call(const std::string& command, const qt::Json& args) {
-  std::promise<qt::Reply> answered;
-  auto future = answered.get_future();
-  if (!qt::dispatch({command, args, [&](qt::Reply r) { answered.set_value(std::move(r)); }})) std::abort();
-  qt::Reply reply = future.get();
+  qt::Reply reply = qt::dispatch_and_wait({command, args, nullptr});
   if (!reply.ok) {
     std::fprintf(stderr, "%s failed: %s\n", command.c_str(), reply.value.dump().c_str());
     std::abort();
@@ -87,10 +85,10 @@ qt::Json call(const std::string& command, const qt::Json& args) {
   return std::move(reply.value);
 }
 
-void raw_exec(sqlite3* db, const char* sql) {
+void raw_exec(sqlite3* db, const std::string& sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n", message != nullptr ? message : "sqlite3_exec failed");
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n%s\n", message != nullptr ? message : "sqlite3_exec failed", sql.c_str());
     std::abort();
   }
 }

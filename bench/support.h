@@ -29,7 +29,7 @@ struct Workspace {
 qt::Json call(const std::string& command, const qt::Json& args);
 
 // Runs `sql` on the raw handle; aborts on failure.
-void raw_exec(sqlite3* db, const char* sql);
+void raw_exec(sqlite3* db, const std::string& sql);
 
 // Asks the report to print ours / baseline under `label`.
 void report_ratio(const std::string& label, const std::string& ours, const std::string& baseline);

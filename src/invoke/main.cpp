@@ -7,7 +7,6 @@
 // waits for the answer and prints {"ok": VALUE} or {"err": TEXT} on one line.
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <iostream>
 #include <string>
 
@@ -32,19 +31,11 @@ void handle_line(const std::string& line) {
     print_error("expected a line {\"cmd\": NAME, \"args\": {...}}");
     return;
   }
-  std::promise<qt::Reply> answered;
-  auto reply = answered.get_future();
   qt::Invocation invocation;
   invocation.command = request["cmd"].get<std::string>();
   invocation.args = request.contains("args") ? request["args"] : qt::Json::object();
-  invocation.respond = [&answered](qt::Reply r) { answered.set_value(std::move(r)); };
   invocation.repeated = qt::repeated_below(parsed.repeated, "args");
-  std::string command = invocation.command;
-  if (!qt::dispatch(std::move(invocation))) {
-    print_error(qt::not_found_text(command));
-    return;
-  }
-  qt::Reply result = reply.get();
+  qt::Reply result = qt::dispatch_and_wait(std::move(invocation));
   print_line(result.ok ? qt::Json{{"ok", result.value}} : qt::Json{{"err", result.value}});
 }
 

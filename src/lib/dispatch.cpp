@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <mutex>
 
 #include "lib/runtime.h"
@@ -50,6 +51,15 @@ Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, co
   } catch (const std::exception& e) {
     return Reply{false, Json(std::string(e.what()))};
   }
+}
+
+Reply dispatch_and_wait(Invocation invocation) {
+  std::promise<Reply> answered;
+  auto reply = answered.get_future();
+  std::string command = invocation.command;
+  invocation.respond = [&answered](Reply r) { answered.set_value(std::move(r)); };
+  if (!dispatch(std::move(invocation))) return Reply{false, Json(not_found_text(command))};
+  return reply.get();
 }
 
 bool dispatch(Invocation invocation) {

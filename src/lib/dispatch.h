@@ -59,6 +59,11 @@ std::shared_ptr<AppState> app_state();
 bool dispatch(Invocation invocation);
 std::string not_found_text(std::string_view command);
 
+// Dispatches the invocation's command and blocks until it answers; a name not
+// in the table answers with not_found_text(). For tools and tests that wait
+// for each reply in turn, never for the main loop. `respond` is ignored.
+Reply dispatch_and_wait(Invocation invocation);
+
 // Runs a command on the calling thread and returns its reply; the task body of
 // dispatch(), also used by tools that wait for each answer in turn.
 Reply run_command(const CommandEntry& entry, const std::optional<Json>& args,

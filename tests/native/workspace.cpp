@@ -1,7 +1,6 @@
 #include "workspace.h"
 
 #include <cstdlib>
-#include <future>
 
 #include "db/schema.h"
 
@@ -32,11 +31,7 @@ void Workspace::TearDown() {
 }
 
 Reply Workspace::call(const std::string& command, const Json& args) {
-  std::promise<Reply> answered;
-  auto future = answered.get_future();
-  Invocation invocation{command, args, [&answered](Reply reply) { answered.set_value(std::move(reply)); }};
-  if (!dispatch(std::move(invocation))) return Reply{false, Json(not_found_text(command))};
-  return future.get();
+  return dispatch_and_wait({command, args, nullptr});
 }
 
 Json Workspace::ok(const std::string& command, const Json& args) {
