@@ -6,7 +6,9 @@
 #include "commands/canvas.h"
 #include "commands/chapters.h"
 #include "commands/characters.h"
+#include "commands/exports.h"
 #include "commands/full_canvas.h"
+#include "commands/layout.h"
 #include "commands/notes.h"
 #include "commands/perspectives.h"
 #include "commands/places.h"
@@ -27,6 +29,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"assign_place_to_scene", cmd_assign_place_to_scene},
     {"create_auto_revision", cmd_create_auto_revision},
     {"create_book", cmd_create_book},
+    {"create_book_revision", cmd_create_book_revision},
     {"create_chapter", cmd_create_chapter},
     {"create_character", cmd_create_character},
     {"create_character_relationship", cmd_create_character_relationship},
@@ -38,6 +41,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"create_project", cmd_create_project},
     {"create_scene", cmd_create_scene},
     {"delete_book", cmd_delete_book},
+    {"delete_book_revision", cmd_delete_book_revision},
     {"delete_chapter", cmd_delete_chapter},
     {"delete_character", cmd_delete_character},
     {"delete_character_relationship", cmd_delete_character_relationship},
@@ -51,14 +55,18 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"delete_scene", cmd_delete_scene},
     {"fetch_canvas_data", cmd_fetch_canvas_data},
     {"get_book", cmd_get_book},
+    {"get_book_layout_settings", cmd_get_book_layout_settings},
+    {"get_book_revision", cmd_get_book_revision},
     {"get_canvas_data", cmd_get_canvas_data},
     {"get_chapter", cmd_get_chapter},
     {"get_character", cmd_get_character},
+    {"get_export_data", cmd_get_export_data},
     {"get_perspective", cmd_get_perspective},
     {"get_place", cmd_get_place},
     {"get_revision", cmd_get_revision},
     {"get_scene", cmd_get_scene},
     {"get_writing_stats", cmd_get_writing_stats},
+    {"list_book_revisions", cmd_list_book_revisions},
     {"list_books", cmd_list_books},
     {"list_chapters", cmd_list_chapters},
     {"list_character_relationships", cmd_list_character_relationships},
@@ -74,7 +82,9 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"reparent_chapter", cmd_reparent_chapter},
     {"reparent_scene", cmd_reparent_scene},
     {"resequence_chapter_scenes", cmd_resequence_chapter_scenes},
+    {"restore_book_revision", cmd_restore_book_revision},
     {"restore_revision", cmd_restore_revision},
+    {"save_book_layout_settings", cmd_save_book_layout_settings},
     {"save_canvas_connections", cmd_save_canvas_connections},
     {"save_canvas_positions", cmd_save_canvas_positions},
     {"save_scene_content", cmd_save_scene_content},

@@ -1,0 +1,22 @@
+// Export data: one book in reading order (its chapters by sequence, each with
+// its scenes by sequence and their text), the only source of manuscript text
+// for pagination, previews and the exporters. Read only.
+//
+// Threading: free functions on the shared pool; every read of one call runs in
+// one read transaction, so the reply shows one state of the book.
+#pragma once
+
+#include <string>
+
+#include "lib/dispatch.h"
+
+namespace qt {
+
+// The `ExportData` of the book. An unknown book fails with the missing-row
+// text; a NULL in a required column (id, title, sequence, word_count) fails
+// the whole call with a text naming the column.
+Result<Json> get_export_data_impl(Pool& pool, const std::string& book_id);
+
+Result<Json> cmd_get_export_data(const Args& args, AppState& state);
+
+}  // namespace qt
