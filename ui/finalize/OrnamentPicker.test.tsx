@@ -11,9 +11,10 @@ function renderPicker(props: Partial<OrnamentPickerProps> = {}) {
   return onSelect;
 }
 
-const tiles = () => screen.getAllByRole("button").filter((b) => b.title);
+// Plain selectors: role queries compute accessible names and are slow on a busy machine.
+const tiles = () => [...document.querySelectorAll<HTMLButtonElement>("button[aria-pressed]")];
 const marked = () => tiles().filter((b) => b.getAttribute("aria-pressed") === "true").map((b) => b.title);
-const uploadControl = () => screen.queryByRole("button", { name: "Upload image" });
+const uploadControl = () => document.querySelector('[aria-label="Upload image"]');
 
 describe("OrnamentPicker", () => {
   it("shows None, the catalogue in order and Custom, each choosing its id", () => {
