@@ -1,0 +1,141 @@
+// Scene text cut into the blocks pagination places, and a block cut to fit a page. Stored HTML is
+// sanitised with an allow-list and parsed in an inert document, never in the live page, so nothing
+// in it can run or load before or after it is measured.
+import createDOMPurify from "dompurify";
+import { filterInlineStyle } from "../../write/displayHtml";
+import { isOverflowing, type MeasureBox } from "./measure";
+import { escapeHtml } from "./typography";
+
+export interface Block {
+  html: string;
+  /** The block opens a scene other than the chapter's first. */
+  isSceneBreak: boolean;
+  /** A forced page break; its html is empty. */
+  isPageBreak: boolean;
+}
+
+const TAGS = [
+  "p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li", "blockquote", "pre", "code", "hr", "br",
+  "strong", "b", "em", "i", "u", "s", "strike", "del", "a", "mark", "span", "div", "sup", "sub",
+];
+const ATTRIBUTES = ["href", "class", "style"];
+const LINK = /^(?:https?:|mailto:)/i;
+
+let purifier: ReturnType<typeof createDOMPurify> | null = null;
+
+/** Scene HTML cut down to text markup, the editor's own elements, safe links and harmless styles. */
+export function sanitizeSceneText(html: string): string {
+  if (!purifier) {
+    purifier = createDOMPurify(window);
+    purifier.addHook("uponSanitizeAttribute", (_node, data) => {
+      if (data.attrName === "style") {
+        data.attrValue = filterInlineStyle(data.attrValue);
+        if (data.attrValue === "") data.keepAttr = false;
+      }
+    });
+  }
+  return purifier.sanitize(html, {
+    ALLOWED_TAGS: TAGS,
+    ALLOWED_ATTR: ATTRIBUTES,
+    ALLOW_DATA_ATTR: true,
+    ALLOWED_URI_REGEXP: LINK,
+  });
+}
+
+let inert: Document | null = null;
+
+/** A document without a browsing context: what is parsed in it neither runs nor loads. */
+export function inertDocument(): Document {
+  inert ??= document.implementation.createHTMLDocument("");
+  return inert;
+}
+
+function parseChildren(html: string): HTMLDivElement {
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = html;
+  return holder;
+}
+
+/** The blocks of one scene's text, in order; plain text becomes one paragraph per blank-line piece. */
+export function splitSceneBlocks(content: string | null | undefined): Block[] {
+  if (!content) return [];
+  const blocks: Block[] = [];
+  for (const node of [...parseChildren(sanitizeSceneText(content)).childNodes]) {
+    if (node.nodeType === Node.ELEMENT_NODE) {
+      const element = node as Element;
+      if (element.hasAttribute("data-page-break")) {
+        blocks.push({ html: "", isSceneBreak: false, isPageBreak: true });
+      } else if ((element.textContent ?? "").trim() !== "") {
+        blocks.push({ html: element.outerHTML, isSceneBreak: false, isPageBreak: false });
+      }
+    } else if (node.nodeType === Node.TEXT_NODE) {
+      for (const piece of (node.textContent ?? "").trim().split(/\n[ \t\r\f\v]*\n/)) {
+        const text = piece.trim().replace(/\n/g, " ").replace(/\s+/g, " ");
+        if (text) blocks.push({ html: `<p>${escapeHtml(text)}</p>`, isSceneBreak: false, isPageBreak: false });
+      }
+    }
+  }
+  return blocks;
+}
+
+interface WordEnd {
+  node: Text;
+  start: number;
+  end: number;
+}
+
+function wordsIn(element: Element): WordEnd[] {
+  const words: WordEnd[] = [];
+  const walker = element.ownerDocument.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null) {
+    for (const match of node.data.matchAll(/\S+/g)) {
+      words.push({ node, start: match.index, end: match.index + match[0].length });
+    }
+  }
+  return words;
+}
+
+// A new element of the same tag holding the content between two points of `element`.
+function slice(element: Element, from: [Node, number] | null, to: [Node, number] | null): Element {
+  const range = element.ownerDocument.createRange();
+  range.selectNodeContents(element);
+  if (from) range.setStart(from[0], from[1]);
+  if (to) range.setEnd(to[0], to[1]);
+  const part = element.ownerDocument.createElement(element.tagName.toLowerCase());
+  part.appendChild(range.cloneContents());
+  return part;
+}
+
+/**
+ * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
+ * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
+ * its first word fits, the first part is empty. Both parts are bare elements of the block's tag.
+ */
+export function splitBlockToFit(
+  box: MeasureBox,
+  blockHtml: string,
+  heightLimit: number,
+  tolerance: number,
+  prefix = "",
+): [string, string] {
+  const element = parseChildren(blockHtml).firstElementChild;
+  if (!element) return [blockHtml, ""];
+  const words = wordsIn(element);
+  if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
+  const firstPart = (n: number) => slice(element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
+  box.setHeight(heightLimit);
+  let best = 0;
+  for (let low = 1, high = words.length; low <= high; ) {
+    const middle = Math.floor((low + high) / 2);
+    box.setHtml(prefix + firstPart(middle));
+    if (isOverflowing(box, heightLimit, tolerance)) {
+      high = middle - 1;
+    } else {
+      best = middle;
+      low = middle + 1;
+    }
+  }
+  if (best === 0) return ["", blockHtml];
+  const rest = slice(element, [words[best - 1].node, words[best - 1].end], null);
+  return [firstPart(best), (rest.textContent ?? "").trim() === "" ? "" : rest.outerHTML];
+}

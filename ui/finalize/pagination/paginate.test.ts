@@ -1,0 +1,261 @@
+import { describe, expect, it } from "vitest";
+import { mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
+import { inertDocument, splitBlockToFit, splitSceneBlocks } from "./blocks";
+import type { Measurer, OpenMeasureBox } from "./measure";
+import { defaultCopyrightText, paginateBook, type PaginatedPage, type PaginationBook } from "./paginate";
+
+// A deterministic box: every top-level element is 20 px a line of ten words, plus its bottom
+// padding; an element with a fixed pixel height (separator space) is that high; an inline chapter
+// heading is 100 px between its top and bottom padding.
+const LINE = 20;
+const WORDS_PER_LINE = 10;
+
+function heightOf(html: string): number {
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = html;
+  let total = 0;
+  for (const element of [...holder.children] as HTMLElement[]) {
+    const style = element.getAttribute("style") ?? "";
+    const fixed = /(?:^|;)\s*height:\s*([\d.]+)px/.exec(style);
+    const padding = /padding-bottom:\s*(\d+)px/.exec(style);
+    if (element.classList.contains("inline-chapter-header")) total += 100 + Number(/padding-top:(\d+)px/.exec(style)?.[1] ?? 0);
+    else if (fixed) total += Number(fixed[1]);
+    else total += Math.max(1, Math.ceil((element.textContent ?? "").split(/\s+/).filter(Boolean).length / WORDS_PER_LINE)) * LINE;
+    if (padding) total += Number(padding[1]);
+  }
+  return total;
+}
+
+function fakeMeasurer(): Measurer & { opened: number; closed: number } {
+  const measurer = {
+    opened: 0,
+    closed: 0,
+    open(): OpenMeasureBox {
+      measurer.opened += 1;
+      let html = "";
+      let height = 0;
+      return {
+        setHtml: (next) => { html = next; },
+        setHeight: (px) => { height = px; },
+        get scrollHeight() { return Math.max(heightOf(html), height); },
+        get clientHeight() { return height; },
+        naturalHeight: () => heightOf(html),
+        close: () => { measurer.closed += 1; },
+      };
+    },
+    fontsReady: () => Promise.resolve(),
+  };
+  return measurer;
+}
+
+const words = (n: number, from = 0) => Array.from({ length: n }, (_, i) => `w${i + from}`).join(" ");
+const para = (n: number, from = 0) => `<p>${words(n, from)}</p>`;
+
+function bookOf(...chapters: (string | null)[][]): PaginationBook {
+  return {
+    chapters: chapters.map((scenes, c) => ({
+      id: `c${c + 1}`,
+      title: `Chapter ${c + 1}`,
+      image_url: null,
+      scenes: scenes.map((content) => ({ content })),
+    })),
+  };
+}
+
+async function paginate(book: PaginationBook, members: Partial<LayoutSettings> = {}, measurer: Measurer = fakeMeasurer()) {
+  return paginateBook(book, mergeLayoutWithDefaults(members), new AbortController().signal, "The Book", measurer);
+}
+
+// "number:kind:chapter", contents pages with their entries.
+function outline(pages: PaginatedPage[]): string {
+  return pages
+    .map((p) => {
+      expect(p.pageNumber).toBe(pages.indexOf(p) + 1);
+      const entries = p.tocEntries ? `[${p.tocEntries.map((e) => `${e.title.replace("Chapter ", "c")}@${e.pageNumber}`).join(",")}]` : "";
+      return `${p.pageNumber}:${p.type}${p.chapterId ? `:${p.chapterId}` : ""}${entries}`;
+    })
+    .join(" ");
+}
+
+const textOf = (pages: PaginatedPage[]) =>
+  pages.filter((p) => p.type === "content").map((p) => {
+    const holder = inertDocument().createElement("div");
+    holder.innerHTML = p.htmlContent ?? "";
+    return [...holder.children].map((element) => element.textContent).join(" ").replace(/\s+/g, " ").trim();
+  }).join(" ");
+
+describe("page structure", () => {
+  it.each<[string, (string | null)[][], Partial<LayoutSettings>, string]>([
+    ["the defaults", [[para(5)], [para(5)]], {},
+      "1:half-title 2:blank 3:title-page 4:copyright 5:toc[c1@7,c2@9] 6:blank 7:chapter-title:c1 8:content:c1 9:chapter-title:c2 10:content:c2"],
+    ["no contents", [[para(5)], [para(5)]], { showTableOfContents: false },
+      "1:half-title 2:blank 3:title-page 4:copyright 5:chapter-title:c1 6:content:c1 7:chapter-title:c2 8:content:c2"],
+    ["no half title, no copyright", [[para(5)], [para(5)]], { showHalfTitle: false, showCopyrightPage: false },
+      "1:title-page 2:blank 3:toc[c1@5,c2@7] 4:blank:c1 5:chapter-title:c1 6:content:c1 7:chapter-title:c2 8:content:c2"],
+    ["chapters starting on any page", [[para(5)], [para(5)], [para(5)]], { chapterStart: "any", showTableOfContents: false, showHalfTitle: false },
+      "1:title-page 2:copyright 3:chapter-title:c1 4:content:c1 5:chapter-title:c2 6:content:c2 7:chapter-title:c3 8:content:c3"],
+    ["a chapter without text keeps its heading page", [[null, ""], [para(5)]], { showTableOfContents: false },
+      "1:half-title 2:blank 3:title-page 4:copyright 5:chapter-title:c1 6:blank:c2 7:chapter-title:c2 8:content:c2"],
+    ["inline headings", [[para(5)], [], [para(5)]], { chapterHeaderOwnPage: false },
+      "1:half-title 2:blank 3:title-page 4:copyright 5:toc[c1@7,c2@8,c3@8] 6:blank 7:content:c1 8:content:c3"],
+    ["a page break at an inline chapter's start, then two in a row",
+      [[`<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>${para(3)}` +
+        `<div data-page-break="true"></div><div data-page-break="true"></div>${para(3, 10)}`]],
+      { chapterHeaderOwnPage: false, showTableOfContents: false, showHalfTitle: false, showCopyrightPage: false },
+      "1:title-page 2:content:c1 3:content:c1 4:content:c1"],
+    ["front and back matter in their orders, blank texts left out",
+      [[para(5)]],
+      { frontMatterOrder: ["dedication", "toc", "title-page", "cover", "epigraph", "foreword"], showCover: true,
+        coverImageUrl: "asset://localhost/c.png", showDedicationPage: true, dedicationText: "<p>For Ada</p>",
+        showEpigraphPage: true, epigraphText: "<p></p>", showForewordPage: true, forewordText: "<p>&nbsp;</p>",
+        backMatterOrder: ["also-by", "glossary", "about-author"], showAlsoBy: true, alsoByText: "Other books",
+        showGlossaryPage: true, glossaryText: "  ", showAboutAuthor: true, aboutAuthorText: "<p>Bio</p>" },
+      "1:dedication 2:blank 3:title-page 4:blank 5:cover 6:blank 7:toc[c1@9] 8:blank 9:chapter-title:c1 10:content:c1 11:also-by 12:blank 13:about-author"],
+  ])("%s", async (_name, chapters, members, expected) => {
+    expect(outline((await paginate(bookOf(...chapters), members)).pages)).toBe(expected);
+  });
+
+  it("stops placing chapters once aborted, yet finishes the matter and contents", async () => {
+    const controller = new AbortController();
+    controller.abort();
+    const { pages, chapterPageMap } = await paginateBook(
+      bookOf([para(3)], [para(3)]), mergeLayoutWithDefaults({ showAfterwordPage: true, afterwordText: "End" }),
+      controller.signal, "T", fakeMeasurer(),
+    );
+    expect(outline(pages)).toBe("1:half-title 2:blank 3:title-page 4:copyright 5:toc[] 6:blank 7:afterword");
+    expect(chapterPageMap).toEqual({});
+  });
+
+  it("gives no pages at all to a book without chapters", async () => {
+    expect(await paginate({ chapters: [] })).toEqual({ pages: [], chapterPageMap: {} });
+  });
+
+  it("spreads 26 chapters over two contents pages, an excluded chapter still counted", async () => {
+    const book = bookOf(...Array.from({ length: 26 }, () => [para(3)]));
+    const { pages, chapterPageMap } = await paginate(book, { chapterOverrides: { c2: { excludeFromTOC: true } } });
+    const contents = pages.filter((p) => p.type === "toc");
+    expect(contents.map((p) => [p.pageNumber, p.chapterTitle, p.tocEntries?.length])).toEqual([[5, "Contents", 25], [6, "Contents", 0]]);
+    expect(contents[0].tocEntries?.slice(0, 2)).toEqual([{ title: "Chapter 1", pageNumber: 7 }, { title: "Chapter 3", pageNumber: 11 }]);
+    expect(chapterPageMap.c2).toBeUndefined();
+    expect(chapterPageMap.c26).toBe(pages.find((p) => p.type === "chapter-title" && p.chapterId === "c26")?.pageNumber);
+  });
+
+  it("carries the matter pages' texts, flags and chapter overrides", async () => {
+    const { pages } = await paginate(bookOf([para(3)]), {
+      authorName: "  ", matterOutputFlags: { "half-title": "print-only", copyright: "ebook-only" },
+      chapterOverrides: { c1: { hidePageNumbers: true, hideRunningHeaders: false } },
+    });
+    const byType = (type: string) => pages.find((p) => p.type === type)!;
+    expect(byType("half-title")).toMatchObject({ bookTitle: "The Book", outputFlag: "print-only" });
+    expect(byType("title-page")).toMatchObject({ bookTitle: "The Book", authorName: "  " });
+    expect(byType("title-page").outputFlag).toBeUndefined();
+    expect(byType("copyright")).toMatchObject({ matterText: defaultCopyrightText(""), outputFlag: "ebook-only" });
+    expect(defaultCopyrightText("")).toBe(
+      `Copyright © ${new Date().getFullYear()} the author\n\nAll rights reserved. No part of this publication may be ` +
+        "reproduced, distributed, or transmitted in any form or by any means without the prior written permission of the publisher.",
+    );
+    expect(byType("chapter-title")).toMatchObject({ chapterImageUrl: null, forceHidePageNumber: true, forceHideRunningHeader: false });
+    expect(byType("content")).toMatchObject({ forceHidePageNumber: true, inlineChapterHeader: false });
+    expect(pages.find((p) => p.type === "toc")?.outputFlag).toBeUndefined();
+  });
+});
+
+describe("scene text on pages", () => {
+  it("puts the separator placeholder before a scene that does not start a page", async () => {
+    const { pages } = await paginate(bookOf([para(3), para(3, 3)]), { sceneStartsNewPage: false });
+    const content = pages.filter((p) => p.type === "content");
+    expect(content).toHaveLength(1);
+    expect(content[0].sceneBreakIndices).toEqual([1]);
+    expect(content[0].htmlContent).toBe(
+      `${para(3)}<div class="scene-separator" style="height:67px;display:flex;align-items:center;justify-content:center;"></div>${para(3, 3)}`,
+    );
+  });
+
+  it("starts every later scene on a new page with its separator on top", async () => {
+    const { pages } = await paginate(bookOf([para(3), para(3, 3), null, para(3, 6)]), { sectionSeparator: "none" });
+    const content = pages.filter((p) => p.type === "content");
+    expect(content.map((p) => [p.htmlContent, p.sceneBreakIndices])).toEqual([
+      [para(3), undefined], [para(3, 3), [0]], [para(3, 6), [0]],
+    ]);
+  });
+
+  it("splits a long paragraph into bare pieces of its tag, no word lost or doubled", async () => {
+    const long = `<p class="x" style="color: red">${words(200)} <em>${words(200, 200)}</em> ${words(300, 400)}</p>`;
+    const { pages } = await paginate(bookOf([long]), { showTableOfContents: false, sceneStartsNewPage: false });
+    const content = pages.filter((p) => p.type === "content");
+    expect(content.length).toBe(2);
+    expect(textOf(pages)).toBe(words(700));
+    for (const page of content) expect(page.htmlContent).toMatch(/^<p>/);
+    expect(content[0].htmlContent).toContain("<em>w200");
+    expect(content[1].htmlContent).toMatch(/^<p><em> w350 /);
+  });
+
+  it("spreads the free height of a nearly full page over its gaps, never on a short last page", async () => {
+    // 35 one-line paragraphs fill 700 of 720 px; 18 px are usable and go one each to the first gaps.
+    const scene = Array.from({ length: 40 }, (_, i) => para(3, i * 3)).join("");
+    const { pages } = await paginate(bookOf([scene]), { showTableOfContents: false });
+    const [full, last] = pages.filter((p) => p.type === "content");
+    const paddings = [...full.htmlContent!.matchAll(/padding-bottom:(\d+)px;/g)].map((m) => Number(m[1]));
+    expect(paddings).toEqual(Array(18).fill(1));
+    expect(full.htmlContent!.startsWith('<p style="padding-bottom:1px;">w0 w1 w2</p>')).toBe(true);
+    expect(last.htmlContent).toBe(Array.from({ length: 5 }, (_, i) => para(3, 105 + i * 3)).join(""));
+    expect(textOf(pages)).toBe(words(120));
+  });
+
+  it.each([
+    ["a heading taller than the page goes out alone", 6.5, ["heading", "w0 w1"]],
+    ["a heading that leaves no room for a word goes out alone", 560 / 96, ["heading", "w0 w1"]],
+    ["a heading with room leads the first page", 5, ["heading w0 w1"]],
+  ])("%s", async (_name, spaceTop, expected) => {
+    const { pages } = await paginate(bookOf([para(2)]), {
+      chapterHeaderOwnPage: false, showTableOfContents: false, chapterHeaderSpaceTop: spaceTop,
+    });
+    const content = pages.filter((p) => p.type === "content");
+    expect(content.map((p) => (p.inlineChapterHeader ? "heading " : "") + textOf([{ ...p, htmlContent: p.htmlContent!.replace(/<div class="inline-chapter-header".*?Chapter 1<\/div>(<div[^>]*><\/div>)?<\/div>/, "") }]))
+      .map((t) => t.trim())).toEqual(expected);
+  });
+
+  it.each([
+    ["plain text with blank lines", "First  piece\nnext line\n\n  \n Second < piece ", ["<p>First piece next line</p>", "<p>Second &lt; piece</p>"]],
+    ["elements without text left out", "<p>one</p><hr><p>  </p><p><img src='x'></p><h2>two</h2>", ["<p>one</p>", "<h2>two</h2>"]],
+    ["the editor's page break", '<p>a</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>b</p>', ["<p>a</p>", "", "<p>b</p>"]],
+    ["nothing", "", []],
+  ])("blocks of %s", (_name, content, expected) => {
+    expect(splitSceneBlocks(content).map((b) => b.html)).toEqual(expected);
+  });
+
+  it("leaves nothing executable from a hostile scene in any page", async () => {
+    const hostile =
+      '<p onclick="steal()">Hi <a href="javascript:steal()">there</a><img src="x" onerror="steal()"></p>' +
+      '<script>steal()</script><p style="position:fixed;inset:0;color:red">styled</p><iframe src="https://x"></iframe>' +
+      '<svg><script>steal()</script></svg><a href="https://ok.example/">fine</a>';
+    const { pages } = await paginate(bookOf([hostile]), { chapterHeaderOwnPage: false });
+    const html = pages.map((p) => p.htmlContent ?? "").join("");
+    expect(html).toContain("Hi");
+    expect(html).toContain('href="https://ok.example/"');
+    expect(html).toContain('style="color: red"');
+    expect(html).not.toMatch(/script|onclick|onerror|javascript:|iframe|position|<img|<svg/i);
+  });
+});
+
+describe("the measuring box", () => {
+  it("is opened once and closed when the run ends, also after a failure", async () => {
+    const measurer = fakeMeasurer();
+    await paginate(bookOf([para(3)]), {}, measurer);
+    expect([measurer.opened, measurer.closed]).toEqual([1, 1]);
+    const broken = { ...bookOf([para(3)]), chapters: [{ id: "c1", title: "T", scenes: null as never }] };
+    await expect(paginate(broken, {}, measurer)).rejects.toThrow();
+    expect([measurer.opened, measurer.closed]).toEqual([2, 2]);
+  });
+
+  it("splits under a prefix, and gives back an empty first part when no word fits", () => {
+    const measurer = fakeMeasurer();
+    const box = measurer.open(mergeLayoutWithDefaults({}), {} as never);
+    expect(splitBlockToFit(box, para(30), 62, 2, "")).toEqual([para(30), ""]);
+    const [first, rest] = splitBlockToFit(box, para(30), 42, 2, "");
+    expect([first, rest]).toEqual([para(20), `<p> ${words(10, 20)}</p>`]);
+    expect(splitBlockToFit(box, para(30), 42, 2, para(20))).toEqual(["", para(30)]);
+    expect(splitBlockToFit(box, "<p>single</p>", 10, 2, para(50))).toEqual(["<p>single</p>", ""]);
+    expect(splitBlockToFit(box, "just text", 100, 2, "")).toEqual(["just text", ""]);
+  });
+});

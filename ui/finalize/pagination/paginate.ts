@@ -1,0 +1,354 @@
+// Lays a book out into printed pages: front matter, chapter headings, scene text measured block by
+// block in a box the size of the text area, forced page breaks, back matter, right-hand pages odd,
+// and the contents with the page numbers that came out.
+import { ensureGoogleFont, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
+import { splitBlockToFit, splitSceneBlocks, inertDocument, type Block } from "./blocks";
+import { OVERFLOW_TOLERANCE, pageGeometry } from "./geometry";
+import { isOverflowing, pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
+import { inlineChapterHeadingHtml } from "./typography";
+
+export type PageKind =
+  | "cover" | "half-title" | "title-page" | "copyright" | "dedication" | "epigraph" | "foreword" | "preface"
+  | "introduction" | "toc" | "chapter-title" | "content" | "afterword" | "acknowledgments" | "glossary"
+  | "about-author" | "also-by" | "blank";
+
+export interface TocEntry {
+  title: string;
+  pageNumber: number;
+}
+
+export interface PaginatedPage {
+  type: PageKind;
+  chapterId: string;
+  chapterTitle: string;
+  pageNumber: number;
+  coverImageUrl?: string;
+  bookTitle?: string;
+  authorName?: string;
+  matterText?: string;
+  outputFlag?: string;
+  chapterImageUrl?: string | null;
+  htmlContent?: string;
+  sceneBreakIndices?: number[];
+  inlineChapterHeader?: boolean;
+  forceHidePageNumber?: boolean;
+  forceHideRunningHeader?: boolean;
+  tocEntries?: TocEntry[];
+}
+
+export interface PaginationBook {
+  chapters: {
+    id: string;
+    title: string;
+    image_url?: string | null;
+    scenes: { content: string | null }[];
+  }[];
+}
+
+export interface PaginationResult {
+  pages: PaginatedPage[];
+  chapterPageMap: Record<string, number>;
+}
+
+const TOC_ENTRIES_PER_PAGE = 25;
+
+export function defaultCopyrightText(authorName: string): string {
+  const author = (authorName ?? "").trim() || "the author";
+  return (
+    `Copyright © ${new Date().getFullYear()} ${author}\n\nAll rights reserved. No part of this publication may be ` +
+    "reproduced, distributed, or transmitted in any form or by any means without the prior written permission of " +
+    "the publisher."
+  );
+}
+
+type TextMatter = { kind: PageKind; show: keyof LayoutSettings; text: keyof LayoutSettings; heading: string };
+
+const FRONT_TEXT_MATTER: Record<string, TextMatter> = {
+  dedication: { kind: "dedication", show: "showDedicationPage", text: "dedicationText", heading: "" },
+  epigraph: { kind: "epigraph", show: "showEpigraphPage", text: "epigraphText", heading: "" },
+  foreword: { kind: "foreword", show: "showForewordPage", text: "forewordText", heading: "Foreword" },
+  preface: { kind: "preface", show: "showPrefacePage", text: "prefaceText", heading: "Preface" },
+  introduction: { kind: "introduction", show: "showIntroductionPage", text: "introductionText", heading: "Introduction" },
+};
+
+const BACK_MATTER: Record<string, TextMatter> = {
+  afterword: { kind: "afterword", show: "showAfterwordPage", text: "afterwordText", heading: "Afterword" },
+  acknowledgments: {
+    kind: "acknowledgments", show: "showAcknowledgmentsPage", text: "acknowledgmentsText", heading: "Acknowledgments",
+  },
+  glossary: { kind: "glossary", show: "showGlossaryPage", text: "glossaryText", heading: "Glossary" },
+  "about-author": { kind: "about-author", show: "showAboutAuthor", text: "aboutAuthorText", heading: "About the Author" },
+  "also-by": { kind: "also-by", show: "showAlsoBy", text: "alsoByText", heading: "Also By" },
+};
+
+// Only the first block that is not a page break is the chapter's opening one, and only a paragraph is marked.
+function markOpeningBlock(blocks: Block[]): void {
+  const opening = blocks.find((block) => !block.isPageBreak);
+  if (!opening) return;
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = opening.html;
+  const element = holder.firstElementChild;
+  if (element?.tagName === "P") {
+    element.classList.add("chapter-first-para");
+    opening.html = holder.innerHTML;
+  }
+}
+
+function withBottomPadding(html: string, pixels: number): string {
+  if (pixels <= 0) return html;
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = html;
+  const element = holder.firstElementChild;
+  if (!element) return html;
+  element.setAttribute("style", `padding-bottom:${pixels}px;${element.getAttribute("style") ?? ""}`);
+  return holder.innerHTML;
+}
+
+const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/** The book's printed pages and the first page of every chapter listed in the contents. */
+export async function paginateBook(
+  book: PaginationBook,
+  layout: LayoutSettings,
+  signal: AbortSignal,
+  bookTitle: string,
+  measurer: Measurer = pageMeasurer,
+): Promise<PaginationResult> {
+  const chapterPageMap: Record<string, number> = {};
+  if (book.chapters.length === 0) return { pages: [], chapterPageMap };
+  const title = bookTitle || "Untitled";
+  const geometry = pageGeometry(layout);
+  const T = geometry.textHeight;
+  const S = geometry.separatorHeight;
+  const separatorShown = layout.sectionSeparator !== "none";
+  const spacer = `<div style="height:${S}px"></div>`;
+  const placeholder =
+    `<div class="scene-separator" style="height:${S}px;display:flex;align-items:center;justify-content:center;"></div>`;
+  const box: OpenMeasureBox = measurer.open(layout, geometry);
+  try {
+    ensureGoogleFont(layout.fontFamily);
+    ensureGoogleFont(layout.chapterHeaderFontFamily);
+    await measurer.fontsReady().catch(() => undefined);
+
+    const pages: PaginatedPage[] = [];
+    const nextNumber = () => pages.length + 1;
+    const add = (page: Omit<PaginatedPage, "pageNumber">) => pages.push({ ...page, pageNumber: nextNumber() });
+    const blank = (chapterId = "", chapterTitle = "") => add({ type: "blank", chapterId, chapterTitle });
+    const onTheRight = (page: Omit<PaginatedPage, "pageNumber">, blankAfter: boolean) => {
+      if (nextNumber() % 2 === 0) blank();
+      add(page);
+      if (blankAfter) blank();
+    };
+    const flagOf = (id: string) => {
+      const flag = layout.matterOutputFlags[id];
+      return flag === undefined ? {} : { outputFlag: flag };
+    };
+    const matter = (id: string, item: TextMatter): Omit<PaginatedPage, "pageNumber"> | null => {
+      const text = layout[item.text];
+      if (!layout[item.show] || isBlankMatterText(text)) return null;
+      return { type: item.kind, chapterId: "", chapterTitle: item.heading, matterText: String(text).trim(), ...flagOf(id) };
+    };
+    const fits = (html: string) => {
+      box.setHeight(T);
+      box.setHtml(html);
+      return !isOverflowing(box, T, OVERFLOW_TOLERANCE);
+    };
+    const heightOf = (html: string) => {
+      box.setHeight(T);
+      box.setHtml(html);
+      return box.naturalHeight();
+    };
+
+    for (const id of layout.frontMatterOrder) {
+      const page = { chapterId: "", chapterTitle: "", ...flagOf(id) };
+      if (id === "cover") {
+        if (layout.showCover && layout.coverImageUrl) onTheRight({ ...page, type: "cover", coverImageUrl: layout.coverImageUrl }, true);
+      } else if (id === "half-title") {
+        if (layout.showHalfTitle) onTheRight({ ...page, type: "half-title", bookTitle: title }, true);
+      } else if (id === "title-page") {
+        if (layout.showTitlePage) onTheRight({ ...page, type: "title-page", bookTitle: title, authorName: layout.authorName || "" }, false);
+      } else if (id === "copyright") {
+        if (layout.showCopyrightPage) {
+          const own = isBlankMatterText(layout.copyrightText) ? "" : layout.copyrightText.trim();
+          add({ ...page, type: "copyright", matterText: own || defaultCopyrightText(layout.authorName) });
+        }
+      } else if (FRONT_TEXT_MATTER[id]) {
+        const made = matter(id, FRONT_TEXT_MATTER[id]);
+        if (made) onTheRight(made, id === "dedication");
+      }
+    }
+    const tocInsertionPoint = pages.length;
+    const tocFirstNumber = nextNumber();
+
+    for (const chapter of book.chapters) {
+      if (signal.aborted) break;
+      const override: ChapterOverride = layout.chapterOverrides[chapter.id] ?? {};
+      const hidden = {
+        ...(override.hidePageNumbers !== undefined ? { forceHidePageNumber: override.hidePageNumbers } : {}),
+        ...(override.hideRunningHeaders !== undefined ? { forceHideRunningHeader: override.hideRunningHeaders } : {}),
+      };
+      const ownPage = layout.chapterHeaderOwnPage;
+      if (ownPage && layout.chapterStart === "right" && nextNumber() % 2 === 0) blank(chapter.id, chapter.title);
+      if (!override.excludeFromTOC) chapterPageMap[chapter.id] = nextNumber();
+
+      let heading: string | null = null;
+      let headingHeight = 0;
+      if (!override.hideChapterHeading) {
+        if (ownPage) {
+          add({ type: "chapter-title", chapterId: chapter.id, chapterTitle: chapter.title, chapterImageUrl: chapter.image_url ?? null, ...hidden });
+        } else {
+          heading = inlineChapterHeadingHtml(chapter.title, layout, chapter.image_url);
+          headingHeight = heightOf(heading);
+        }
+      }
+
+      const blocks: Block[] = [];
+      chapter.scenes.forEach((scene, position) => {
+        if (!scene.content) return;
+        splitSceneBlocks(scene.content).forEach((block, index) =>
+          blocks.push({ ...block, isSceneBreak: index === 0 && position > 0 }),
+        );
+      });
+      if (layout.showDropCap || layout.firstLineSmallCaps) markOpeningBlock(blocks);
+      if (blocks.length === 0) continue;
+
+      let pending: string | null = null; // the inline heading until the chapter's first text page is out
+      if (heading !== null) {
+        if (headingHeight >= T) {
+          add({ type: "content", chapterId: chapter.id, chapterTitle: chapter.title, htmlContent: heading, inlineChapterHeader: true, ...hidden });
+        } else {
+          pending = heading;
+        }
+      }
+      let measured = pending ?? "";
+      let pageBlocks: string[] = [];
+      let separators: number[] = [];
+
+      const endPage = () => {
+        if (pageBlocks.length > 0 || pending !== null) {
+          const compose = (parts: string[]) =>
+            (pending ?? "") +
+            parts.map((html, index) => (separatorShown && separators.includes(index) ? placeholder : "") + html).join("");
+          let html = compose(pageBlocks);
+          if (pageBlocks.length >= 2) {
+            const natural = heightOf(html);
+            const free = T - natural;
+            const usable = T - 2 - natural;
+            if (usable > 1 && free < 0.15 * T) {
+              const total = Math.floor(usable);
+              const gaps = pageBlocks.length - 1;
+              const padded = pageBlocks.map((block, index) =>
+                index < gaps ? withBottomPadding(block, Math.floor(total / gaps) + (index < total % gaps ? 1 : 0)) : block,
+              );
+              const paddedHtml = compose(padded);
+              if (fits(paddedHtml)) html = paddedHtml;
+            }
+          }
+          add({
+            type: "content",
+            chapterId: chapter.id,
+            chapterTitle: chapter.title,
+            htmlContent: html,
+            ...(separators.length > 0 ? { sceneBreakIndices: [...separators] } : {}),
+            inlineChapterHeader: pending !== null,
+            ...hidden,
+          });
+          pending = null;
+        }
+        measured = "";
+        pageBlocks = [];
+        separators = [];
+      };
+      const join = (html: string, afterSeparator: boolean) => {
+        if (afterSeparator) separators.push(pageBlocks.length);
+        pageBlocks.push(html);
+      };
+
+      const queue = [...blocks];
+      while (queue.length > 0 && !signal.aborted) {
+        const block = queue.shift()!;
+        if (block.isPageBreak) {
+          endPage();
+          continue;
+        }
+        if (block.isSceneBreak && layout.sceneStartsNewPage && pageBlocks.length > 0) {
+          endPage();
+          separators = [0];
+          measured = separatorShown ? spacer : "";
+          queue.unshift({ ...block, isSceneBreak: false });
+          continue;
+        }
+        const opensScene = block.isSceneBreak && pageBlocks.length > 0;
+        const under = measured + (opensScene && separatorShown ? spacer : "");
+        if (fits(under + block.html)) {
+          join(block.html, opensScene);
+          measured = under + block.html;
+          continue;
+        }
+        if (pageBlocks.length > 0) {
+          if (T - heightOf(measured) >= geometry.lineHeight) {
+            const [first, rest] = splitBlockToFit(box, block.html, T, OVERFLOW_TOLERANCE, under);
+            if (first) join(first, opensScene);
+            endPage();
+            if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
+          } else {
+            endPage();
+            queue.unshift({ ...block, isSceneBreak: false });
+          }
+          continue;
+        }
+        // An empty page: the block is split, or placed whole when not even a word fits and nothing leads the page.
+        const [first, rest] = splitBlockToFit(box, block.html, T, OVERFLOW_TOLERANCE, measured);
+        if (first) {
+          join(first, false);
+          endPage();
+          if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
+        } else if (pending !== null) {
+          endPage(); // the heading goes out alone; the block starts the next page
+          queue.unshift({ ...block, isSceneBreak: false });
+        } else {
+          join(block.html, false);
+          endPage();
+        }
+      }
+      endPage();
+      await yieldToEventLoop();
+    }
+
+    for (const id of layout.backMatterOrder) {
+      const item = BACK_MATTER[id];
+      const made = item && matter(id, item);
+      if (made) onTheRight(made, false);
+    }
+
+    if (layout.showTableOfContents) {
+      const contentsPages = Math.max(1, Math.ceil(book.chapters.length / TOC_ENTRIES_PER_PAGE));
+      const leadingBlank = tocFirstNumber % 2 === 0 ? 1 : 0;
+      const inserted = Math.ceil((leadingBlank + contentsPages) / 2) * 2;
+      for (const id of Object.keys(chapterPageMap)) chapterPageMap[id] += inserted;
+      const entries = book.chapters
+        .filter((chapter) => chapterPageMap[chapter.id] !== undefined)
+        .map((chapter) => ({ title: chapter.title, pageNumber: chapterPageMap[chapter.id] }));
+      const contents: PaginatedPage[] = [];
+      const blankPage = (): PaginatedPage => ({ type: "blank", chapterId: "", chapterTitle: "", pageNumber: 0 });
+      if (leadingBlank) contents.push(blankPage());
+      for (let page = 0; page < contentsPages; page += 1) {
+        contents.push({
+          type: "toc",
+          chapterId: "",
+          chapterTitle: "Contents",
+          pageNumber: 0,
+          tocEntries: entries.slice(page * TOC_ENTRIES_PER_PAGE, (page + 1) * TOC_ENTRIES_PER_PAGE),
+        });
+      }
+      while (contents.length < inserted) contents.push(blankPage());
+      pages.splice(tocInsertionPoint, 0, ...contents);
+      pages.forEach((page, index) => {
+        page.pageNumber = index + 1;
+      });
+    }
+    return { pages, chapterPageMap };
+  } finally {
+    box.close();
+  }
+}
