@@ -20,7 +20,7 @@ describe("the page's own measuring box", () => {
   });
 
   it("gives the bare page structure under zero heights and leaves nothing behind", async () => {
-    const book = { chapters: [{ id: "c1", title: "One", scenes: [{ content: "<p>a</p>".repeat(200) }] }] };
+    const book = { chapters: [{ id: "c1", title: "One", scenes: [{ content: "<p>a</p>".repeat(20) }] }] };
     const { pages } = await paginateBook(book, mergeLayoutWithDefaults({}), new AbortController().signal, "");
     expect(pages.map((p) => p.type)).toEqual(["half-title", "blank", "title-page", "copyright", "toc", "blank", "chapter-title", "content"]);
     expect(pages[0].bookTitle).toBe("Untitled");

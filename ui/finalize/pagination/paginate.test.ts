@@ -224,6 +224,17 @@ describe("scene text on pages", () => {
     expect(splitSceneBlocks(content).map((b) => b.html)).toEqual(expected);
   });
 
+  it.each([
+    ["a paragraph opening the chapter is marked", ["<p>a b</p><p>c d</p>", "<p>e f</p>"], '<p class="chapter-first-para">a b</p><p>c d</p>'],
+    ["a heading opening the chapter marks nothing after it", ["<h2>Head</h2><p>c d</p>"], "<h2>Head</h2><p>c d</p>"],
+    ["a page break is passed over", ['<div data-page-break="true"></div><p>a b</p>'], '<p class="chapter-first-para">a b</p>'],
+  ])("drop capitals: %s", async (_name, scenes, firstPage) => {
+    const { pages } = await paginate(bookOf(scenes), { showDropCap: true, showTableOfContents: false });
+    const content = pages.filter((p) => p.type === "content");
+    expect(content[0].htmlContent).toBe(firstPage);
+    expect(content.slice(1).some((p) => p.htmlContent?.includes("chapter-first-para"))).toBe(false);
+  });
+
   it("leaves nothing executable from a hostile scene in any page", async () => {
     const hostile =
       '<p onclick="steal()">Hi <a href="javascript:steal()">there</a><img src="x" onerror="steal()"></p>' +
