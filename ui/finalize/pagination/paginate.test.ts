@@ -158,6 +158,15 @@ describe("page structure", () => {
     expect(byType("content")).toMatchObject({ forceHidePageNumber: true, inlineChapterHeader: false });
     expect(pages.find((p) => p.type === "toc")?.outputFlag).toBeUndefined();
   });
+
+  it("looks flags and overrides up among their own members only", async () => {
+    const book = { chapters: [{ id: "constructor", title: "C", image_url: null, scenes: [{ content: para(3) }] }] };
+    const { pages, chapterPageMap } = await paginate(book, { frontMatterOrder: ["constructor", "half-title"] });
+    expect(pages.every((p) => p.outputFlag === undefined && p.forceHidePageNumber === undefined)).toBe(true);
+    expect(chapterPageMap).toEqual({ constructor: 5 });
+    const excluded = await paginate(book, { chapterOverrides: { constructor: { excludeFromTOC: true } } });
+    expect(excluded.pages.find((p) => p.type === "toc")?.tocEntries).toEqual([]);
+  });
 });
 
 describe("scene text on pages", () => {

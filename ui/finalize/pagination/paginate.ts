@@ -114,8 +114,8 @@ export async function paginateBook(
   bookTitle: string,
   measurer: Measurer = pageMeasurer,
 ): Promise<PaginationResult> {
-  const chapterPageMap: Record<string, number> = {};
-  if (book.chapters.length === 0) return { pages: [], chapterPageMap };
+  if (book.chapters.length === 0) return { pages: [], chapterPageMap: {} };
+  const firstPages = new Map<string, number>(); // by chapter id, whatever the id
   const title = bookTitle || "Untitled";
   const geometry = pageGeometry(layout);
   const T = geometry.textHeight;
@@ -139,10 +139,9 @@ export async function paginateBook(
       add(page);
       if (blankAfter) blank();
     };
-    const flagOf = (id: string) => {
-      const flag = layout.matterOutputFlags[id];
-      return flag === undefined ? {} : { outputFlag: flag };
-    };
+    // Own members only: a stored id such as "constructor" must not find the object's prototype.
+    const flagOf = (id: string) =>
+      Object.hasOwn(layout.matterOutputFlags, id) ? { outputFlag: layout.matterOutputFlags[id] } : {};
     const matter = (id: string, item: TextMatter): Omit<PaginatedPage, "pageNumber"> | null => {
       const text = layout[item.text];
       if (!layout[item.show] || isBlankMatterText(text)) return null;
@@ -182,14 +181,16 @@ export async function paginateBook(
 
     for (const chapter of book.chapters) {
       if (signal.aborted) break;
-      const override: ChapterOverride = layout.chapterOverrides[chapter.id] ?? {};
+      const override: ChapterOverride = Object.hasOwn(layout.chapterOverrides, chapter.id)
+        ? layout.chapterOverrides[chapter.id]
+        : {};
       const hidden = {
         ...(override.hidePageNumbers !== undefined ? { forceHidePageNumber: override.hidePageNumbers } : {}),
         ...(override.hideRunningHeaders !== undefined ? { forceHideRunningHeader: override.hideRunningHeaders } : {}),
       };
       const ownPage = layout.chapterHeaderOwnPage;
       if (ownPage && layout.chapterStart === "right" && nextNumber() % 2 === 0) blank(chapter.id, chapter.title);
-      if (!override.excludeFromTOC) chapterPageMap[chapter.id] = nextNumber();
+      if (!override.excludeFromTOC) firstPages.set(chapter.id, nextNumber());
 
       let heading: string | null = null;
       let headingHeight = 0;
@@ -325,10 +326,10 @@ export async function paginateBook(
       const contentsPages = Math.max(1, Math.ceil(book.chapters.length / TOC_ENTRIES_PER_PAGE));
       const leadingBlank = tocFirstNumber % 2 === 0 ? 1 : 0;
       const inserted = Math.ceil((leadingBlank + contentsPages) / 2) * 2;
-      for (const id of Object.keys(chapterPageMap)) chapterPageMap[id] += inserted;
+      for (const [id, page] of firstPages) firstPages.set(id, page + inserted);
       const entries = book.chapters
-        .filter((chapter) => chapterPageMap[chapter.id] !== undefined)
-        .map((chapter) => ({ title: chapter.title, pageNumber: chapterPageMap[chapter.id] }));
+        .filter((chapter) => firstPages.has(chapter.id))
+        .map((chapter) => ({ title: chapter.title, pageNumber: firstPages.get(chapter.id)! }));
       const contents: PaginatedPage[] = [];
       const blankPage = (): PaginatedPage => ({ type: "blank", chapterId: "", chapterTitle: "", pageNumber: 0 });
       if (leadingBlank) contents.push(blankPage());
@@ -347,7 +348,7 @@ export async function paginateBook(
         page.pageNumber = index + 1;
       });
     }
-    return { pages, chapterPageMap };
+    return { pages, chapterPageMap: Object.fromEntries(firstPages) };
   } finally {
     box.close();
   }
