@@ -17,7 +17,7 @@
 
 #include "db/schema.h"
 #include "lib/clock.h"
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
 #include "support.h"
 
 namespace {

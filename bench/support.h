@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
 
 namespace bench {
 

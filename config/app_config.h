@@ -6,13 +6,11 @@
 #include <array>
 #include <string_view>
 
-#include "db/path.h"
-
 namespace qt::config {
 
 inline constexpr std::string_view kProductName = "Quorvel Tindlewick";
 inline constexpr std::string_view kVersion = "1.0.1";
-inline constexpr std::string_view kIdentifier = kAppIdentifier;
+inline constexpr std::string_view kIdentifier = "app.quorvel.tindlewick";
 
 // Window "main". Sizes are logical pixels.
 inline constexpr std::string_view kMainWindowLabel = "main";

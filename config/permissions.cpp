@@ -7,12 +7,6 @@
 namespace qt::config {
 namespace {
 
-using shell::Catalogue;
-using shell::CatalogueEntry;
-using shell::Permission;
-using shell::PermissionSet;
-using shell::ScopeValue;
-
 // A plugin whose permissions are "allow-" + command and whose default set
 // allows the listed commands.
 struct SimpleEntry {
@@ -50,18 +44,18 @@ std::vector<SimpleEntry> simple_entries() {
   };
 }
 
-CatalogueEntry make_simple(const SimpleEntry& simple) {
-  CatalogueEntry entry;
+PluginPermissions make_simple(const SimpleEntry& simple) {
+  PluginPermissions entry;
   entry.key = std::string(simple.key);
   for (const std::string& command : simple.default_commands) {
-    entry.permissions.push_back(Permission{"allow-" + command, {command}, {}});
+    entry.permissions.push_back(PermissionEntry{"allow-" + command, {command}, {}});
     entry.default_set.push_back("allow-" + command);
   }
   return entry;
 }
 
-CatalogueEntry file_system_entry() {
-  CatalogueEntry fs;
+PluginPermissions file_system_entry() {
+  PluginPermissions fs;
   fs.key = "fs";
   fs.permissions = {
       {"create-app-specific-dirs", {"mkdir", "scope-app-index"}, {}},
@@ -82,7 +76,7 @@ CatalogueEntry file_system_entry() {
        {"copy_file", "create", "ftruncate", "remove", "rename", "truncate", "write_text_file", "mkdir", "write",
         "write_file"},
        {}},
-      {"scope-appdata-recursive", {}, {ScopeValue{{"path", "$APPDATA"}}, ScopeValue{{"path", "$APPDATA/**"}}}},
+      {"scope-appdata-recursive", {}, {"$APPDATA", "$APPDATA/**"}},
   };
   fs.sets = {
       {"deny-default", {"deny-webview-data-linux", "deny-webview-data-windows"}},
@@ -95,16 +89,16 @@ CatalogueEntry file_system_entry() {
 
 }  // namespace
 
-Catalogue permission_catalogue() {
-  Catalogue catalogue;
-  CatalogueEntry core;
+std::vector<PluginPermissions> permission_catalogue() {
+  std::vector<PluginPermissions> catalogue;
+  PluginPermissions core;
   core.key = "core";
   for (const SimpleEntry& simple : simple_entries()) {
     if (simple.key.starts_with("core:")) core.default_set.push_back(std::string(simple.key) + ":default");
-    catalogue.emplace(std::string(simple.key), make_simple(simple));
+    catalogue.push_back(make_simple(simple));
   }
-  catalogue.emplace("core", std::move(core));
-  catalogue.emplace("fs", file_system_entry());
+  catalogue.push_back(std::move(core));
+  catalogue.push_back(file_system_entry());
   return catalogue;
 }
 

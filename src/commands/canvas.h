@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

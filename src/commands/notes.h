@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

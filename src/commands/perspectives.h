@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

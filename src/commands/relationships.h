@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

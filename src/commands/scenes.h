@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "commands/streaks.h"
+#include "db/pool.h"
 #include "lib/clock.h"
 
 namespace qt {

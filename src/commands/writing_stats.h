@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/dispatch.h"
+#include "commands/command.h"
 
 namespace qt {
 

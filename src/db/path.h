@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
+
+#include "config/app_config.h"
 
 namespace qt {
 
-inline constexpr const char* kAppIdentifier = "app.quorvel.tindlewick";
+inline constexpr std::string_view kAppIdentifier = config::kIdentifier;
 inline constexpr const char* kDatabaseFileName = "quorvel.db";
 
 // The per-user data directory of the application: $XDG_DATA_HOME (or

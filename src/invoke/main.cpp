@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "lib/dispatch.h"
-#include "lib/setup.h"
+#include "app/dispatch.h"
+#include "app/setup.h"
 
 namespace {
 

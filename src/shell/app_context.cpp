@@ -70,6 +70,25 @@ Result<SemanticVersion> parse_version(std::string_view text) {
   return version;
 }
 
+Catalogue permission_catalogue() {
+  Catalogue catalogue;
+  for (config::PluginPermissions& plugin : config::permission_catalogue()) {
+    CatalogueEntry entry;
+    entry.key = plugin.key;
+    entry.default_set = std::move(plugin.default_set);
+    for (config::PermissionEntry& permission : plugin.permissions) {
+      std::vector<ScopeValue> allow;
+      for (const std::string& path : permission.scope_paths) allow.push_back(ScopeValue{{"path", path}});
+      entry.permissions.push_back(Permission{std::move(permission.id), std::move(permission.commands), std::move(allow)});
+    }
+    for (config::PermissionSetEntry& set : plugin.sets) {
+      entry.sets.push_back(PermissionSet{std::move(set.id), std::move(set.members)});
+    }
+    catalogue.emplace(std::move(plugin.key), std::move(entry));
+  }
+  return catalogue;
+}
+
 const WindowConfig& main_window(const AppContext& context) { return context.config.windows.front(); }
 
 Result<AppContext> build_app_context(AssetSet assets) {
@@ -93,7 +112,7 @@ Result<AppContext> build_app_context(AssetSet assets) {
   package.description = std::string(config::kDescription);
   package.package_name = std::string(config::kPackageName);
 
-  Catalogue catalogue = config::permission_catalogue();
+  Catalogue catalogue = permission_catalogue();
   QT_TRY_ASSIGN(ResolvedGrants grants,
                 resolve_grants(catalogue, config::granted_permissions(), config::kGrantedWindow));
 

@@ -106,6 +106,9 @@ Result<Address> parse_address(std::string_view text);
 // "MAJOR.MINOR.PATCH" without pre-release or build parts.
 Result<SemanticVersion> parse_version(std::string_view text);
 
+// The permission catalogue of config/ in the authority's form.
+Catalogue permission_catalogue();
+
 // Builds the context from the constants in config/ and the asset set handed in
 // by run(). Fails only when a constant does not parse.
 Result<AppContext> build_app_context(AssetSet assets);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
 #include "lib/runtime.h"
 
 namespace qt::shell {

@@ -1,4 +1,4 @@
 // The executable's entry point: hands the command line to run().
-#include "lib/run.h"
+#include "app/run.h"
 
 int main(int argc, char** argv) { qt::run(argc, argv); }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lib/result.h"
-#include "shell/thread_annotations.h"
+#include "lib/thread_annotations.h"
 
 namespace qt::shell {
 

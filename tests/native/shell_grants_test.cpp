@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "config/permissions.h"
+#include "shell/app_context.h"
 #include "shell/authority.h"
 
 namespace qt::shell {
 namespace {
 
 ResolvedGrants resolved() {
-  auto grants = resolve_grants(config::permission_catalogue(), config::granted_permissions(), config::kGrantedWindow);
+  auto grants = resolve_grants(permission_catalogue(), config::granted_permissions(), config::kGrantedWindow);
   EXPECT_TRUE(grants) << (grants ? "" : grants.error().text);
   return grants ? *grants : ResolvedGrants{};
 }
@@ -78,13 +79,13 @@ TEST(Grants, FileSystemScopeIsTheDataDirectoryPairTwice) {
 
 TEST(Grants, UnknownPermissionIsRefusedWhenResolving) {
   const std::string granted[] = {"fs:allow-everything"};
-  auto grants = resolve_grants(config::permission_catalogue(), granted, "main");
+  auto grants = resolve_grants(permission_catalogue(), granted, "main");
   ASSERT_FALSE(grants);
   EXPECT_EQ(grants.error().text, "unknown permission fs:allow-everything");
 }
 
 TEST(Authority, ChecksOriginAndWindowOfEveryCall) {
-  Authority authority(config::permission_catalogue(), resolved());
+  Authority authority(permission_catalogue(), resolved());
   struct Case {
     const char* name;
     const char* command;

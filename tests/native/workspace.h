@@ -8,7 +8,8 @@
 #include <future>
 #include <string>
 
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
+#include "db/pool.h"
 
 namespace qt::testing {
 

@@ -16,7 +16,7 @@
 #define QT_ACQUIRE(...) QT_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define QT_RELEASE(...) QT_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 
-namespace qt::shell {
+namespace qt {
 
 class QT_CAPABILITY("mutex") Mutex {
  public:
@@ -38,4 +38,4 @@ class QT_SCOPED_CAPABILITY MutexLock {
   Mutex& mutex_;
 };
 
-}  // namespace qt::shell
+}  // namespace qt

@@ -17,7 +17,7 @@
 #include "commands/revisions.h"
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
 
 namespace qt {
 namespace {

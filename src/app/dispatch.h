@@ -13,20 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "db/pool.h"
+#include "commands/command.h"
 #include "lib/args.h"
 #include "lib/result.h"
 
 namespace qt {
-
-// What every handler receives besides its arguments: the pool and, for the
-// commands that work on the database file itself, the data directory.
-struct AppState {
-  std::shared_ptr<Pool> pool;
-  std::filesystem::path data_dir;
-};
-
-using Handler = Result<Json> (*)(const Args& args, AppState& state);
 
 struct CommandEntry {
   std::string_view name;

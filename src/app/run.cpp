@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "app/run.h"
 
 #include <pthread.h>
 
@@ -8,7 +8,7 @@
 
 #include "db/path.h"
 #include "lib/fatal.h"
-#include "lib/setup.h"
+#include "app/setup.h"
 #include "shell/app_context.h"
 #include "shell/shell.h"
 

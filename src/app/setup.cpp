@@ -1,10 +1,10 @@
-#include "lib/setup.h"
+#include "app/setup.h"
 
 #include <memory>
 
 #include "db/path.h"
 #include "db/schema.h"
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
 #include "lib/fatal.h"
 
 namespace qt {
