@@ -37,7 +37,6 @@ void run(int argc, char** argv) {
   shell::register_plugin(builder, "fs");
   shell::register_plugin(builder, "dialog");
   builder.setup_hook = [] { setup_hook(resolve_app_data_dir(), stdout); };
-  builder.dispatch_table = true;
 
   ContextJob job{shell::embedded_asset_set(), std::nullopt};
   pthread_attr_t attributes;
