@@ -45,16 +45,15 @@ constexpr RecordForm kConnectionForm{"ConnectionInput", kConnectionFields};
 
 std::vector<PositionInput> decode_positions(const Json& list, const char* key, const RepeatedKey* repeated) {
   return decode_records(list, key, kPositionForm, repeated, [](const RecordReader& read) {
-    return PositionInput{read.text(0),   read.text(1),   read.number(2),  read.number(3),
+    return PositionInput{read.text(0),   read.text(1),   read.number(2), read.number(3),
                          read.number(4), read.number(5), read.boolean(6)};
   });
 }
 
 std::vector<ConnectionInput> decode_connections(const Json& list, const char* key, const RepeatedKey* repeated) {
   return decode_records(list, key, kConnectionForm, repeated, [](const RecordReader& read) {
-    return ConnectionInput{read.text(0),          read.text(1),          read.text(2),
-                           read.text(3),          read.text(4),          read.optional_text(5),
-                           read.optional_text(6), read.optional_text(7)};
+    return ConnectionInput{read.text(0), read.text(1),          read.text(2),          read.text(3),
+                           read.text(4), read.optional_text(5), read.optional_text(6), read.optional_text(7)};
   });
 }
 

@@ -1,6 +1,5 @@
 #include "commands/chapters.h"
 
-
 #include "commands/scenes.h"
 #include "db/rows.h"
 #include "db/update.h"

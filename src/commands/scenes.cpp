@@ -123,10 +123,11 @@ Result<Json> list_project_scenes(Connection& conn, const std::string& project_id
 Result<void> delete_scene_dependents(Connection& conn, std::string_view scene_ids, const std::string& owner_id) {
   std::string scenes = "IN (" + std::string(scene_ids) + ")";
   for (const DependentRows& rows : kSceneDependents) {
-    std::string sql = std::string("DELETE FROM ") + rows.table +
-                      (rows.through_perspective
-                           ? " WHERE perspective_id IN (SELECT id FROM scene_perspectives WHERE scene_id " + scenes + ")"
-                           : " WHERE scene_id " + scenes);
+    std::string sql =
+        std::string("DELETE FROM ") + rows.table +
+        (rows.through_perspective
+             ? " WHERE perspective_id IN (SELECT id FROM scene_perspectives WHERE scene_id " + scenes + ")"
+             : " WHERE scene_id " + scenes);
     QT_TRY(conn.execute(sql, owner_id));
   }
   return {};
@@ -154,11 +155,12 @@ Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
     max.bind(1, scene.chapter_id);
     QT_TRY(max.step());
     std::int64_t next = max.integer_at(0) + 1;
-    QT_TRY(conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
-                        "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day, status,
-                        scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
+    QT_TRY(
+        conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
+                     "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day, status,
+                     scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
     QT_TRY_ASSIGN(Statement created, conn.prepare(kCreatedSceneRead));
     created.bind(1, id);
     return read_one(created, read_scene);
@@ -176,8 +178,8 @@ Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
   set.set_given("ai_summary", update.ai_summary);
   set.set_given("image_url", update.image_url);
   // The session and the text land together or not at all.
-  return write_transaction(
-      pool, [&](Connection& conn) { return run_text_update(conn, "scenes", update.id, set, words); });
+  return write_transaction(pool,
+                           [&](Connection& conn) { return run_text_update(conn, "scenes", update.id, set, words); });
 }
 
 Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id) {
@@ -304,8 +306,9 @@ Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const st
 }
 
 std::vector<SceneSequence> decode_scene_sequences(const Json& value) {
-  return decode_records(value, "scenes", kSequenceForm, nullptr,
-                        [](const RecordReader& read) { return SceneSequence{read.text(0), read.integer(1)}; });
+  return decode_records(value, "scenes", kSequenceForm, nullptr, [](const RecordReader& read) {
+    return SceneSequence{read.text(0), read.integer(1)};
+  });
 }
 
 Result<Json> cmd_list_scenes(const Args& args, AppState& state) {

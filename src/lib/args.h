@@ -6,10 +6,9 @@
 // argument before they touch the database, so a refusal writes nothing.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -183,7 +182,8 @@ auto decode_records(const Json& list, const char* key, const RecordForm& form, c
   if (!list.is_array()) throw ArgumentError(key, type_mismatch(list, "a sequence"));
   std::vector<decltype(decode(std::declval<const RecordReader&>()))> records;
   records.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) records.push_back(decode(RecordReader(list[i], i, key, form, repeated)));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    records.push_back(decode(RecordReader(list[i], i, key, form, repeated)));
   return records;
 }
 

@@ -94,8 +94,8 @@ void Bridge::handle(BridgeCall call, ReplySink sink) {
   route(command, args, repeated_below(parsed.repeated, "args"), call, reply);
 }
 
-void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated,
-                   BridgeCall& call, const Pending& reply) {
+void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated, BridgeCall& call,
+                   const Pending& reply) {
   auto answer_now = [&](const Result<Json>& result) { reply->send(envelope_of(result)); };
 
   if (!command.starts_with(kPluginPrefix)) {

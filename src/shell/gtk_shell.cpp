@@ -412,9 +412,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 WebKitWebContext* make_web_context(Shell& shell) {
   std::string data_dir = (shell.scopes->app_data_dir() / "webview").string();
   std::string cache_dir = (std::filesystem::path(g_get_user_cache_dir()) / kAppIdentifier).string();
-  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
-                   cache_dir.c_str(), nullptr)));
+  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                               data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr)));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager.get());
   std::string interface_scheme(kInterfaceScheme);
   std::string asset_scheme(kAssetScheme);
@@ -499,8 +499,8 @@ Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions op
     return make_error(std::string("failed to open the display ") + (display != nullptr ? display : "(DISPLAY is not set)"));
   }
   // The shell lives until the process ends.
-  auto* shell = new Shell{std::move(context), std::move(builder), options, nullptr, nullptr, "", nullptr, nullptr,
-                          false, CloseSequence()};
+  auto* shell = new Shell{
+      std::move(context), std::move(builder), options, nullptr, nullptr, "", nullptr, nullptr, false, CloseSequence()};
   shell->page_origin_prefix = std::string(kInterfaceOrigin) + "/";
   shell->scopes = make_scopes(shell->context, resolve_app_data_dir());
   std::string key = random_key();

@@ -8,8 +8,8 @@ ShellBuilder& register_plugin(ShellBuilder& builder, std::string name) {
 }
 
 std::unique_ptr<Scopes> make_scopes(const AppContext& context, const std::optional<std::filesystem::path>& data_dir) {
-  if (!data_dir) return std::make_unique<Scopes>(std::filesystem::path(), std::vector<PathPattern>{},
-                                                 std::vector<PathPattern>{});
+  if (!data_dir)
+    return std::make_unique<Scopes>(std::filesystem::path(), std::vector<PathPattern>{}, std::vector<PathPattern>{});
   std::filesystem::path app_data = canonical_path(*data_dir);
   std::vector<PathPattern> fs_allowed, asset_allowed;
   if (const ScopeRecord* scope = context.authority.global_scope("fs")) {

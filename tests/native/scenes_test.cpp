@@ -1,9 +1,10 @@
 // Scene records, reads, creation, updates with their writing sessions, and deletion.
+#include "commands/scenes.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "commands/scenes.h"
 #include "commands/text.h"
 #include "scenes_fixture.h"
 

@@ -175,7 +175,8 @@ TEST_F(BridgeTest, FileCommandsRunOffTheMainThreadWithRawBytes) {
 TEST_F(BridgeTest, AReplyDroppedUnsentIsNoLongerInFlight) {
   dialog_torn_down = true;
   BridgeCall bridge_call;
-  bridge_call.message = Json{{"cmd", "plugin:dialog|save"}, {"args", {{"options", Json::object()}}}, {"key", kKey}}.dump();
+  bridge_call.message =
+      Json{{"cmd", "plugin:dialog|save"}, {"args", {{"options", Json::object()}}}, {"key", kKey}}.dump();
   bridge_call.caller = Caller{"main", "main", true, "quorvel://localhost/"};
   bool replied = false;
   bridge->handle(std::move(bridge_call), [&replied](std::string) { replied = true; });

@@ -1,9 +1,9 @@
 // Reading UTF-8 one scalar at a time, trimming and mending malformed text.
+#include "lib/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "lib/utf8.h"
 
 namespace qt {
 namespace {
@@ -31,15 +31,15 @@ TEST(Utf8, DecodesWellFormedScalarsAndRefusesTheRest) {
       {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
       {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
       // Malformed: one byte taken, read as U+FFFD.
-      {"\x80", kReplacementCharacter, 1, false},        // continuation without a lead
+      {"\x80", kReplacementCharacter, 1, false},  // continuation without a lead
       {"\xBF", kReplacementCharacter, 1, false},
-      {"\xC0\x80", kReplacementCharacter, 1, false},    // overlong NUL
-      {"\xC1\xBF", kReplacementCharacter, 1, false},    // overlong
-      {"\xC2", kReplacementCharacter, 1, false},        // cut short
-      {"\xC2x", kReplacementCharacter, 1, false},       // follow byte missing
-      {"\xE0\x9F\xBF", kReplacementCharacter, 1, false},  // overlong
-      {"\xE2\x80", kReplacementCharacter, 1, false},    // cut short
-      {"\xED\xA0\x80", kReplacementCharacter, 1, false},  // surrogate
+      {"\xC0\x80", kReplacementCharacter, 1, false},          // overlong NUL
+      {"\xC1\xBF", kReplacementCharacter, 1, false},          // overlong
+      {"\xC2", kReplacementCharacter, 1, false},              // cut short
+      {"\xC2x", kReplacementCharacter, 1, false},             // follow byte missing
+      {"\xE0\x9F\xBF", kReplacementCharacter, 1, false},      // overlong
+      {"\xE2\x80", kReplacementCharacter, 1, false},          // cut short
+      {"\xED\xA0\x80", kReplacementCharacter, 1, false},      // surrogate
       {"\xF0\x8F\xBF\xBF", kReplacementCharacter, 1, false},  // overlong
       {"\xF4\x90\x80\x80", kReplacementCharacter, 1, false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", kReplacementCharacter, 1, false},
@@ -80,10 +80,18 @@ TEST(Utf8, TrimsWhiteSpaceAtBothEnds) {
       {"", ""},
       {" \t\r\n", ""},
       {"  word  ", "word"},
-      {"\xC2\xA0" "a b" "\xE3\x80\x80", "a b"},          // U+00A0 and U+3000 are white space
-      {"\xE2\x80\x8B" "a" "\xE2\x80\x8B", "\xE2\x80\x8B" "a" "\xE2\x80\x8B"},  // U+200B is not
+      {"\xC2\xA0"
+       "a b"
+       "\xE3\x80\x80",
+       "a b"},  // U+00A0 and U+3000 are white space
+      {"\xE2\x80\x8B"
+       "a"
+       "\xE2\x80\x8B",
+       "\xE2\x80\x8B"
+       "a"
+       "\xE2\x80\x8B"},  // U+200B is not
       {"\n\nparagraph one\n\n", "paragraph one"},
-      {"\xFF x \xFF", "\xFF x \xFF"},                     // a malformed byte is not white space
+      {"\xFF x \xFF", "\xFF x \xFF"},  // a malformed byte is not white space
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(std::string(trim_white_space(c.text)), c.expected) << "text: " << testing::PrintToString(c.text);
@@ -96,8 +104,11 @@ TEST(Utf8, ReplacesEachMalformedByteAndKeepsTheRest) {
       {"plain/path.png", "plain/path.png"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong '/' cannot sneak a separator in
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong '/' cannot sneak a separator in
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate, one mark per byte
       {"x\xE2\x80", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
