@@ -15,7 +15,7 @@
 namespace qt {
 namespace {
 
-constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+constexpr std::size_t kContextStackSize = std::size_t{8} * 1024 * 1024;
 
 struct ContextJob {
   shell::AssetSet assets;

@@ -107,7 +107,7 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
     // Raw bytes replace the JSON arguments; the handler then finds no key.
     if (!call.body) invocation.args = args;
     invocation.repeated = std::move(repeated);
-    invocation.respond = [this, reply](Reply result) {
+    invocation.respond = [this, reply](const Reply& result) {
       std::string envelope = result.ok ? ok_envelope(result.value)
                                        : err_envelope(result.value.is_string() ? result.value.get<std::string>()
                                                                                : dump(result.value));
@@ -149,7 +149,7 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
       return Json(nullptr);
     });
     if (!decoded_options) return answer_now(decoded_options);
-    hooks_.save_dialog(std::move(request), [this, reply](std::optional<std::string> chosen) {
+    hooks_.save_dialog(std::move(request), [this, reply](const std::optional<std::string>& chosen) {
       reply->send(ok_envelope(confirm_saved_file(chosen, scopes_)));
     });
     return;

@@ -210,7 +210,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   call.caller = caller_of(shell, shell.view);
   auto held_reply = ScriptReplyPtr::retain(reply);
   auto context = GObjectPtr<JSCContext>::retain(jsc_value_get_context(value));
-  shell.bridge->handle(std::move(call), [held_reply, context](std::string envelope) {
+  shell.bridge->handle(std::move(call), [held_reply, context](const std::string& envelope) {
     auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context.get(), envelope.c_str()));
     webkit_script_message_reply_return_value(held_reply.get(), answer.get());
   });
@@ -347,7 +347,8 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) 
 
 // --- the save dialog ---------------------------------------------------------
 
-void show_save_dialog(Shell& shell, SaveDialogRequest request, std::function<void(std::optional<std::string>)> done) {
+void show_save_dialog(Shell& shell, const SaveDialogRequest& request,
+                      std::function<void(std::optional<std::string>)> done) {
   GtkWidget* dialog = gtk_file_chooser_dialog_new("Save File", GTK_WINDOW(shell.window), GTK_FILE_CHOOSER_ACTION_SAVE,
                                                   "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT,
                                                   nullptr);
