@@ -3,13 +3,16 @@
 //
 //   node scripts/check-native.mjs threads   clang's thread-safety analysis, a
 //                                           syntax-only pass over src/ and config/
-//   node scripts/check-native.mjs format    clang-format over every native file
+//   node scripts/check-native.mjs format    clang-format over the lines changed
+//                                           since the base (below)
 //   node scripts/check-native.mjs tidy      clang-tidy (.clang-tidy) over the
-//                                           sources changed since main, or in the
-//                                           last commit when nothing has
+//                                           sources changed since the base
 //   node scripts/check-native.mjs tidy --all   clang-tidy over every source
 //
-// Exits 1 on the first kind of finding, printing every finding of that kind.
+// The base is where this branch left main; on main itself (or without one) it
+// is the commit before the last. Only changed code is held to the format and
+// tidy rules, so no change has to reformat code it does not touch.
+// Exits 1 when there is a finding, printing every one.
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { cpus } from "node:os";
@@ -23,12 +26,6 @@ const jobs = Math.max(1, Math.min(cpus().length, 4));
 
 function git(...args) {
   return execFileSync("git", args, { cwd: root, encoding: "utf8" });
-}
-
-function trackedNativeFiles() {
-  return git("ls-files", "--", ...nativeFolders)
-    .split("\n")
-    .filter((file) => /\.(cpp|h)$/.test(file));
 }
 
 // The compile commands of our own translation units, by path from the root.
@@ -120,27 +117,39 @@ async function checkThreads() {
   });
 }
 
+// The commit changes are measured from, or null when there is none.
+function baseCommit() {
+  const head = git("rev-parse", "HEAD").trim();
+  try {
+    const base = git("merge-base", "HEAD", "main").trim();
+    if (base !== head) return base;
+  } catch {
+    // No main branch here.
+  }
+  try {
+    return git("rev-parse", "--verify", "--quiet", "HEAD~1").trim();
+  } catch {
+    return null;
+  }
+}
+
 async function checkFormat() {
-  return each(trackedNativeFiles(), (file) => run("clang-format", ["--dry-run", "--Werror", file]));
+  const base = baseCommit();
+  if (base === null) return [];
+  const { status, output } = await run("git", ["clang-format", "--diff", "--extensions", "cpp,h", base, "--",
+    ...nativeFolders]);
+  const clean = /no modified files to format|did not modify any files/.test(output);
+  if (status === 0 && clean) return [];
+  return [`changed lines that clang-format would change (run: git clang-format ${base}):\n${output.trim()}`];
 }
 
 function changedSources(commands) {
+  const base = baseCommit();
+  if (base === null) return [];
   const changed = new Set();
   const add = (list) => list.split("\n").filter(Boolean).forEach((file) => changed.add(file));
-  try {
-    const base = git("merge-base", "HEAD", "main").trim();
-    add(git("diff", "--name-only", base, "--"));
-    add(git("ls-files", "--others", "--exclude-standard"));
-  } catch {
-    // No main branch here: the last commit stands in.
-  }
-  if (changed.size === 0) {
-    try {
-      add(git("diff", "--name-only", "HEAD~1", "HEAD", "--"));
-    } catch {
-      // A single commit: nothing to compare with.
-    }
-  }
+  add(git("diff", "--name-only", base, "--"));
+  add(git("ls-files", "--others", "--exclude-standard"));
   // A changed header is checked through the source beside it.
   const sources = new Set();
   for (const file of changed) {

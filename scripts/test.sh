@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native (CTest and clang's
-# thread-safety analysis), interface (Vitest) and end-to-end (the real window
-# under Xvfb).
+# Builds everything and runs every test: native (CTest; clang's thread-safety
+# analysis; clang-format and clang-tidy on the code changed since main),
+# interface (Vitest) and end-to-end (the real window under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +10,8 @@ bash scripts/build.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 node scripts/check-native.mjs threads
+node scripts/check-native.mjs format
+node scripts/check-native.mjs tidy
 
 npm run typecheck
 npm test
