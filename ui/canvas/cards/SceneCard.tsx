@@ -19,15 +19,17 @@ import { useOutsidePress } from "./useOutsidePress";
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
 
 const strip = { background: "transparent", border: "none", borderRadius: 0, opacity: 0, minWidth: 0, minHeight: 0 };
+// The handles with ids for the other direction come first, so the default pair lies on top and
+// a drag from a side starts the usual way round.
 const HANDLES: { id?: string; type: "source" | "target"; position: Position; style: React.CSSProperties }[] = [
-  { type: "target", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
-  { type: "source", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
-  { id: "top", type: "target", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
-  { id: "bottom", type: "source", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
   { id: "left-source", type: "source", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
   { id: "right-target", type: "target", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
   { id: "top-source", type: "source", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
   { id: "bottom-target", type: "target", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
+  { type: "target", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
+  { type: "source", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
+  { id: "top", type: "target", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
+  { id: "bottom", type: "source", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
 ];
 
 type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | "time" | null;
