@@ -120,7 +120,12 @@ test("a note typed on the empty canvas keeps its text after a restart", async ()
   const text = await app.driver.wait(until.elementLocated(By.css(".react-flow__node[data-id^='note:'] [data-note-text]")), WAIT_MS);
   await app.driver.wait(until.elementIsVisible(text), WAIT_MS);
   await text.click();
-  const editor = await app.driver.wait(until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS);
+  const editor = await app.driver
+    .wait(until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS)
+    .catch(async (error) => {
+      const html = await app.driver.executeScript("return document.querySelector('.react-flow__node[data-id^=\"note:\"]')?.outerHTML ?? 'no note'");
+      throw new Error(`${error.message}\n${html}`);
+    });
   await app.driver.wait(async () => app.driver.executeScript("return document.activeElement?.classList.contains('ProseMirror')"), WAIT_MS);
   await editor.sendKeys("Check the tide tables");
   // Clicking the empty canvas deselects the note, which sends its text.

@@ -50,12 +50,15 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
     if (size !== null) setFitted(size);
   }, []);
 
-  // Deselection ends editing and sends the text at once.
+  // Deselection ends editing and sends the text at once. Only the change from selected counts:
+  // the click that starts editing may land before the selection does.
+  const wasSelected = useRef(Boolean(selected));
   useEffect(() => {
-    if (!selected && editing) {
+    if (wasSelected.current && !selected && editing) {
       text.flush();
       setEditing(false);
     }
+    wasSelected.current = Boolean(selected);
   }, [selected, editing]);
 
   useLayoutEffect(() => {
