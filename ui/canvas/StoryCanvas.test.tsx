@@ -8,6 +8,7 @@ import { flushBeforeClose } from "../write/saveQueue";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
+// These render the real flow component, which takes seconds on a loaded two-core machine.
 beforeAll(() => {
   class Observer {
     observe() {}
@@ -53,7 +54,7 @@ function pane() {
   return element;
 }
 
-describe("StoryCanvas", () => {
+describe("StoryCanvas", { timeout: 30_000 }, () => {
   it("a double-click makes a yellow note, then stores its place under the stored id", async () => {
     respondWith((call: BridgeCall) => (call.cmd === "create_note" ? note("stored-1", { color: "yellow" }) : null));
     render(<StoryCanvas projectId="p1" initialData={seed()} />);

@@ -100,6 +100,13 @@ export interface CanvasSidebarHooks {
   /** Removes cards or tree items as the delete items of the menus do. */
   onDeleteNodes: (nodeIds: string[]) => void;
   refetch: () => Promise<void>;
+  /** For the actions built on top of the view: its data, its queued saves and its failure path. */
+  updateData: (change: (data: FullCanvasData) => FullCanvasData) => void;
+  liveNodes: () => CanvasNode[];
+  /** Sends the whole live layout now, with `extra` entries added. */
+  savePositionsNow: (extra?: SavedPosition[]) => void;
+  saveConnections: (edges: CanvasEdge[]) => void;
+  showFailure: () => void;
 }
 
 export interface StoryCanvasProps {
@@ -599,6 +606,11 @@ export function StoryCanvas(props: StoryCanvasProps) {
     onRequestPanelHandled: () => setRequestPanel(null),
     onDeleteNodes,
     refetch,
+    updateData: setData,
+    liveNodes: () => nodesRef.current,
+    savePositionsNow,
+    saveConnections: (list) => saves.saveConnections(toConnectionInputs(list)),
+    showFailure: fail,
   };
 
   return (

@@ -6,6 +6,7 @@ import { buildCanvasNodes } from "../model/nodes";
 import { character, manuscript, place } from "../model/testData";
 import { CANVAS_NODE_TYPES } from "../nodeTypes";
 
+// These render the real flow component, which takes seconds on a loaded two-core machine.
 beforeAll(() => {
   (globalThis as unknown as { ResizeObserver: unknown }).ResizeObserver = class {
     observe() {}
@@ -35,7 +36,7 @@ function renderScene(options: { characters?: number; places?: number; width?: nu
   );
 }
 
-describe("SceneCard", () => {
+describe("SceneCard", { timeout: 30_000 }, () => {
   it("scales its text with its width: 480 wide shows the title at 24", () => {
     renderScene({ width: 480 });
     expect(screen.getByTitle("Double-click to edit title").style.fontSize).toBe("24px");

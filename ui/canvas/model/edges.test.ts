@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildCanvasEdges, connectionTypeFor, surfaceEdgeId, toConnectionInputs } from "./edges";
+import { buildCanvasEdges, connectionTypeFor, connectionsFromEdges, surfaceEdgeId, toConnectionInputs } from "./edges";
 import { connection, manuscript } from "./testData";
 import type { CanvasEdge } from "./types";
 
@@ -74,5 +74,21 @@ describe("toConnectionInputs", () => {
       { from_type: "scene", from_id: "a", to_type: "scene", to_id: "b", connection_type: "scene_to_scene", label: null, source_handle: "left-source", target_handle: null },
       { from_type: "character", from_id: "c", to_type: "scene", to_id: "a", connection_type: "character_to_scene", label: null, source_handle: null, target_handle: null },
     ]);
+  });
+});
+
+describe("connections kept in the data", () => {
+  it("lines drawn on the canvas survive a rebuild from the data, and save the same list", () => {
+    const data = manuscript({ b1: { c1: ["a", "b"] } });
+    const drawn: CanvasEdge[] = [
+      { id: surfaceEdgeId("scene:a", "scene:b", "bottom", "top"), source: "scene:a", target: "scene:b", type: "storyboard", data: { connectionType: "scene_to_scene" }, sourceHandle: "bottom", targetHandle: "top" },
+      { id: "e:character:x-scene:a", source: "character:x", target: "scene:a", type: "storyboard", data: { connectionType: "character_to_scene" } },
+    ];
+    const rebuilt = buildCanvasEdges({ ...data, connections: connectionsFromEdges(drawn, "p1") });
+    expect(rebuilt.map((edge) => [edge.source, edge.target, edge.sourceHandle, edge.targetHandle, edge.data?.drivesLayout])).toEqual([
+      ["scene:a", "scene:b", "bottom", "top", true],
+      ["character:x", "scene:a", undefined, undefined, false],
+    ]);
+    expect(toConnectionInputs(rebuilt)).toEqual(toConnectionInputs(drawn));
   });
 });

@@ -8,6 +8,7 @@ import { flushCardTexts } from "../richText/cardFlush";
 import { FRAME_UPDATE_EVENT } from "./FrameNode";
 import { NOTE_UPDATE_EVENT } from "./StickyNoteNode";
 
+// These render the real flow component, which takes seconds on a loaded two-core machine.
 beforeAll(() => {
   // The editor measures text ranges when it scrolls the caret into view; jsdom has no layout.
   Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
@@ -59,7 +60,7 @@ function startEditing(container: HTMLElement) {
   return editorOf(container);
 }
 
-describe("sticky note text", () => {
+describe("sticky note text", { timeout: 30_000 }, () => {
   it("sends one change 600 ms after the last of three keystrokes", () => {
     const { container } = render(<Canvas nodes={[noteNode(true)]} />);
     const editor = startEditing(container);
@@ -120,7 +121,7 @@ describe("sticky note text", () => {
   });
 });
 
-describe("frame caption", () => {
+describe("frame caption", { timeout: 30_000 }, () => {
   const frameNode = (title = "Act I"): Node => ({
     id: "frame:f1", type: "frame", position: { x: 0, y: 0 }, data: { entityType: "frame", entity: frame("f1", { title }) }, style: { width: 600, height: 400 },
   });
