@@ -135,9 +135,11 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
 
   it("closing the window sends the layout change still waiting", async () => {
     render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    // The surface's 2,000 ms report must still be waiting when the window closes.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const noteNode = document.querySelector("[data-note-id='n1']")?.closest(".react-flow__node") as HTMLElement;
     fireEvent.click(noteNode);
-    await settle();
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
     expect(sent("save_canvas_positions")).toEqual([]);
     await act(async () => {
       await expect(flushBeforeClose(1000)).resolves.toBe(true);
