@@ -134,9 +134,9 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
   });
 
   it("closing the window sends the layout change still waiting", async () => {
-    render(<StoryCanvas projectId="p1" initialData={seed()} />);
-    // The surface's 2,000 ms report must still be waiting when the window closes.
+    // The surface's 2,000 ms report must still be waiting when the window closes, however slow the machine.
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    render(<StoryCanvas projectId="p1" initialData={seed()} />);
     const noteNode = document.querySelector("[data-note-id='n1']")?.closest(".react-flow__node") as HTMLElement;
     fireEvent.click(noteNode);
     await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
