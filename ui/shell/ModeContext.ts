@@ -1,7 +1,6 @@
-// The workspace context: which project is open, its mode, its loaded data set, and the scene the
-// canvas hands to the editor.
+// The workspace context: which project is open, its mode, and the scene the canvas hands to the
+// editor. The project's data set lives in the canvas store (canvasStore.ts).
 import { createContext, useContext } from "react";
-import type { FullCanvasData } from "../api/records";
 
 export const MODES = [
   { key: "plan", label: "Plan" },
@@ -16,8 +15,6 @@ export interface ModeContextValue {
   setActiveMode: (mode: Mode) => void;
   projectId: string;
   projectTitle: string;
-  canvasData: FullCanvasData;
-  setCanvasData: (data: FullCanvasData) => void;
   pendingSceneId: string | null;
   setPendingSceneId: (sceneId: string | null) => void;
 }

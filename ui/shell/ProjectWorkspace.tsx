@@ -1,5 +1,5 @@
 // One open project: header, the three mode panes (each created on first visit, then kept while
-// hidden), the workspace context, and the export and import dialogs.
+// hidden), the workspace context, the project's canvas store, and the export and import dialogs.
 import { useCallback, useMemo, useRef, useState, type ComponentType } from "react";
 import { fetchCanvasData } from "../api/canvas";
 import type { FullCanvasData } from "../api/records";
@@ -8,6 +8,7 @@ import { ExportBookDialog } from "../finalize/ExportBookDialog";
 import { FinalizeTab } from "../finalize/FinalizeTab";
 import { ImportBookDialog } from "../finalize/ImportBookDialog";
 import { WriteTab } from "../write/WriteTab";
+import { CanvasStoreContext, createCanvasStore, useCanvasData } from "./canvasStore";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "./ModeContext";
 import { useQueryParams, useRouter } from "./router";
@@ -26,7 +27,7 @@ export function ProjectWorkspace({ projectId, projectTitle, initialCanvasData, o
   const query = useQueryParams();
   const router = useRouter();
   const activeMode = resolveMode(query.get("mode"));
-  const [canvasData, setCanvasData] = useState(initialCanvasData);
+  const [canvasStore] = useState(() => createCanvasStore(initialCanvasData));
   const [pendingSceneId, setPendingSceneId] = useState<string | null>(() => query.get("scene"));
   const [exportOpen, setExportOpen] = useState(false);
   const [importOpen, setImportOpen] = useState(false);
@@ -45,52 +46,60 @@ export function ProjectWorkspace({ projectId, projectTitle, initialCanvasData, o
   );
 
   const context = useMemo<ModeContextValue>(
-    () => ({ activeMode, setActiveMode, projectId, projectTitle, canvasData, setCanvasData, pendingSceneId, setPendingSceneId }),
-    [activeMode, setActiveMode, projectId, projectTitle, canvasData, pendingSceneId],
+    () => ({ activeMode, setActiveMode, projectId, projectTitle, pendingSceneId, setPendingSceneId }),
+    [activeMode, setActiveMode, projectId, projectTitle, pendingSceneId],
   );
 
   const refreshAfterImport = useCallback(async () => {
     try {
-      setCanvasData(await fetchCanvasData(projectId));
+      canvasStore.setState(await fetchCanvasData(projectId));
     } catch (error) {
       console.warn("Failed to refresh canvas after import:", error);
     }
-  }, [projectId]);
+  }, [projectId, canvasStore]);
 
   return (
-    <ModeContext.Provider value={context}>
-      <div className="flex flex-col flex-1 min-h-0 bg-canvas-bg">
-        <WorkspaceHeader
-          onOpenSettings={onOpenSettings}
-          onOpenExport={() => setExportOpen(true)}
-          onImportBook={() => setImportOpen(true)}
-        />
-        <div className="relative flex-1 min-h-0 overflow-hidden">
-          {MODES.filter((mode) => visited.current.has(mode.key)).map(({ key }) => {
-            const Pane = PANES[key];
-            return (
-              <div
-                key={key}
-                data-mode={key}
-                className={key === activeMode ? "absolute inset-0 flex flex-col" : "absolute inset-0 hidden"}
-              >
-                <ErrorBoundary>
-                  <Pane />
-                </ErrorBoundary>
-              </div>
-            );
-          })}
+    <CanvasStoreContext.Provider value={canvasStore}>
+      <ModeContext.Provider value={context}>
+        <div className="flex flex-col flex-1 min-h-0 bg-canvas-bg">
+          <WorkspaceHeader
+            onOpenSettings={onOpenSettings}
+            onOpenExport={() => setExportOpen(true)}
+            onImportBook={() => setImportOpen(true)}
+          />
+          <div className="relative flex-1 min-h-0 overflow-hidden">
+            {MODES.filter((mode) => visited.current.has(mode.key)).map(({ key }) => {
+              const Pane = PANES[key];
+              return (
+                <div
+                  key={key}
+                  data-mode={key}
+                  className={key === activeMode ? "absolute inset-0 flex flex-col" : "absolute inset-0 hidden"}
+                >
+                  <ErrorBoundary>
+                    <Pane />
+                  </ErrorBoundary>
+                </div>
+              );
+            })}
+          </div>
         </div>
-      </div>
-      {exportOpen && (
-        <ExportBookDialog open projectId={projectId} books={canvasData.books} onClose={() => setExportOpen(false)} />
-      )}
-      <ImportBookDialog
-        open={importOpen}
-        projectId={projectId}
-        onClose={() => setImportOpen(false)}
-        onImported={() => void refreshAfterImport()}
-      />
-    </ModeContext.Provider>
+        {exportOpen && <ExportDialogHost projectId={projectId} onClose={() => setExportOpen(false)} />}
+        <ImportBookDialog
+          open={importOpen}
+          projectId={projectId}
+          onClose={() => setImportOpen(false)}
+          onImported={() => void refreshAfterImport()}
+        />
+      </ModeContext.Provider>
+    </CanvasStoreContext.Provider>
   );
+}
+
+const selectBooks = (data: FullCanvasData) => data.books;
+
+// Reads the books itself, so a change elsewhere in the data set leaves the workspace alone.
+function ExportDialogHost({ projectId, onClose }: { projectId: string; onClose: () => void }) {
+  const books = useCanvasData(selectBooks);
+  return <ExportBookDialog open projectId={projectId} books={books} onClose={onClose} />;
 }

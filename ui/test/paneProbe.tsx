@@ -1,6 +1,7 @@
 // Stand-ins for the workspace panes: each counts its mounts, keeps a piece of local state the test
 // can change, shows what it reads from the workspace context, and can be told to fail while drawing.
 import { useEffect, useState } from "react";
+import { useCanvasData } from "../shell/canvasStore";
 import { useMode } from "../shell/ModeContext";
 
 export const paneMounts: Record<string, number> = {};
@@ -8,7 +9,8 @@ export const failingPanes = new Set<string>();
 
 export function paneProbe(name: string) {
   return function PaneProbe() {
-    const { activeMode, pendingSceneId, setPendingSceneId, setActiveMode, canvasData, projectId } = useMode();
+    const { activeMode, pendingSceneId, setPendingSceneId, setActiveMode, projectId } = useMode();
+    const bookCount = useCanvasData((data) => data.books.length);
     const [clicks, setClicks] = useState(0);
     useEffect(() => {
       paneMounts[name] = (paneMounts[name] ?? 0) + 1;
@@ -17,7 +19,7 @@ export function paneProbe(name: string) {
     return (
       <section data-testid={`pane-${name}`}>
         <span data-testid={`${name}-state`}>
-          {`active=${activeMode} pending=${pendingSceneId} clicks=${clicks} books=${canvasData.books.length} project=${projectId}`}
+          {`active=${activeMode} pending=${pendingSceneId} clicks=${clicks} books=${bookCount} project=${projectId}`}
         </span>
         <button type="button" onClick={() => setClicks((count) => count + 1)}>
           {`${name} click`}

@@ -3,6 +3,7 @@
 // project, else the first in manuscript order.
 import { BookOpen, PenLine } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { selectManuscript, shallowEqual, useCanvasData } from "../shell/canvasStore";
 import { useMode } from "../shell/ModeContext";
 import { initialSceneId, readLastScene, storeLastScene } from "./chooseScene";
 import { SceneHost, type SceneDetails } from "./SceneHost";
@@ -50,9 +51,11 @@ function EmptyState({ hasScenes, onGoToPlan }: { hasScenes: boolean; onGoToPlan:
 }
 
 export function WriteTab() {
-  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
+  const { projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
+  // Only the manuscript: a change to canvas positions, notes or links does not draw this pane again.
+  const manuscript = useCanvasData(selectManuscript, shallowEqual);
   const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
-    () => pendingSceneId ?? initialSceneId(canvasData, readLastScene(projectId)),
+    () => pendingSceneId ?? initialSceneId(manuscript, readLastScene(projectId)),
   );
   const [sceneDetails, setSceneDetails] = useState<SceneDetails | null>(null);
   const [focus, setFocus] = useState(false);
@@ -92,7 +95,7 @@ export function WriteTab() {
   return (
     <div className="flex min-h-0 flex-1 bg-canvas-bg">
       <WriteSidebar
-        data={canvasData}
+        data={manuscript}
         selectedSceneId={selectedSceneId}
         onSelectScene={selectScene}
         sceneDetails={sceneDetails}
@@ -116,7 +119,7 @@ export function WriteTab() {
             restoreRequest={restoreRequest}
           />
         ) : (
-          <EmptyState hasScenes={canvasData.scenes.length > 0} onGoToPlan={goToPlan} />
+          <EmptyState hasScenes={manuscript.scenes.length > 0} onGoToPlan={goToPlan} />
         )}
       </main>
     </div>

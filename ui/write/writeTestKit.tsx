@@ -1,6 +1,6 @@
 // Test helpers for the Write tab: a small in-memory workspace answering the bridge's commands the way
 // the native side does, and the tab rendered inside a workspace context.
-import { render } from "@testing-library/react";
+import { act, render } from "@testing-library/react";
 import type { Editor } from "@tiptap/core";
 import { vi } from "vitest";
 import type {
@@ -14,6 +14,7 @@ import type {
   Scene,
   SceneLink,
 } from "../api/records";
+import { CanvasStoreContext, createCanvasStore } from "../shell/canvasStore";
 import { ModeContext, type ModeContextValue } from "../shell/ModeContext";
 import { respondWith, type BridgeCall } from "../test/recordingBridge";
 import { WriteTab } from "./WriteTab";
@@ -262,33 +263,37 @@ export function canvasDataOf(store: Workspace): FullCanvasData {
   };
 }
 
-export function modeContext(store: Workspace, fields: Partial<ModeContextValue> = {}): ModeContextValue {
+/** The mode context plus the data set the tab's canvas store starts with. */
+export type WriteTabContext = ModeContextValue & { canvasData: FullCanvasData };
+
+export function modeContext(store: Workspace, fields: Partial<WriteTabContext> = {}): WriteTabContext {
   return {
     activeMode: "write",
     setActiveMode: vi.fn(),
     projectId: "p1",
     projectTitle: "Project",
     canvasData: canvasDataOf(store),
-    setCanvasData: vi.fn(),
     pendingSceneId: null,
     setPendingSceneId: vi.fn(),
     ...fields,
   };
 }
 
-export function renderWriteTab(context: ModeContextValue) {
-  const view = render(
-    <ModeContext.Provider value={context}>
-      <WriteTab />
-    </ModeContext.Provider>,
-  );
-  const rerender = (next: ModeContextValue) =>
-    view.rerender(
-      <ModeContext.Provider value={next}>
+export function renderWriteTab(context: WriteTabContext) {
+  const canvasStore = createCanvasStore(context.canvasData);
+  const tree = (value: WriteTabContext) => (
+    <CanvasStoreContext.Provider value={canvasStore}>
+      <ModeContext.Provider value={value}>
         <WriteTab />
-      </ModeContext.Provider>,
-    );
-  return { ...view, rerender };
+      </ModeContext.Provider>
+    </CanvasStoreContext.Provider>
+  );
+  const view = render(tree(context));
+  const rerender = (next: WriteTabContext) => {
+    act(() => canvasStore.setState(next.canvasData));
+    view.rerender(tree(next));
+  };
+  return { ...view, rerender, canvasStore };
 }
 
 // The test DOM measures nothing; the floating toolbar and scrolling only need these to exist.
