@@ -1,22 +1,10 @@
-// Scene text as it enters the editor: stored HTML goes through the sanitiser's allow-list first, and
+// Scene text as it enters the editor: stored HTML goes through the sanitiser's editor profile first, and
 // text without any markup (a scene created with text from the scene dialog) becomes paragraphs, so
 // its line structure survives the first save instead of collapsing into one paragraph.
-import DOMPurify from "dompurify";
-
-const SCENE_TAGS = [
-  "p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li", "blockquote", "pre", "code", "hr", "br",
-  "strong", "b", "em", "i", "u", "s", "strike", "del", "a", "mark", "span", "div", "sup",
-];
-const SCENE_ATTRIBUTES = ["href", "target", "rel", "style", "class"];
-const SAFE_LINK = /^(?:(?:https?|mailto):|[^a-z]|[a-z+.-]+(?:[^a-z+.\-:]|$))/i;
+import { sanitizeHtml } from "../shared/sanitize";
 
 export function sanitizeSceneHtml(html: string): string {
-  return DOMPurify.sanitize(html, {
-    ALLOWED_TAGS: SCENE_TAGS,
-    ALLOWED_ATTR: SCENE_ATTRIBUTES,
-    ALLOW_DATA_ATTR: true,
-    ALLOWED_URI_REGEXP: SAFE_LINK,
-  });
+  return sanitizeHtml(html, "editor");
 }
 
 function escapeText(text: string): string {

@@ -3,7 +3,7 @@
 // data-background-color ("transparent"), borderRadius <-> data-border-radius (4). The colours go
 // into the inline style, so a stored value that is not a plain colour falls back to the default.
 import { Node } from "@tiptap/core";
-import { safeCssColor } from "./cssColor";
+import { safeCssColor } from "../../shared/cssColor";
 
 export const CALLOUT_DEFAULTS = { borderColor: "#2D2A26", backgroundColor: "transparent", borderRadius: 4 } as const;
 

@@ -6,7 +6,7 @@ import Typography from "@tiptap/extension-typography";
 import { CharacterCount, Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { CalloutBox } from "./CalloutBox";
-import { safeCssColor } from "./cssColor";
+import { safeCssColor } from "../../shared/cssColor";
 import { Footnote } from "./Footnote";
 import { PageBreak } from "./PageBreak";
 
