@@ -4,6 +4,8 @@
 // empty; reading never fails, and values of the wrong kind fall back to the
 // defaults. Pure: no React, no bridge.
 
+import { finiteNumber, hasOwnField, oneOf, ownField, parseJson, record, text } from "../shared/normalize";
+
 export type VerticalAlign = "top" | "center" | "bottom";
 
 export interface RichContent {
@@ -16,12 +18,11 @@ export interface RichContent {
 
 const VERTICAL_ALIGNS: readonly VerticalAlign[] = ["top", "center", "bottom"];
 
-function isVerticalAlign(value: unknown): value is VerticalAlign {
-  return typeof value === "string" && (VERTICAL_ALIGNS as readonly string[]).includes(value);
-}
+// Any positive finite size; the smallest positive double stands for "above 0".
+const FONT_SIZE = { min: Number.MIN_VALUE };
 
 function isFontSize(value: unknown): value is number {
-  return typeof value === "number" && Number.isFinite(value) && value > 0;
+  return finiteNumber(value, null, FONT_SIZE) !== null;
 }
 
 function escapeHtml(text: string): string {
@@ -36,29 +37,18 @@ function plainTextToHtml(text: string): string {
     .join("");
 }
 
-function parseJsonObject(text: string): Record<string, unknown> | null {
-  try {
-    const parsed: unknown = JSON.parse(text);
-    if (typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)) {
-      return parsed as Record<string, unknown>;
-    }
-  } catch {
-    // Not JSON: plain text.
-  }
-  return null;
-}
-
 /** Reads stored note content or a stored summary; never throws. */
 export function parseRichContent(stored: string | null | undefined): RichContent {
   if (stored === null || stored === undefined || stored === "") {
     return { html: "", fontSize: null, vAlign: "center" };
   }
-  const object = parseJsonObject(stored);
-  if (object !== null && Object.prototype.hasOwnProperty.call(object, "html")) {
+  // Text that is not a JSON object is plain text.
+  const object = record(parseJson(stored));
+  if (object !== null && hasOwnField(object, "html")) {
     return {
-      html: typeof object.html === "string" ? object.html : "",
-      fontSize: isFontSize(object.fontSize) ? object.fontSize : null,
-      vAlign: isVerticalAlign(object.vAlign) ? object.vAlign : "center",
+      html: text(ownField(object, "html"), ""),
+      fontSize: finiteNumber(ownField(object, "fontSize"), null, FONT_SIZE),
+      vAlign: oneOf(ownField(object, "vAlign"), VERTICAL_ALIGNS, "center"),
     };
   }
   return { html: plainTextToHtml(stored), fontSize: null, vAlign: "center" };

@@ -5,6 +5,7 @@ import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { invoke } from "../api/bridge";
 import type { Project } from "../api/records";
+import { finiteNumber } from "../shared/normalize";
 import { ConfirmDialog } from "../shell/ConfirmDialog";
 import { WritingActivity } from "../stats/WritingActivity";
 import { parseGenres } from "./genres";
@@ -13,8 +14,9 @@ import { ProjectCard, type ProjectCardData } from "./ProjectCard";
 
 export const ARCHIVED = "archived";
 const ACTIVE = "active";
+const WORD_COUNT = { min: 0, integer: true };
 
-/** A listed record as its card shows it: genres parsed, a missing word total read as 0. */
+/** A listed record as its card shows it: genres parsed, a missing or absurd word total read as 0. */
 export function toCardData(project: Project): ProjectCardData {
   const target = (project as Project & { target_word_count?: unknown }).target_word_count;
   return {
@@ -23,8 +25,8 @@ export function toCardData(project: Project): ProjectCardData {
     genres: parseGenres(project.genres),
     premise: project.premise ?? null,
     status: project.status,
-    total_words: typeof project.total_words === "number" ? project.total_words : 0,
-    target_word_count: typeof target === "number" ? target : null,
+    total_words: finiteNumber(project.total_words, 0, WORD_COUNT),
+    target_word_count: finiteNumber(target, null, WORD_COUNT),
   };
 }
 

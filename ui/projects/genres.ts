@@ -1,4 +1,5 @@
 // The genres an author can pick for a project, and the reading of the stored genre list.
+import { parseJson, stringList } from "../shared/normalize";
 
 export const GENRES = [
   "Fantasy",
@@ -25,11 +26,5 @@ export const GENRES = [
 
 /** The stored JSON text as a list of names; text that is not a JSON list gives an empty list. */
 export function parseGenres(stored: unknown): string[] {
-  if (typeof stored !== "string") return [];
-  try {
-    const parsed: unknown = JSON.parse(stored);
-    return Array.isArray(parsed) ? parsed.filter((entry): entry is string => typeof entry === "string") : [];
-  } catch {
-    return [];
-  }
+  return stringList(parseJson(stored));
 }

@@ -1,5 +1,6 @@
 // The author's private notes of a scene, kept only in this window's local storage.
 import { useEffect, useRef, useState } from "react";
+import { readStoredText, storeText } from "../shared/normalize";
 
 export const NOTES_SAVE_MS = 500;
 
@@ -8,19 +9,12 @@ export function sceneNotesKey(sceneId: string): string {
 }
 
 function readNotes(sceneId: string): string {
-  try {
-    return window.localStorage.getItem(sceneNotesKey(sceneId)) ?? "";
-  } catch {
-    return "";
-  }
+  return readStoredText(sceneNotesKey(sceneId)) ?? "";
 }
 
 function storeNotes(sceneId: string, text: string): void {
-  try {
-    window.localStorage.setItem(sceneNotesKey(sceneId), text);
-  } catch {
-    // A full or unavailable storage loses nothing that is still on screen.
-  }
+  // A full or unavailable storage loses nothing that is still on screen.
+  storeText(sceneNotesKey(sceneId), text);
 }
 
 export function NotesSection({ sceneId }: { sceneId: string }) {

@@ -1,24 +1,18 @@
 // Which scene the Write tab opens when nothing asks for one.
 import type { FullCanvasData } from "../api/records";
+import { readStoredText, storeText } from "../shared/normalize";
 
 export function lastSceneKey(projectId: string): string {
   return `quorvel:lastScene:${projectId}`;
 }
 
 export function readLastScene(projectId: string): string | null {
-  try {
-    return window.localStorage.getItem(lastSceneKey(projectId));
-  } catch {
-    return null;
-  }
+  return readStoredText(lastSceneKey(projectId));
 }
 
 export function storeLastScene(projectId: string, sceneId: string): void {
-  try {
-    window.localStorage.setItem(lastSceneKey(projectId), sceneId);
-  } catch {
-    // Without storage the tab simply opens the first scene next time.
-  }
+  // Without storage the tab simply opens the first scene next time.
+  storeText(lastSceneKey(projectId), sceneId);
 }
 
 const bySequence = <T extends { sequence: number }>(a: T, b: T) => a.sequence - b.sequence;

@@ -4,6 +4,7 @@
 // into the inline style, so a stored value that is not a plain colour falls back to the default.
 import { Node } from "@tiptap/core";
 import { safeCssColor } from "../../shared/cssColor";
+import { numberFromText } from "../../shared/normalize";
 
 export const CALLOUT_DEFAULTS = { borderColor: "#2D2A26", backgroundColor: "transparent", borderRadius: 4 } as const;
 
@@ -20,8 +21,8 @@ declare module "@tiptap/core" {
 
 /** The stored radius as a number; 4 when it is missing or not a finite, non-zero number. */
 export function readBorderRadius(value: string | null): number {
-  const radius = Number.parseFloat(value ?? "");
-  return Number.isFinite(radius) && radius !== 0 ? radius : CALLOUT_DEFAULTS.borderRadius;
+  const radius = numberFromText(value, 0);
+  return radius !== 0 ? radius : CALLOUT_DEFAULTS.borderRadius;
 }
 
 export const CalloutBox = Node.create({
