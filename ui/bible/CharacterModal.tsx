@@ -1,6 +1,6 @@
 // Dialog that creates a character, or edits, deletes and relates a stored one. It never closes
 // itself: its host closes it after `onClose`, or after `onSaved` and a reload of its own data.
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useState } from "react";
 import {
   createCharacter,
   createCharacterRelationship,
@@ -11,7 +11,6 @@ import {
   updateCharacter,
 } from "../api/bible";
 import type { Character, CharacterRelationship } from "../api/records";
-import { saveRecord } from "../shell/saveRecord";
 import { CharacterPersonalityTab } from "./CharacterPersonalityTab";
 import { CharacterProfileTab } from "./CharacterProfileTab";
 import {
@@ -24,7 +23,6 @@ import {
   createFieldsOf,
   formFromCharacter,
   updateFieldsOf,
-  type CharacterForm,
 } from "./characterForm";
 import {
   DANGER_ARMED_BUTTON,
@@ -35,6 +33,7 @@ import {
   PRIMARY_BUTTON,
   SECONDARY_BUTTON,
 } from "./DialogFrame";
+import { useEntityDialog } from "./useEntityDialog";
 
 export interface CharacterModalProps {
   projectId: string;
@@ -48,6 +47,12 @@ export interface CharacterModalProps {
 
 type Tab = "profile" | "personality" | "relationships";
 
+const CHARACTER_TEXTS = {
+  loadFailed: "Failed to load character data",
+  saveFailed: "Failed to save character",
+  deleteFailed: "Failed to delete character",
+};
+
 export function CharacterModal(props: CharacterModalProps) {
   // A fresh dialog per character: nothing typed for one, and no late reply about it, reaches another.
   return <CharacterDialog key={`${props.projectId}\n${props.characterId ?? ""}`} {...props} />;
@@ -56,97 +61,33 @@ export function CharacterModal(props: CharacterModalProps) {
 function CharacterDialog({ projectId, characterId, characters, onClose, onSaved }: CharacterModalProps) {
   const editedId = characterId || null;
   const [tab, setTab] = useState<Tab>("profile");
-  const [loading, setLoading] = useState(editedId !== null);
-  const [loadFailed, setLoadFailed] = useState(false);
-  const [loadAttempt, setLoadAttempt] = useState(0);
-  const [saving, setSaving] = useState(false);
-  const [deleting, setDeleting] = useState(false);
-  const [deleteArmed, setDeleteArmed] = useState(false);
   const [adding, setAdding] = useState(false);
-  const [error, setError] = useState("");
-  const [form, setForm] = useState<CharacterForm>(EMPTY_CHARACTER_FORM);
   const [typedTrait, setTypedTrait] = useState("");
   const [relationships, setRelationships] = useState<CharacterRelationship[]>([]);
   const [draft, setDraftState] = useState<RelationshipDraft>(EMPTY_RELATIONSHIP_DRAFT);
-  // The id of a character this dialog created: a later save updates it instead of creating another.
-  const createdId = useRef<string | null>(null);
-  const busy = useRef(false);
-
-  useEffect(() => {
-    if (!editedId) return;
-    let current = true;
-    Promise.all([getCharacter(projectId, editedId), listCharacterRelationships(projectId, editedId)]).then(
-      ([{ character }, { data }]) => {
-        if (!current) return;
-        setForm(formFromCharacter(character));
-        setRelationships(Array.isArray(data) ? data : []);
-        setLoading(false);
-      },
-      () => {
-        if (!current) return;
-        setError("Failed to load character data");
-        setLoadFailed(true);
-        setLoading(false);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [projectId, editedId, loadAttempt]);
-
-  function retryLoad() {
-    setError("");
-    setLoadFailed(false);
-    setLoading(true);
-    setLoadAttempt((attempt) => attempt + 1);
-  }
-
-  function setField<K extends keyof CharacterForm>(key: K, value: CharacterForm[K]) {
-    setForm((previous) => ({ ...previous, [key]: value }));
-  }
+  const dialog = useEntityDialog({
+    projectId,
+    editedId,
+    emptyForm: EMPTY_CHARACTER_FORM,
+    texts: CHARACTER_TEXTS,
+    load: (id) => Promise.all([getCharacter(projectId, id), listCharacterRelationships(projectId, id)]),
+    formOf: ([{ character }, { data }]) => {
+      setRelationships(Array.isArray(data) ? data : []);
+      return formFromCharacter(character);
+    },
+    canSave: (form) => form.name.trim() !== "",
+    create: async (form) => (await createCharacter(projectId, createFieldsOf(form))).character?.id,
+    update: (id, form) => updateCharacter(projectId, id, updateFieldsOf(form)),
+    // The portrait alone, so the update touches no other column.
+    setPicture: (form) => (form.portrait ? (id) => updateCharacter(projectId, id, { avatar_url: form.portrait }) : undefined),
+    remove: (id) => deleteCharacter(projectId, id),
+    onSaved,
+  });
+  const { form, setField, loading, loadFailed, retryLoad, saving, deleting, deleteArmed, error, setError, save, onDeleteClick } =
+    dialog;
 
   function setDraft(change: Partial<RelationshipDraft>) {
     setDraftState((previous) => ({ ...previous, ...change }));
-  }
-
-  async function save(event: FormEvent) {
-    event.preventDefault();
-    if (form.name.trim() === "" || busy.current) return;
-    busy.current = true;
-    setSaving(true);
-    setError("");
-    try {
-      await saveRecord(createdId, {
-        editedId,
-        create: async () => (await createCharacter(projectId, createFieldsOf(form))).character?.id,
-        update: (id) => updateCharacter(projectId, id, updateFieldsOf(form)),
-        // The portrait alone, so the update touches no other column.
-        setPicture: form.portrait ? (id) => updateCharacter(projectId, id, { avatar_url: form.portrait }) : undefined,
-      });
-      onSaved();
-    } catch {
-      setError("Failed to save character");
-    } finally {
-      busy.current = false;
-      setSaving(false);
-    }
-  }
-
-  async function onDeleteClick() {
-    if (!editedId || deleting) return;
-    if (!deleteArmed) {
-      setDeleteArmed(true);
-      return;
-    }
-    setDeleting(true);
-    try {
-      await deleteCharacter(projectId, editedId);
-      // Stays in the deleting state until the host closes the dialog.
-      onSaved();
-    } catch {
-      setError("Failed to delete character");
-      setDeleting(false);
-    }
   }
 
   async function addRelationship() {

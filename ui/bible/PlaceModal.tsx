@@ -1,9 +1,7 @@
 // Dialog that creates a place or edits and deletes a stored one. It never closes itself: its host
 // closes it after `onClose`, or after `onSaved` and a reload of its own data.
-import { useEffect, useRef, useState, type FormEvent } from "react";
 import { createPlace, deletePlace, getPlace, updatePlace } from "../api/bible";
 import { ImageUpload } from "../shell/ImageUpload";
-import { saveRecord } from "../shell/saveRecord";
 import {
   DANGER_ARMED_BUTTON,
   DANGER_BUTTON,
@@ -15,7 +13,14 @@ import {
   PRIMARY_BUTTON,
   SECONDARY_BUTTON,
 } from "./DialogFrame";
-import { EMPTY_PLACE_FORM, createFieldsOf, formFromPlace, updateFieldsOf, type PlaceForm } from "./placeForm";
+import { EMPTY_PLACE_FORM, createFieldsOf, formFromPlace, updateFieldsOf } from "./placeForm";
+import { useEntityDialog } from "./useEntityDialog";
+
+const PLACE_TEXTS = {
+  loadFailed: "Failed to load place data",
+  saveFailed: "Failed to save place",
+  deleteFailed: "Failed to delete place",
+};
 
 export interface PlaceModalProps {
   projectId: string;
@@ -31,88 +36,23 @@ export function PlaceModal(props: PlaceModalProps) {
 }
 
 function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) {
-  const editing = Boolean(placeId);
-  const [loading, setLoading] = useState(editing);
-  const [loadFailed, setLoadFailed] = useState(false);
-  const [loadAttempt, setLoadAttempt] = useState(0);
-  const [saving, setSaving] = useState(false);
-  const [deleting, setDeleting] = useState(false);
-  const [confirming, setConfirming] = useState(false);
-  const [error, setError] = useState("");
-  const [form, setForm] = useState<PlaceForm>(EMPTY_PLACE_FORM);
-  // The id of a place this dialog created: a later save updates it instead of creating another.
-  const createdId = useRef<string | null>(null);
-  const busy = useRef(false);
-
-  useEffect(() => {
-    if (!placeId) return;
-    let current = true;
-    getPlace(projectId, placeId).then(
-      ({ place }) => {
-        if (!current) return;
-        setForm(formFromPlace(place));
-        setLoading(false);
-      },
-      () => {
-        if (!current) return;
-        setError("Failed to load place data");
-        setLoadFailed(true);
-        setLoading(false);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [projectId, placeId, loadAttempt]);
-
-  function retryLoad() {
-    setError("");
-    setLoadFailed(false);
-    setLoading(true);
-    setLoadAttempt((attempt) => attempt + 1);
-  }
-
-  function setField<K extends keyof PlaceForm>(key: K, value: PlaceForm[K]) {
-    setForm((previous) => ({ ...previous, [key]: value }));
-  }
-
-  async function save(event: FormEvent) {
-    event.preventDefault();
-    if (form.name.trim() === "" || busy.current) return;
-    busy.current = true;
-    setSaving(true);
-    setError("");
-    try {
-      await saveRecord(createdId, {
-        editedId: placeId,
-        create: async () => (await createPlace(projectId, createFieldsOf(form))).place?.id,
-        update: (id) => updatePlace(projectId, id, updateFieldsOf(form)),
-        setPicture: form.picture ? (id) => updatePlace(projectId, id, { image_url: form.picture }) : undefined,
-      });
-      onSaved();
-    } catch {
-      setError("Failed to save place");
-    } finally {
-      busy.current = false;
-      setSaving(false);
-    }
-  }
-
-  async function onDeleteClick() {
-    if (!placeId || deleting) return;
-    if (!confirming) {
-      setConfirming(true);
-      return;
-    }
-    setDeleting(true);
-    try {
-      await deletePlace(projectId, placeId);
-      onSaved();
-    } catch {
-      setError("Failed to delete place");
-      setDeleting(false);
-    }
-  }
+  const editedId = placeId || null;
+  const editing = editedId !== null;
+  const { form, setField, loading, loadFailed, retryLoad, saving, deleting, deleteArmed, error, save, onDeleteClick } =
+    useEntityDialog({
+      projectId,
+      editedId,
+      emptyForm: EMPTY_PLACE_FORM,
+      texts: PLACE_TEXTS,
+      load: (id) => getPlace(projectId, id),
+      formOf: ({ place }) => formFromPlace(place),
+      canSave: (fields) => fields.name.trim() !== "",
+      create: async (fields) => (await createPlace(projectId, createFieldsOf(fields))).place?.id,
+      update: (id, fields) => updatePlace(projectId, id, updateFieldsOf(fields)),
+      setPicture: (fields) => (fields.picture ? (id) => updatePlace(projectId, id, { image_url: fields.picture }) : undefined),
+      remove: (id) => deletePlace(projectId, id),
+      onSaved,
+    });
 
   if (loading) return <DialogLoading />;
 
@@ -136,7 +76,7 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
               currentUrl={form.picture}
               onUploaded={(url) => setField("picture", url)}
               entityType="place"
-              entityId={placeId ?? undefined}
+              entityId={editedId ?? undefined}
               shape="rounded"
               size={240}
             />
@@ -189,10 +129,10 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
               <button
                 type="button"
                 disabled={deleting}
-                className={confirming ? DANGER_ARMED_BUTTON : DANGER_BUTTON}
+                className={deleteArmed ? DANGER_ARMED_BUTTON : DANGER_BUTTON}
                 onClick={onDeleteClick}
               >
-                {deleting ? "Deleting..." : confirming ? "Confirm Delete" : "Delete"}
+                {deleting ? "Deleting..." : deleteArmed ? "Confirm Delete" : "Delete"}
               </button>
             )}
             <span className="flex-1" />
