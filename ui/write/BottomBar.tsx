@@ -4,6 +4,7 @@ import type { Perspective, Scene } from "../api/records";
 import { SaveStatus } from "./SaveStatus";
 import { formatCount, readingMinutes } from "./textCounts";
 import type { SaveStatusValue } from "./useAutosave";
+import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
 
 export interface BottomBarProps {
   sceneId: string;
@@ -40,7 +41,7 @@ function SceneNavigation({ sceneId, chapterScenes, onNavigateScene }: Pick<Botto
         type="button"
         className={arrow}
         disabled={!previous}
-        title={previous ? `Previous: ${previous.title} (⌘⇧[)` : undefined}
+        title={previous ? `Previous: ${previous.title} (${SHORTCUT_KEYS.previousScene})` : undefined}
         aria-label="Previous scene"
         onClick={() => previous && onNavigateScene(previous.id)}
       >
@@ -53,7 +54,7 @@ function SceneNavigation({ sceneId, chapterScenes, onNavigateScene }: Pick<Botto
         type="button"
         className={arrow}
         disabled={!next}
-        title={next ? `Next: ${next.title} (⌘⇧])` : undefined}
+        title={next ? `Next: ${next.title} (${SHORTCUT_KEYS.nextScene})` : undefined}
         aria-label="Next scene"
         onClick={() => next && onNavigateScene(next.id)}
       >

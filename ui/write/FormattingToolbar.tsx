@@ -1,6 +1,7 @@
 // The full row of formatting buttons that the writing view places above the editor.
 import type { Editor } from "@tiptap/core";
 import { ToolbarButton, ToolbarDivider, useFormatState } from "./toolbarButtons";
+import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
 
 const IDLE = "text-midnight-teal/60";
 // Below the tablet breakpoint every button is at least 32 x 32 px.
@@ -59,7 +60,7 @@ function FormattingButtons({ editor }: { editor: Editor }) {
       {button("Highlight", format.highlight, () => run((c) => c.toggleHighlight()), "✦")}
       {button("Clear Formatting", false, () => run(clearFormatting), "⌀")}
       <ToolbarDivider />
-      {button("Page Break (⌘↵)", false, () => run((c) => c.setPageBreak()), "⏎")}
+      {button(`Page Break (${SHORTCUT_KEYS.pageBreak})`, false, () => run((c) => c.setPageBreak()), "⏎")}
       <ToolbarDivider />
       {button("Footnote", false, () => promptFootnote(editor), "fn")}
       {button("Callout Box", format.calloutBox, () => run((c) => c.toggleCalloutBox()), "☐")}

@@ -9,6 +9,7 @@ import { initialSceneId, readLastScene, storeLastScene } from "./chooseScene";
 import { SceneHost, type SceneDetails } from "./SceneHost";
 import { WriteSidebar } from "./WriteSidebar";
 import type { RestoreRequest, WritingMode } from "./WritingView";
+import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
 
 function KeyCap({ children }: { children: string }) {
   return (
@@ -43,7 +44,7 @@ function EmptyState({ hasScenes, onGoToPlan }: { hasScenes: boolean; onGoToPlan:
       <PenLine className="h-10 w-10 text-warm-gold/60" aria-hidden="true" />
       <h2 className="font-serif text-xl text-charcoal">Select a scene to start writing</h2>
       <p className="max-w-md text-sm text-warm-gray">
-        Choose from the manuscript tree on the left, or use <KeyCap>⌘⇧[</KeyCap> and <KeyCap>⌘⇧]</KeyCap> to navigate
+        Choose from the manuscript tree on the left, or use <KeyCap>{SHORTCUT_KEYS.previousScene}</KeyCap> and <KeyCap>{SHORTCUT_KEYS.nextScene}</KeyCap> to navigate
         between scenes.
       </p>
     </div>

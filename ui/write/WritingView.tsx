@@ -14,6 +14,7 @@ import { prepareSceneHtml } from "./sceneHtml";
 import { countHtmlWords } from "./textCounts";
 import { useAutosave } from "./useAutosave";
 import { useWritingShortcuts } from "./useWritingShortcuts";
+import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
 
 export type WritingMode = "editing" | "writing";
 
@@ -256,7 +257,7 @@ export function WritingView({
         <button
           type="button"
           onClick={toggleMode}
-          title={mode === "editing" ? "Focus mode (⌘\\)" : "Exit focus mode (⌘\\)"}
+          title={mode === "editing" ? `Focus mode (${SHORTCUT_KEYS.toggleFocus})` : `Exit focus mode (${SHORTCUT_KEYS.toggleFocus})`}
           className="absolute right-4 top-3 z-10 rounded-md border border-blush bg-warm-white/90 px-2.5 py-1 text-xs text-warm-gray shadow-sm hover:text-charcoal"
         >
           {mode === "editing" ? "Focus" : "Exit Focus"}
