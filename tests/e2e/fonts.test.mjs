@@ -1,0 +1,70 @@
+// The system fonts the interface names are there and used: an emoji of the home page draws as a
+// colour glyph, not the missing-glyph box, and the sans family is Inter, not a fallback.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { startApp } from "./lib/app.mjs";
+
+let app;
+before(async () => {
+  app = await startApp();
+  await app.driver.wait(
+    async () => app.driver.executeScript("return document.getElementById('root')?.childElementCount > 0"),
+    20_000,
+  );
+});
+after(async () => {
+  await app?.quit();
+});
+
+// Draws `text` in the page's sans family on a canvas and answers what came out: how many pixels
+// are inked, how many of them are coloured (not grey), and the pixels themselves as a string.
+const DRAW = `
+  const [text, family] = arguments;
+  const canvas = document.createElement("canvas");
+  canvas.width = 64;
+  canvas.height = 64;
+  const context = canvas.getContext("2d");
+  context.fillStyle = "#000";
+  context.font = "48px " + family;
+  context.textBaseline = "top";
+  context.fillText(text, 4, 4);
+  const pixels = context.getImageData(0, 0, 64, 64).data;
+  let inked = 0;
+  let coloured = 0;
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (pixels[i + 3] === 0) continue;
+    inked += 1;
+    const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+    if (Math.max(r, g, b) - Math.min(r, g, b) > 40) coloured += 1;
+  }
+  return { inked, coloured, pixels: Array.from(pixels).join(",") };
+`;
+
+async function sansFamily() {
+  return app.driver.executeScript("return getComputedStyle(document.body).fontFamily");
+}
+
+test("the home page's emoji draw as colour glyphs, not as the missing-glyph box", async () => {
+  const family = await sansFamily();
+  // A code point no font has: what the missing-glyph box looks like here.
+  const missing = await app.driver.executeScript(DRAW, "\u{10FFFD}", family);
+  for (const emoji of ["📖", "🔥", "🏆", "✍️"]) {
+    const drawn = await app.driver.executeScript(DRAW, emoji, family);
+    assert.ok(drawn.inked > 0, `${emoji} drew nothing`);
+    assert.notEqual(drawn.pixels, missing.pixels, `${emoji} drew the missing-glyph box`);
+    assert.ok(drawn.coloured > 50, `${emoji} has ${drawn.coloured} coloured pixels: not a colour emoji`);
+  }
+});
+
+test("the sans family draws in Inter, not in a fallback", async () => {
+  const family = await sansFamily();
+  assert.match(family, /^"?Inter"?,/);
+  const width = (font) =>
+    app.driver.executeScript(
+      "const c = document.createElement('canvas').getContext('2d'); c.font = arguments[0]; return c.measureText('Quorvel writes 0123456789').width;",
+      font,
+    );
+  // With Inter missing, both lines fall back to the same face and measure the same.
+  assert.notEqual(await width("16px Inter, monospace"), await width("16px monospace"));
+  assert.notEqual(await width("16px Inter, serif"), await width("16px serif"));
+});
