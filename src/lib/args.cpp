@@ -146,6 +146,13 @@ std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repe
   return below;
 }
 
+namespace {
+thread_local KeyRecorder* active_recorder = nullptr;
+}  // namespace
+
+KeyRecorder::KeyRecorder() : previous_(active_recorder) { active_recorder = this; }
+KeyRecorder::~KeyRecorder() { active_recorder = previous_; }
+
 Args::Args(const Json* object, std::string command, const RepeatedKey* repeated)
     : object_(object), command_(std::move(command)), repeated_(repeated) {}
 
@@ -156,6 +163,7 @@ const RepeatedKey* Args::repeated_within(const char* key) const {
 }
 
 const Json* Args::find(const char* key) const {
+  if (active_recorder != nullptr) active_recorder->keys_.emplace_back(key);
   if (object_ == nullptr) throw ArgumentError(key, "expected a JSON object of arguments, found raw bytes");
   if (!object_->is_object()) throw ArgumentError(key, type_mismatch(*object_, "a map of arguments"));
   if (repeated_ != nullptr && repeated_->path.size() == 1 && std::get<std::string>(repeated_->path[0]) == key) {

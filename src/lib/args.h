@@ -62,6 +62,23 @@ ParsedArguments parse_arguments(std::string_view text);
 // {"cmd": ..., "args": {...}}), with `key` taken off its path; nullopt otherwise.
 std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repeated, const char* key);
 
+// While one is alive on a thread, every top-level key an Args on that thread looks up is appended
+// to it, in lookup order. A test seam for the tool that lists the keys each command reads; the app
+// never creates one. A later one on the same thread records instead of the earlier until it ends.
+class KeyRecorder {
+ public:
+  KeyRecorder();
+  ~KeyRecorder();
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+  const std::vector<std::string>& keys() const { return keys_; }
+
+ private:
+  friend class Args;
+  std::vector<std::string> keys_;
+  KeyRecorder* previous_;
+};
+
 class Args {
  public:
   // `object` is null when the arguments arrived as raw bytes; every key then fails.

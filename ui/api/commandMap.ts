@@ -44,6 +44,21 @@ interface Command<Args, Result> {
 
 export interface CommandMap {
   list_projects: Command<Record<string, never>, Project[]>;
+  create_project: Command<{ title: string; genres: string[] }, Project>;
+  update_project: Command<
+    Id & {
+      title?: string;
+      premise?: Nullable<string>;
+      genres?: string[];
+      toneTags?: string[];
+      targetAudience?: Nullable<string>;
+      targetWordCount?: Nullable<number>;
+      targetDate?: Nullable<string>;
+      status?: string;
+    },
+    Project
+  >;
+  delete_project: Command<Id, null>;
 
   fetch_canvas_data: Command<{ projectId: string }, FullCanvasData>;
   save_canvas_positions: Command<
@@ -252,6 +267,100 @@ export interface CommandMap {
 export type CommandName = keyof CommandMap;
 export type CommandArgs<K extends CommandName> = CommandMap[K]["args"];
 export type CommandResult<K extends CommandName> = CommandMap[K]["result"];
+
+// A command without arguments takes Record<string, never>, whose keys are all strings: none.
+type ArgumentKey<K extends CommandName> = string extends keyof CommandArgs<K> ? never : keyof CommandArgs<K> & string;
+
+/**
+ * Every command's argument keys at run time, for the test that holds the map to what the native
+ * table reads. The type check below fails when a list misses a key of its command's arguments.
+ */
+export const COMMAND_ARGUMENT_KEYS = {
+  list_projects: [],
+  create_project: ["title", "genres"],
+  update_project: ["id", "title", "premise", "genres", "toneTags", "targetAudience", "targetWordCount", "targetDate", "status"],
+  delete_project: ["id"],
+  fetch_canvas_data: ["projectId"],
+  save_canvas_positions: ["projectId", "positions"],
+  save_canvas_connections: ["projectId", "connections"],
+  create_book: ["projectId", "title", "description", "imageUrl"],
+  get_book: ["id"],
+  update_book: ["id", "title", "description", "imageUrl"],
+  delete_book: ["id"],
+  create_chapter: ["bookId", "title", "summary", "imageUrl"],
+  get_chapter: ["id"],
+  update_chapter: ["id", "title", "summary", "imageUrl"],
+  delete_chapter: ["id"],
+  reparent_chapter: ["chapterId", "targetBookId"],
+  create_scene: ["chapterId", "title", "content", "mood", "timeOfDay", "status", "povCharacterId", "imageUrl"],
+  list_project_scenes: ["projectId"],
+  list_scenes: ["chapterId"],
+  get_scene: ["sceneId"],
+  update_scene: ["id", "title", "content", "status", "mood", "timeOfDay", "povCharacterId", "aiSummary", "imageUrl"],
+  delete_scene: ["id"],
+  split_scene: ["sceneId", "paragraphIndex"],
+  merge_scenes: ["sceneId", "targetSceneId"],
+  reparent_scene: ["sceneId", "targetChapterId"],
+  resequence_chapter_scenes: ["chapterId", "scenes"],
+  assign_character_to_scene: ["sceneId", "characterId"],
+  unassign_character_from_scene: ["sceneId", "characterId"],
+  assign_place_to_scene: ["sceneId", "placeId"],
+  unassign_place_from_scene: ["sceneId", "placeId"],
+  create_perspective: ["sceneId", "bookId", "chapterId", "title", "povCharacterId", "mood", "timeOfDay", "status"],
+  update_perspective: ["id", "title", "content", "aiSummary", "povCharacterId", "mood", "timeOfDay", "status", "chapterId"],
+  delete_perspective: ["id"],
+  list_perspectives: ["sceneId"],
+  get_perspective: ["perspectiveId"],
+  assign_character_to_perspective: ["perspectiveId", "characterId"],
+  assign_place_to_perspective: ["perspectiveId", "placeId"],
+  unassign_character_from_perspective: ["perspectiveId", "characterId"],
+  unassign_place_from_perspective: ["perspectiveId", "placeId"],
+  list_revisions: ["sceneId", "perspectiveId"],
+  get_revision: ["revisionId"],
+  create_manual_revision: ["sceneId", "label", "perspectiveId"],
+  create_auto_revision: ["sceneId", "contentHash", "perspectiveId"],
+  restore_revision: ["sceneId", "revisionId"],
+  list_characters: ["projectId"],
+  create_character: ["projectId", "name", "role", "description", "appearance", "traits", "backstory"],
+  get_character: ["id"],
+  update_character: ["id", "name", "role", "description", "appearance", "traits", "backstory", "avatarUrl"],
+  delete_character: ["id"],
+  list_character_relationships: ["characterId"],
+  create_character_relationship: ["characterId", "targetCharacterId", "relType", "description"],
+  update_character_relationship: ["id", "relType", "description"],
+  delete_character_relationship: ["id"],
+  list_places: ["projectId"],
+  create_place: ["projectId", "name", "description", "atmosphere", "imageUrl"],
+  get_place: ["id"],
+  update_place: ["id", "name", "description", "atmosphere", "imageUrl"],
+  delete_place: ["id"],
+  create_note: ["projectId", "title", "content", "color", "tags"],
+  update_note: ["id", "title", "content", "color", "tags"],
+  delete_note: ["id"],
+  create_frame: ["projectId", "title", "color"],
+  update_frame: ["id", "title", "color"],
+  delete_frame: ["id"],
+  get_book_layout_settings: ["bookId"],
+  save_book_layout_settings: ["bookId", "layoutSettings", "coverImageUrl"],
+  list_book_revisions: ["bookId"],
+  create_book_revision: ["bookId", "name", "notes"],
+  get_book_revision: ["revisionId"],
+  restore_book_revision: ["bookId", "revisionId"],
+  delete_book_revision: ["revisionId"],
+  get_export_data: ["bookId"],
+  get_writing_stats: [],
+  upsert_daily_goal: ["wordCount"],
+  delete_daily_goal: [],
+  upsert_monthly_goal: ["wordCount", "goalMonth"],
+  delete_monthly_goal: ["goalMonth"],
+} as const satisfies { [K in CommandName]: readonly ArgumentKey<K>[] };
+
+type MissingKeys = {
+  [K in CommandName]: Exclude<ArgumentKey<K>, (typeof COMMAND_ARGUMENT_KEYS)[K][number]>;
+}[CommandName];
+// Compiles only while no command's list misses one of its argument keys.
+const everyKeyListed: [MissingKeys] extends [never] ? true : MissingKeys = true;
+void everyKeyListed;
 
 /** Invokes one native command; rejects with the command's bare error text. */
 export function call<K extends CommandName>(name: K, args: CommandArgs<K>): Promise<CommandResult<K>> {

@@ -19,6 +19,15 @@ const W = (name: string): Shape => ({ wrapped: name });
 const u = "unsent";
 
 const cases: Record<string, Case> = {
+  listProjects: { call: () => api.listProjects(), cmd: "list_projects", sent: {}, shape: "as is" },
+  createProject: { call: () => api.createProject("Harbour", ["Mystery"]), cmd: "create_project", sent: { title: "Harbour", genres: ["Mystery"] }, shape: "as is" },
+  updateProject: {
+    call: () => api.updateProject("p1", { premise: null, targetWordCount: 80000 }),
+    cmd: "update_project",
+    sent: { id: "p1", premise: null, targetWordCount: 80000 },
+    shape: "as is",
+  },
+  deleteProject: { call: () => api.deleteProject("p1"), cmd: "delete_project", sent: { id: "p1" }, shape: "as is" },
   fetchCanvasData: { call: () => api.fetchCanvasData("p1"), cmd: "fetch_canvas_data", sent: { projectId: "p1" }, shape: "as is" },
   saveCanvasConnections: {
     call: () =>
@@ -253,8 +262,8 @@ describe("command wrappers", () => {
     expect(result).toEqual(shaped(shape, reply));
   });
 
-  it("offers all 74 command wrappers, each covered above", () => {
-    const wrapperNames = `fetchCanvasData saveCanvasPositions saveCanvasConnections createBook getBook updateBook deleteBook
+  it("offers all 78 command wrappers, each covered above", () => {
+    const wrapperNames = `listProjects createProject updateProject deleteProject fetchCanvasData saveCanvasPositions saveCanvasConnections createBook getBook updateBook deleteBook
       createChapter getChapter updateChapter deleteChapter reparentChapter createScene listProjectScenes listChapterScenes
       getScene updateScene deleteScene splitScene mergeScenes reparentScene resequenceChapterScenes assignCharacterToScene
       unassignCharacterFromScene assignPlaceToScene unassignPlaceFromScene createPerspective updatePerspective
@@ -266,7 +275,7 @@ describe("command wrappers", () => {
       deleteFrame getBookLayoutSettings saveBookLayoutSettings listBookRevisions createBookRevision getBookRevision
       restoreBookRevision deleteBookRevision fetchExportData fetchBookPreviewData fetchWritingStats upsertDailyGoal
       deleteDailyGoal upsertMonthlyGoal deleteMonthlyGoal`.split(/\s+/);
-    expect(wrapperNames).toHaveLength(74);
+    expect(wrapperNames).toHaveLength(78);
     const exported = api as unknown as Record<string, unknown>;
     expect(wrapperNames.filter((name) => typeof exported[name] !== "function")).toEqual([]);
     const covered = new Set([...Object.keys(cases).map((label) => label.split(" ")[0]), "saveCanvasPositions"]);

@@ -6,6 +6,7 @@ import * as layout from "./layout";
 import * as manuscript from "./manuscript";
 import * as pendingSave from "./pendingSave";
 import * as perspectives from "./perspectives";
+import * as projects from "./projects";
 import * as revisions from "./revisions";
 import * as scenes from "./scenes";
 import * as stats from "./stats";
@@ -18,6 +19,7 @@ export * from "./layout";
 export * from "./manuscript";
 export * from "./pendingSave";
 export * from "./perspectives";
+export * from "./projects";
 export * from "./revisions";
 export * from "./scenes";
 export * from "./stats";
@@ -34,6 +36,7 @@ const {
 
 /** Every public function of the module, keyed by name, for callers that pick one at the moment of use. */
 export const api = Object.freeze({
+  ...projects,
   ...canvas,
   ...manuscript,
   ...scenes,

@@ -1,5 +1,5 @@
 // The last-moment save sent while the page unloads: nothing can wait for it, so it never reports.
-import { invoke } from "./bridge";
+import { call } from "./commandMap";
 
 export interface PendingSave {
   sceneId: string;
@@ -14,11 +14,11 @@ export function flushPendingSceneSave(pending: PendingSave): void {
   // Without text there is nothing to rescue, and sending null would clear the stored text.
   if (typeof content !== "string") return;
   const trimmedTitle = typeof title === "string" ? title.trim() : undefined;
-  const args = perspectiveId
-    ? { cmd: "update_perspective", body: { id: perspectiveId, title: trimmedTitle, content } }
-    : { cmd: "update_scene", body: { id: sceneId, title: trimmedTitle, content } };
   try {
-    invoke(args.cmd, args.body).catch(() => undefined);
+    const sent = perspectiveId
+      ? call("update_perspective", { id: perspectiveId, title: trimmedTitle, content })
+      : call("update_scene", { id: sceneId, title: trimmedTitle, content });
+    sent.catch(() => undefined);
   } catch {
     // The bridge may already be gone while the page unloads.
   }

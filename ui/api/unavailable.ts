@@ -16,6 +16,22 @@ export function throwOnlineAccountUnavailable(): never {
   throw new Error(ONLINE_ACCOUNT_UNAVAILABLE_TEXT);
 }
 
+/**
+ * Commands of the typed map that the native command table does not register yet: their screens
+ * answer the table's "not found" error until it does. The test that holds the map to the native
+ * table accepts a map entry missing natively only when it is listed here.
+ */
+export const NOT_REGISTERED_COMMANDS: ReadonlySet<string> = new Set([
+  "get_book_layout_settings",
+  "save_book_layout_settings",
+  "list_book_revisions",
+  "create_book_revision",
+  "get_book_revision",
+  "restore_book_revision",
+  "delete_book_revision",
+  "get_export_data",
+]);
+
 type Ignored = unknown[];
 
 export async function generateAIImage(..._args: Ignored): Promise<{ url: string }> {

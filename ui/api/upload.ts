@@ -1,6 +1,6 @@
 // Image upload: copies a picked picture into $APPDATA/uploads/<project id>/ under a fresh UUID name
 // and answers the asset-protocol address the entity records store.
-import { newUuid } from "../shell/newUuid";
+import { newUuid } from "../shared/newUuid";
 import { convertFileSrc, invoke } from "./bridge";
 
 /** The platform's code for the application data directory in path and file commands. */

@@ -4,7 +4,7 @@
 // a second one.
 import { X } from "lucide-react";
 import { useRef, useState, type FormEvent } from "react";
-import { invoke } from "../api/bridge";
+import { createProject, updateProject, type ProjectDetails } from "../api/projects";
 import type { Project } from "../api/records";
 import { GENRES } from "./genres";
 
@@ -67,10 +67,10 @@ export function NewProjectDialog({ onClose, onCreated, onFinished }: NewProjectD
     setBusy(true);
     try {
       let project = created.current;
-      let details: Record<string, unknown>;
+      let details: ProjectDetails;
       if (project === null) {
         try {
-          project = await invoke<Project>("create_project", { title: trimmedTitle, genres });
+          project = await createProject(trimmedTitle, genres);
         } catch (failure) {
           setError(failureText(failure, CREATE_FAILED_TEXT));
           return;
@@ -87,7 +87,7 @@ export function NewProjectDialog({ onClose, onCreated, onFinished }: NewProjectD
       }
       if (Object.keys(details).length > 0) {
         try {
-          project = await invoke<Project>("update_project", { id: project.id, ...details });
+          project = await updateProject(project.id, details);
         } catch (failure) {
           console.error("Failed to save project details:", failure);
           setError(DETAILS_FAILED_TEXT);

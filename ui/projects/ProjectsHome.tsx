@@ -3,7 +3,7 @@
 import { ChevronRight, Settings } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { invoke } from "../api/bridge";
+import { deleteProject, listProjects, updateProject } from "../api/projects";
 import type { Project } from "../api/records";
 import { finiteNumber } from "../shared/normalize";
 import { ConfirmDialog } from "../shell/ConfirmDialog";
@@ -45,7 +45,7 @@ export function ProjectsHome() {
 
   useEffect(() => {
     let current = true;
-    invoke<Project[]>("list_projects", {})
+    listProjects()
       .then((reply) => {
         if (current) setProjects(reply);
       })
@@ -64,7 +64,7 @@ export function ProjectsHome() {
 
   async function setStatus(id: string, status: string) {
     try {
-      const stored = await invoke<Project>("update_project", { id, status });
+      const stored = await updateProject(id, { status });
       setProjects((list) => list.map((project) => (project.id === id ? { ...project, ...stored } : project)));
     } catch (error) {
       console.error("Failed to change project status:", error);
@@ -75,7 +75,7 @@ export function ProjectsHome() {
     const id = pendingDelete;
     if (id === null) return;
     try {
-      await invoke<null>("delete_project", { id });
+      await deleteProject(id);
       setProjects((list) => list.filter((project) => project.id !== id));
       setPendingDelete(null);
     } catch (error) {

@@ -1,8 +1,9 @@
 // Route "/projects/:projectId": loads the project's title and whole data set, then shows the workspace.
 import { useEffect, useState } from "react";
 import { useNavigate, useParams } from "react-router-dom";
-import { invoke } from "../api/bridge";
-import type { FullCanvasData, Project } from "../api/records";
+import { fetchCanvasData } from "../api/canvas";
+import { listProjects } from "../api/projects";
+import type { FullCanvasData } from "../api/records";
 import { ProjectWorkspace } from "./ProjectWorkspace";
 
 export const UNTITLED_PROJECT = "Untitled Project";
@@ -24,10 +25,10 @@ function ProjectLoader({ projectId }: { projectId: string | undefined }) {
     let current = true;
     (async () => {
       try {
-        const projects = await invoke<Project[]>("list_projects", {});
+        const projects = await listProjects();
         const project = projects.find((entry) => entry.id === projectId);
         if (current && project) setTitle(project.title);
-        const canvasData = await invoke<FullCanvasData>("fetch_canvas_data", { projectId });
+        const canvasData = await fetchCanvasData(projectId);
         if (current) setData(canvasData);
       } catch (error) {
         console.error("Failed to load project:", error);
