@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native (CTest; clang's thread-safety
 # analysis; clang-format and clang-tidy on the code changed since main),
-# interface (Vitest) and end-to-end (the real window under Xvfb).
+# interface (typecheck, the import-floor lint, Vitest) and end-to-end (the real window under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,7 @@ node scripts/check-native.mjs format
 node scripts/check-native.mjs tidy
 
 npm run typecheck
+npm run lint
 npm test
 
 bash tests/e2e/run.sh
