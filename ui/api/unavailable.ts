@@ -21,16 +21,7 @@ export function throwOnlineAccountUnavailable(): never {
  * answer the table's "not found" error until it does. The test that holds the map to the native
  * table accepts a map entry missing natively only when it is listed here.
  */
-export const NOT_REGISTERED_COMMANDS: ReadonlySet<string> = new Set([
-  "get_book_layout_settings",
-  "save_book_layout_settings",
-  "list_book_revisions",
-  "create_book_revision",
-  "get_book_revision",
-  "restore_book_revision",
-  "delete_book_revision",
-  "get_export_data",
-]);
+export const NOT_REGISTERED_COMMANDS: ReadonlySet<string> = new Set<string>([]);
 
 type Ignored = unknown[];
 
