@@ -8,6 +8,7 @@ import type {
   BookRevision,
   BookRevisionSummary,
   CanvasConnection,
+  CanvasPosition,
   Chapter,
   Character,
   CharacterRelationship,
@@ -61,6 +62,7 @@ export interface CommandMap {
   delete_project: Command<Id, null>;
 
   fetch_canvas_data: Command<{ projectId: string }, FullCanvasData>;
+  get_canvas_data: Command<{ projectId: string }, { positions: CanvasPosition[]; connections: CanvasConnection[] }>;
   save_canvas_positions: Command<
     { projectId: string; positions: (PositionInput & { width: number; height: number; collapsed: boolean })[] },
     null
@@ -72,6 +74,7 @@ export interface CommandMap {
     Book
   >;
   get_book: Command<Id, Book>;
+  list_books: Command<{ projectId: string }, Book[]>;
   update_book: Command<Id & { title?: string; description?: Nullable<string>; imageUrl?: Nullable<string> }, Book>;
   delete_book: Command<Id, null>;
   create_chapter: Command<
@@ -79,6 +82,7 @@ export interface CommandMap {
     Chapter
   >;
   get_chapter: Command<Id, Chapter>;
+  list_chapters: Command<{ bookId: string }, Chapter[]>;
   update_chapter: Command<Id & { title?: string; summary?: Nullable<string>; imageUrl?: Nullable<string> }, Chapter>;
   delete_chapter: Command<Id, null>;
   reparent_chapter: Command<{ chapterId: string; targetBookId: string }, { chapter: Chapter }>;
@@ -113,6 +117,8 @@ export interface CommandMap {
     null
   >;
   delete_scene: Command<Id, null>;
+  /** The scene's text (and title when given) with its word count and writing session, in one step. */
+  save_scene_content: Command<{ sceneId: string; content: string; title?: string }, null>;
   split_scene: Command<{ sceneId: string; paragraphIndex: number }, SplitResult>;
   merge_scenes: Command<{ sceneId: string; targetSceneId: string }, MergeResult>;
   reparent_scene: Command<{ sceneId: string; targetChapterId: string }, { scene: Scene }>;
@@ -258,6 +264,7 @@ export interface CommandMap {
   get_export_data: Command<{ bookId: string }, ExportData>;
 
   get_writing_stats: Command<Record<string, never>, WritingStats>;
+  record_writing_session: Command<{ wordsAdded: number; wordsRemoved: number }, null>;
   upsert_daily_goal: Command<{ wordCount: number }, null>;
   delete_daily_goal: Command<Record<string, never>, null>;
   upsert_monthly_goal: Command<{ wordCount: number; goalMonth: string }, null>;
@@ -281,14 +288,17 @@ export const COMMAND_ARGUMENT_KEYS = {
   update_project: ["id", "title", "premise", "genres", "toneTags", "targetAudience", "targetWordCount", "targetDate", "status"],
   delete_project: ["id"],
   fetch_canvas_data: ["projectId"],
+  get_canvas_data: ["projectId"],
   save_canvas_positions: ["projectId", "positions"],
   save_canvas_connections: ["projectId", "connections"],
   create_book: ["projectId", "title", "description", "imageUrl"],
   get_book: ["id"],
+  list_books: ["projectId"],
   update_book: ["id", "title", "description", "imageUrl"],
   delete_book: ["id"],
   create_chapter: ["bookId", "title", "summary", "imageUrl"],
   get_chapter: ["id"],
+  list_chapters: ["bookId"],
   update_chapter: ["id", "title", "summary", "imageUrl"],
   delete_chapter: ["id"],
   reparent_chapter: ["chapterId", "targetBookId"],
@@ -298,6 +308,7 @@ export const COMMAND_ARGUMENT_KEYS = {
   get_scene: ["sceneId"],
   update_scene: ["id", "title", "content", "status", "mood", "timeOfDay", "povCharacterId", "aiSummary", "imageUrl"],
   delete_scene: ["id"],
+  save_scene_content: ["sceneId", "content", "title"],
   split_scene: ["sceneId", "paragraphIndex"],
   merge_scenes: ["sceneId", "targetSceneId"],
   reparent_scene: ["sceneId", "targetChapterId"],
@@ -349,6 +360,7 @@ export const COMMAND_ARGUMENT_KEYS = {
   delete_book_revision: ["revisionId"],
   get_export_data: ["bookId"],
   get_writing_stats: [],
+  record_writing_session: ["wordsAdded", "wordsRemoved"],
   upsert_daily_goal: ["wordCount"],
   delete_daily_goal: [],
   upsert_monthly_goal: ["wordCount", "goalMonth"],
