@@ -1,6 +1,8 @@
 // Holds the typed command map to the native command table: the build writes, for each registered
 // command, the argument keys its handler reads (tests/command_keys), and this compares them.
 import { existsSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { COMMAND_ARGUMENT_KEYS } from "./commandMap";
 import { NOT_REGISTERED_COMMANDS } from "./unavailable";
@@ -10,11 +12,12 @@ interface NativeCommand {
   complete: boolean;
 }
 
-const listing = new URL("../../build/command-keys.json", import.meta.url);
+// Built from this file's own path: the bundler would take a literal new URL(..., import.meta.url) for an asset.
+const listing = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../build/command-keys.json");
 
 function nativeCommands(): Record<string, NativeCommand> {
   if (!existsSync(listing)) {
-    throw new Error(`${listing.pathname} is missing: build the native side first (bash scripts/build.sh)`);
+    throw new Error(`${listing} is missing: build the native side first (bash scripts/build.sh)`);
   }
   return (JSON.parse(readFileSync(listing, "utf8")) as { commands: Record<string, NativeCommand> }).commands;
 }

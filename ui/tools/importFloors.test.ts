@@ -2,10 +2,11 @@
 // The lint configuration holds the floors: each case is one import in one place, linted with the
 // committed configuration as the test command lints the tree.
 import { ESLint } from "eslint";
+import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { beforeAll, describe, expect, it } from "vitest";
 
-const root = fileURLToPath(new URL("../..", import.meta.url));
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const eslint = new ESLint({ cwd: root });
 
 async function findings(file: string, code: string): Promise<string[]> {
