@@ -18,8 +18,8 @@
 #include <string>
 
 #include "lib/args.h"
-#include "lib/dispatch.h"
-#include "lib/setup.h"
+#include "app/dispatch.h"
+#include "app/setup.h"
 
 namespace {
 
