@@ -107,7 +107,7 @@ describe("the Write pane under a canvas drag", () => {
     window.localStorage.clear();
   });
 
-  it("is not drawn again when positions move, and is when the manuscript changes", async () => {
+  it("is not drawn again when positions move, and is when the manuscript changes", { timeout: 15_000 }, async () => {
     const book = workspace({ scenes: [scene("s1", "c1", { title: "Arrival" })] });
     answerFrom(book);
     const store = createCanvasStore(canvasDataOf(book));
@@ -121,10 +121,15 @@ describe("the Write pane under a canvas drag", () => {
         </ModeContext.Provider>
       </CanvasStoreContext.Provider>,
     );
-    await act(async () => {
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    });
-    const settled = commits;
+    // Settled: the scene has loaded and nothing more is drawn for a while.
+    await screen.findByDisplayValue("Arrival", {}, { timeout: 4000 });
+    let settled = -1;
+    while (settled !== commits) {
+      settled = commits;
+      await act(async () => {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      });
+    }
     for (let x = 1; x <= 20; x += 1) act(() => store.setState((current) => moved(current, x)));
     expect(commits).toBe(settled);
 
