@@ -111,7 +111,7 @@ export function WriteTab() {
             key={selectedSceneId}
             projectId={projectId}
             sceneId={selectedSceneId}
-            projectBooks={canvasData.books}
+            projectBooks={manuscript.books}
             onNavigateScene={selectScene}
             onBack={goToPlan}
             onSceneDataReady={setSceneDetails}
