@@ -2,6 +2,7 @@ import { act, render } from "@testing-library/react";
 import { useState } from "react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FullCanvasData } from "../api/records";
+import { CanvasStoreContext, createCanvasStore } from "../shell/canvasStore";
 import { ModeContext, type Mode, type ModeContextValue } from "../shell/ModeContext";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { cacheKey } from "./model/positions";
@@ -30,23 +31,25 @@ const calls = (cmd: string) => bridgeCalls.filter((call) => call.cmd === cmd);
 interface Harness {
   setMode: (mode: Mode) => void;
   setData: (data: FullCanvasData) => void;
-  context: () => ModeContextValue;
+  context: () => ModeContextValue & { canvasData: FullCanvasData };
 }
 
 function renderPlan(initial: FullCanvasData) {
   const harness = {} as Harness;
+  const store = createCanvasStore(initial);
   function Workspace() {
     const [activeMode, setActiveMode] = useState<Mode>("plan");
-    const [canvasData, setCanvasData] = useState(initial);
     const [pendingSceneId, setPendingSceneId] = useState<string | null>(null);
-    const value: ModeContextValue = { activeMode, setActiveMode, projectId: "p1", projectTitle: "T", canvasData, setCanvasData, pendingSceneId, setPendingSceneId };
+    const value: ModeContextValue = { activeMode, setActiveMode, projectId: "p1", projectTitle: "T", pendingSceneId, setPendingSceneId };
     harness.setMode = setActiveMode;
-    harness.setData = setCanvasData;
-    harness.context = () => value;
+    harness.setData = (data) => store.setState(data);
+    harness.context = () => ({ ...value, canvasData: store.getState() });
     return (
-      <ModeContext.Provider value={value}>
-        <PlanTab />
-      </ModeContext.Provider>
+      <CanvasStoreContext.Provider value={store}>
+        <ModeContext.Provider value={value}>
+          <PlanTab />
+        </ModeContext.Provider>
+      </CanvasStoreContext.Provider>
     );
   }
   const view = render(<Workspace />);

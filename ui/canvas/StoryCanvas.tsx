@@ -23,7 +23,7 @@ import type { FullCanvasData } from "../api/records";
 import { CharacterModal, PlaceModal } from "../bible";
 import { BookModal } from "../projects/BookModal";
 import { ChapterModal } from "../projects/ChapterModal";
-import { newUuid } from "../shell/newUuid";
+import { newUuid } from "../shared/newUuid";
 import { SceneModal } from "../write/SceneModal";
 import { registerPendingFlush } from "../write/saveQueue";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";

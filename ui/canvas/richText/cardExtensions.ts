@@ -6,7 +6,7 @@ import TextAlign from "@tiptap/extension-text-align";
 import { Color, TextStyle } from "@tiptap/extension-text-style";
 import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
-import { safeCssColor } from "../../write/editor/cssColor";
+import { safeCssColor } from "../../shared/cssColor";
 
 export type ParagraphAlignment = "left" | "center" | "right";
 
