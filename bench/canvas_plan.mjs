@@ -109,9 +109,12 @@ async function bigProject(app) {
      const chapterIds = [];
      for (let c = 0; c < chapters; c += 1) chapterIds.push((await bridge.invoke("create_chapter", { bookId: bookIds[c % books], title: "Chapter " + c, summary: null, imageUrl: null })).id);
      const sceneIds = [];
-     for (let s = 0; s < scenes; s += 1) {
-       const scene = await bridge.invoke("create_scene", { chapterId: chapterIds[s % chapters], title: "Scene " + s, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null });
-       sceneIds.push(scene.id);
+     for (let s = 0; s < scenes; s += 50) {
+       const batch = [];
+       for (let t = s; t < Math.min(s + 50, scenes); t += 1) {
+         batch.push(bridge.invoke("create_scene", { chapterId: chapterIds[t % chapters], title: "Scene " + t, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null }));
+       }
+       for (const scene of await Promise.all(batch)) sceneIds.push(scene.id);
      }
      const positions = sceneIds.map((id, s) => ({ entity_type: "scene", entity_id: id, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false }));
      for (let a = 0; a < anchors; a += 1) positions.push({ entity_type: "anchor", entity_id: "anchor-" + a, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
@@ -174,6 +177,8 @@ await modelBenchmark();
 
 const app = await startApp();
 try {
+  // Making 2,000 scenes through the bridge takes longer than a script's usual allowance.
+  await app.driver.manage().setTimeouts({ script: 600_000 });
   const large = await bigProject(app);
   const empty = (await ok(app.invoke("create_project", { title: "Empty", genres: [] }))).id;
   await app.driver.executeScript("localStorage.setItem('quorvel:canvas-tutorial-complete', '1');");
