@@ -72,10 +72,19 @@ struct Frame {
   std::size_t index = 0;          // element being read (arrays)
 };
 
+// Thrown by the parse callback to stop at the first level too deep.
+struct TooDeep {};
+
 }  // namespace
+
+std::string too_deep_text() {
+  return "JSON nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+}
 
 ParsedArguments parse_arguments(std::string_view text) {
   ParsedArguments parsed;
+  // The parser ends its input at a NUL byte and would ignore what follows.
+  if (text.find('\0') != std::string_view::npos) return parsed;
   std::vector<Frame> frames;
   auto element_done = [&frames] {
     if (!frames.empty() && !frames.back().is_object) ++frames.back().index;
@@ -123,9 +132,18 @@ ParsedArguments parse_arguments(std::string_view text) {
     }
     return true;
   };
-  parsed.value = Json::parse(text.begin(), text.end(), [&](int, Json::parse_event_t event, Json& value) {
-    return note(event, value);
-  }, false);
+  try {
+    parsed.value = Json::parse(text.begin(), text.end(), [&](int depth, Json::parse_event_t event, Json& value) {
+      // `depth` counts the levels already open around this one.
+      bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+      if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+      return note(event, value);
+    }, false);
+  } catch (const TooDeep&) {
+    parsed.value = Json();
+    parsed.too_deep = true;
+    return parsed;
+  }
   parsed.valid = !parsed.value.is_discarded();
   return parsed;
 }
@@ -139,8 +157,8 @@ std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repe
   return below;
 }
 
-Args::Args(const Json* object, std::string command, const RepeatedKey* repeated)
-    : object_(object), command_(std::move(command)), repeated_(repeated) {}
+Args::Args(const Json* object, std::string command, const RepeatedKey* repeated, std::uint64_t arrival)
+    : object_(object), command_(std::move(command)), repeated_(repeated), arrival_(arrival) {}
 
 const RepeatedKey* Args::repeated_within(const char* key) const {
   if (repeated_ == nullptr || repeated_->path.size() < 2) return nullptr;

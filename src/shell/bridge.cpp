@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/dispatch.h"
+#include "lib/envelope.h"
 #include "lib/runtime.h"
 
 namespace qt::shell {
@@ -60,24 +61,25 @@ void Bridge::reply_later(ReplySink reply, std::string envelope) {
 
 void Bridge::handle(BridgeCall call, ReplySink reply) {
   ++in_flight_;
-  ParsedArguments parsed = parse_arguments(call.message);
-  Json& message = parsed.value;
-  if (!parsed.valid || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-    reply(err_envelope("malformed bridge message: expected {\"cmd\": NAME, \"args\": {...}}"));
+  // Any text a page posts is read here, before the key is checked: the read
+  // refuses what later walks of the value could not survive.
+  Result<Envelope> message = read_envelope(call.message);
+  if (!message) {
+    reply(err_envelope("malformed bridge message: " + message.error().text));
     --in_flight_;
     return;
   }
-  std::string command = message["cmd"].get<std::string>();
+  const std::string& command = message->command;
   // Only the top frame of our own page in window "main" holds the key.
-  bool trusted = message.contains("key") && message["key"].is_string() && message["key"].get<std::string>() == key_ &&
-                 call.caller.local_origin && call.caller.window_label == main_window(context_).label;
+  bool trusted = message->key == key_ && call.caller.local_origin &&
+                 call.caller.window_label == main_window(context_).label;
   if (!trusted) {
     reply(err_envelope(not_allowed_text(command)));
     --in_flight_;
     return;
   }
-  Json args = message.contains("args") && !message["args"].is_null() ? message["args"] : Json::object();
-  route(command, args, repeated_below(parsed.repeated, "args"), call, std::move(reply));
+  Json args = message->args && !message->args->is_null() ? std::move(*message->args) : Json::object();
+  route(command, args, std::move(message->repeated), call, std::move(reply));
 }
 
 void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated,
