@@ -148,6 +148,21 @@ ParsedArguments parse_arguments(std::string_view text) {
   return parsed;
 }
 
+std::optional<Json> parse_stored_json(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  try {
+    Json parsed = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t event, Json&) {
+      bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+      if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+      return true;
+    }, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repeated, const char* key) {
   if (!repeated || repeated->path.size() < 2) return std::nullopt;
   const auto* top = std::get_if<std::string>(&repeated->path.front());

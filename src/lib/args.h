@@ -58,6 +58,10 @@ struct ParsedArguments {
 // The refusal of a text nested deeper than kMaxJsonDepth.
 std::string too_deep_text();
 
+// JSON text kept in the database (a restored file may hold anything): the
+// value, or nullopt when it is not one JSON value or nests past the bound.
+std::optional<Json> parse_stored_json(std::string_view text);
+
 // Parses an argument text, noting the first key given twice in any object.
 // Refused (valid false): text that is not exactly one JSON value (a NUL byte
 // included, which the parser would take for the end), and values nested more

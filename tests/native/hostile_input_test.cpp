@@ -233,5 +233,15 @@ TEST_F(HostileInput, TheRunnerRefusesEachLineWritesNothingAndGoesOn) {
   EXPECT_EQ(lines.back()["ok"].size(), 1u);
 }
 
+TEST_F(HostileInput, StoredTextNestedTooDeepReadsAsNone) {
+  // A restored file or another tool can store anything in a JSON column.
+  std::string character = add_character("Mara");
+  exec("UPDATE characters SET traits = '" + nested_arrays(kDeep) + "' WHERE id = '" + character + "'");
+  exec("INSERT INTO book_layout_settings (book_id, layout_settings, updated_at) VALUES ('" + book_id + "', '" +
+       nested_objects(kDeep) + "', 'now')");
+  EXPECT_EQ(ok("get_character", {{"id", character}})["traits"], Json::array());
+  EXPECT_EQ(ok("get_book_layout_settings", {{"bookId", book_id}})["layoutSettings"], nullptr);
+}
+
 }  // namespace
 }  // namespace qt::testing
