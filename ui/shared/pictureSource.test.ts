@@ -11,6 +11,7 @@ describe("pictureSource", () => {
     ["an uploaded picture", uploaded],
     ["a data: picture", "data:image/png;base64,iVBORw0KGgo="],
     ["a jpeg data: picture", "data:image/jpeg;base64,/9j/4AAQ"],
+    ["an SVG ornament the page drew", "data:image/svg+xml;base64,PHN2Zz4="],
     ["a bundled icon", "/icons/quorvel-icon-characters.svg"],
   ];
   it.each(shown)("shows %s", (_name, address) => {
@@ -30,7 +31,7 @@ describe("pictureSource", () => {
     ["a leading blank", " asset://localhost/a.png"],
     ["upper-case scheme", "ASSET://localhost/a.png"],
     ["a file address", "file:///etc/passwd"],
-    ["a data: SVG", "data:image/svg+xml;base64,PHN2Zz4="],
+    ["a data: SVG that is not base64", "data:image/svg+xml,<svg onload=x>"],
     ["a data: text", "data:text/html;base64,PGI+"],
     ["a data: picture that is not base64", "data:image/png,<svg>"],
     ["a javascript: address", "javascript:alert(1)"],
@@ -65,7 +66,8 @@ describe("pictures in the interface", () => {
       const text = readFileSync(file, "utf8");
       const imgTags = text.match(/<img\b[^>]*>/g) ?? [];
       for (const tag of imgTags) {
-        if (!/src=\{source\}/.test(tag) || !text.includes("pictureSource(")) offenders.push(`${path.relative(uiRoot, file)}: ${tag}`);
+        const checked = /src=(?:\{source\}|"\$\{escapeHtml\(source\)\}")/.test(tag);
+        if (!checked || !text.includes("pictureSource(")) offenders.push(`${path.relative(uiRoot, file)}: ${tag}`);
       }
       if (/backgroundImage|background-image|new Image\(/.test(text)) offenders.push(`${path.relative(uiRoot, file)}: a picture outside <img>`);
     }

@@ -3,12 +3,13 @@
 // image element as it stands, an http address would make the page fetch it. Only these load:
 // - files of the uploads folder through the asset protocol ("asset://localhost/" + encoded path),
 //   which is what an upload stores;
-// - data: pictures the page made itself (raster types, base64), which fetch nothing;
+// - data: pictures the page made itself (base64; an SVG shown as an image runs no script and loads
+//   nothing), which fetch nothing;
 // - the app's own bundled icons ("/icons/<name>.svg" or ".png").
 // Anything else answers null, and the caller draws the entity's placeholder instead.
 
 const ASSET_PREFIX = "asset://localhost/";
-const DATA_PICTURE = /^data:image\/(?:png|jpeg|gif|webp);base64,[A-Za-z0-9+/]+={0,2}$/;
+const DATA_PICTURE = /^data:image\/(?:png|jpeg|gif|webp|svg\+xml);base64,[A-Za-z0-9+/]+={0,2}$/;
 const BUNDLED_ICON = /^\/icons\/[A-Za-z0-9][A-Za-z0-9_-]*(?:@2x)?\.(?:svg|png)$/;
 // Percent-encoded path characters only: no blanks, controls, quotes or backslashes, which a browser
 // would strip or reinterpret before it resolves the address.
