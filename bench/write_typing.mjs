@@ -1,10 +1,14 @@
-// Interface benchmark of the Write tab in the real window: the time a keystroke takes in a
-// 20,000-word scene against the same keystroke in an empty scene, and the autosave's round trip for
-// that scene against an empty scene's save and a bare bridge call, all measured in one run and
-// reported as ratios.
+// Interface benchmark of the Write tab in the real window: the time from a key press to the next
+// drawn frame in scenes of 0, 20,000 and 100,000 words, as ratios to the empty scene, and the
+// autosave's round trip for each scene against a bare bridge call.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
 //   xvfb-run -a node bench/write_typing.mjs
+//
+// Each round opens every scene afresh (the workspace is left and entered again, so the scene is read
+// and its editor built anew), checks that the editor holds the scene's text, and types real key
+// events through WebDriver, one at a time. The rounds interleave the scenes; each figure is the median
+// of all its keystrokes. The scenes are put back to their own text between rounds.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
 import { createRequire } from "node:module";
@@ -13,18 +17,35 @@ import { startApp } from "../tests/e2e/lib/app.mjs";
 // The WebDriver client is installed with the end-to-end tests.
 const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
-const WORDS = 20_000;
-const KEYSTROKES = 400;
-const SAVES = 50;
-const WAIT_MS = 30_000;
+const SIZES = [0, 20_000, 100_000];
+const ROUNDS = 5;
+const KEYS_PER_ROUND = 30;
+const WARM_UP_KEYS = 5;
+const SAVES = 30;
+const WAIT_MS = 60_000;
 
+const VOCABULARY = (
+  "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that " +
+  "with for on as his her they at by from but not this had were which be have one all their there " +
+  "window morning water light shadow door quiet voice letter answer river garden silver iron winter"
+).split(" ");
+
+/** Paragraphs of 120 to 320 words, with sentences, as a chapter of prose is. */
 function sceneText(words) {
-  const vocabulary = ["harbour", "lantern", "tide", "keeper", "fog", "rope", "gull", "stone", "night", "bell"];
   const paragraphs = [];
-  for (let written = 0; written < words; written += 50) {
-    const count = Math.min(50, words - written);
-    const line = Array.from({ length: count }, (_, i) => vocabulary[(written + i) % vocabulary.length]).join(" ");
-    paragraphs.push(`<p>${line}.</p>`);
+  let seed = 7;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  for (let written = 0; written < words; ) {
+    const length = Math.min(120 + (next() % 200), words - written);
+    const parts = [];
+    for (let i = 0; i < length; i += 1) {
+      let word = VOCABULARY[next() % VOCABULARY.length];
+      if (i === 0 || parts[i - 1].endsWith(".")) word = word[0].toUpperCase() + word.slice(1);
+      if (i === length - 1 || next() % 14 === 0) word += ".";
+      parts.push(word);
+    }
+    paragraphs.push(`<p>${parts.join(" ")}</p>`);
+    written += length;
   }
   return paragraphs.join("");
 }
@@ -35,58 +56,66 @@ async function ok(reply) {
   return answer.ok;
 }
 
-async function makeScene(app, chapterId, title, content) {
-  const scene = await ok(
-    app.invoke("create_scene", {
-      chapterId,
-      title,
-      content,
-      mood: null,
-      timeOfDay: null,
-      status: null,
-      povCharacterId: null,
-      imageUrl: null,
-    }),
-  );
-  return scene.id;
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-/** Mean milliseconds with the fastest and slowest tenth left out: the page's clock ticks in whole milliseconds. */
-const TRIMMED_MEAN = `(times) => { times.sort((a, b) => a - b); const cut = Math.floor(times.length / 10); const kept = times.slice(cut, times.length - cut); return kept.reduce((sum, t) => sum + t, 0) / kept.length; }`;
+// In the page: every key press records the time from the key event to the end of the next frame
+// (the frame's callback, then one task hop, so the drawing of that frame is included).
+const LISTEN = `
+  window.__keyToFrame = [];
+  if (!window.__keyToFrameListening) {
+    window.__keyToFrameListening = true;
+    document.addEventListener("keydown", (event) => {
+      const start = event.timeStamp;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.__keyToFrame.push(performance.now() - start);
+        channel.port2.postMessage(0);
+      });
+    }, true);
+  }`;
 
-/** Milliseconds per keystroke, each typed through the browser's own text insertion. */
-async function keystrokeMs(app, projectId, sceneId) {
+async function openScene(app, projectId, scene) {
   const { driver } = app;
-  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${sceneId}`);
-  const editable = await driver.wait(until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
-  await driver.wait(async () => (await driver.executeScript("return !!document.querySelector('.ProseMirror').editor")), WAIT_MS);
-  await editable.click();
-  return driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     const count = arguments[0];
-     const editor = document.querySelector(".ProseMirror").editor;
-     editor.commands.focus("end");
-     // Lets the editor's reading of the change and the interface's redraw run before the clock stops.
-     const hop = () => new Promise((resolve) => { const channel = new MessageChannel(); channel.port1.onmessage = () => resolve(); channel.port2.postMessage(0); });
-     (async () => {
-       const times = [];
-       for (let i = 0; i < count + 20; i += 1) {
-         const start = performance.now();
-         document.execCommand("insertText", false, i % 6 === 5 ? " " : "a");
-         await hop();
-         await hop();
-         void document.body.offsetHeight;
-         if (i >= 20) times.push(performance.now() - start);
-       }
-       done((${TRIMMED_MEAN})(times));
-     })().catch(() => done(-1));`,
-    KEYSTROKES,
+  // Leaving the workspace closes the writing view; its unsaved keys are stored before the reset.
+  await driver.executeScript("window.location.hash = '#/';");
+  await driver.wait(async () => (await driver.findElements(By.css(".ProseMirror"))).length === 0, WAIT_MS);
+  await app.run("await window.__quorvelFlushPendingSaves?.(20000);");
+  await ok(app.invoke("update_scene", { id: scene.id, title: scene.title, content: scene.content ?? "" }));
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${scene.id}`);
+  await driver.wait(until.elementLocated(By.css(`input[aria-label="Scene title"][value="${scene.title}"]`)), WAIT_MS);
+  await driver.wait(async () => driver.executeScript("return !!document.querySelector('.ProseMirror')?.editor"), WAIT_MS);
+  const held = await driver.executeScript(
+    "const editor = document.querySelector('.ProseMirror').editor; return editor.storage.characterCount.words();",
   );
+  if (held !== scene.words) throw new Error(`the editor of "${scene.title}" holds ${held} words, not ${scene.words}`);
+  await driver.executeScript(`document.querySelector('.ProseMirror').editor.commands.focus('end'); ${LISTEN}`);
 }
 
-/** Milliseconds of a call through the page's bridge. */
+/** Milliseconds from key press to frame, one key at a time. */
+async function typeKeys(app, count) {
+  const { driver } = app;
+  const times = [];
+  for (let i = 0; i < count + WARM_UP_KEYS; i += 1) {
+    await driver.actions().sendKeys(i % 6 === 5 ? " " : "a").perform();
+    const measured = await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const wanted = arguments[0];
+       const poll = () => (window.__keyToFrame.length >= wanted ? done(window.__keyToFrame[wanted - 1]) : setTimeout(poll, 1));
+       poll();`,
+      i + 1,
+    );
+    if (i >= WARM_UP_KEYS) times.push(measured);
+  }
+  return times;
+}
+
+/** Milliseconds of a call through the page's bridge, median of `SAVES`. */
 async function roundTripMs(app, cmd, args) {
-  return app.run(
+  const times = await app.run(
     `const [cmd, args, count] = arguments;
      const times = [];
      for (let i = 0; i < count; i += 1) {
@@ -94,33 +123,65 @@ async function roundTripMs(app, cmd, args) {
        await bridge.invoke(cmd, args);
        times.push(performance.now() - start);
      }
-     return (${TRIMMED_MEAN})(times);`,
+     return times;`,
     cmd,
     args,
     SAVES,
   );
+  return median(times);
 }
 
 const app = await startApp();
 try {
+  await app.driver.manage().setTimeouts({ script: WAIT_MS });
   const project = await ok(app.invoke("create_project", { title: "Benchmark", genres: [] }));
   const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Book", description: null, imageUrl: null }));
   const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "Chapter", summary: null, imageUrl: null }));
-  const longText = sceneText(WORDS);
-  const emptyScene = await makeScene(app, chapter.id, "Empty", null);
-  const longScene = await makeScene(app, chapter.id, "Long", longText);
+  const scenes = [];
+  for (const words of SIZES) {
+    const content = words === 0 ? null : sceneText(words);
+    const title = `Scene of ${words} words`;
+    const created = await ok(
+      app.invoke("create_scene", {
+        chapterId: chapter.id,
+        title,
+        content,
+        mood: null,
+        timeOfDay: null,
+        status: null,
+        povCharacterId: null,
+        imageUrl: null,
+      }),
+    );
+    scenes.push({ id: created.id, title, content, words });
+  }
 
-  const emptyKey = await keystrokeMs(app, project.id, emptyScene);
-  const longKey = await keystrokeMs(app, project.id, longScene);
+  const samples = new Map(SIZES.map((words) => [words, []]));
+  for (let round = 0; round < ROUNDS; round += 1) {
+    // A different order each round, so no size always comes first after a restart of the workspace.
+    const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
+    for (const scene of order) {
+      await openScene(app, project.id, scene);
+      samples.get(scene.words).push(...(await typeKeys(app, KEYS_PER_ROUND)));
+    }
+  }
+  await app.driver.executeScript("window.location.hash = '#/';");
+  await app.run("await window.__quorvelFlushPendingSaves?.(20000);");
+
+  const empty = median(samples.get(0));
+  const label = (words) => `${words.toLocaleString("en-US")}-word scene`;
+  console.log(`key to frame, ${ROUNDS} interleaved rounds of ${KEYS_PER_ROUND} keys per scene, medians:`);
+  for (const words of SIZES) {
+    const value = median(samples.get(words));
+    console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / empty).toFixed(2)}`);
+  }
+
   const bare = await roundTripMs(app, "list_projects", {});
-  const emptySave = await roundTripMs(app, "update_scene", { id: emptyScene, title: "Empty", content: "<p></p>" });
-  const longSave = await roundTripMs(app, "update_scene", { id: longScene, title: "Long", content: longText });
-
-  const line = (name, value, baseline, baselineName) =>
-    console.log(`${name.padEnd(34)} ${value.toFixed(3)} ms   ${baselineName} ${baseline.toFixed(3)} ms   ratio ${(value / baseline).toFixed(2)}`);
-  line(`keystroke, ${WORDS.toLocaleString("en-US")}-word scene`, longKey, emptyKey, "empty scene");
-  line(`autosave, ${WORDS.toLocaleString("en-US")}-word scene`, longSave, emptySave, "empty scene");
-  line(`autosave, ${WORDS.toLocaleString("en-US")}-word scene`, longSave, bare, "bare call");
+  console.log(`autosave round trip, median of ${SAVES}; bare call (list_projects) ${bare.toFixed(2)} ms:`);
+  for (const scene of scenes) {
+    const save = await roundTripMs(app, "update_scene", { id: scene.id, title: scene.title, content: scene.content ?? "" });
+    console.log(`  ${label(scene.words).padEnd(20)} ${save.toFixed(2).padStart(8)} ms   ratio to bare call ${(save / bare).toFixed(2)}`);
+  }
 } finally {
   await app.quit();
 }

@@ -6,11 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-if [ -f package.json ]; then
-  npm ci --no-audit --no-fund
-  npm run build
-  npm run check:dist
-fi
+npm ci --no-audit --no-fund
+npm run build
+npm run check:dist
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

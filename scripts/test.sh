@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native (CTest), interface (Vitest)
-# and end-to-end (the real window under Xvfb).
+# Builds everything and runs every test: native (CTest; clang's thread-safety
+# analysis; clang-format and clang-tidy on the code changed since main),
+# interface (Vitest) and end-to-end (the real window under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,12 +9,11 @@ bash scripts/build.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
+node scripts/check-native.mjs threads
+node scripts/check-native.mjs format
+node scripts/check-native.mjs tidy
 
-if [ -f package.json ]; then
-  npm run typecheck
-  npm test
-fi
+npm run typecheck
+npm test
 
-if [ -f tests/e2e/run.sh ]; then
-  bash tests/e2e/run.sh
-fi
+bash tests/e2e/run.sh

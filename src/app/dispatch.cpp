@@ -50,10 +50,8 @@ Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, co
     Result<Json> result = entry.handler(decoded, *state);
     if (!result) return Reply{false, Json(result.error().text)};
     return Reply{true, std::move(*result)};
-  } catch (const ArgumentError& e) {
-    return Reply{false, Json("invalid args `" + e.key + "` for command `" + name + "`: " + e.reason)};
   } catch (const std::exception& e) {
-    return Reply{false, Json(std::string(e.what()))};
+    return Reply{false, Json(exception_text(e, name))};
   }
 }
 

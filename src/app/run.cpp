@@ -15,7 +15,7 @@
 namespace qt {
 namespace {
 
-constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+constexpr std::size_t kContextStackSize = std::size_t{8} * 1024 * 1024;
 
 struct ContextJob {
   shell::AssetSet assets;
@@ -37,7 +37,6 @@ void run(int argc, char** argv) {
   shell::register_plugin(builder, "fs");
   shell::register_plugin(builder, "dialog");
   builder.setup_hook = [] { setup_hook(resolve_app_data_dir(), stdout); };
-  builder.dispatch_table = true;
 
   ContextJob job{shell::embedded_asset_set(), std::nullopt};
   pthread_attr_t attributes;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/scenes.h"
 #include "db/rows.h"
 #include "db/sequence.h"
 #include "db/update.h"
@@ -10,20 +11,12 @@
 namespace qt {
 namespace {
 
-// Children first, so no foreign key is left pointing at a removed row.
-constexpr std::array<const char*, 10> kDeleteBookStatements{
-    "DELETE FROM scene_characters WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
-    "WHERE c.book_id = ?)",
-    "DELETE FROM scene_places WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
-    "WHERE c.book_id = ?)",
-    "DELETE FROM scene_revisions WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
-    "WHERE c.book_id = ?)",
-    "DELETE FROM perspective_characters WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
-    "JOIN scenes s ON p.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id WHERE c.book_id = ?)",
-    "DELETE FROM perspective_places WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
-    "JOIN scenes s ON p.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id WHERE c.book_id = ?)",
-    "DELETE FROM scene_perspectives WHERE scene_id IN (SELECT s.id FROM scenes s JOIN chapters c "
-    "ON s.chapter_id = c.id WHERE c.book_id = ?)",
+constexpr const char* kBookScenes =
+    "SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id WHERE c.book_id = ?";
+
+// After the scenes' own dependents, children first, so no foreign key is left
+// pointing at a removed row.
+constexpr std::array<const char*, 4> kDeleteBookStatements{
     "DELETE FROM scenes WHERE chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)",
     "DELETE FROM chapters WHERE book_id = ?",
     "DELETE FROM book_layout_settings WHERE book_id = ?",
@@ -99,6 +92,7 @@ Result<Json> update_book_impl(Pool& pool, const BookUpdate& update) {
 
 Result<void> delete_book_impl(Pool& pool, const std::string& id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
+    QT_TRY(delete_scene_dependents(conn, kBookScenes, id));
     for (const char* sql : kDeleteBookStatements) QT_TRY(conn.execute(sql, id));
     return conn.execute("DELETE FROM books WHERE id = ?", id);
   });

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <span>
-#include <string_view>
 
 #include "db/rows.h"
 #include "lib/clock.h"
@@ -21,91 +19,28 @@ constexpr const char* kInsertConnection =
     "INSERT INTO canvas_connections (id, project_id, from_type, from_id, to_type, to_id, connection_type, label, "
     "source_handle, target_handle) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-constexpr std::array<const char*, 7> kPositionFields{"entity_type", "entity_id", "x",        "y",
-                                                     "width",       "height",    "collapsed"};
-constexpr std::array<const char*, 8> kConnectionFields{"from_type",       "from_id", "to_type",       "to_id",
-                                                       "connection_type", "label",   "source_handle", "target_handle"};
+constexpr std::array<RecordField, 7> kPositionFields{{
+    {"entity_type", FieldKind::text},
+    {"entity_id", FieldKind::text},
+    {"x", FieldKind::number},
+    {"y", FieldKind::number},
+    {"width", FieldKind::number},
+    {"height", FieldKind::number},
+    {"collapsed", FieldKind::boolean},
+}};
+constexpr RecordForm kPositionForm{"PositionInput", kPositionFields};
 
-// Reads the fields of one list element, given as an object or as an array of
-// the values in field order; every refusal names the element and the struct.
-class ElementReader {
- public:
-  ElementReader(const Json& element, std::size_t index, const char* key, std::string_view struct_name,
-                std::span<const char* const> fields, const RepeatedKey* repeated)
-      : element_(element), index_(index), key_(key), struct_name_(struct_name), fields_(fields) {
-    // The parser kept the last of a repeated key; the text said it twice, which is refused.
-    if (repeated != nullptr && repeated->path.size() == 3 && element.is_object()) {
-      const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
-      const auto* field = std::get_if<std::string>(&repeated->path[2]);
-      if (at != nullptr && *at == index && field != nullptr) {
-        fail_element("duplicate field `" + *field + "` of " + std::string(struct_name));
-      }
-    }
-    if (element.is_array()) {
-      if (element.size() != fields.size()) {
-        fail_element("invalid length " + std::to_string(element.size()) + ", expected " +
-                     std::string(struct_name) + " with " + std::to_string(fields.size()) + " elements");
-      }
-    } else if (!element.is_object()) {
-      fail_element(type_mismatch(element, struct_name));
-    }
-  }
-
-  std::string text(std::size_t field) const {
-    const Json& value = required(field);
-    if (!value.is_string()) fail_field(field, value, "a string");
-    return value.get<std::string>();
-  }
-
-  // Absent and null both mean none.
-  std::optional<std::string> optional_text(std::size_t field) const {
-    const Json* value = find(field);
-    if (value == nullptr || value->is_null()) return std::nullopt;
-    if (!value->is_string()) fail_field(field, *value, "a string or null");
-    return value->get<std::string>();
-  }
-
-  // Any JSON number; an integer past 2^53 becomes the nearest double.
-  double number(std::size_t field) const {
-    const Json& value = required(field);
-    if (!value.is_number()) fail_field(field, value, "f64");
-    return value.get<double>();
-  }
-
-  bool boolean(std::size_t field) const {
-    const Json& value = required(field);
-    if (!value.is_boolean()) fail_field(field, value, "a boolean");
-    return value.get<bool>();
-  }
-
- private:
-  const Json* find(std::size_t field) const {
-    if (element_.is_array()) return &element_[field];
-    auto it = element_.find(fields_[field]);
-    return it == element_.end() ? nullptr : &*it;
-  }
-
-  const Json& required(std::size_t field) const {
-    const Json* value = find(field);
-    if (value == nullptr) fail_element("missing field `" + std::string(fields_[field]) + "` of " + std::string(struct_name_));
-    return *value;
-  }
-
-  [[noreturn]] void fail_field(std::size_t field, const Json& value, std::string_view expected) const {
-    fail_element(type_mismatch(value, expected) + " in field `" + fields_[field] + "` of " +
-                 std::string(struct_name_));
-  }
-
-  [[noreturn]] void fail_element(const std::string& detail) const {
-    throw ArgumentError(key_, detail + " at element " + std::to_string(index_));
-  }
-
-  const Json& element_;
-  std::size_t index_;
-  const char* key_;
-  std::string_view struct_name_;
-  std::span<const char* const> fields_;
-};
+constexpr std::array<RecordField, 8> kConnectionFields{{
+    {"from_type", FieldKind::text},
+    {"from_id", FieldKind::text},
+    {"to_type", FieldKind::text},
+    {"to_id", FieldKind::text},
+    {"connection_type", FieldKind::text},
+    {"label", FieldKind::optional_text},
+    {"source_handle", FieldKind::optional_text},
+    {"target_handle", FieldKind::optional_text},
+}};
+constexpr RecordForm kConnectionForm{"ConnectionInput", kConnectionFields};
 
 // A card's size is drawn and laid out by the interface: one that is not a
 // positive finite number, or is past any canvas (a JSON number like 1e400
@@ -121,34 +56,25 @@ double card_extent(double value, double fallback) {
 
 double coordinate(double value) { return std::isfinite(value) ? value : 0; }
 
-const Json& require_list(const Json& list, const char* key) {
-  if (!list.is_array()) throw ArgumentError(key, type_mismatch(list, "a sequence"));
-  return list;
-}
-
 }  // namespace
 
 std::vector<PositionInput> decode_positions(const Json& list, const char* key, const RepeatedKey* repeated) {
-  std::vector<PositionInput> positions;
-  positions.reserve(require_list(list, key).size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    ElementReader read(list[i], i, key, "struct PositionInput", kPositionFields, repeated);
-    positions.push_back(PositionInput{read.text(0), read.text(1), coordinate(read.number(2)),
-                                      coordinate(read.number(3)), card_extent(read.number(4), kDefaultCardWidth),
-                                      card_extent(read.number(5), kDefaultCardHeight), read.boolean(6)});
-  }
-  return positions;
+  return decode_records(list, key, kPositionForm, repeated, [](const RecordReader& read) {
+    return PositionInput{read.text(0),
+                         read.text(1),
+                         coordinate(read.number(2)),
+                         coordinate(read.number(3)),
+                         card_extent(read.number(4), kDefaultCardWidth),
+                         card_extent(read.number(5), kDefaultCardHeight),
+                         read.boolean(6)};
+  });
 }
 
 std::vector<ConnectionInput> decode_connections(const Json& list, const char* key, const RepeatedKey* repeated) {
-  std::vector<ConnectionInput> connections;
-  connections.reserve(require_list(list, key).size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    ElementReader read(list[i], i, key, "struct ConnectionInput", kConnectionFields, repeated);
-    connections.push_back(ConnectionInput{read.text(0), read.text(1), read.text(2), read.text(3), read.text(4),
-                                          read.optional_text(5), read.optional_text(6), read.optional_text(7)});
-  }
-  return connections;
+  return decode_records(list, key, kConnectionForm, repeated, [](const RecordReader& read) {
+    return ConnectionInput{read.text(0), read.text(1),          read.text(2),          read.text(3),
+                           read.text(4), read.optional_text(5), read.optional_text(6), read.optional_text(7)};
+  });
 }
 
 Json read_canvas_position(const Statement& row) {

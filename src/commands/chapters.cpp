@@ -1,7 +1,6 @@
 #include "commands/chapters.h"
 
-#include <array>
-
+#include "commands/scenes.h"
 #include "db/rows.h"
 #include "db/sequence.h"
 #include "db/update.h"
@@ -15,16 +14,7 @@ constexpr const char* kChapterRead =
     "FROM chapters c\n"
     "JOIN books b ON c.book_id = b.id\n";
 
-constexpr std::array<const char*, 6> kDeleteChapterStatements{
-    "DELETE FROM scene_characters WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
-    "DELETE FROM scene_places WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
-    "DELETE FROM scene_revisions WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
-    "DELETE FROM perspective_characters WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
-    "JOIN scenes s ON p.scene_id = s.id WHERE s.chapter_id = ?)",
-    "DELETE FROM perspective_places WHERE perspective_id IN (SELECT p.id FROM scene_perspectives p "
-    "JOIN scenes s ON p.scene_id = s.id WHERE s.chapter_id = ?)",
-    "DELETE FROM scene_perspectives WHERE scene_id IN (SELECT id FROM scenes WHERE chapter_id = ?)",
-};
+constexpr const char* kChapterScenes = "SELECT id FROM scenes WHERE chapter_id = ?";
 
 }  // namespace
 
@@ -96,7 +86,7 @@ Result<Json> update_chapter_impl(Pool& pool, const ChapterUpdate& update) {
 
 Result<void> delete_chapter_impl(Pool& pool, const std::string& id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
-    for (const char* sql : kDeleteChapterStatements) QT_TRY(conn.execute(sql, id));
+    QT_TRY(delete_scene_dependents(conn, kChapterScenes, id));
     QT_TRY(conn.execute("DELETE FROM scenes WHERE chapter_id = ?", id));
     return conn.execute("DELETE FROM chapters WHERE id = ?", id);
   });

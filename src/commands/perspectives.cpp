@@ -4,7 +4,6 @@
 
 #include "commands/save_order.h"
 #include "commands/text.h"
-#include "commands/writing_stats.h"
 #include "db/rows.h"
 #include "db/sequence.h"
 #include "db/update.h"
@@ -150,12 +149,7 @@ Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspecti
 Result<Json> update_perspective_impl(Pool& pool, const PerspectiveUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("title", update.title);
-  std::optional<std::int64_t> words;
-  if (update.content) {
-    words = word_count(*update.content);
-    set.set("content", *update.content);
-    set.set("word_count", *words);
-  }
+  std::optional<std::int64_t> words = set_text(set, update.content);
   set.set_given("ai_summary", update.ai_summary);
   set.set_given("pov_character_id", update.pov_character_id);
   set.set_given("mood", update.mood);
@@ -164,8 +158,7 @@ Result<Json> update_perspective_impl(Pool& pool, const PerspectiveUpdate& update
   set.set_given("chapter_id", update.chapter_id);
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
     if (update.chapter_id) QT_TRY(require_row(conn, "SELECT 1 FROM chapters WHERE id = ?", *update.chapter_id));
-    if (words) QT_TRY(record_word_change(conn, "scene_perspectives", update.id, *words));
-    QT_TRY(set.run(conn, "scene_perspectives", update.id));
+    QT_TRY(run_text_update(conn, "scene_perspectives", update.id, set, words));
     return load_perspective(conn, update.id);
   });
 }

@@ -5,26 +5,35 @@
 
 #include "commands/save_order.h"
 #include "commands/text.h"
-#include "commands/writing_stats.h"
 #include "db/rows.h"
 #include "db/sequence.h"
 #include "db/update.h"
 #include "lib/clock.h"
+#include "lib/utf8.h"
 
 namespace qt {
 namespace {
 
-constexpr std::array<const char*, 7> kDeleteSceneStatements{
-    "DELETE FROM scene_characters WHERE scene_id = ?",
-    "DELETE FROM scene_places WHERE scene_id = ?",
-    "DELETE FROM scene_revisions WHERE scene_id = ?",
-    "DELETE FROM perspective_characters WHERE perspective_id IN "
-    "(SELECT id FROM scene_perspectives WHERE scene_id = ?)",
-    "DELETE FROM perspective_places WHERE perspective_id IN "
-    "(SELECT id FROM scene_perspectives WHERE scene_id = ?)",
-    "DELETE FROM scene_perspectives WHERE scene_id = ?",
-    "DELETE FROM scenes WHERE id = ?",
+// The tables whose rows hang off a scene, children first, so no foreign key
+// is left pointing at a removed row. A table added here is deleted with its
+// scene, its chapter and its book alike.
+struct DependentRows {
+  const char* table;
+  bool through_perspective;  // keyed by perspective_id, else by scene_id
 };
+constexpr std::array<DependentRows, 6> kSceneDependents{{
+    {"scene_characters", false},
+    {"scene_places", false},
+    {"scene_revisions", false},
+    {"perspective_characters", true},
+    {"perspective_places", true},
+    {"scene_perspectives", false},
+}};
+
+// The new row read back like any scene, but without its chapter's and book's
+// titles, which a creation does not answer.
+constexpr const char* kCreatedSceneRead =
+    "SELECT s.*, NULL AS chapter_title, NULL AS book_title, NULL AS book_id FROM scenes s WHERE s.id = ?";
 
 // Both copy a scene's links onto another: bound to (receiving id, source id).
 constexpr const char* kCopyCharacterLinks =
@@ -39,36 +48,6 @@ std::optional<std::string> text_field(const Json& record, const char* key) {
   const Json& value = record.at(key);
   if (value.is_null()) return std::nullopt;
   return value.get<std::string>();
-}
-
-// Byte length of the UTF-8 scalar starting at `i` and its code point; a
-// malformed byte counts as one non-blank byte.
-std::pair<std::size_t, char32_t> scalar_at(std::string_view text, std::size_t i) {
-  auto byte = static_cast<unsigned char>(text[i]);
-  std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-  if (length <= 1 || i + length > text.size()) return {1, byte};
-  char32_t c = byte & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    auto follow = static_cast<unsigned char>(text[i + k]);
-    if ((follow & 0xC0) != 0x80) return {1, byte};
-    c = (c << 6) | (follow & 0x3F);
-  }
-  return {length, c};
-}
-
-// The text without Unicode White_Space at either end.
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    auto [length, c] = scalar_at(text, i);
-    if (!is_white_space(c)) {
-      if (first == text.size()) first = i;
-      end = i + length;
-    }
-    i += length;
-  }
-  return first == text.size() ? std::string_view() : text.substr(first, end - first);
 }
 
 // Pieces between "\n\n" separators that hold something besides white space, untrimmed.
@@ -93,39 +72,11 @@ std::string join_paragraphs(const std::vector<std::string_view>& paragraphs, std
   return joined;
 }
 
-// Reads the two keys in the order they come, so a wrong value is reported
-// before a missing key; other keys are ignored.
-SceneSequence decode_sequence_object(const Json& element) {
-  std::optional<std::string> scene_id;
-  std::optional<std::int64_t> sequence;
-  for (const auto& [key, value] : element.items()) {
-    if (key == "scene_id") scene_id = decode_text(value, "scenes");
-    if (key == "sequence") sequence = decode_integer(value, "scenes");
-  }
-  if (!scene_id) throw ArgumentError("scenes", "missing field `scene_id`");
-  if (!sequence) throw ArgumentError("scenes", "missing field `sequence`");
-  return {*scene_id, *sequence};
-}
-
-// [scene_id, sequence]: the length is checked as far as the elements are read.
-SceneSequence decode_sequence_pair(const Json& element) {
-  auto wrong_length = [&] {
-    return ArgumentError(
-        "scenes", "invalid length " + std::to_string(element.size()) + ", expected a SceneSequence of 2 elements");
-  };
-  if (element.empty()) throw wrong_length();
-  std::string scene_id = decode_text(element[0], "scenes");
-  if (element.size() < 2) throw wrong_length();
-  std::int64_t sequence = decode_integer(element[1], "scenes");
-  if (element.size() > 2) throw wrong_length();
-  return {std::move(scene_id), sequence};
-}
-
-SceneSequence decode_sequence_element(const Json& element) {
-  if (element.is_object()) return decode_sequence_object(element);
-  if (element.is_array()) return decode_sequence_pair(element);
-  throw ArgumentError("scenes", type_mismatch(element, "struct SceneSequence"));
-}
+constexpr std::array<RecordField, 2> kSequenceFields{{
+    {"scene_id", FieldKind::text},
+    {"sequence", FieldKind::integer},
+}};
+constexpr RecordForm kSequenceForm{"SceneSequence", kSequenceFields, RecordStyle::plain};
 
 }  // namespace
 
@@ -171,9 +122,28 @@ Result<Json> list_project_scenes(Connection& conn, const std::string& project_id
   return read_array(stmt, read_scene);
 }
 
-Result<void> delete_scene_impl(Connection& conn, const std::string& id) {
-  for (const char* sql : kDeleteSceneStatements) QT_TRY(conn.execute(sql, id));
+Result<void> delete_scene_dependents(Connection& conn, std::string_view scene_ids, const std::string& owner_id) {
+  std::string scenes = "IN (" + std::string(scene_ids) + ")";
+  for (const DependentRows& rows : kSceneDependents) {
+    std::string sql =
+        std::string("DELETE FROM ") + rows.table +
+        (rows.through_perspective
+             ? " WHERE perspective_id IN (SELECT id FROM scene_perspectives WHERE scene_id " + scenes + ")"
+             : " WHERE scene_id " + scenes);
+    QT_TRY(conn.execute(sql, owner_id));
+  }
   return {};
+}
+
+std::vector<std::string_view> scene_dependent_tables() {
+  std::vector<std::string_view> tables;
+  for (const DependentRows& rows : kSceneDependents) tables.emplace_back(rows.table);
+  return tables;
+}
+
+Result<void> delete_scene_impl(Connection& conn, const std::string& id) {
+  QT_TRY(delete_scene_dependents(conn, "?", id));
+  return conn.execute("DELETE FROM scenes WHERE id = ?", id);
 }
 
 Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
@@ -182,48 +152,26 @@ Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
   std::string status = scene.status.value_or("draft");
   std::int64_t words = scene.content ? word_count(*scene.content) : 0;
   // One transaction, so two creations in a chapter cannot take the same sequence.
-  QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-                  QT_TRY_ASSIGN(std::int64_t next,
-                                next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
-                                              scene.chapter_id));
-                  QT_TRY(
-                      conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
-                                   "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                   id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day,
-                                   status, scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
-                  return next;
-                }));
-  Json record = Json::object();
-  record["id"] = id;
-  record["chapter_id"] = scene.chapter_id;
-  record["title"] = scene.title;
-  record["content"] = or_null(scene.content);
-  record["sequence"] = sequence;
-  record["pov_character_id"] = or_null(scene.pov_character_id);
-  record["time_of_day"] = or_null(scene.time_of_day);
-  record["mood"] = or_null(scene.mood);
-  record["word_count"] = words;
-  record["status"] = status;
-  record["image_url"] = or_null(scene.image_url);
-  record["ai_summary"] = nullptr;
-  record["chapter_title"] = nullptr;
-  record["book_title"] = nullptr;
-  record["book_id"] = nullptr;
-  record["created_at"] = timestamp;
-  record["updated_at"] = timestamp;
-  return record;
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(std::int64_t next,
+                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
+                                scene.chapter_id));
+    QT_TRY(
+        conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
+                     "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     id, scene.chapter_id, scene.title, scene.content, scene.mood, scene.time_of_day, status,
+                     scene.pov_character_id, scene.image_url, words, next, timestamp, timestamp));
+    QT_TRY_ASSIGN(Statement created, conn.prepare(kCreatedSceneRead));
+    created.bind(1, id);
+    return read_one(created, read_scene);
+  });
 }
 
 Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("title", update.title);
-  std::optional<std::int64_t> words;
-  if (update.content) {
-    words = word_count(*update.content);
-    set.set("content", *update.content);
-    set.set("word_count", *words);
-  }
+  std::optional<std::int64_t> words = set_text(set, update.content);
   set.set_given("status", update.status);
   set.set_given("mood", update.mood);
   set.set_given("time_of_day", update.time_of_day);
@@ -231,11 +179,8 @@ Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
   set.set_given("ai_summary", update.ai_summary);
   set.set_given("image_url", update.image_url);
   // The session and the text land together or not at all.
-  return write_transaction(pool, [&](Connection& conn) -> Result<void> {
-    if (words) QT_TRY(record_word_change(conn, "scenes", update.id, *words));
-    QT_TRY(set.run(conn, "scenes", update.id));
-    return {};
-  });
+  return write_transaction(pool,
+                           [&](Connection& conn) { return run_text_update(conn, "scenes", update.id, set, words); });
 }
 
 Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id) {
@@ -367,26 +312,18 @@ Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const st
 }
 
 std::vector<SceneSequence> decode_scene_sequences(const Json& value, const RepeatedKey* repeated) {
-  if (!value.is_array()) throw ArgumentError("scenes", type_mismatch(value, "a sequence"));
-  std::vector<SceneSequence> scenes;
-  scenes.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    // The parser kept the last of a repeated key; the text said it twice, which is refused.
-    if (repeated != nullptr && repeated->path.size() == 3 && value[i].is_object()) {
-      const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
-      const auto* field = std::get_if<std::string>(&repeated->path[2]);
-      if (at != nullptr && *at == i && field != nullptr) {
-        throw ArgumentError("scenes", "duplicate field `" + *field + "` of struct SceneSequence at element " +
-                                          std::to_string(i));
-      }
-    }
-    try {
-      scenes.push_back(decode_sequence_element(value[i]));
-    } catch (const ArgumentError& refused) {
-      throw ArgumentError("scenes", refused.reason + " in element " + std::to_string(i));
+  // The parser kept the last of a repeated key; the text said it twice, which is refused.
+  if (repeated != nullptr && repeated->path.size() == 3 && value.is_array()) {
+    const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
+    const auto* field = std::get_if<std::string>(&repeated->path[2]);
+    if (at != nullptr && *at < value.size() && value[*at].is_object() && field != nullptr) {
+      throw ArgumentError("scenes", "duplicate field `" + *field + "` of struct SceneSequence at element " +
+                                        std::to_string(*at));
     }
   }
-  return scenes;
+  return decode_records(value, "scenes", kSequenceForm, nullptr, [](const RecordReader& read) {
+    return SceneSequence{read.text(0), read.integer(1)};
+  });
 }
 
 Result<Json> cmd_list_scenes(const Args& args, AppState& state) {

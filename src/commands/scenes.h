@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command.h"
@@ -35,10 +36,18 @@ Result<Json> list_scenes(Connection& conn, const std::string& chapter_id);
 // Every scene of a project in manuscript order (book, chapter, scene sequence).
 Result<Json> list_project_scenes(Connection& conn, const std::string& project_id);
 
-// Removes the scene and every row that refers to it by foreign key, children
-// first (links, revisions, perspectives with their links, then the row). Runs
-// seven statements on `conn`: call it inside a write transaction. An unknown id
-// deletes nothing and succeeds. Canvas cards and connections are left alone.
+// Removes the rows that hang off the scenes `scene_ids` selects (links,
+// revisions, perspectives with their links), children first; the scene rows
+// stay. `scene_ids` is SQL for those ids with one parameter, bound to
+// `owner_id`: "?" for one scene, or a SELECT over a chapter's or a book's
+// scenes. Call it inside a write transaction.
+Result<void> delete_scene_dependents(Connection& conn, std::string_view scene_ids, const std::string& owner_id);
+// The tables delete_scene_dependents() clears, in its order.
+std::vector<std::string_view> scene_dependent_tables();
+
+// Removes the scene with its dependent rows, then the row. Call it inside a
+// write transaction. An unknown id deletes nothing and succeeds. Canvas cards
+// and connections are left alone.
 Result<void> delete_scene_impl(Connection& conn, const std::string& id);
 
 // A new scene: optional fields absent are stored as NULL, status as "draft".

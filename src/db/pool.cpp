@@ -223,6 +223,7 @@ Pool::~Pool() = default;
 Result<std::shared_ptr<Pool>> Pool::open(const std::string& path, PoolOptions options) {
   auto pool = std::shared_ptr<Pool>(new Pool(path, options));
   QT_TRY_ASSIGN(auto first, Connection::open(path));
+  MutexLock lock(pool->mutex_);  // nobody else holds the pool yet; the lock keeps the rule simple
   pool->idle_.push_back(std::move(first));
   pool->open_count_ = 1;
   return pool;
@@ -236,7 +237,7 @@ bool Pool::usable(Connection& conn, std::chrono::steady_clock::time_point now) c
 }
 
 Result<Lease> Pool::acquire() {
-  std::unique_lock lock(mutex_);
+  UniqueLock lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + options_.acquire_timeout;
   const std::uint64_t ticket = next_ticket_++;
   waiting_.push_back(ticket);
@@ -271,7 +272,7 @@ Result<Lease> Pool::acquire() {
         return Lease(this, std::move(*opened));
       }
     }
-    if (available_.wait_until(lock, deadline) == std::cv_status::timeout &&
+    if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout &&
         std::chrono::steady_clock::now() >= deadline) {
       waiting_.erase(std::find(waiting_.begin(), waiting_.end(), ticket));
       available_.notify_all();
@@ -284,7 +285,7 @@ void Pool::release(std::unique_ptr<Connection> conn) {
   auto now = std::chrono::steady_clock::now();
   conn->last_used = now;
   if (sqlite3_get_autocommit(conn->handle()) == 0) (void)conn->exec("ROLLBACK");
-  std::unique_lock lock(mutex_);
+  UniqueLock lock(mutex_);
   if (now - conn->opened_at >= options_.max_lifetime) {
     --open_count_;
     lock.unlock();
@@ -297,14 +298,14 @@ void Pool::release(std::unique_ptr<Connection> conn) {
 }
 
 std::size_t Pool::open_connections() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return open_count_;
 }
 
 void Pool::close_idle() {
   std::vector<std::unique_ptr<Connection>> closing;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     closing.swap(idle_);
     open_count_ -= closing.size();
     available_.notify_all();

@@ -20,7 +20,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "lib/result.h"
+#include "lib/thread_annotations.h"
 
 namespace qt {
 
@@ -152,8 +152,8 @@ class Connection {
 struct PoolOptions {
   std::size_t max_connections = 5;
   std::chrono::milliseconds acquire_timeout{30'000};
-  std::chrono::seconds idle_timeout{600};
-  std::chrono::seconds max_lifetime{1'800};
+  std::chrono::milliseconds idle_timeout{600'000};
+  std::chrono::milliseconds max_lifetime{1'800'000};
 };
 
 class Pool;
@@ -194,12 +194,12 @@ class Pool {
 
   const std::string path_;
   const PoolOptions options_;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable available_;
-  std::vector<std::unique_ptr<Connection>> idle_;  // guarded by mutex_
-  std::size_t open_count_ = 0;                     // guarded by mutex_
-  std::deque<std::uint64_t> waiting_;              // guarded by mutex_; tickets in arrival order
-  std::uint64_t next_ticket_ = 0;                  // guarded by mutex_
+  std::vector<std::unique_ptr<Connection>> idle_ QT_GUARDED_BY(mutex_);
+  std::size_t open_count_ QT_GUARDED_BY(mutex_) = 0;
+  std::deque<std::uint64_t> waiting_ QT_GUARDED_BY(mutex_);  // tickets in arrival order
+  std::uint64_t next_ticket_ QT_GUARDED_BY(mutex_) = 0;
 };
 
 // Runs `body(conn)` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it fails.

@@ -81,6 +81,13 @@ std::string too_deep_text() {
   return "JSON nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
 }
 
+std::string exception_text(const std::exception& error, std::string_view command) {
+  if (const auto* refused = dynamic_cast<const ArgumentError*>(&error)) {
+    return "invalid args `" + refused->key + "` for command `" + std::string(command) + "`: " + refused->reason;
+  }
+  return error.what();
+}
+
 ParsedArguments parse_arguments(std::string_view text) {
   ParsedArguments parsed;
   // The parser ends its input at a NUL byte and would ignore what follows.
@@ -262,5 +269,114 @@ const Json* Args::optional_value(const char* key) const {
   const Json* found = find(key);
   return found == nullptr || found->is_null() ? nullptr : found;
 }
+
+// --- records inside list arguments ---
+
+namespace {
+
+// Why `value` is no value of `kind`, or "" when it is one.
+std::string kind_refusal(FieldKind kind, const Json& value) {
+  switch (kind) {
+    case FieldKind::text:
+      return value.is_string() ? "" : type_mismatch(value, "a string");
+    case FieldKind::optional_text:
+      return value.is_string() || value.is_null() ? "" : type_mismatch(value, "a string or null");
+    case FieldKind::integer:
+      try {
+        decode_integer(value, "");
+        return "";
+      } catch (const ArgumentError& refused) {
+        return refused.reason;
+      }
+    case FieldKind::number:
+      return value.is_number() ? "" : type_mismatch(value, "f64");
+    case FieldKind::boolean:
+      return value.is_boolean() ? "" : type_mismatch(value, "a boolean");
+  }
+  return "";
+}
+
+}  // namespace
+
+RecordReader::RecordReader(const Json& element, std::size_t index, const char* key, const RecordForm& form,
+                           const RepeatedKey* repeated)
+    : key_(key), index_(index), form_(form) {
+  if (form.fields.size() > kMaxFields) throw std::logic_error("record form with too many fields");
+  const bool named = form.style == RecordStyle::named_fields;
+  const std::string of_struct = named ? " of struct " + std::string(form.name) : "";
+  // The parser kept the last of a repeated key; the text said it twice, which is refused.
+  if (repeated != nullptr && repeated->path.size() == 3 && element.is_object()) {
+    const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
+    const auto* field = std::get_if<std::string>(&repeated->path[2]);
+    if (at != nullptr && *at == index && field != nullptr) refuse("duplicate field `" + *field + "`" + of_struct);
+  }
+  const std::size_t count = form.fields.size();
+  auto wrong_length = [&] {
+    refuse("invalid length " + std::to_string(element.size()) + ", expected " +
+           (named ? "struct " + std::string(form.name) + " with " + std::to_string(count) + " elements"
+                  : "a " + std::string(form.name) + " of " + std::to_string(count) + " elements"));
+  };
+  if (element.is_array()) {
+    if (named && element.size() != count) wrong_length();
+    for (std::size_t field = 0; field < count; ++field) {
+      if (field >= element.size()) wrong_length();
+      check(field, element[field]);
+    }
+    if (element.size() > count) wrong_length();
+    return;
+  }
+  if (!element.is_object()) refuse(type_mismatch(element, "struct " + std::string(form.name)));
+  if (named) {
+    for (std::size_t field = 0; field < count; ++field) {
+      auto it = element.find(form.fields[field].name);
+      if (it != element.end()) {
+        check(field, *it);
+      } else if (form.fields[field].kind != FieldKind::optional_text) {
+        refuse("missing field `" + std::string(form.fields[field].name) + "`" + of_struct);
+      }
+    }
+    return;
+  }
+  for (const auto& [name, value] : element.items()) {
+    for (std::size_t field = 0; field < count; ++field) {
+      if (name == form.fields[field].name) check(field, value);
+    }
+  }
+  for (std::size_t field = 0; field < count; ++field) {
+    if (values_[field] == nullptr && form.fields[field].kind != FieldKind::optional_text) {
+      refuse("missing field `" + std::string(form.fields[field].name) + "`");
+    }
+  }
+}
+
+void RecordReader::check(std::size_t field, const Json& value) {
+  std::string refusal = kind_refusal(form_.fields[field].kind, value);
+  if (!refusal.empty()) {
+    if (form_.style == RecordStyle::named_fields) {
+      refusal += " in field `" + std::string(form_.fields[field].name) + "` of struct " + std::string(form_.name);
+    }
+    refuse(refusal);
+  }
+  values_[field] = &value;
+}
+
+void RecordReader::refuse(const std::string& detail) const {
+  const char* where = form_.style == RecordStyle::named_fields ? " at element " : " in element ";
+  throw ArgumentError(key_, detail + where + std::to_string(index_));
+}
+
+std::string RecordReader::text(std::size_t field) const { return values_[field]->get<std::string>(); }
+
+std::optional<std::string> RecordReader::optional_text(std::size_t field) const {
+  const Json* value = values_[field];
+  if (value == nullptr || value->is_null()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::int64_t RecordReader::integer(std::size_t field) const { return decode_integer(*values_[field], key_); }
+
+double RecordReader::number(std::size_t field) const { return values_[field]->get<double>(); }
+
+bool RecordReader::boolean(std::size_t field) const { return values_[field]->get<bool>(); }
 
 }  // namespace qt

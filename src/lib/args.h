@@ -6,10 +6,11 @@
 // argument before they touch the database, so a refusal writes nothing.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
+#include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ struct ArgumentError : std::runtime_error {
   std::string key;
   std::string reason;
 };
+
+// The refusal a command answers for an exception its handler let through: an
+// ArgumentError gives "invalid args `{key}` for command `{command}`: {reason}",
+// any other exception its own text.
+std::string exception_text(const std::exception& error, std::string_view command);
 
 // A field of an update command that may be cleared: absent leaves the column
 // unchanged, null sets it to NULL, a value sets it.
@@ -128,5 +134,77 @@ std::vector<std::string> decode_text_list(const Json& value, const char* key);
 std::string type_mismatch(const Json& found, std::string_view expected);
 // How a value is described in a refusal: null, boolean `true`, integer `5`, ...
 std::string describe_json(const Json& value);
+
+// --- records inside list arguments -------------------------------------------
+//
+// An element of a list argument that holds a record comes as an object with
+// the record's keys (others skipped) or as an array of its values in field
+// order. Every refusal throws ArgumentError(key, reason) with the element's
+// index in the reason, worded in one of two styles.
+
+enum class FieldKind { text, optional_text, integer, number, boolean };
+
+struct RecordField {
+  const char* name;
+  FieldKind kind;
+};
+
+enum class RecordStyle {
+  // Refusals name the field and the struct ("... in field `x` of struct
+  // PositionInput at element 2"); an array's length is checked first; fields
+  // are read in their declared order. An absent optional field is none.
+  named_fields,
+  // Refusals name the element only ("... in element 2"); an object's keys are
+  // read in the order they come, so a wrong value is reported before a missing
+  // key; an array's length is checked as far as its values are read.
+  plain,
+};
+
+struct RecordForm {
+  std::string_view name;  // "PositionInput"
+  std::span<const RecordField> fields;
+  RecordStyle style = RecordStyle::named_fields;
+};
+
+// One element decoded and checked whole on construction; the accessors then
+// only convert. `field` is an index into the form's fields and must name a
+// field of the accessor's kind.
+class RecordReader {
+ public:
+  static constexpr std::size_t kMaxFields = 16;
+
+  // `repeated`: a key the argument text gave twice, as found under `key`
+  // (path: key, element index, field); an element holding it is refused.
+  RecordReader(const Json& element, std::size_t index, const char* key, const RecordForm& form,
+               const RepeatedKey* repeated = nullptr);
+
+  std::string text(std::size_t field) const;
+  std::optional<std::string> optional_text(std::size_t field) const;  // absent and null are none
+  std::int64_t integer(std::size_t field) const;
+  double number(std::size_t field) const;
+  bool boolean(std::size_t field) const;
+
+ private:
+  [[noreturn]] void refuse(const std::string& detail) const;
+  void check(std::size_t field, const Json& value);
+
+  const char* key_;
+  std::size_t index_;
+  const RecordForm& form_;
+  std::array<const Json*, kMaxFields> values_{};  // nullptr: absent
+};
+
+// Decodes every element of the list under `key` with `decode(reader)`; a value
+// that is not a list is refused as "invalid type: ..., expected a sequence".
+template <class Decode>
+auto decode_records(const Json& list, const char* key, const RecordForm& form, const RepeatedKey* repeated,
+                    Decode&& decode) -> std::vector<decltype(decode(std::declval<const RecordReader&>()))> {
+  if (!list.is_array()) throw ArgumentError(key, type_mismatch(list, "a sequence"));
+  std::vector<decltype(decode(std::declval<const RecordReader&>()))> records;
+  records.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    records.push_back(decode(RecordReader(list[i], i, key, form, repeated)));
+  return records;
+}
 
 }  // namespace qt

@@ -5,14 +5,15 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <random>
+
+#include "lib/thread_annotations.h"
 
 namespace qt {
 namespace {
 
-std::mutex clock_mutex;
-Clock test_clock;  // guarded by clock_mutex
+Mutex clock_mutex;
+Clock test_clock QT_GUARDED_BY(clock_mutex);
 
 std::string format_local(std::chrono::system_clock::time_point t, const char* pattern) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(t);
@@ -27,14 +28,14 @@ std::string format_local(std::chrono::system_clock::time_point t, const char* pa
 
 std::chrono::system_clock::time_point now() {
   {
-    std::lock_guard lock(clock_mutex);
+    MutexLock lock(clock_mutex);
     if (test_clock) return test_clock();
   }
   return std::chrono::system_clock::now();
 }
 
 void set_clock_for_tests(Clock clock) {
-  std::lock_guard lock(clock_mutex);
+  MutexLock lock(clock_mutex);
   test_clock = std::move(clock);
 }
 

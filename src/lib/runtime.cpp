@@ -4,9 +4,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "lib/thread_annotations.h"
 
 namespace qt {
 namespace {
@@ -21,7 +22,7 @@ class Runtime {
   }
 
   void push(std::function<void()> task) {
-    std::unique_lock lock(mutex_);
+    UniqueLock lock(mutex_);
     if (idle_.empty()) {
       tasks_.push_back(std::move(task));
       return;
@@ -39,7 +40,7 @@ class Runtime {
  private:
   struct Worker {
     std::condition_variable wake;
-    std::function<void()> task;  // guarded by mutex_; set once while the worker is idle
+    std::function<void()> task;  // guarded by the runtime's mutex_; set once while the worker is idle
   };
 
   // Workers are detached and live as long as the process. A worker only goes
@@ -50,10 +51,10 @@ class Runtime {
     for (;;) {
       std::function<void()> task;
       {
-        std::unique_lock lock(mutex_);
+        UniqueLock lock(mutex_);
         if (tasks_.empty()) {
           idle_.push_back(&self);
-          self.wake.wait(lock, [&self] { return static_cast<bool>(self.task); });
+          self.wake.wait(lock.native(), [&self] { return static_cast<bool>(self.task); });
           task = std::move(self.task);
           self.task = nullptr;
         } else {
@@ -65,9 +66,9 @@ class Runtime {
     }
   }
 
-  std::mutex mutex_;
-  std::deque<std::function<void()>> tasks_;  // guarded by mutex_
-  std::vector<Worker*> idle_;                // guarded by mutex_; the last went idle last
+  Mutex mutex_;
+  std::deque<std::function<void()>> tasks_ QT_GUARDED_BY(mutex_);
+  std::vector<Worker*> idle_ QT_GUARDED_BY(mutex_);  // the last went idle last
 };
 
 Runtime& shared_runtime() {

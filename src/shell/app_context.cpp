@@ -22,7 +22,6 @@ Result<std::uint64_t> parse_number(std::string_view text, std::string_view what)
 WindowConfig main_window_config() {
   WindowConfig window;
   window.label = std::string(config::kMainWindowLabel);
-  window.start_address = std::string(config::kMainWindowStart);
   window.title = std::string(config::kProductName);
   window.width = config::kMainWindowWidth;
   window.height = config::kMainWindowHeight;
@@ -94,23 +93,15 @@ const WindowConfig& main_window(const AppContext& context) { return context.conf
 Result<AppContext> build_app_context(AssetSet assets) {
   // Straight-line work on constants, in the documented order.
   AppConfig config;
-  config.product_name = std::string(config::kProductName);
   config.version = std::string(config::kVersion);
-  config.identifier = std::string(config::kIdentifier);
   config.windows.push_back(main_window_config());
   config.security.asset_scope = {std::string(config::kAssetScope)};
-  QT_TRY_ASSIGN(config.dev_address, parse_address(config::kDevAddress));
-  config.frontend_dist = std::string(config::kFrontendDist);
-  for (std::string_view icon : config::kIcons) config.icons.emplace_back(icon);
 
   AssetSet provider = std::move(assets);
 
   PackageInfo package;
   package.name = std::string(config::kProductName);
   QT_TRY_ASSIGN(package.version, parse_version(config::kVersion));
-  package.authors = std::string(config::kAuthors);
-  package.description = std::string(config::kDescription);
-  package.package_name = std::string(config::kPackageName);
 
   Catalogue catalogue = permission_catalogue();
   QT_TRY_ASSIGN(ResolvedGrants grants,
@@ -119,7 +110,6 @@ Result<AppContext> build_app_context(AssetSet assets) {
   return AppContext{
       std::move(config),
       std::move(package),
-      std::nullopt,
       WindowIcon{window_icon_pixels(), kWindowIconSize, kWindowIconSize},
       Authority(std::move(catalogue), std::move(grants)),
       std::move(provider),

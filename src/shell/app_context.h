@@ -18,26 +18,18 @@
 
 namespace qt::shell {
 
+// What the shell reads of window "main".
 struct WindowConfig {
   std::string label;
-  bool create_at_start = true;
-  std::string start_address;
   std::string title;
   double width = 0;
   double height = 0;
   double min_width = 0;
   double min_height = 0;
   bool resizable = true;
-  bool centered = false;
-  bool maximized = false;
-  bool fullscreen = false;
   bool visible = true;
   bool focus = true;
   bool decorations = true;
-  bool transparent = false;
-  bool drag_and_drop = true;
-  bool private_browsing = false;
-  bool zoom_hotkeys = false;
   bool devtools = false;
 };
 
@@ -55,35 +47,20 @@ struct SemanticVersion {
   std::uint64_t patch = 0;
 };
 
+// No content security policy; pictures only from the asset scope.
 struct SecurityConfig {
-  std::optional<std::string> content_security_policy;  // none
-  bool freeze_prototype = false;
-  bool isolation = false;
-  bool asset_protocol = true;
   std::vector<std::string> asset_scope;  // path patterns with $APPDATA
 };
 
 struct AppConfig {
-  std::string product_name;
   std::string version;
-  std::string identifier;
   std::vector<WindowConfig> windows;
-  Address dev_address;
-  std::string frontend_dist;
-  std::vector<std::string> icons;
   SecurityConfig security;
-  bool tray_icon = false;
-  bool macos_private_api = false;
-  bool global_script_object = false;
-  bool gtk_application_id = false;
 };
 
 struct PackageInfo {
   std::string name;
   SemanticVersion version;
-  std::string authors;
-  std::string description;
-  std::string package_name;
 };
 
 struct WindowIcon {
@@ -95,7 +72,6 @@ struct WindowIcon {
 struct AppContext {
   AppConfig config;
   PackageInfo package;
-  std::optional<std::vector<std::uint8_t>> app_picture;  // none
   WindowIcon default_window_icon;
   Authority authority;
   AssetSet assets;

@@ -16,10 +16,8 @@ std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::erro
 Result<Json> run_decoded(const std::string& command, const std::function<Result<Json>()>& body) {
   try {
     return body();
-  } catch (const ArgumentError& e) {
-    return make_error("invalid args `" + e.key + "` for command `" + command + "`: " + e.reason);
   } catch (const std::exception& e) {
-    return make_error(e.what());
+    return make_error(exception_text(e, command));
   }
 }
 
@@ -52,21 +50,38 @@ bool Bridge::offers(std::string_view plugin) const {
   return plugin == "app" || plugin == "path" || plugins_.count(std::string(plugin)) != 0;
 }
 
-void Bridge::reply_later(ReplySink reply, std::string envelope) {
-  hooks_.post_to_main([this, reply = std::move(reply), envelope = std::move(envelope)] {
-    reply(envelope);
-    --in_flight_;
-  });
+PendingReply::PendingReply(ReplySink sink, std::atomic<int>& in_flight)
+    : sink_(std::move(sink)), in_flight_(&in_flight) {
+  ++*in_flight_;
 }
 
-void Bridge::handle(BridgeCall call, ReplySink reply) {
-  ++in_flight_;
+void PendingReply::send(std::string envelope) {
+  if (sink_) {
+    ReplySink sink = std::move(sink_);
+    sink_ = nullptr;
+    sink(std::move(envelope));
+  }
+  release();
+}
+
+void PendingReply::release() {
+  if (in_flight_ == nullptr) return;
+  --*in_flight_;
+  in_flight_ = nullptr;
+}
+
+void Bridge::reply_later(Pending reply, std::string envelope) {
+  hooks_.post_to_main(
+      [reply = std::move(reply), envelope = std::move(envelope)]() mutable { reply->send(std::move(envelope)); });
+}
+
+void Bridge::handle(BridgeCall call, ReplySink sink) {
+  auto reply = std::make_shared<PendingReply>(std::move(sink), in_flight_);
   // Any text a page posts is read here, before the key is checked: the read
   // refuses what later walks of the value could not survive.
   Result<Envelope> message = read_envelope(call.message);
   if (!message) {
-    reply(err_envelope("malformed bridge message: " + message.error().text));
-    --in_flight_;
+    reply->send(err_envelope("malformed bridge message: " + message.error().text));
     return;
   }
   const std::string& command = message->command;
@@ -74,20 +89,16 @@ void Bridge::handle(BridgeCall call, ReplySink reply) {
   bool trusted = message->key == key_ && call.caller.local_origin &&
                  call.caller.window_label == main_window(context_).label;
   if (!trusted) {
-    reply(err_envelope(not_allowed_text(command)));
-    --in_flight_;
+    reply->send(err_envelope(not_allowed_text(command)));
     return;
   }
   Json args = message->args && !message->args->is_null() ? std::move(*message->args) : Json::object();
-  route(command, args, std::move(message->repeated), call, std::move(reply));
+  route(command, args, std::move(message->repeated), call, reply);
 }
 
-void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated,
-                   BridgeCall& call, ReplySink reply) {
-  auto answer_now = [&](const Result<Json>& result) {
-    reply(envelope_of(result));
-    --in_flight_;
-  };
+void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated, BridgeCall& call,
+                   const Pending& reply) {
+  auto answer_now = [&](const Result<Json>& result) { reply->send(envelope_of(result)); };
 
   if (!command.starts_with(kPluginPrefix)) {
     if (context_.authority.checks_app_commands() && !context_.authority.lookup(command, call.caller)) {
@@ -98,17 +109,13 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
     // Raw bytes replace the JSON arguments; the handler then finds no key.
     if (!call.body) invocation.args = args;
     invocation.repeated = std::move(repeated);
-    auto shared_reply = std::make_shared<ReplySink>(std::move(reply));
-    invocation.respond = [this, shared_reply](Reply result) {
+    invocation.respond = [this, reply](const Reply& result) {
       std::string envelope = result.ok ? ok_envelope(result.value)
                                        : err_envelope(result.value.is_string() ? result.value.get<std::string>()
                                                                                : dump(result.value));
-      reply_later(*shared_reply, std::move(envelope));
+      reply_later(reply, std::move(envelope));
     };
-    if (!dispatch(std::move(invocation))) {
-      (*shared_reply)(err_envelope(not_found_text(command)));
-      --in_flight_;
-    }
+    if (!dispatch(std::move(invocation))) reply->send(err_envelope(not_found_text(command)));
     return;
   }
 
@@ -126,7 +133,7 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
 
   if (command == "plugin:fs|mkdir" || command == "plugin:fs|write_file") {
     // File work leaves the main thread; the reply hops back to it.
-    spawn([this, command, args, body = std::move(call.body), reply = std::move(reply)]() mutable {
+    spawn([this, command, args, body = std::move(call.body), reply = reply]() mutable {
       const Args worker_args(&args, command);
       Result<Json> result = run_decoded(command, [&] {
         return command == "plugin:fs|mkdir" ? fs_mkdir(worker_args, scopes_)
@@ -144,9 +151,8 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
       return Json(nullptr);
     });
     if (!decoded_options) return answer_now(decoded_options);
-    hooks_.save_dialog(std::move(request), [this, reply = std::move(reply)](std::optional<std::string> chosen) {
-      reply(ok_envelope(confirm_saved_file(chosen, scopes_)));
-      --in_flight_;
+    hooks_.save_dialog(std::move(request), [this, reply](const std::optional<std::string>& chosen) {
+      reply->send(ok_envelope(confirm_saved_file(chosen, scopes_)));
     });
     return;
   }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,6 +50,26 @@ std::string not_allowed_text(std::string_view command);
 // A granted platform command this application does not offer.
 std::string not_offered_text(std::string_view command);
 
+// One call's reply, counted in flight from the call's arrival until the reply
+// is sent, or until the last holder drops it unsent (a dialog torn down, a
+// task lost), so closing never waits for a reply that cannot come.
+class PendingReply {
+ public:
+  PendingReply(ReplySink sink, std::atomic<int>& in_flight);
+  ~PendingReply() { release(); }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  // Sends the envelope (main thread, once; later sends are ignored).
+  void send(std::string envelope);
+
+ private:
+  void release();
+
+  ReplySink sink_;
+  std::atomic<int>* in_flight_;
+};
+
 class Bridge {
  public:
   // `plugins`: the plugins registered with the shell ("fs", "dialog"); the
@@ -62,9 +83,10 @@ class Bridge {
   int in_flight() const { return in_flight_.load(); }
 
  private:
+  using Pending = std::shared_ptr<PendingReply>;
   void route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated, BridgeCall& call,
-             ReplySink reply);
-  void reply_later(ReplySink reply, std::string envelope);
+             const Pending& reply);
+  void reply_later(Pending reply, std::string envelope);
   bool offers(std::string_view plugin) const;
 
   const AppContext& context_;

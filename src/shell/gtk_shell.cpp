@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "db/path.h"
 #include "shell/asset_server.h"
@@ -26,8 +27,6 @@ constexpr const char* kBridgeKeyGlobal = "__quorvelBridgeKey";
 constexpr std::string_view kInvokePath = "/.bridge/invoke";
 constexpr const char* kInvokeHeader = "Quorvel-Invoke";
 constexpr const char* kAutomationBrowserName = "quorvel-tindlewick";
-constexpr auto kCloseGrace = std::chrono::seconds(5);
-constexpr auto kCloseSettle = std::chrono::milliseconds(300);
 // How long the page may take to store its unsaved text before the window closes anyway.
 constexpr int kPageFlushMs = 3'000;
 constexpr int kPageFlushGraceMs = 4'000;
@@ -42,20 +41,56 @@ struct Shell {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   bool fullscreen = false;
-  bool close_requested = false;
-  bool unload_started = false;
-  bool closing = false;
-  std::chrono::steady_clock::time_point close_started;
+  CloseSequence close;
+};
+
+// One counted reference, taken or adopted, given back when the holder goes.
+// Copies hold their own reference, so it can ride in a std::function.
+template <class T, void (*Ref)(T*), void (*Unref)(T*)>
+class Counted {
+ public:
+  Counted() = default;
+  static Counted adopt(T* object) {
+    Counted counted;
+    counted.object_ = object;
+    return counted;
+  }
+  static Counted retain(T* object) {
+    if (object != nullptr) Ref(object);
+    return adopt(object);
+  }
+  Counted(const Counted& other) : object_(other.object_) {
+    if (object_ != nullptr) Ref(object_);
+  }
+  Counted(Counted&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  Counted& operator=(Counted other) noexcept {
+    std::swap(object_, other.object_);
+    return *this;
+  }
+  ~Counted() {
+    if (object_ != nullptr) Unref(object_);
+  }
+  T* get() const { return object_; }
+
+ private:
+  T* object_ = nullptr;
 };
 
 template <class T>
-struct GObjectDeleter {
-  void operator()(T* object) const {
-    if (object != nullptr) g_object_unref(object);
-  }
-};
+void ref_object(T* object) {
+  g_object_ref(object);
+}
 template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+void unref_object(T* object) {
+  g_object_unref(object);
+}
+template <class T>
+using GObjectPtr = Counted<T, ref_object<T>, unref_object<T>>;
+
+void ref_reply(WebKitScriptMessageReply* reply) { webkit_script_message_reply_ref(reply); }
+using ScriptReplyPtr = Counted<WebKitScriptMessageReply, ref_reply, webkit_script_message_reply_unref>;
+void ref_bytes(GBytes* bytes) { g_bytes_ref(bytes); }
+using BytesPtr = Counted<GBytes, ref_bytes, g_bytes_unref>;
 
 std::string random_key() {
   std::random_device random;
@@ -96,14 +131,14 @@ Caller caller_of(const Shell& shell, WebKitWebView* view) {
 void finish(WebKitURISchemeRequest* request, AssetAnswer answer) {
   auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
   auto length = static_cast<gint64>(body->size());
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+  BytesPtr bytes = BytesPtr::adopt(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body));
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   // Scripts only see the type when it is in the headers too.
+  // The response takes over the headers' reference.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
@@ -112,17 +147,17 @@ void finish(WebKitURISchemeRequest* request, AssetAnswer answer) {
 }
 
 std::optional<std::vector<std::uint8_t>> read_body(WebKitURISchemeRequest* request) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return std::nullopt;
+  // The body stream is ours to release, on the error path too.
+  auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (stream.get() == nullptr) return std::nullopt;
   std::vector<std::uint8_t> body;
   std::uint8_t buffer[64 * 1024];
   for (;;) {
-    gssize read = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    gssize read = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, nullptr);
     if (read < 0) return std::nullopt;
     if (read == 0) break;
     body.insert(body.end(), buffer, buffer + read);
   }
-  g_object_unref(stream);
   return body;
 }
 
@@ -136,13 +171,12 @@ void answer_invoke_post(Shell& shell, WebKitURISchemeRequest* request) {
   call.body = read_body(request);
   if (!call.body) call.body = std::vector<std::uint8_t>();
   call.caller = caller_of(shell, webkit_uri_scheme_request_get_web_view(request));
-  g_object_ref(request);
-  shell.bridge->handle(std::move(call), [request](std::string envelope) {
+  auto held = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+  shell.bridge->handle(std::move(call), [held](std::string envelope) {
     AssetAnswer answer;
     answer.content_type = "application/json";
     answer.body.assign(envelope.begin(), envelope.end());
-    finish(request, std::move(answer));
-    g_object_unref(request);
+    finish(held.get(), std::move(answer));
   });
 }
 
@@ -174,20 +208,16 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     g_free(text);
   }
   call.caller = caller_of(shell, shell.view);
-  webkit_script_message_reply_ref(reply);
-  JSCContext* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(value)));
-  shell.bridge->handle(std::move(call), [reply, context](std::string envelope) {
-    GObjectPtr<JSCValue> answer(jsc_value_new_string(context, envelope.c_str()));
-    webkit_script_message_reply_return_value(reply, answer.get());
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+  auto held_reply = ScriptReplyPtr::retain(reply);
+  auto context = GObjectPtr<JSCContext>::retain(jsc_value_get_context(value));
+  shell.bridge->handle(std::move(call), [held_reply, context](const std::string& envelope) {
+    auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context.get(), envelope.c_str()));
+    webkit_script_message_reply_return_value(held_reply.get(), answer.get());
   });
   return TRUE;
 }
 
 // --- navigation -------------------------------------------------------------
-
-bool is_web_link(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
 
 void open_in_browser(Shell& shell, const char* uri) {
   GError* error = nullptr;
@@ -201,17 +231,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  std::string_view target = uri != nullptr ? uri : "";
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (is_own_page(shell, uri) || target == "about:blank" || target == "about:srcdoc")) {
+  bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                 webkit_navigation_action_is_user_gesture(action);
+  NavigationVerdict verdict = decide_navigation(uri != nullptr ? uri : "", shell.page_origin_prefix,
+                                                type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION, clicked);
+  if (verdict == NavigationVerdict::stay) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  // Everything else stays out of the window: web links open in the system
-  // browser when the author clicked them, other targets not at all.
-  bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
-                 webkit_navigation_action_is_user_gesture(action);
-  if (is_web_link(target) && clicked) open_in_browser(shell, uri);
+  if (verdict == NavigationVerdict::open_in_browser) open_in_browser(shell, uri);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -225,9 +253,7 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
 // view reports "close", so the view stays alive (hidden) for a short while.
 gboolean quit_when_idle(gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
-  auto now = std::chrono::steady_clock::now();
-  bool settled = now >= shell.close_started + kCloseSettle && shell.bridge->in_flight() == 0;
-  if (!settled && now < shell.close_started + kCloseGrace) return G_SOURCE_CONTINUE;
+  if (!shell.close.may_quit(std::chrono::steady_clock::now(), shell.bridge->in_flight())) return G_SOURCE_CONTINUE;
   if (shell.window != nullptr) gtk_widget_destroy(shell.window);
   shell.window = nullptr;
   shell.view = nullptr;
@@ -237,32 +263,33 @@ gboolean quit_when_idle(gpointer data) {
 
 void on_view_close(WebKitWebView*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
-  if (shell.closing) return;
-  shell.closing = true;
-  shell.close_started = std::chrono::steady_clock::now();
-  if (shell.close_requested) {
-    gtk_widget_hide(shell.window);
-  } else {
-    // Closed from outside (WebDriver): the page is gone at once, without
-    // unload handlers; only calls already running are waited for.
-    gtk_widget_destroy(shell.window);
-    shell.window = nullptr;
-    shell.view = nullptr;
+  switch (shell.close.view_closed(std::chrono::steady_clock::now())) {
+    case CloseSequence::OnClose::ignore:
+      return;
+    case CloseSequence::OnClose::hide_window:
+      gtk_widget_hide(shell.window);
+      break;
+    case CloseSequence::OnClose::destroy_window:
+      // Closed from outside (WebDriver): the page is gone at once, without
+      // unload handlers; only calls already running are waited for.
+      gtk_widget_destroy(shell.window);
+      shell.window = nullptr;
+      shell.view = nullptr;
+      break;
   }
   g_timeout_add(20, quit_when_idle, &shell);
 }
 
 // Lets the page run its unload handlers; the view's "close" follows. Runs once.
 void start_unload(Shell& shell) {
-  if (shell.unload_started || shell.view == nullptr) return;
-  shell.unload_started = true;
+  if (shell.view == nullptr || !shell.close.page_flushed()) return;
   webkit_web_view_try_close(shell.view);
 }
 
 void on_page_flushed(GObject* view, GAsyncResult* result, gpointer data) {
   // Whatever the page answered (or a failure of the call itself), closing goes on.
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  if (value != nullptr) g_object_unref(value);
+  auto value = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
   start_unload(*static_cast<Shell*>(data));
 }
 
@@ -275,11 +302,10 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   // A second request while the page has not let go (or while calls are still
   // finishing) ends at once.
-  if (shell.close_requested || shell.closing) {
+  if (shell.close.close_requested() == CloseSequence::OnRequest::quit_now) {
     gtk_main_quit();
     return TRUE;
   }
-  shell.close_requested = true;
   // First the page stores what the author typed last, through its own save
   // queue so it lands after any save already in flight; then it unloads. A page
   // that does not answer in time is closed anyway.
@@ -321,7 +347,8 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) 
 
 // --- the save dialog ---------------------------------------------------------
 
-void show_save_dialog(Shell& shell, SaveDialogRequest request, std::function<void(std::optional<std::string>)> done) {
+void show_save_dialog(Shell& shell, const SaveDialogRequest& request,
+                      std::function<void(std::optional<std::string>)> done) {
   GtkWidget* dialog = gtk_file_chooser_dialog_new("Save File", GTK_WINDOW(shell.window), GTK_FILE_CHOOSER_ACTION_SAVE,
                                                   "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT,
                                                   nullptr);
@@ -386,9 +413,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 WebKitWebContext* make_web_context(Shell& shell) {
   std::string data_dir = (shell.scopes->app_data_dir() / "webview").string();
   std::string cache_dir = (std::filesystem::path(g_get_user_cache_dir()) / kAppIdentifier).string();
-  GObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
-                   cache_dir.c_str(), nullptr)));
+  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                               data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr)));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager.get());
   std::string interface_scheme(kInterfaceScheme);
   std::string asset_scheme(kAssetScheme);
@@ -427,8 +454,8 @@ WebKitUserContentManager* make_content_manager(Shell& shell, const std::string& 
 
 void create_main_window(Shell& shell, const std::string& key) {
   const WindowConfig& config = main_window(shell.context);
-  GObjectPtr<WebKitWebContext> context(make_web_context(shell));
-  GObjectPtr<WebKitUserContentManager> content(make_content_manager(shell, key));
+  auto context = GObjectPtr<WebKitWebContext>::adopt(make_web_context(shell));
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(make_content_manager(shell, key));
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
                                             content.get(), "is-controlled-by-automation",
                                             shell.options.automation ? TRUE : FALSE, nullptr));
@@ -450,12 +477,11 @@ void create_main_window(Shell& shell, const std::string& key) {
   gtk_window_set_decorated(window, config.decorations ? TRUE : FALSE);
   gtk_window_set_accept_focus(window, config.focus ? TRUE : FALSE);
   const WindowIcon& icon = shell.context.default_window_icon;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                               static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                               static_cast<int>(icon.width * 4), nullptr, nullptr);
-  gtk_window_set_icon(window, pixbuf);
-  gtk_window_set_default_icon(pixbuf);
-  g_object_unref(pixbuf);
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                               static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
+  gtk_window_set_icon(window, pixbuf.get());
+  gtk_window_set_default_icon(pixbuf.get());
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &shell);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), &shell);
@@ -466,27 +492,6 @@ void create_main_window(Shell& shell, const std::string& key) {
   webkit_web_view_load_uri(shell.view, shell.page_origin_prefix.c_str());
 }
 
-std::unique_ptr<Scopes> make_scopes(const AppContext& context) {
-  std::optional<std::filesystem::path> data_dir = resolve_app_data_dir();
-  // Without a data directory nothing is in scope (start-up stops anyway).
-  if (!data_dir) return std::make_unique<Scopes>(std::filesystem::path(), std::vector<PathPattern>{},
-                                                 std::vector<PathPattern>{});
-  std::filesystem::path app_data = canonical_path(*data_dir);
-  std::vector<PathPattern> fs_allowed, asset_allowed;
-  if (const ScopeRecord* scope = context.authority.global_scope("fs")) {
-    for (const ScopeValue& value : scope->allow) {
-      if (!value.is_object() || !value.contains("path") || !value["path"].is_string()) continue;
-      auto pattern = PathPattern::compile(value["path"].get<std::string>(), app_data);
-      if (pattern) fs_allowed.push_back(std::move(*pattern));
-    }
-  }
-  for (const std::string& text : context.config.security.asset_scope) {
-    auto pattern = PathPattern::compile(text, app_data);
-    if (pattern) asset_allowed.push_back(std::move(*pattern));
-  }
-  return std::make_unique<Scopes>(app_data, std::move(fs_allowed), std::move(asset_allowed));
-}
-
 }  // namespace
 
 Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions options, int& argc, char**& argv) {
@@ -495,10 +500,10 @@ Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions op
     return make_error(std::string("failed to open the display ") + (display != nullptr ? display : "(DISPLAY is not set)"));
   }
   // The shell lives until the process ends.
-  auto* shell = new Shell{std::move(context), std::move(builder), options, nullptr, nullptr, "", nullptr, nullptr,
-                          false, false, false, false, {}};
+  auto* shell = new Shell{
+      std::move(context), std::move(builder), options, nullptr, nullptr, "", nullptr, nullptr, false, CloseSequence()};
   shell->page_origin_prefix = std::string(kInterfaceOrigin) + "/";
-  shell->scopes = make_scopes(shell->context);
+  shell->scopes = make_scopes(shell->context, resolve_app_data_dir());
   std::string key = random_key();
   BridgeHooks hooks;
   hooks.post_to_main = post_to_main;

@@ -7,6 +7,58 @@ ShellBuilder& register_plugin(ShellBuilder& builder, std::string name) {
   return builder;
 }
 
+std::unique_ptr<Scopes> make_scopes(const AppContext& context, const std::optional<std::filesystem::path>& data_dir) {
+  if (!data_dir)
+    return std::make_unique<Scopes>(std::filesystem::path(), std::vector<PathPattern>{}, std::vector<PathPattern>{});
+  std::filesystem::path app_data = canonical_path(*data_dir);
+  std::vector<PathPattern> fs_allowed, asset_allowed;
+  if (const ScopeRecord* scope = context.authority.global_scope("fs")) {
+    for (const ScopeValue& value : scope->allow) {
+      if (!value.is_object() || !value.contains("path") || !value["path"].is_string()) continue;
+      auto pattern = PathPattern::compile(value["path"].get<std::string>(), app_data);
+      if (pattern) fs_allowed.push_back(std::move(*pattern));
+    }
+  }
+  for (const std::string& text : context.config.security.asset_scope) {
+    auto pattern = PathPattern::compile(text, app_data);
+    if (pattern) asset_allowed.push_back(std::move(*pattern));
+  }
+  return std::make_unique<Scopes>(app_data, std::move(fs_allowed), std::move(asset_allowed));
+}
+
+NavigationVerdict decide_navigation(std::string_view target, std::string_view own_prefix, bool new_window,
+                                    bool clicked) {
+  if (!new_window && (target.starts_with(own_prefix) || target == "about:blank" || target == "about:srcdoc")) {
+    return NavigationVerdict::stay;
+  }
+  bool web_link = target.starts_with("http://") || target.starts_with("https://");
+  return web_link && clicked ? NavigationVerdict::open_in_browser : NavigationVerdict::refuse;
+}
+
+CloseSequence::OnRequest CloseSequence::close_requested() {
+  if (requested_ || closing_) return OnRequest::quit_now;
+  requested_ = true;
+  return OnRequest::flush_page;
+}
+
+bool CloseSequence::page_flushed() {
+  if (unload_started_) return false;
+  unload_started_ = true;
+  return true;
+}
+
+CloseSequence::OnClose CloseSequence::view_closed(Clock::time_point now) {
+  if (closing_) return OnClose::ignore;
+  closing_ = true;
+  started_ = now;
+  return requested_ ? OnClose::hide_window : OnClose::destroy_window;
+}
+
+bool CloseSequence::may_quit(Clock::time_point now, int in_flight) const {
+  if (now >= started_ + kGrace) return true;
+  return now >= started_ + kSettle && in_flight == 0;
+}
+
 ShellOptions parse_shell_options(const std::vector<std::string>& arguments) {
   ShellOptions options;
   for (const std::string& argument : arguments) {

@@ -44,7 +44,8 @@ test("a project opened by address shows its workspace and keeps the mode in the 
 
   await (await driver.findElement(tab("Write"))).click();
   await waitForHash(new RegExp(`^#/projects/${project.id}\\?(.*&)?mode=write`));
-  assert.equal(await (await driver.findElement(tab("Write"))).getAttribute("aria-selected"), "true");
+  // The address changes first; the tabs follow with the next render.
+  await driver.wait(async () => (await driver.findElement(tab("Write")).getAttribute("aria-selected")) === "true", WAIT_MS);
 
   await (await driver.findElement(tab("Finalize"))).click();
   await waitForHash(/mode=finalize/);

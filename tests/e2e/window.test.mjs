@@ -3,7 +3,8 @@ import assert from "node:assert/strict";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { pngSize } from "./lib/png.mjs";
+import { By, until } from "selenium-webdriver";
+import { pngPixels, pngSize } from "./lib/png.mjs";
 import { repoRoot, startApp } from "./lib/app.mjs";
 
 let app;
@@ -44,14 +45,33 @@ test("local storage survives a restart on the same data folder", async () => {
   assert.equal(await app.driver.executeScript("return localStorage.getItem('quorvel:e2e')"), "kept");
 });
 
-test("a screenshot of window main is written to build/e2e/window.png", async () => {
-  // Give the interface a moment to draw; the picture is taken either way.
-  await app.driver
-    .wait(async () => app.driver.executeScript("return document.getElementById('root')?.childElementCount > 0"), 10_000)
-    .catch(() => undefined);
-  const png = Buffer.from(await app.driver.takeScreenshot(), "base64");
+test("a screenshot of window main shows the home page and is written to build/e2e/window.png", async () => {
+  const { driver } = app;
+  const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
+  await driver.wait(until.elementLocated(byText("h1", "Welcome back, Author!")), 20_000);
+  await driver.wait(until.elementLocated(byText("p", "You have 0 active projects")), 20_000);
+  const button = await driver.wait(until.elementLocated(byText("button", "+ New Project")), 20_000);
+  assert.ok(await button.isDisplayed());
+  const rect = await button.getRect();
+  const background = await driver.executeScript("return getComputedStyle(arguments[0]).backgroundColor", button);
+  const expected = background.match(/\d+/g).slice(0, 3).map(Number);
+
+  const png = Buffer.from(await driver.takeScreenshot(), "base64");
   assert.deepEqual([...png.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
   assert.deepEqual(pngSize(png), { width: 1280, height: 800 });
+  const pixels = pngPixels(png);
+  // The picture is the page as drawn: the button's own colour just inside its left edge ...
+  const row = pixels[Math.round(rect.y + rect.height / 2)];
+  const x = Math.round(rect.x + 4);
+  const drawn = [...row.subarray(x * 4, x * 4 + 3)];
+  assert.ok(drawn.every((value, i) => Math.abs(value - expected[i]) <= 8), `button drawn as ${drawn}, styled ${expected}`);
+  // ... and text on the page, not one flat colour.
+  const colours = new Set();
+  for (const line of pixels) {
+    for (let i = 0; i < line.length; i += 4) colours.add((line[i] << 16) | (line[i + 1] << 8) | line[i + 2]);
+  }
+  assert.ok(colours.size > 20, `only ${colours.size} colours in the screenshot`);
+
   const target = path.join(repoRoot, "build/e2e/window.png");
   await mkdir(path.dirname(target), { recursive: true });
   await writeFile(target, png);

@@ -1,4 +1,7 @@
 // Scene records, reads, creation, updates with their writing sessions, and deletion.
+#include "commands/scenes.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,19 @@ TEST_F(SceneTest, AFailedDeleteLeavesEveryRow) {
   inject_fault("DELETE ON scene_perspectives");
   EXPECT_EQ(err("delete_scene", {{"id", id}}), "error returned from database: (code: 1811) injected fault");
   EXPECT_EQ(everything(), before);
+}
+
+// Scene, chapter and book deletes clear the same list; a table that points at
+// a scene or a perspective and is missing from it would block those deletes.
+TEST_F(SceneTest, EveryTableThatPointsAtAScenePartIsADependentRow) {
+  std::vector<std::string> listed;
+  for (std::string_view table : scene_dependent_tables()) listed.emplace_back(table);
+  std::sort(listed.begin(), listed.end());
+  std::string expected;
+  for (const std::string& table : listed) expected += (expected.empty() ? "" : ";") + table;
+  EXPECT_EQ(rows("SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                 "WHERE m.type = 'table' AND f.\"table\" IN ('scenes', 'scene_perspectives') ORDER BY m.name"),
+            expected);
 }
 
 }  // namespace

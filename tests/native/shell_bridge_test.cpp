@@ -62,7 +62,7 @@ class BridgeTest : public qt::testing::Workspace {
     hooks.post_to_main = [this](std::function<void()> task) { loop.post(std::move(task)); };
     hooks.save_dialog = [this](SaveDialogRequest request, std::function<void(std::optional<std::string>)> done) {
       dialogs.push_back(std::move(request));
-      done(dialog_answer);
+      if (!dialog_torn_down) done(dialog_answer);
     };
     bridge = std::make_unique<Bridge>(*context, *scopes, std::move(hooks), kKey, std::set<std::string>{"fs", "dialog"});
   }
@@ -95,6 +95,7 @@ class BridgeTest : public qt::testing::Workspace {
   std::unique_ptr<Bridge> bridge;
   std::vector<SaveDialogRequest> dialogs;
   std::optional<std::string> dialog_answer;
+  bool dialog_torn_down = false;  // the dialog goes without answering
 };
 
 TEST_F(BridgeTest, RoutesApplicationAndPlatformCommands) {
@@ -199,6 +200,21 @@ TEST_F(BridgeTest, FileCommandsRunOffTheMainThreadWithRawBytes) {
   // Raw bytes replace an application command's arguments.
   EXPECT_EQ(call("get_book", {{"id", "x"}}, bytes),
             failed("invalid args `id` for command `get_book`: expected a JSON object of arguments, found raw bytes"));
+}
+
+// A reply that can no longer come (its dialog went away) must not hold the
+// window open while it waits for calls in flight.
+TEST_F(BridgeTest, AReplyDroppedUnsentIsNoLongerInFlight) {
+  dialog_torn_down = true;
+  BridgeCall bridge_call;
+  bridge_call.message =
+      Json{{"cmd", "plugin:dialog|save"}, {"args", {{"options", Json::object()}}}, {"key", kKey}}.dump();
+  bridge_call.caller = Caller{"main", "main", true, "quorvel://localhost/"};
+  bool replied = false;
+  bridge->handle(std::move(bridge_call), [&replied](std::string) { replied = true; });
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(replied);
+  EXPECT_EQ(bridge->in_flight(), 0);
 }
 
 TEST_F(BridgeTest, SaveDialogAddsTheChosenFileAndNothingElse) {

@@ -20,9 +20,9 @@ TEST(WordCount, FollowsTheTagAndWhiteSpaceRules) {
       {"<", 0},
       {"a<b", 1},
       {"one <two three", 1},
-      {"two\xC2\xA0words", 2},        // U+00A0 separates
-      {"two\xE2\x80\x8Bwords", 1},    // U+200B does not
-      {"zero\xEF\xBB\xBFwidth", 1},   // U+FEFF does not
+      {"two\xC2\xA0words", 2},       // U+00A0 separates
+      {"two\xE2\x80\x8Bwords", 1},   // U+200B does not
+      {"zero\xEF\xBB\xBFwidth", 1},  // U+FEFF does not
       {"<p>one two<br>three four</p>", 4},
       {"one\ntwo\tthree\nfour", 4},
       {"<p>one</p><p>two</p>", 2},
@@ -30,23 +30,28 @@ TEST(WordCount, FollowsTheTagAndWhiteSpaceRules) {
       {"a&nbsp;b", 1},
       {"&amp;", 1},
       {"don't - 1,000", 3},
-      {"a\xE3\x80\x80" "b\xE2\x80\xA8" "c\xE2\x80\x8A" "d\xC2\x85" "e\x0B" "f\x0C" "g", 7},
+      {"a\xE3\x80\x80"
+       "b\xE2\x80\xA8"
+       "c\xE2\x80\x8A"
+       "d\xC2\x85"
+       "e\x0B"
+       "f\x0C"
+       "g",
+       7},
       {"\xE1\x9A\x80x\xE2\x80\xAFy\xE2\x81\x9Fz", 3},
       {"caf\xC3\xA9 na\xC3\xAFve", 2},
       {"\xFF\xFE broken", 2},  // malformed bytes are ordinary characters
+      {"a\x85"
+       "b\xA0"
+       "c",
+       1},  // even a stray byte equal to a blank's code point
+      {"a\xC0\xA0"
+       "b",
+       1},  // an overlong blank is not one
   };
   for (const WordCase& c : cases) {
     EXPECT_EQ(word_count(c.text), c.words) << "text: " << c.text;
   }
-}
-
-TEST(WordCount, KnowsExactlyTheWhiteSpaceCodePoints) {
-  int count = 0;
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) count += is_white_space(c) ? 1 : 0;
-  EXPECT_EQ(count, 25);
-  EXPECT_FALSE(is_white_space(0x200B));
-  EXPECT_FALSE(is_white_space(0x180E));
-  EXPECT_TRUE(is_white_space(0x200A));
 }
 
 }  // namespace

@@ -69,3 +69,13 @@ export function serializeRichContent(html: string, fontSize: number | null, vAli
   const content: RichContent = { html, fontSize: isFontSize(fontSize) ? fontSize : null, vAlign };
   return JSON.stringify(content);
 }
+
+/**
+ * True when the HTML holds no visible text (also for none at all). Parsed into an inert document,
+ * so nothing in it loads or runs.
+ */
+export function isEmptyHtml(html: string | null | undefined): boolean {
+  if (!html) return true;
+  const text = new DOMParser().parseFromString(html, "text/html").body.textContent ?? "";
+  return text.trim() === "";
+}

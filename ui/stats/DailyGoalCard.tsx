@@ -30,8 +30,8 @@ export function DailyGoalCard({ goal, todayAdded, todayRemoved, onSave, onClear 
           <input
             id={inputId}
             ref={editor.inputRef}
-            type="number"
-            min={1}
+            type="text"
+            inputMode="numeric"
             placeholder="1000"
             value={editor.text}
             disabled={editor.busy}

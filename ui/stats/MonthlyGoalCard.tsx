@@ -28,8 +28,8 @@ export function MonthlyGoalCard({ monthly, onSave, onClear }: MonthlyGoalCardPro
         <input
           id={inputId}
           ref={editor.inputRef}
-          type="number"
-          min={1}
+          type="text"
+          inputMode="numeric"
           placeholder="50000"
           value={editor.text}
           disabled={editor.busy}

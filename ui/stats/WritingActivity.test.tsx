@@ -276,6 +276,42 @@ describe("daily goal card", () => {
   });
 });
 
+describe("goal entry as typed", () => {
+  const CARDS = {
+    daily: { open: "Set daily goal", placeholder: "1000", command: "upsert_daily_goal", month: {} },
+    monthly: { open: "Set a monthly writing goal", placeholder: "50000", command: "upsert_monthly_goal", month: { goalMonth: "2025-03" } },
+  } as const;
+
+  // The field holds the text as typed: a number field would hand over nothing for "1500abc".
+  it.each([
+    { card: "daily", text: "1500abc", saved: 1500 },
+    { card: "monthly", text: "1500abc", saved: 1500 },
+    { card: "daily", text: "12.7", saved: 12 },
+    { card: "monthly", text: " 30000 words", saved: 30000 },
+    { card: "daily", text: "-5", saved: null },
+    { card: "monthly", text: "0", saved: null },
+    { card: "monthly", text: "abc", saved: null },
+  ] as const)("the $card card takes $text as $saved", async ({ card, text, saved }) => {
+    const { open, placeholder, command, month } = CARDS[card];
+    await renderWith(statsReply());
+    fireEvent.click(screen.getByText(open));
+    const input = screen.getByPlaceholderText(placeholder) as HTMLInputElement;
+    fireEvent.change(input, { target: { value: text } });
+    expect(input.value).toBe(text);
+    await act(async () => {
+      fireEvent.keyDown(input, { key: "Enter" });
+    });
+    const sent = bridgeCalls.slice(1).map((call) => [call.cmd, call.sent]);
+    if (saved === null) {
+      expect(sent).toEqual([]);
+      expect(screen.getByPlaceholderText(placeholder)).toBeTruthy();
+    } else {
+      expect(sent).toEqual([[command, { wordCount: saved, ...month }]]);
+      expect(screen.queryByPlaceholderText(placeholder)).toBeNull();
+    }
+  });
+});
+
 describe("monthly goal card", () => {
   it("reads 0 of the goal with a 1 % fill when nothing was written this month", async () => {
     await renderWith(statsReply({ monthlyGoal: { word_count: 50_000 } }));

@@ -25,7 +25,7 @@ describe("SceneEditor", () => {
     );
     act(() => typeText(editor(), "a"));
     expect(onUpdate).toHaveBeenCalledTimes(1);
-    expect(onUpdate).toHaveBeenCalledWith("<p>a</p>");
+    expect(onUpdate.mock.calls[0][0].html()).toBe("<p>a</p>");
   });
 
   it("leaves the document alone when handed its own HTML, and keeps the cursor", () => {
@@ -34,7 +34,7 @@ describe("SceneEditor", () => {
       editor().commands.setTextSelection(3);
       typeText(editor(), "X");
     });
-    const own = onUpdate.mock.calls[0][0] as string;
+    const own = onUpdate.mock.calls[0][0].html() as string;
     view.rerender(<SceneEditor content={own} onUpdate={onUpdate} />);
     expect(editor().state.selection.from).toBe(4);
     expect(editor().getHTML()).toBe("<p>HeXllo</p>");
@@ -53,11 +53,22 @@ describe("SceneEditor", () => {
       editor().commands.focus("end");
       typeText(editor(), "b");
     });
-    const typed = onUpdate.mock.calls[0][0] as string;
+    const typed = onUpdate.mock.calls[0][0].html() as string;
     view.rerender(<SceneEditor content={typed} onUpdate={onUpdate} />);
     view.rerender(<SceneEditor content="<p>other</p>" onUpdate={onUpdate} />);
     view.rerender(<SceneEditor content={typed} onUpdate={onUpdate} />);
     expect(editor().getHTML()).toBe("<p>ab</p>");
+  });
+
+  it("hands each change its own document, written out as HTML only when read", () => {
+    const { onUpdate, editor } = mount("<p>a</p>");
+    act(() => {
+      editor().commands.focus("end");
+      typeText(editor(), "bc");
+    });
+    const [first, second] = onUpdate.mock.calls.map(([changed]) => changed);
+    expect(second.html()).toBe("<p>abc</p>");
+    expect(first.html()).toBe("<p>ab</p>");
   });
 
   it("shows plain text as paragraphs", () => {

@@ -1,39 +1,57 @@
-// The rich-text editor of a scene's or a perspective's text. It reports the whole document as HTML
-// after every change and takes new `content` from its host without echoing the host's copy of its
-// own HTML back into the document (which would move the cursor).
+// The rich-text editor of a scene's or a perspective's text. After every change it hands its host the
+// changed document, whose HTML is written out only when someone reads it: a keystroke in a long
+// scene costs the edit, not a serialisation of the whole text. New `content` from the host replaces
+// the document, except when it is only the host's copy of the editor's own HTML (which would move the
+// cursor).
 import type { Editor, Extensions } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useRef } from "react";
+import { memo, useEffect, useRef, useState } from "react";
+import { documentOf, type SceneDocument } from "./editor/sceneDocument";
 import { sceneExtensions } from "./editor/sceneExtensions";
 import { prepareSceneHtml } from "./sceneHtml";
 import { SelectionToolbar } from "./SelectionToolbar";
 import "./sceneEditor.css";
 
 export interface SceneEditorProps {
+  /** The text to show: read when the editor is created and whenever it changes afterwards. */
   content: string;
   writingMode?: boolean;
-  onUpdate: (html: string) => void;
+  /** Called after every change of the document. */
+  onUpdate: (document: SceneDocument) => void;
   editorRef?: (editor: Editor | null) => void;
+  /** Appended after the editor's own set; read once, when the editor is created. */
   additionalExtensions?: Extensions;
 }
 
 const WRITING_PAGE = "mx-auto max-w-[42rem] px-8 py-12 text-[1.125rem] leading-[1.9] text-charcoal";
-const EDITING_PAGE = "p-6 text-base leading-relaxed text-charcoal/90";
+const EDITING_PAGE = "p-6 text-[1rem] leading-[1.625] text-charcoal/90";
 
-export function SceneEditor({ content, writingMode = false, onUpdate, editorRef, additionalExtensions }: SceneEditorProps) {
+export const SceneEditor = memo(function SceneEditor({
+  content,
+  writingMode = false,
+  onUpdate,
+  editorRef,
+  additionalExtensions,
+}: SceneEditorProps) {
   const onUpdateRef = useRef(onUpdate);
   onUpdateRef.current = onUpdate;
-  // The HTML this editor last reported; the host handing it back is only an echo.
-  const lastReported = useRef<string | null>(null);
+  // The document this editor last reported; the host handing back its HTML is only an echo.
+  const lastReported = useRef<SceneDocument | null>(null);
+  // The text and the extensions the editor is created with; later renders must not hand it new ones.
+  const [initial] = useState(() => ({
+    content: prepareSceneHtml(content),
+    extensions: [...sceneExtensions(), ...(additionalExtensions ?? [])],
+  }));
+  const shownContent = useRef(content);
 
   const editor = useEditor({
-    extensions: [...sceneExtensions(), ...(additionalExtensions ?? [])],
-    content: prepareSceneHtml(content),
+    extensions: initial.extensions,
+    content: initial.content,
     immediatelyRender: true,
     onUpdate: ({ editor: current }) => {
-      const html = current.getHTML();
-      lastReported.current = html;
-      onUpdateRef.current(html);
+      const changed = documentOf(current);
+      lastReported.current = changed;
+      onUpdateRef.current(changed);
     },
   });
 
@@ -44,9 +62,13 @@ export function SceneEditor({ content, writingMode = false, onUpdate, editorRef,
   }, [editor]);
 
   useEffect(() => {
+    if (content === shownContent.current) return;
+    shownContent.current = content;
     if (!editor || editor.isDestroyed) return;
-    if (content === lastReported.current) return;
+    const reported = lastReported.current;
     lastReported.current = null;
+    // Comparing against the editor's own last change first spares writing out a long text.
+    if (reported && reported.doc === editor.state.doc && reported.html() === content) return;
     const next = prepareSceneHtml(content);
     if (next !== editor.getHTML()) editor.commands.setContent(next, { emitUpdate: false });
   }, [content, editor]);
@@ -56,10 +78,10 @@ export function SceneEditor({ content, writingMode = false, onUpdate, editorRef,
       <div className={writingMode ? WRITING_PAGE : EDITING_PAGE}>
         <EditorContent
           editor={editor}
-          className="prose prose-sm max-w-none font-serif text-inherit sm:prose-base [&_.ProseMirror]:text-inherit"
+          className="scene-text prose prose-sm max-w-none font-serif text-inherit sm:prose-base [&_.ProseMirror]:text-inherit"
         />
       </div>
       {editor && <SelectionToolbar editor={editor} />}
     </div>
   );
-}
+});

@@ -2,6 +2,7 @@
 // for every selected scene, so nothing of one scene's view carries over to the next.
 import type { Editor } from "@tiptap/core";
 import { useEffect, useMemo } from "react";
+import type { Book } from "../api/records";
 import { ReviewMark } from "./editor/ReviewMark";
 import { stripContentBeforeSave } from "./stripContentBeforeSave";
 import { useSceneData, type SceneData } from "./useSceneData";
@@ -12,6 +13,7 @@ export interface SceneDetails
     SceneData,
     | "scene"
     | "setScene"
+    | "patchScene"
     | "sceneCharacters"
     | "scenePlaces"
     | "allCharacters"
@@ -28,11 +30,13 @@ export interface SceneDetails
 export interface SceneHostProps {
   projectId: string;
   sceneId: string;
+  /** The project's books as the page holds them. */
+  projectBooks?: readonly Book[];
   onNavigateScene: (sceneId: string) => void;
   onBack: () => void;
   onSceneDataReady: (details: SceneDetails) => void;
   onModeChange: (mode: WritingMode) => void;
-  onContentChange: (html: string) => void;
+  onSessionWordsChange: (words: number) => void;
   onEditorRef?: (editor: Editor | null) => void;
   restoreRequest?: RestoreRequest | null;
 }
@@ -42,19 +46,21 @@ const EXTENSIONS = [ReviewMark];
 export function SceneHost({
   projectId,
   sceneId,
+  projectBooks,
   onNavigateScene,
   onBack,
   onSceneDataReady,
   onModeChange,
-  onContentChange,
+  onSessionWordsChange,
   onEditorRef,
   restoreRequest,
 }: SceneHostProps) {
-  const data = useSceneData(projectId, sceneId);
+  const data = useSceneData(projectId, sceneId, projectBooks);
   const details = useMemo<SceneDetails>(
     () => ({
       scene: data.scene,
       setScene: data.setScene,
+      patchScene: data.patchScene,
       sceneCharacters: data.sceneCharacters,
       scenePlaces: data.scenePlaces,
       allCharacters: data.allCharacters,
@@ -69,6 +75,7 @@ export function SceneHost({
     [
       data.scene,
       data.setScene,
+      data.patchScene,
       data.sceneCharacters,
       data.scenePlaces,
       data.allCharacters,
@@ -124,7 +131,7 @@ export function SceneHost({
       perspectiveLoading={data.perspectiveLoading}
       perspectiveFailed={data.perspectiveFailed}
       onModeChange={onModeChange}
-      onContentChange={onContentChange}
+      onSessionWordsChange={onSessionWordsChange}
       additionalExtensions={EXTENSIONS}
       onEditorRef={onEditorRef}
       stripContentBeforeSave={stripContentBeforeSave}

@@ -37,6 +37,7 @@ function detailsFor(store: Workspace, sceneId: string, fields: Partial<SceneDeta
   return {
     scene: detail,
     setScene: vi.fn(),
+    patchScene: vi.fn(),
     sceneCharacters: [],
     scenePlaces: [],
     allCharacters: store.characters,
@@ -60,7 +61,7 @@ function renderSidebar(store: Workspace, props: Partial<WriteSidebarProps> = {})
     sceneDetails: detailsFor(store, "s1"),
     projectId: "p1",
     visible: true,
-    sceneContent: null,
+    sessionWords: null,
     onRestoreRevision: vi.fn(),
     ...props,
   };
@@ -119,12 +120,14 @@ describe("chapter line", () => {
     expect(screen.getByText("Opening · 1,250w · Scene 1 of 3")).toBeTruthy();
   });
 
-  it("counts the words of this session from the first text seen, below zero in faded red", () => {
-    const { update } = renderSidebar(manuscript(), { sceneContent: "<p>one two three four</p>" });
+  it("shows the writing view's session figure once known, above zero in gold, below zero in faded red", () => {
+    const { update } = renderSidebar(manuscript());
+    expect(screen.queryByText(/words this session/)).toBeNull();
+    update({ sessionWords: 0 });
     expect(screen.getByText("0 words this session")).toBeTruthy();
-    update({ sceneContent: "<p>one two three four five six</p>" });
+    update({ sessionWords: 2 });
     expect(screen.getByText("+2 words this session").className).toContain("text-warm-gold");
-    update({ sceneContent: "<p>one</p>" });
+    update({ sessionWords: -3 });
     expect(screen.getByText("-3 words this session").className).toContain("text-red-400");
   });
 
@@ -183,7 +186,7 @@ describe("properties", () => {
       { id: "s1", status: "revision" },
       { id: "s1", povCharacterId: null },
     ]);
-    expect(props.sceneDetails!.setScene).toHaveBeenCalledWith(expect.objectContaining({ status: "revision" }));
+    expect(props.sceneDetails!.patchScene).toHaveBeenCalledWith({ status: "revision" });
   });
 
   it("saves a typed mood 500 ms after the last keystroke, an emptied one as null", async () => {

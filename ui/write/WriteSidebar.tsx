@@ -15,7 +15,6 @@ import { SceneCharacters, ScenePlaces } from "./SceneLinks";
 import { ScenePicker, StatusDot, type ManuscriptData } from "./ScenePicker";
 import { SectionIcon, SidebarSection } from "./SidebarSection";
 import { SummarySection } from "./SummarySection";
-import { countSessionWords } from "./textCounts";
 
 export interface WriteSidebarProps {
   data: ManuscriptData;
@@ -24,7 +23,8 @@ export interface WriteSidebarProps {
   sceneDetails: SceneDetails | null;
   projectId: string;
   visible: boolean;
-  sceneContent: string | null;
+  /** The writing view's session figure, once the view has opened; the bottom bar shows the same one. */
+  sessionWords: number | null;
   onRestoreRevision: (title: string, content: string) => void;
 }
 
@@ -42,13 +42,12 @@ export function WriteSidebar({
   sceneDetails,
   projectId,
   visible,
-  sceneContent,
+  sessionWords,
   onRestoreRevision,
 }: WriteSidebarProps) {
   const [openSection, setOpenSection] = useState<Section | null>(null);
   const [refreshKey, setRefreshKey] = useState(0);
   const [dailyGoal, setDailyGoal] = useState<DailyGoal | null>(null);
-  const [baseline, setBaseline] = useState<{ sceneId: string | null; words: number } | null>(null);
 
   useEffect(() => {
     let current = true;
@@ -64,15 +63,6 @@ export function WriteSidebar({
       current = false;
     };
   }, [projectId]);
-
-  // The first count of the text after a scene was selected is where its session starts.
-  const contentWords = sceneContent === null ? null : countSessionWords(sceneContent);
-  useEffect(() => {
-    if (contentWords === null || baseline?.sceneId === selectedSceneId) return;
-    setBaseline({ sceneId: selectedSceneId, words: contentWords });
-  }, [contentWords, selectedSceneId, baseline]);
-  const sessionWords =
-    contentWords !== null && baseline?.sceneId === selectedSceneId ? contentWords - baseline.words : null;
 
   const toggle = (section: Section) => setOpenSection((open) => (open === section ? null : section));
   const scene = sceneDetails?.scene ?? null;
@@ -140,10 +130,11 @@ export function WriteSidebar({
               onToggle={() => toggle("properties")}
             >
               <PropertiesSection
+                key={scene.id}
                 projectId={projectId}
                 bookId={sceneDetails.bookId}
                 scene={scene}
-                setScene={sceneDetails.setScene}
+                patchScene={sceneDetails.patchScene}
                 allCharacters={sceneDetails.allCharacters}
                 onRefetch={sceneDetails.onRefetch}
               />

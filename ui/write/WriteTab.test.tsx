@@ -3,8 +3,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { typeText } from "./editor/editorTestKit";
 import { whenTargetIdle } from "./saveQueue";
+import type { Scene } from "../api/records";
 import {
   answerFrom,
+  book,
+  chapter,
   editorIn,
   modeContext,
   perspective,
@@ -106,6 +109,25 @@ describe("choosing the scene", () => {
     expect(context.setActiveMode).toHaveBeenCalledWith("plan");
   });
 
+  it("places the scene by its own read, and asks the project's scenes only for a book the page does not hold", async () => {
+    const store = threeScenes();
+    const { context, rerender } = await openTab(store);
+    expect(calls("get_scene")).toEqual([{ sceneId: "s1" }]);
+    expect(calls("list_project_scenes")).toEqual([]);
+    // A scene of another project: its book is not the page's, nor is it among the project's scenes.
+    store.books = [...store.books, book("b9", "Elsewhere")];
+    store.chapters = [...store.chapters, chapter("c9", "b9", "Far")];
+    store.scenes = [...store.scenes, scene("s9", "c9", { title: "Stray" })];
+    const answer = storeResponder(store);
+    respondWith((call) =>
+      call.cmd === "list_project_scenes" ? (answer(call) as Scene[]).filter((record) => record.id !== "s9") : answer(call),
+    );
+    rerender({ ...context, pendingSceneId: "s9" });
+    await settle();
+    expect(screen.getByText("Scene not found")).toBeTruthy();
+    expect(calls("list_project_scenes")).toEqual([{ projectId: "p1" }]);
+  });
+
   it("shows the stock failure text when a command fails", async () => {
     const store = threeScenes();
     store.failing.set("get_scene", "database is locked");
@@ -124,6 +146,28 @@ describe("writing and saving", () => {
     await settle(1);
     expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival", content: "<p>She came by night. Rain.</p>" }]);
     expect(screen.getByText("Saved")).toBeTruthy();
+  });
+
+  it.each([
+    ["an empty scene, from the first word typed", "s3", "one two three four five", "+4"],
+    ["a scene with text, from its words at opening", "s1", " Rain falls.", "+2"],
+  ])("counts the session in %s, one figure in both places", async (_label, sceneId, typed, figure) => {
+    const { container } = await openTab(threeScenes(), { pendingSceneId: sceneId });
+    await typeAtEnd(container, typed);
+    await settle(300);
+    expect(screen.getByText(`${figure} session`)).toBeTruthy();
+    expect(screen.getByText(`${figure} words this session`)).toBeTruthy();
+  });
+
+  it("types, counts and saves without drawing the editor again or handing it new options", async () => {
+    const { container } = await openTab(threeScenes());
+    const editor = editorIn(container);
+    const setOptions = vi.spyOn(editor, "setOptions");
+    await typeAtEnd(container, " Rain falls.");
+    await settle(2500);
+    expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival", content: "<p>She came by night. Rain falls.</p>" }]);
+    expect(screen.getByText("6 words")).toBeTruthy();
+    expect(setOptions).not.toHaveBeenCalled();
   });
 
   it("stores the typed text when another scene is picked a second later", async () => {

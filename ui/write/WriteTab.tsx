@@ -56,7 +56,7 @@ export function WriteTab() {
   );
   const [sceneDetails, setSceneDetails] = useState<SceneDetails | null>(null);
   const [focus, setFocus] = useState(false);
-  const [sceneContent, setSceneContent] = useState<string | null>(null);
+  const [sessionWords, setSessionWords] = useState<number | null>(null);
   const [restoreRequest, setRestoreRequest] = useState<RestoreRequest | null>(null);
   const restoreCount = useRef(0);
 
@@ -67,7 +67,7 @@ export function WriteTab() {
     selected.current = sceneId;
     setSelectedSceneId(sceneId);
     setSceneDetails(null);
-    setSceneContent(null);
+    setSessionWords(null);
     setRestoreRequest(null);
   }, []);
 
@@ -87,7 +87,6 @@ export function WriteTab() {
   const onRestoreRevision = useCallback((title: string, content: string) => {
     restoreCount.current += 1;
     setRestoreRequest({ id: restoreCount.current, title, content });
-    setSceneContent(content);
   }, []);
 
   return (
@@ -99,7 +98,7 @@ export function WriteTab() {
         sceneDetails={sceneDetails}
         projectId={projectId}
         visible={!focus}
-        sceneContent={sceneContent}
+        sessionWords={sessionWords}
         onRestoreRevision={onRestoreRevision}
       />
       <main className="flex min-h-0 min-w-0 flex-1 flex-col bg-warm-white">
@@ -108,11 +107,12 @@ export function WriteTab() {
             key={selectedSceneId}
             projectId={projectId}
             sceneId={selectedSceneId}
+            projectBooks={canvasData.books}
             onNavigateScene={selectScene}
             onBack={goToPlan}
             onSceneDataReady={setSceneDetails}
             onModeChange={onModeChange}
-            onContentChange={setSceneContent}
+            onSessionWordsChange={setSessionWords}
             restoreRequest={restoreRequest}
           />
         ) : (

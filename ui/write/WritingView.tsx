@@ -1,9 +1,12 @@
 // The writing view of one scene: the editor with its toolbar, focus mode, the bottom bar, the switch
 // between the scene's own text and its perspectives, and the autosave of whichever is shown.
+// A keystroke touches no React state here: the latest document waits in a ref and is written out as
+// HTML only when a save or a flush needs it; the counts follow after a short pause.
 import type { Editor, Extensions } from "@tiptap/core";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Perspective, PerspectiveDetail, Scene, SceneDetail } from "../api/records";
 import { BottomBar } from "./BottomBar";
+import type { SceneDocument } from "./editor/sceneDocument";
 import { editorWordCount } from "./editor/sceneExtensions";
 import { FormattingToolbar } from "./FormattingToolbar";
 import { SceneEditor } from "./SceneEditor";
@@ -34,22 +37,29 @@ export interface WritingViewProps {
   perspectiveLoading: boolean;
   perspectiveFailed?: boolean;
   onModeChange?: (mode: WritingMode) => void;
-  onContentChange?: (html: string) => void;
+  /** The words written since the view opened: the current count minus the session's baseline. */
+  onSessionWordsChange?: (words: number) => void;
   additionalExtensions?: Extensions;
   onEditorRef?: (editor: Editor | null) => void;
   stripContentBeforeSave?: (html: string) => string;
   restoreRequest?: RestoreRequest | null;
 }
 
+/** A text as stored, or a document the editor reported, written out when needed. */
+type ShownText = string | SceneDocument;
+
 interface WorkingCopy {
   title: string;
-  text: string;
+  text: ShownText;
 }
 
 const SCENE_OWN = "";
-const CONTENT_REPORT_MS = 1000;
 const WORD_COUNT_PAUSE_MS = 300;
 const keep = (html: string) => html;
+
+function htmlOf(text: ShownText): string {
+  return typeof text === "string" ? text : text.html();
+}
 
 export function WritingView({
   projectId,
@@ -64,7 +74,7 @@ export function WritingView({
   perspectiveLoading,
   perspectiveFailed = false,
   onModeChange,
-  onContentChange,
+  onSessionWordsChange,
   additionalExtensions,
   onEditorRef,
   stripContentBeforeSave = keep,
@@ -72,7 +82,8 @@ export function WritingView({
 }: WritingViewProps) {
   const [mode, setMode] = useState<WritingMode>("editing");
   const [title, setTitle] = useState(scene.title ?? "");
-  const [text, setText] = useState(scene.content ?? "");
+  // The editor is made from the scene's text once; later texts are put into it directly.
+  const [initialText] = useState(scene.content ?? "");
   // Whose text is on screen: the scene's own ("") or a perspective's id. While it differs from the
   // active perspective, that perspective's text has not arrived and edits are held.
   const [shownKey, setShownKey] = useState(SCENE_OWN);
@@ -81,15 +92,16 @@ export function WritingView({
   const [baseline, setBaseline] = useState<number | null>(null);
 
   const titleRef = useRef(title);
-  const textRef = useRef(text);
+  const textRef = useRef<ShownText>(initialText);
   const shownKeyRef = useRef(shownKey);
-  const copies = useRef(new Map<string, WorkingCopy>([[SCENE_OWN, { title, text }]]));
-  const contentTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const callbacks = useRef({ onContentChange, onModeChange, stripContentBeforeSave });
-  callbacks.current = { onContentChange, onModeChange, stripContentBeforeSave };
-
+  const editorRef = useRef<Editor | null>(null);
+  const baselineRef = useRef<number | null>(null);
+  const copies = useRef(new Map<string, WorkingCopy>([[SCENE_OWN, { title, text: initialText }]]));
   const activeKey = activePerspectiveId ?? SCENE_OWN;
+  const activeKeyRef = useRef(activeKey);
+  activeKeyRef.current = activeKey;
   const holding = shownKey !== activeKey;
+
   const autosave = useAutosave({
     projectId,
     bookId,
@@ -97,41 +109,58 @@ export function WritingView({
     sceneId: scene.id,
     perspectiveId: activePerspectiveId,
   });
+  const callbacks = useRef({ onSessionWordsChange, onModeChange, stripContentBeforeSave, debouncedSave: autosave.debouncedSave });
+  callbacks.current = { onSessionWordsChange, onModeChange, stripContentBeforeSave, debouncedSave: autosave.debouncedSave };
+
+  /** The text to save for what is shown: review marks and the like taken out, when it is written out. */
+  const toSave = useCallback((text: ShownText) => {
+    const strip = callbacks.current.stripContentBeforeSave;
+    return typeof text === "string" ? strip(text) : () => strip(text.html());
+  }, []);
 
   const show = useCallback((key: string, copy: WorkingCopy) => {
     titleRef.current = copy.title;
     textRef.current = copy.text;
     shownKeyRef.current = key;
     setTitle(copy.title);
-    setText(copy.text);
     setShownKey(key);
-  }, []);
-
-  useEffect(() => {
-    callbacks.current.onContentChange?.(scene.content ?? "");
-    return () => {
-      if (contentTimer.current !== null) clearTimeout(contentTimer.current);
-    };
-    // The initial text is reported once, at mount; later texts go through the edit timer.
+    const current = editorRef.current;
+    if (current && !current.isDestroyed && (typeof copy.text === "string" || copy.text.doc !== current.state.doc)) {
+      current.commands.setContent(prepareSceneHtml(htmlOf(copy.text)), { emitUpdate: false });
+    }
   }, []);
 
   useEffect(() => {
     callbacks.current.onModeChange?.(mode);
   }, [mode]);
 
-  // Counting walks the whole text, so while the author types it waits for a short pause.
+  const sessionWords = baseline === null ? 0 : words - baseline;
+  useEffect(() => {
+    callbacks.current.onSessionWordsChange?.(sessionWords);
+  }, [sessionWords]);
+
+  // Counting walks the whole text, so while the author types it waits for a short pause. Until the
+  // session has its baseline (the first count above zero) the text holds no word yet, and each change
+  // is counted at once: in an empty scene the baseline is the first word typed.
   useEffect(() => {
     if (!editor) return;
     let timer: ReturnType<typeof setTimeout> | null = null;
     const recount = () => {
       timer = null;
-      if (!editor.isDestroyed) setWords(editorWordCount(editor));
+      if (editor.isDestroyed) return;
+      const count = editorWordCount(editor);
+      if (baselineRef.current === null && count > 0) {
+        baselineRef.current = count;
+        setBaseline(count);
+      }
+      setWords(count);
     };
     recount();
     const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
       if (!transaction.docChanged) return;
       if (timer !== null) clearTimeout(timer);
-      timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
+      if (baselineRef.current === null) recount();
+      else timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
     };
     editor.on("transaction", onTransaction);
     return () => {
@@ -141,15 +170,12 @@ export function WritingView({
   }, [editor]);
 
   useEffect(() => {
-    if (baseline === null && words > 0) setBaseline(words);
-  }, [words, baseline]);
-
-  useEffect(() => {
     if (editor && !editor.isDestroyed) editor.setEditable(!holding, false);
   }, [editor, holding]);
 
   const handleEditorRef = useCallback(
     (next: Editor | null) => {
+      editorRef.current = next;
       setEditor(next);
       onEditorRef?.(next);
     },
@@ -163,23 +189,24 @@ export function WritingView({
     titleRef.current = next;
     setTitle(next);
     remember({ title: next, text: textRef.current });
-    autosave.debouncedSave(next, callbacks.current.stripContentBeforeSave(textRef.current));
+    autosave.debouncedSave(next, toSave(textRef.current));
   };
 
-  const handleUpdate = (html: string) => {
-    if (shownKeyRef.current !== (activePerspectiveId ?? SCENE_OWN)) return;
-    textRef.current = html;
-    setText(html);
-    remember({ title: titleRef.current, text: html });
-    autosave.debouncedSave(titleRef.current, callbacks.current.stripContentBeforeSave(html));
-    if (contentTimer.current !== null) clearTimeout(contentTimer.current);
-    contentTimer.current = setTimeout(() => callbacks.current.onContentChange?.(html), CONTENT_REPORT_MS);
-  };
+  // Stable, so the editor is not drawn again for anything this view does.
+  const handleUpdate = useCallback(
+    (document: ShownText) => {
+      if (shownKeyRef.current !== activeKeyRef.current) return;
+      textRef.current = document;
+      copies.current.set(shownKeyRef.current, { title: titleRef.current, text: document });
+      callbacks.current.debouncedSave(titleRef.current, toSave(document));
+    },
+    [toSave],
+  );
 
   const choosePerspective = async (next: string | null) => {
     if (next === activePerspectiveId) return;
     if (autosave.status === "unsaved") {
-      await autosave.forceSave(titleRef.current, callbacks.current.stripContentBeforeSave(textRef.current));
+      await autosave.forceSave(titleRef.current, toSave(textRef.current));
     }
     remember({ title: titleRef.current, text: textRef.current });
     const copy = copies.current.get(next ?? SCENE_OWN);
@@ -241,7 +268,7 @@ export function WritingView({
         )}
         <div className={holding ? "flex min-h-0 flex-1 flex-col opacity-50" : "flex min-h-0 flex-1 flex-col"}>
           <SceneEditor
-            content={text}
+            content={initialText}
             writingMode={mode === "writing"}
             onUpdate={handleUpdate}
             editorRef={handleEditorRef}
@@ -262,7 +289,7 @@ export function WritingView({
         onChoosePerspective={(next) => void choosePerspective(next)}
         status={autosave.status}
         words={words}
-        sessionWords={baseline === null ? 0 : Math.max(0, words - baseline)}
+        sessionWords={Math.max(0, sessionWords)}
       />
     </div>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { countHtmlWords, countSessionWords, readingMinutes, shortWordCount } from "./textCounts";
+import { countHtmlWords, readingMinutes, shortWordCount } from "./textCounts";
 
 describe("text counts", () => {
   it.each([
@@ -11,11 +11,6 @@ describe("text counts", () => {
     ["plain text here", 3],
   ])("%j has %i words", (html, words) => {
     expect(countHtmlWords(html)).toBe(words);
-    expect(countSessionWords(html)).toBe(words);
-  });
-
-  it("counts an empty pair of angle brackets as text in the session rule", () => {
-    expect(countSessionWords("a <> b")).toBe(3);
   });
 
   it.each([

@@ -9,13 +9,6 @@ export function countHtmlWords(html: string | null | undefined): number {
     .filter((piece) => piece !== "").length;
 }
 
-/** The sidebar's session count rule: tags (at least one character long) and white-space runs become one space. */
-export function countSessionWords(html: string | null | undefined): number {
-  if (!html) return 0;
-  const text = html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " ").trim();
-  return text === "" ? 0 : text.split(/\s+/).filter((piece) => piece !== "").length;
-}
-
 /** Minutes at 200 words a minute, rounded up, at least one. */
 export function readingMinutes(words: number): number {
   return Math.max(1, Math.ceil(words / 200));

@@ -21,21 +21,33 @@ export interface AutosaveOptions {
   debounceMs?: number;
 }
 
+/**
+ * A text, or how to write it out: a long text is serialised only when a save, a flush or the skip
+ * test needs it, not at every keystroke. The function must give the text of the moment of the edit.
+ */
+export type SaveContent = string | (() => string);
+
 export interface Autosave {
   status: SaveStatusValue;
-  debouncedSave: (title: string, content: string) => void;
-  forceSave: (title: string, content: string) => Promise<void>;
+  debouncedSave: (title: string, content: SaveContent) => void;
+  forceSave: (title: string, content: SaveContent) => Promise<void>;
 }
 
 interface Edit {
   target: SaveTarget;
   title: string;
-  content: string;
+  content: SaveContent;
+}
+
+/** The edit's text, written out once. */
+function contentOf(edit: Edit): string {
+  if (typeof edit.content !== "string") edit.content = edit.content();
+  return edit.content;
 }
 
 /** The skip test's key: the target, the title exactly as typed, and the text. */
 export function saveKey(edit: Edit): string {
-  return `${edit.target.perspectiveId ?? ""}::${edit.title}::${edit.content}`;
+  return `${edit.target.perspectiveId ?? ""}::${edit.title}::${contentOf(edit)}`;
 }
 
 export function useAutosave({
@@ -67,7 +79,7 @@ export function useAutosave({
     timer.current = null;
   }, []);
 
-  const record = useCallback((title: string, content: string): Edit => {
+  const record = useCallback((title: string, content: SaveContent): Edit => {
     const target = { sceneId: current.current.sceneId, perspectiveId: current.current.perspectiveId };
     const edit = { target, title, content };
     unsaved.current.set(targetKey(target), edit);
@@ -87,11 +99,11 @@ export function useAutosave({
       // Without its book and chapter the view has no scene to write to yet; the edit waits.
       if (!edit.target.perspectiveId && (!current.current.bookId || !current.current.chapterId)) continue;
       sends.push(
-        saveText(edit.target, edit.title, edit.content).then(
+        saveText(edit.target, edit.title, contentOf(edit)).then(
           () => {
             lastSaved.current.set(key, editKey);
             if (unsaved.current.get(key) === edit) unsaved.current.delete(key);
-            afterSave(revisionTimes.current, edit.target, edit.title, edit.content);
+            afterSave(revisionTimes.current, edit.target, edit.title, contentOf(edit));
             return true;
           },
           () => false,
@@ -120,7 +132,7 @@ export function useAutosave({
   }, [report, stopTimer]);
 
   const debouncedSave = useCallback(
-    (title: string, content: string) => {
+    (title: string, content: SaveContent) => {
       record(title, content);
       report("unsaved");
       stopTimer();
@@ -130,7 +142,7 @@ export function useAutosave({
   );
 
   const forceSave = useCallback(
-    async (title: string, content: string) => {
+    async (title: string, content: SaveContent) => {
       record(title, content);
       await saveUnsaved();
     },
@@ -156,7 +168,7 @@ export function useAutosave({
       const toSend = new Map(unsaved.current);
       if (active) toSend.set(targetKey(active.target), active);
       for (const edit of toSend.values()) {
-        flushPendingSceneSave({ ...edit.target, title: edit.title, content: edit.content });
+        flushPendingSceneSave({ ...edit.target, title: edit.title, content: contentOf(edit) });
       }
       latest.current.clear();
     };
@@ -176,7 +188,7 @@ export function useAutosave({
       stopTimer();
       for (const [key, edit] of unsaved.current) {
         if (lastSaved.current.get(key) === saveKey(edit)) continue;
-        saveTextUntilStored(edit.target, edit.title, edit.content);
+        saveTextUntilStored(edit.target, edit.title, contentOf(edit));
       }
       unsaved.current.clear();
     };

@@ -1,17 +1,19 @@
-// Loads the open scene: where it sits in the manuscript, its detail, the project's characters and
-// places, the scenes of its chapter and its perspectives; then the detail of whichever perspective
+// Loads the open scene: its detail (which also tells its book and chapter), the project's characters
+// and places, the scenes of its chapter and its perspectives; then the detail of whichever perspective
 // is active. Reads wait for this page's own saves of the same text, so a scene reopened right after
 // it was closed shows what was just typed.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { listCharacters, listPlaces } from "../api/bible";
 import { getPerspective, listPerspectives } from "../api/perspectives";
-import type { Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
+import type { Book, Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
 import { getScene, listChapterScenes, listProjectScenes } from "../api/scenes";
 import { whenTargetIdle } from "./saveQueue";
 
 export interface SceneData {
   scene: SceneDetail | null;
   setScene: (scene: SceneDetail) => void;
+  /** Changes some fields of the shown scene, on top of whatever it holds by then. */
+  patchScene: (fields: Partial<SceneDetail>) => void;
   bookId: string | null;
   allCharacters: Character[];
   allPlaces: Place[];
@@ -31,6 +33,26 @@ export interface SceneData {
   perspectiveFailed: boolean;
 }
 
+/** What the scene read answers for an id that names no scene. */
+const MISSING_ROW = "no rows returned by a query that expected to return at least one row";
+
+/** The scene's detail; a scene that does not exist, or not in this project, is "Scene not found". */
+async function readScene(projectId: string, sceneId: string, projectBooks: readonly Book[]): Promise<SceneDetail> {
+  let detail: SceneDetail;
+  try {
+    detail = (await getScene(projectId, "", "", sceneId)).scene;
+  } catch (failure) {
+    if (failure === MISSING_ROW) throw new Error("Scene not found");
+    throw failure;
+  }
+  if (detail.book_id && projectBooks.some((book) => book.id === detail.book_id)) return detail;
+  // A book the page does not know yet: ask the project itself whether the scene is one of its own.
+  const { data: projectScenes } = await listProjectScenes(projectId);
+  const found = projectScenes.find((candidate) => candidate.id === sceneId);
+  if (!found) throw new Error("Scene not found");
+  return { ...detail, book_id: found.book_id };
+}
+
 async function orEmpty<T>(read: Promise<{ data: T[] }>): Promise<T[]> {
   try {
     return (await read).data;
@@ -39,7 +61,8 @@ async function orEmpty<T>(read: Promise<{ data: T[] }>): Promise<T[]> {
   }
 }
 
-export function useSceneData(projectId: string, sceneId: string): SceneData {
+/** `projectBooks`: the books of the project the page already holds, to place the scene without a read. */
+export function useSceneData(projectId: string, sceneId: string, projectBooks: readonly Book[] = []): SceneData {
   const [scene, setScene] = useState<SceneDetail | null>(null);
   const [bookId, setBookId] = useState<string | null>(null);
   const [allCharacters, setAllCharacters] = useState<Character[]>([]);
@@ -54,25 +77,32 @@ export function useSceneData(projectId: string, sceneId: string): SceneData {
   const [perspectiveFailed, setPerspectiveFailed] = useState(false);
   const loadNumber = useRef(0);
   const loadedOnce = useRef(false);
+  const books = useRef(projectBooks);
+  books.current = projectBooks;
+
+  const patchScene = useCallback(
+    (fields: Partial<SceneDetail>) => setScene((current) => (current ? { ...current, ...fields } : current)),
+    [],
+  );
 
   const refetch = useCallback(async () => {
     const number = ++loadNumber.current;
     const stillCurrent = () => number === loadNumber.current;
     try {
       await whenTargetIdle({ sceneId, perspectiveId: null });
-      const { data: projectScenes } = await listProjectScenes(projectId);
-      const found = projectScenes.find((candidate) => candidate.id === sceneId);
-      if (!found) throw new Error("Scene not found");
-      if (stillCurrent()) setBookId(found.book_id);
-      const [detail, characters, places, chapter, sceneperspectives] = await Promise.all([
-        getScene(projectId, found.book_id ?? "", found.chapter_id, sceneId),
+      const lists = Promise.all([
         orEmpty(listCharacters(projectId)),
         orEmpty(listPlaces(projectId)),
-        orEmpty(listChapterScenes(projectId, found.book_id ?? "", found.chapter_id)),
         orEmpty(listPerspectives(projectId, sceneId)),
       ]);
+      const detail = await readScene(projectId, sceneId, books.current);
+      if (stillCurrent()) setBookId(detail.book_id);
+      const [chapter, [characters, places, sceneperspectives]] = await Promise.all([
+        orEmpty(listChapterScenes(projectId, detail.book_id ?? "", detail.chapter_id)),
+        lists,
+      ]);
       if (!stillCurrent()) return;
-      setScene({ ...detail.scene, book_id: found.book_id });
+      setScene(detail);
       setAllCharacters(characters);
       setAllPlaces(places);
       setChapterScenes([...chapter].sort((a, b) => a.sequence - b.sequence));
@@ -135,6 +165,7 @@ export function useSceneData(projectId: string, sceneId: string): SceneData {
   return {
     scene,
     setScene,
+    patchScene,
     bookId,
     allCharacters,
     allPlaces,

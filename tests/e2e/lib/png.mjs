@@ -1,5 +1,6 @@
-// A small valid PNG (RGBA, no filtering) for upload tests.
-import { deflateSync } from "node:zlib";
+// PNG helpers: a small valid picture (RGBA, no filtering) for upload tests,
+// and reading the size and the pixels of a screenshot.
+import { deflateSync, inflateSync } from "node:zlib";
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -42,4 +43,53 @@ export function makePng(width, height, [r, g, b, a] = [193, 127, 62, 255]) {
 /** Width and height from a PNG's header. */
 export function pngSize(bytes) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+/** The pixels of an 8-bit RGB or RGBA PNG, as [r, g, b, a] rows of a Uint8Array each. */
+export function pngPixels(bytes) {
+  const { width, height } = pngSize(bytes);
+  const depth = bytes[24];
+  const colourType = bytes[25];
+  if (depth !== 8 || (colourType !== 2 && colourType !== 6) || bytes[28] !== 0) {
+    throw new Error(`unsupported PNG: depth ${depth}, colour type ${colourType}, interlace ${bytes[28]}`);
+  }
+  const channels = colourType === 6 ? 4 : 3;
+  const parts = [];
+  for (let at = 8; at < bytes.length; ) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("ascii", at + 4, at + 8);
+    if (type === "IDAT") parts.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const data = inflateSync(Buffer.concat(parts));
+  const stride = width * channels;
+  const rows = [];
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = data[y * (stride + 1)];
+    const line = new Uint8Array(data.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const left = i >= channels ? line[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      line[i] = (line[i] + predicted) & 0xff;
+    }
+    const rgba = new Uint8Array(width * 4);
+    for (let x = 0; x < width; x++) {
+      rgba.set(line.subarray(x * channels, x * channels + 3), x * 4);
+      rgba[x * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    rows.push(rgba);
+    previous = line;
+  }
+  return rows;
 }

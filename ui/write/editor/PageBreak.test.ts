@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Editor } from "@tiptap/core";
-import { makeEditor, roundTrip } from "./editorTestKit";
+import { makeEditor, roundTrip, typeText } from "./editorTestKit";
 import { PageBreak } from "./PageBreak";
 
 const STORED = '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
@@ -39,6 +39,21 @@ describe("inserting a page break", () => {
     editor.commands.setTextSelection({ from: 6, to: 10 });
     editor.commands.setPageBreak();
     expect(editor.getHTML()).toBe(`<p>keep </p>${STORED}<p> keep</p>`);
+  });
+
+  // The caret must stand below the break, or the next key replaces the selected break.
+  it.each([
+    ["at the end of the last paragraph", "<p>End</p>", "end", `<p>End</p>${STORED}<p>Next page</p>`],
+    ["at the end of a paragraph with more after it", "<p>One</p><p>Two</p>", 4, `<p>One</p>${STORED}<p>Next page</p><p>Two</p>`],
+    ["in the middle of a paragraph", "<p>HelloWorld</p>", 6, `<p>Hello</p>${STORED}<p>Next pageWorld</p>`],
+    ["in an empty document", "", "end", `${STORED}<p>Next page</p>`],
+  ] as const)("inserted %s, then typed after", (_label, html, at, expected) => {
+    editor = makeEditor(html);
+    if (at === "end") editor.commands.focus("end");
+    else editor.commands.setTextSelection(at);
+    editor.commands.setPageBreak();
+    typeText(editor, "Next page");
+    expect(editor.getHTML()).toBe(expected);
   });
 
   it("takes Ctrl+Enter from the line break", () => {

@@ -2,11 +2,15 @@
 // HTML: <div data-page-break="true" class="page-break-node"><span>Page Break</span></div>; any div with a
 // data-page-break attribute reads as one, whatever its value and content.
 import { Node } from "@tiptap/core";
+import { NodeSelection, TextSelection } from "@tiptap/pm/state";
 
 declare module "@tiptap/core" {
   interface Commands<ReturnType> {
     pageBreak: {
-      /** Inserts a page break at the selection, replacing a selected range. */
+      /**
+       * Inserts a page break at the selection, replacing a selected range, and leaves the caret below
+       * it: in the second half of a split paragraph, else in a new empty paragraph after the break.
+       */
       setPageBreak: () => ReturnType;
     };
   }
@@ -31,8 +35,23 @@ export const PageBreak = Node.create({
     return {
       setPageBreak:
         () =>
-        ({ commands }) =>
-          commands.insertContent({ type: this.name }),
+        ({ chain }) =>
+          chain()
+            .insertContent({ type: this.name })
+            .command(({ tr, dispatch }) => {
+              // Put at a paragraph's end or into an empty text, the new break is left selected, and the
+              // next key would replace it: the caret goes into a new empty paragraph after it instead.
+              const { selection } = tr;
+              if (!(selection instanceof NodeSelection) || selection.node.type.name !== this.name) return true;
+              if (dispatch) {
+                const end = selection.to;
+                tr.insert(end, tr.doc.type.schema.nodes.paragraph.create());
+                tr.setSelection(TextSelection.create(tr.doc, end + 1));
+                tr.scrollIntoView();
+              }
+              return true;
+            })
+            .run(),
     };
   },
 

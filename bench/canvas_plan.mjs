@@ -1,0 +1,195 @@
+// Benchmark of the Plan tab. First the canvas model (colours, cards, lines, the position list) for
+// a project of 2,000 scenes, 2,500 positions and 1,500 connections, against a structured clone of
+// the same data; then, in the real window, the Plan tab's first paint and a pan's frame time on
+// that project against an empty one. Medians of interleaved runs, reported as ratios, one run.
+//
+//   (cd tests/e2e && npm ci)    # once, for the WebDriver client
+//   xvfb-run -a node bench/canvas_plan.mjs
+//
+// The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
+import { mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { startApp } from "../tests/e2e/lib/app.mjs";
+
+const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
+const { By, Origin, until } = require("selenium-webdriver");
+const ts = require("typescript");
+
+const SCENES = 2000;
+const CHAPTERS = 40;
+const BOOKS = 4;
+const ANCHORS = 500;
+const CONNECTIONS = 1500;
+const MODEL_RUNS = 30;
+const PAINT_RUNS = 5;
+const WAIT_MS = 120_000;
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+const line = (name, value, baseline, baselineName) =>
+  console.log(`${name.padEnd(40)} ${value.toFixed(3)} ms   ${baselineName} ${baseline.toFixed(3)} ms   ratio ${(value / baseline).toFixed(2)}`);
+
+/** The model's modules compiled to plain modules in a temporary folder (they import only each other and types). */
+async function loadModel() {
+  const source = path.join(root, "ui/canvas/model");
+  const out = await mkdtemp(path.join(tmpdir(), "quorvel-model-"));
+  for (const file of await readdir(source)) {
+    if (!file.endsWith(".ts") || file.endsWith(".test.ts") || file === "testData.ts") continue;
+    const text = await readFile(path.join(source, file), "utf8");
+    const { outputText } = ts.transpileModule(text, { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
+    await writeFile(path.join(out, file.replace(/\.ts$/, ".mjs")), outputText.replace(/from "(\.\/[^"]+)"/g, 'from "$1.mjs"'));
+  }
+  return import(pathToFileURL(path.join(out, "index.mjs")).href);
+}
+
+function syntheticData() {
+  const stamp = "2026-01-01T00:00:00.000000Z";
+  const data = { books: [], chapters: [], scenes: [], characters: [], places: [], notes: [], frames: [], positions: [], connections: [], scene_characters: [], scene_places: [], perspectives: [], perspective_characters: [], perspective_places: [] };
+  for (let b = 0; b < BOOKS; b += 1) data.books.push({ id: `b${b}`, project_id: "p", title: `Book ${b}`, description: null, sequence: b, image_url: null, created_at: stamp, updated_at: stamp });
+  for (let c = 0; c < CHAPTERS; c += 1) data.chapters.push({ id: `c${c}`, book_id: `b${c % BOOKS}`, title: `Chapter ${c}`, summary: null, sequence: c, image_url: null, book_title: null, created_at: stamp, updated_at: stamp });
+  for (let s = 0; s < SCENES; s += 1) {
+    data.scenes.push({ id: `s${s}`, chapter_id: `c${s % CHAPTERS}`, title: `Scene ${s}`, content: "<p>words</p>", sequence: s, pov_character_id: null, time_of_day: "night", mood: "calm", word_count: 300, status: "draft", image_url: null, ai_summary: null, chapter_title: null, book_title: null, book_id: `b${s % CHAPTERS % BOOKS}`, created_at: stamp, updated_at: stamp });
+    data.positions.push({ id: `r${s}`, project_id: "p", entity_type: "scene", entity_id: `s${s}`, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false, view_mode: "default" });
+  }
+  for (let a = 0; a < ANCHORS; a += 1) data.positions.push({ id: `ra${a}`, project_id: "p", entity_type: "anchor", entity_id: `a${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false, view_mode: "default" });
+  for (let k = 0; k < CONNECTIONS; k += 1) {
+    data.connections.push({ id: `k${k}`, project_id: "p", from_type: "scene", from_id: `s${k}`, to_type: "scene", to_id: `s${k + 1}`, connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
+  }
+  return data;
+}
+
+async function modelBenchmark() {
+  const model = await loadModel();
+  const data = syntheticData();
+  const modelRun = () => {
+    const colors = model.buildColorMap(data);
+    const nodes = model.buildCanvasNodes(data, new Map(), colors);
+    model.buildCanvasEdges(data, colors);
+    model.toPositionInputs(nodes);
+  };
+  const cloneRun = () => structuredClone(data);
+  for (let i = 0; i < 5; i += 1) {
+    modelRun();
+    cloneRun();
+  }
+  const modelTimes = [];
+  const cloneTimes = [];
+  for (let i = 0; i < MODEL_RUNS; i += 1) {
+    let start = performance.now();
+    modelRun();
+    modelTimes.push(performance.now() - start);
+    start = performance.now();
+    cloneRun();
+    cloneTimes.push(performance.now() - start);
+  }
+  line("canvas model, 2,000 scenes", median(modelTimes), median(cloneTimes), "structured clone");
+}
+
+async function ok(reply) {
+  const answer = await reply;
+  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
+  return answer.ok;
+}
+
+/** A project of the benchmark's size, made through the page's bridge. */
+async function bigProject(app) {
+  return app.run(
+    `const [scenes, chapters, books, anchors, connections] = arguments;
+     const project = await bridge.invoke("create_project", { title: "Large", genres: [] });
+     const bookIds = [];
+     for (let b = 0; b < books; b += 1) bookIds.push((await bridge.invoke("create_book", { projectId: project.id, title: "Book " + b, description: null, imageUrl: null })).id);
+     const chapterIds = [];
+     for (let c = 0; c < chapters; c += 1) chapterIds.push((await bridge.invoke("create_chapter", { bookId: bookIds[c % books], title: "Chapter " + c, summary: null, imageUrl: null })).id);
+     const sceneIds = [];
+     for (let s = 0; s < scenes; s += 1) {
+       const scene = await bridge.invoke("create_scene", { chapterId: chapterIds[s % chapters], title: "Scene " + s, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null });
+       sceneIds.push(scene.id);
+     }
+     const positions = sceneIds.map((id, s) => ({ entity_type: "scene", entity_id: id, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false }));
+     for (let a = 0; a < anchors; a += 1) positions.push({ entity_type: "anchor", entity_id: "anchor-" + a, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
+     await bridge.invoke("save_canvas_positions", { projectId: project.id, positions });
+     const links = [];
+     for (let k = 0; k < connections; k += 1) links.push({ from_type: "scene", from_id: sceneIds[k], to_type: "scene", to_id: sceneIds[k + 1], connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
+     await bridge.invoke("save_canvas_connections", { projectId: project.id, connections: links });
+     return project.id;`,
+    SCENES,
+    CHAPTERS,
+    BOOKS,
+    ANCHORS,
+    CONNECTIONS,
+  );
+}
+
+/** Milliseconds from opening the Plan tab until its cards are drawn and a frame has passed. */
+async function firstPaintMs(app, projectId, expectCards) {
+  await app.driver.executeScript("window.location.hash = '#/';");
+  await app.driver.wait(until.elementLocated(By.css("main, body")), WAIT_MS);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  return app.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const [hash, expectCards] = arguments;
+     const start = performance.now();
+     window.location.hash = hash;
+     const ready = () => {
+       const pane = document.querySelector(".react-flow__pane");
+       if (!pane) return false;
+       if (!expectCards) return true;
+       return [...document.querySelectorAll(".react-flow__node")].some((node) => node.style.visibility !== "hidden");
+     };
+     const tick = () => {
+       if (ready()) requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - start)));
+       else requestAnimationFrame(tick);
+     };
+     requestAnimationFrame(tick);`,
+    `#/projects/${projectId}?mode=plan`,
+    expectCards,
+  );
+}
+
+/** Median and slowest-tenth frame time while the canvas is panned with the right button. */
+async function panFrames(app) {
+  const pane = await app.driver.findElement(By.css(".react-flow__pane"));
+  await app.driver.executeScript(
+    `window.__frames = []; let last = performance.now();
+     const loop = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(loop); };
+     window.__framesOn = true; requestAnimationFrame(loop);`,
+  );
+  const actions = app.driver.actions({ async: true }).move({ origin: pane, x: 0, y: 0 }).press(2);
+  for (let i = 0; i < 30; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
+  await actions.release(2).perform();
+  const frames = await app.driver.executeScript("window.__framesOn = false; return window.__frames.slice(2);");
+  const sorted = [...frames].sort((a, b) => a - b);
+  return { median: median(frames), slow: sorted[Math.floor(sorted.length * 0.9)] ?? 0 };
+}
+
+await modelBenchmark();
+
+const app = await startApp();
+try {
+  const large = await bigProject(app);
+  const empty = (await ok(app.invoke("create_project", { title: "Empty", genres: [] }))).id;
+  await app.driver.executeScript("localStorage.setItem('quorvel:canvas-tutorial-complete', '1');");
+  const largePaint = [];
+  const emptyPaint = [];
+  const largePan = [];
+  const emptyPan = [];
+  for (let i = 0; i < PAINT_RUNS; i += 1) {
+    largePaint.push(await firstPaintMs(app, large, true));
+    largePan.push(await panFrames(app));
+    emptyPaint.push(await firstPaintMs(app, empty, false));
+    emptyPan.push(await panFrames(app));
+  }
+  line("Plan first paint, 2,000 scenes", median(largePaint), median(emptyPaint), "empty project");
+  line("pan frame (median), 2,000 scenes", median(largePan.map((f) => f.median)), median(emptyPan.map((f) => f.median)), "empty project");
+  line("pan frame (slowest tenth), 2,000 scenes", median(largePan.map((f) => f.slow)), median(emptyPan.map((f) => f.slow)), "empty project");
+} finally {
+  await app.quit();
+}

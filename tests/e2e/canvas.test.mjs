@@ -1,0 +1,179 @@
+// The Plan tab in the real window: cards coloured by book; a dragged card, a note typed on the
+// canvas and a connection drawn between two scenes are all there after a restart.
+import assert from "node:assert/strict";
+import { after, test } from "node:test";
+import { By, Origin, until } from "selenium-webdriver";
+import { startApp } from "./lib/app.mjs";
+
+const WAIT_MS = 20_000;
+// The app each test runs now, so none outlives the file when a test fails half-way.
+const running = new Set();
+
+async function launch(options) {
+  const next = await startApp(options);
+  running.add(next);
+  return next;
+}
+
+async function restart(app) {
+  running.delete(app);
+  const next = await app.restart();
+  running.add(next);
+  return next;
+}
+
+after(async () => {
+  for (const each of running) await each.quit().catch(() => undefined);
+});
+
+async function ok(reply) {
+  const answer = await reply;
+  assert.ok("ok" in answer, JSON.stringify(answer));
+  return answer.ok;
+}
+
+async function makeScene(app, chapterId, title) {
+  const scene = await ok(
+    app.invoke("create_scene", { chapterId, title, content: null, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }),
+  );
+  return scene.id;
+}
+
+/** Two books: the first with one chapter of two scenes, the second with one scene. */
+async function seed(app) {
+  const project = await ok(app.invoke("create_project", { title: "Tide Tables", genres: [] }));
+  const first = await ok(app.invoke("create_book", { projectId: project.id, title: "Ebb", description: null, imageUrl: null }));
+  const second = await ok(app.invoke("create_book", { projectId: project.id, title: "Flow", description: null, imageUrl: null }));
+  const chapterOne = await ok(app.invoke("create_chapter", { bookId: first.id, title: "Low Water", summary: null, imageUrl: null }));
+  const chapterTwo = await ok(app.invoke("create_chapter", { bookId: second.id, title: "High Water", summary: null, imageUrl: null }));
+  return {
+    projectId: project.id,
+    a: await makeScene(app, chapterOne.id, "Mudflats"),
+    b: await makeScene(app, chapterOne.id, "Channel"),
+    c: await makeScene(app, chapterTwo.id, "Spring Tide"),
+  };
+}
+
+async function openPlan(app, projectId) {
+  await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
+  await app.driver.wait(until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
+  // The first view fits the cards; wait until the surface has measured them.
+  await app.driver.wait(async () => (await app.driver.findElements(By.css(".react-flow__node[style*='visibility: visible'], .react-flow__node:not([style*='hidden'])"))).length >= 3, WAIT_MS);
+}
+
+const card = (app, sceneId) => app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${sceneId}']`));
+
+
+async function storedLayout(app, projectId) {
+  return ok(app.invoke("get_canvas_data", { projectId }));
+}
+
+async function waitForStored(app, projectId, check) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const layout = await storedLayout(app, projectId);
+    const found = check(layout);
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error(`not stored: ${JSON.stringify(layout)}`);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+test("cards take their book's colour; a dragged card keeps its place after a restart", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  await openPlan(app, ids.projectId);
+
+  const colourOf = async (sceneId) =>
+    app.driver.executeScript("return getComputedStyle(document.querySelector(arguments[0])).backgroundColor;", `[data-scene-id='${sceneId}'] > div:not(.react-flow__resize-control)`);
+  assert.equal(await colourOf(ids.a), "rgb(58, 124, 165)");
+  assert.equal(await colourOf(ids.b), "rgb(58, 124, 165)");
+  assert.equal(await colourOf(ids.c), "rgb(193, 127, 62)");
+
+  // The auto-layout's places are stored once the cards are measured.
+  const before = await waitForStored(app, ids.projectId, (layout) => layout.positions.find((row) => row.entity_id === ids.c));
+  const title = await card(app, ids.c).findElement(By.css("[title='Double-click to edit title']"));
+  await app.driver.actions({ async: true }).move({ origin: title }).press().move({ origin: Origin.POINTER, x: 60, y: 20, duration: 200 }).move({ origin: Origin.POINTER, x: 60, y: 20, duration: 200 }).release().perform();
+  const moved = await waitForStored(app, ids.projectId, (layout) => {
+    const row = layout.positions.find((entry) => entry.entity_id === ids.c);
+    return row && (row.x !== before.x || row.y !== before.y) ? row : null;
+  });
+
+  app = await restart(app);
+  await openPlan(app, ids.projectId);
+  const style = await card(app, ids.c).getAttribute("style");
+  const [, x, y] = /translate\(([-\d.e]+)px,\s*([-\d.e]+)px\)/.exec(style) ?? [];
+  assert.ok(Math.abs(Number(x) - moved.x) < 0.5 && Math.abs(Number(y) - moved.y) < 0.5, `${style} vs ${JSON.stringify(moved)}`);
+});
+
+test("a note typed on the empty canvas keeps its text after a restart", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  await openPlan(app, ids.projectId);
+  const pane = await app.driver.findElement(By.css(".react-flow__pane"));
+  await app.driver.actions({ async: true }).doubleClick(pane).perform();
+  await app.driver.wait(async () => {
+    const id = await app.driver.executeScript("return document.querySelector('[data-note-id]')?.getAttribute('data-note-id') ?? ''");
+    return id !== "" && !id.startsWith("temp-");
+  }, WAIT_MS);
+  // The card is drawn again under its stored id; wait until that one is measured and shown.
+  const text = await app.driver.wait(until.elementLocated(By.css(".react-flow__node[data-id^='note:'] [data-note-text]")), WAIT_MS);
+  await app.driver.wait(until.elementIsVisible(text), WAIT_MS);
+  await text.click();
+  const editor = await app.driver
+    .wait(until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS)
+    .catch(async (error) => {
+      const html = await app.driver.executeScript("return document.querySelector('.react-flow__node[data-id^=\"note:\"]')?.outerHTML ?? 'no note'");
+      throw new Error(`${error.message}\n${html}`);
+    });
+  await app.driver.wait(async () => app.driver.executeScript("return document.activeElement?.classList.contains('ProseMirror')"), WAIT_MS);
+  await editor.sendKeys("Check the tide tables");
+  // Clicking the empty canvas deselects the note, which sends its text.
+  await app.driver.actions({ async: true }).move({ origin: pane, x: 300, y: 250 }).click().perform();
+  await waitForStored(app, ids.projectId, () => true);
+  const deadline = Date.now() + WAIT_MS;
+  let stored = "";
+  while (Date.now() < deadline) {
+    const data = await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }));
+    stored = data.notes[0]?.content ?? "";
+    if (stored.includes("Check the tide tables")) break;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.match(JSON.parse(stored).html, /Check the tide tables/);
+
+  app = await restart(app);
+  await openPlan(app, ids.projectId);
+  const shown = await app.driver.wait(until.elementLocated(By.css("[data-note-text]")), WAIT_MS);
+  await app.driver.wait(async () => (await shown.getText()).includes("Check the tide tables"), WAIT_MS);
+});
+
+test("two scenes of one chapter joined on the canvas stay joined, drawn solid with an arrow", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  await openPlan(app, ids.projectId);
+  const from = await card(app, ids.a);
+  const to = await card(app, ids.b);
+  const fromRect = await from.getRect();
+  const toRect = await to.getRect();
+  // A quarter of the way down the sides, away from the start buttons in the middle.
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: from, x: Math.floor(fromRect.width / 2) - 4, y: -Math.floor(fromRect.height / 4) })
+    .press()
+    .move({ origin: to, x: 0, y: 0, duration: 200 })
+    .move({ origin: to, x: -Math.floor(toRect.width / 2) + 4, y: -Math.floor(toRect.height / 4), duration: 200 })
+    .release()
+    .perform();
+  const connection = await waitForStored(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_id === ids.b));
+  assert.equal(connection.connection_type, "scene_to_scene");
+
+  app = await restart(app);
+  await openPlan(app, ids.projectId);
+  const path = await app.driver.wait(until.elementLocated(By.css(".react-flow__edge path.react-flow__edge-path")), WAIT_MS);
+  const drawn = await app.driver.executeScript(
+    "const p = arguments[0]; return { dash: p.style.strokeDasharray, marker: p.getAttribute('marker-end') };",
+    path,
+  );
+  assert.equal(drawn.dash, "");
+  assert.match(drawn.marker ?? "", /url\(/);
+});

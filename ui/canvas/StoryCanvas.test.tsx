@@ -1,0 +1,149 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
+import { character, manuscript, note, position } from "./model/testData";
+import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
+import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
+import { flushBeforeClose } from "../write/saveQueue";
+
+vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+
+// These render the real flow component, which takes seconds on a loaded two-core machine.
+beforeAll(() => {
+  class Observer {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  }
+  (globalThis as unknown as { ResizeObserver: unknown }).ResizeObserver = Observer;
+  (globalThis as unknown as { DOMMatrixReadOnly: unknown }).DOMMatrixReadOnly = class {
+    m22 = 1;
+  };
+});
+
+beforeEach(() => {
+  resetBridge();
+  localStorage.clear();
+});
+afterEach(() => vi.useRealTimers());
+
+const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+const sent = (cmd: string) => bridgeCalls.filter((call) => call.cmd === cmd).map((call) => call.sent);
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+function seed() {
+  const data = manuscript({ b1: { c1: ["s1"] } });
+  data.notes.push(note("n1", { content: "" }));
+  data.positions.push(position("note", "n1", 10, 10, 180, 180));
+  data.characters.push(character("ch1"));
+  return data;
+}
+
+function pane() {
+  const element = document.querySelector(".react-flow__pane");
+  if (!element) throw new Error("no pane");
+  return element;
+}
+
+describe("StoryCanvas", { timeout: 30_000 }, () => {
+  it("a double-click makes a yellow note, then stores its place under the stored id", async () => {
+    respondWith((call: BridgeCall) => (call.cmd === "create_note" ? note("stored-1", { color: "yellow" }) : null));
+    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    fireEvent.doubleClick(pane());
+    await settle();
+    expect(sent("create_note")).toEqual([{ projectId: "p1", title: "", content: "", color: "yellow", tags: null }]);
+    const [positions] = sent("save_canvas_positions") as { positions: { entity_type: string; entity_id: string }[] }[];
+    const ids = positions.positions.map((entry) => `${entry.entity_type}:${entry.entity_id}`);
+    expect(ids).toContain("note:stored-1");
+    expect(ids.some((id) => id.includes("temp-"))).toBe(false);
+    expect(JSON.parse(localStorage.getItem("canvas-pos:p1") ?? "{}").positions).toEqual(positions.positions);
+  });
+
+  it("a failed create shows the banner and reloads the project", async () => {
+    respondWith((call: BridgeCall) => {
+      if (call.cmd === "create_note") throw "database is locked";
+      if (call.cmd === "fetch_canvas_data") return seed();
+      return null;
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    fireEvent.doubleClick(pane());
+    await settle();
+    expect(screen.getByRole("status").textContent).toBe(FAILURE_TEXT);
+    expect(sent("fetch_canvas_data")).toEqual([{ projectId: "p1" }]);
+  });
+
+  it("note changes go one at a time with only their checked fields, the newest merged", async () => {
+    const first = deferred<unknown>();
+    respondWith((call: BridgeCall) => (call.cmd === "update_note" && bridgeCalls.filter((c) => c.cmd === "update_note").length === 1 ? first.promise : note("n1")));
+    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    act(() => {
+      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "a", project_id: "p9" } }));
+      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "ab" } }));
+      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", color: "sky" } }));
+      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "unknown", content: "x" } }));
+    });
+    expect(sent("update_note")).toEqual([{ id: "n1", content: "a" }]);
+    first.resolve(note("n1"));
+    await settle();
+    expect(sent("update_note")).toEqual([{ id: "n1", content: "a" }, { id: "n1", content: "ab", color: "sky" }]);
+  });
+
+  it("a note deleted while its create is pending is deleted once its id arrives", async () => {
+    const created = deferred<unknown>();
+    respondWith((call: BridgeCall) => (call.cmd === "create_note" ? created.promise : null));
+    const { container } = render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    fireEvent.doubleClick(pane());
+    await settle();
+    const temp = container.querySelector("[data-note-id^='temp-']");
+    expect(temp).not.toBeNull();
+    const tempNode = temp?.closest(".react-flow__node") as HTMLElement;
+    fireEvent.click(tempNode);
+    fireEvent.keyDown(document.body, { key: "Delete" });
+    await settle();
+    created.resolve(note("stored-9"));
+    await settle();
+    expect(sent("delete_note")).toEqual([{ id: "stored-9" }]);
+    expect(sent("save_canvas_positions").length).toBe(0);
+  });
+
+  it("dropping a character of the data places its card; an unknown one does nothing", async () => {
+    respondWith((call: BridgeCall) => (call.cmd === "fetch_canvas_data" ? seed() : null));
+    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    const drop = (payload: unknown) => {
+      const data = new Map([["application/quorvel-entity", JSON.stringify(payload)]]);
+      fireEvent.drop(pane(), { dataTransfer: { types: [...data.keys()], getData: (type: string) => data.get(type) ?? "" }, clientX: 30, clientY: 40 });
+    };
+    drop({ entityType: "character", entityId: "nobody" });
+    await settle();
+    expect(sent("save_canvas_positions")).toEqual([]);
+    drop({ entityType: "character", entityId: "ch1" });
+    await settle();
+    const [saved] = sent("save_canvas_positions") as { positions: Record<string, unknown>[] }[];
+    expect(saved.positions.at(-1)).toMatchObject({ entity_type: "character", entity_id: "ch1", width: 220, height: 100, collapsed: false });
+    expect(sent("fetch_canvas_data")).toHaveLength(1);
+  });
+
+  it("closing the window sends the layout change still waiting", async () => {
+    // The surface's 2,000 ms report must still be waiting when the window closes, however slow the machine.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    const noteNode = document.querySelector("[data-note-id='n1']")?.closest(".react-flow__node") as HTMLElement;
+    fireEvent.click(noteNode);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+    expect(sent("save_canvas_positions")).toEqual([]);
+    await act(async () => {
+      await expect(flushBeforeClose(1000)).resolves.toBe(true);
+    });
+    expect(sent("save_canvas_positions")).toHaveLength(1);
+  });
+});

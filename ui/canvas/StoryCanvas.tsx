@@ -1,0 +1,672 @@
+// The Plan tab's canvas view: owns the tab's copy of the project's data, draws the cards and lines
+// on the flow surface, and turns what the author does into commands, changing its own copy first.
+// A failed command shows a banner and reloads the project.
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent, type ReactNode } from "react";
+import {
+  createBook,
+  createChapter,
+  createCharacter,
+  createFrame,
+  createNote,
+  createPlace,
+  createScene,
+  deleteBook,
+  deleteChapter,
+  deleteCharacter,
+  deleteFrame,
+  deleteNote,
+  deletePlace,
+  deleteScene,
+  fetchCanvasData,
+} from "../api";
+import type { FullCanvasData } from "../api/records";
+import { CharacterModal, PlaceModal } from "../bible";
+import { BookModal } from "../projects/BookModal";
+import { ChapterModal } from "../projects/ChapterModal";
+import { newUuid } from "../shell/newUuid";
+import { SceneModal } from "../write/SceneModal";
+import { registerPendingFlush } from "../write/saveQueue";
+import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
+import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
+import { DisplaySettingsContext, readDisplaySettings, writeDisplaySettings, type DisplaySettings } from "./context/DisplaySettingsContext";
+import { FlowSurface, type ScreenToFlow, type ZoomControls } from "./flow/FlowSurface";
+import {
+  addFrameRecord,
+  addNoteRecord,
+  applyCachedPositions,
+  buildCanvasEdges,
+  buildCanvasNodes,
+  buildColorMap,
+  clearCachedPositions,
+  connectionsFromEdges,
+  mergeLivePositions,
+  patchFrame,
+  patchNote,
+  removeBookRecords,
+  removeCardPosition,
+  removeChapterRecords,
+  removeFrameRecord,
+  removeNoteRecord,
+  removeSceneRecords,
+  replaceFrameId,
+  replaceNoteId,
+  splitNodeId,
+  toConnectionInputs,
+  toPositionInputs,
+  type Box,
+  type CanvasEdge,
+  type CanvasNode,
+  type SavedPosition,
+} from "./model";
+import { CANVAS_NODE_TYPES } from "./nodeTypes";
+import { FRAME_UPDATE_EVENT } from "./nodes/FrameNode";
+import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
+import { flushCardTexts } from "./richText/cardFlush";
+import { useCanvasSaves } from "./useCanvasSaves";
+
+export const FAILURE_TEXT = "Action failed — reverting";
+export const BANNER_MS = 3000;
+export const TOUR_COMPLETE_KEY = "quorvel:canvas-tutorial-complete";
+const CREATE_DRAG_TYPE = "application/quorvel-create";
+const ENTITY_DRAG_TYPE = "application/quorvel-entity";
+const NOTE_BOX = { width: 180, height: 180 };
+
+export type EntityKind = "books" | "chapters" | "scenes" | "characters" | "places";
+export type PanelRequest = "characters" | "places" | "tree" | null;
+
+/** What the sidebar (built on top of this view) is handed. */
+export interface CanvasSidebarHooks {
+  data: FullCanvasData;
+  onCreateEntity: (kind: EntityKind, name: string, parentId?: string) => Promise<void>;
+  onOpenInEditor: (sceneId: string) => void;
+  onOpenCharacterModal: (characterId?: string) => void;
+  onOpenPlaceModal: (placeId?: string) => void;
+  onOpenBookModal: (bookId: string) => void;
+  onOpenChapterModal: (bookId: string, chapterId: string) => void;
+  onOpenSceneModal: (bookId: string, chapterId: string, sceneId: string) => void;
+  onCreateNote: (color?: string) => void;
+  onCreateFrame: (size?: { width: number; height: number }) => void;
+  onZoomIn: () => void;
+  onZoomOut: () => void;
+  onFitView: () => void;
+  snapToGrid: boolean;
+  onSnapToGridChange: (on: boolean) => void;
+  displaySettings: DisplaySettings;
+  onDisplaySettingsChange: (settings: DisplaySettings) => void;
+  onDeleteCharacter: (characterId: string) => void;
+  onDeletePlace: (placeId: string) => void;
+  requestPanel: PanelRequest;
+  onRequestPanelHandled: () => void;
+  /** Removes cards or tree items as the delete items of the menus do. */
+  onDeleteNodes: (nodeIds: string[]) => void;
+  refetch: () => Promise<void>;
+  /** For the actions built on top of the view: its data, its queued saves and its failure path. */
+  updateData: (change: (data: FullCanvasData) => FullCanvasData) => void;
+  liveNodes: () => CanvasNode[];
+  /** Sends the whole live layout now, with `extra` entries added. */
+  savePositionsNow: (extra?: SavedPosition[]) => void;
+  saveConnections: (edges: CanvasEdge[]) => void;
+  showFailure: () => void;
+}
+
+export interface StoryCanvasProps {
+  projectId: string;
+  initialData: FullCanvasData;
+  onDataChange?: (data: FullCanvasData) => void;
+  isActive?: boolean;
+  onOpenInEditorOverride?: (sceneId: string) => void;
+  /** The toolbar and sidebar drawn over the canvas. */
+  renderSidebar?: (hooks: CanvasSidebarHooks) => ReactNode;
+  /** The welcome tour, shown while it has not been completed on this machine. */
+  renderTour?: (complete: () => void) => ReactNode;
+  /** Shown whenever the tour is not. */
+  renderChecklist?: (data: FullCanvasData) => ReactNode;
+  /** Scene operations of the cards (titles, summaries, links, duplicates...). */
+  sceneActions?: Partial<CanvasActions>;
+}
+
+function snapKey(projectId: string): string {
+  return `quorvel:snap:${projectId}`;
+}
+
+function readFlag(key: string): string | null {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+function writeFlag(key: string, value: string): void {
+  try {
+    localStorage.setItem(key, value);
+  } catch {
+    // Storage refused: the choice lasts for this session.
+  }
+}
+
+type Dialog =
+  | { kind: "character"; id: string | null }
+  | { kind: "place"; id: string | null }
+  | { kind: "book"; bookId: string }
+  | { kind: "chapter"; bookId: string; chapterId: string }
+  | { kind: "scene"; bookId: string; chapterId: string; sceneId: string }
+  | null;
+
+export function StoryCanvas(props: StoryCanvasProps) {
+  const { projectId, isActive = true } = props;
+  const [data, setData] = useState<FullCanvasData>(() => applyCachedPositions(props.initialData, projectId));
+  const [shown] = useState<Map<string, string>>(() => new Map());
+  const [banner, setBanner] = useState<string | null>(null);
+  const [dialog, setDialog] = useState<Dialog>(null);
+  const [requestPanel, setRequestPanel] = useState<PanelRequest>(null);
+  const [snapToGrid, setSnapToGrid] = useState(() => readFlag(snapKey(projectId)) === "true");
+  const [display, setDisplay] = useState<DisplaySettings>(() => readDisplaySettings(projectId));
+  const [tourVisible, setTourVisible] = useState(() => !readFlag(TOUR_COMPLETE_KEY));
+  const dataRef = useRef(data);
+  dataRef.current = data;
+  const nodesRef = useRef<CanvasNode[]>([]);
+  const saveTimerRef = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const screenToFlowRef = useRef<ScreenToFlow | null>(null);
+  const zoomRef = useRef<ZoomControls | null>(null);
+  const surfaceRef = useRef<HTMLDivElement>(null);
+  const bannerTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // Temporary notes and frames deleted before their create answered.
+  const deletedTemporary = useRef(new Set<string>());
+  const latest = useRef(props);
+  latest.current = props;
+
+  // Every new value goes back to the workspace; a value the workspace got elsewhere (an import's
+  // refresh) replaces ours.
+  const reported = useRef<FullCanvasData | null>(null);
+  useEffect(() => {
+    reported.current = data;
+    latest.current.onDataChange?.(data);
+  }, [data]);
+  const seenInitial = useRef(props.initialData);
+  useEffect(() => {
+    if (props.initialData === seenInitial.current) return;
+    seenInitial.current = props.initialData;
+    if (props.initialData !== reported.current) setData(props.initialData);
+  }, [props.initialData]);
+
+  const refetch = useCallback(async () => {
+    clearCachedPositions(projectId);
+    try {
+      setData(await fetchCanvasData(projectId));
+    } catch (error) {
+      console.error("Failed to reload the canvas:", error);
+    }
+  }, [projectId]);
+
+  const showBanner = useCallback((text: string) => {
+    setBanner(text);
+    if (bannerTimer.current) clearTimeout(bannerTimer.current);
+    bannerTimer.current = setTimeout(() => {
+      bannerTimer.current = null;
+      setBanner(null);
+    }, BANNER_MS);
+  }, []);
+  useEffect(() => () => {
+    if (bannerTimer.current) clearTimeout(bannerTimer.current);
+  }, []);
+
+  const fail = useCallback(() => {
+    showBanner(FAILURE_TEXT);
+    void refetch();
+  }, [showBanner, refetch]);
+
+  const saves = useCanvasSaves(projectId, fail);
+
+  // Coming back to the tab reloads quietly; the surface keeps the places of cards that stay.
+  const wasActive = useRef(isActive);
+  useEffect(() => {
+    if (isActive && !wasActive.current) {
+      fetchCanvasData(projectId).then(setData, (error) => console.warn("Failed to refresh the canvas:", error));
+    }
+    wasActive.current = isActive;
+  }, [isActive, projectId]);
+
+  const colorMap = useMemo(() => buildColorMap(data), [data.books, data.chapters, data.scenes, data.perspectives]);
+  const nodes = useMemo(
+    () => buildCanvasNodes(data, shown, colorMap),
+    [colorMap, data.characters, data.places, data.notes, data.frames, data.positions, data.scene_characters, data.scene_places, data.perspective_characters, data.perspective_places, shown],
+  );
+  const edges = useMemo(() => buildCanvasEdges(data, colorMap), [data.connections, colorMap]);
+
+  const livePositions = (): SavedPosition[] => toPositionInputs(nodesRef.current);
+
+  /** Sends the whole live layout now (plus extra entries), instead of the surface's waiting report. */
+  const savePositionsNow = useCallback(
+    (extra: SavedPosition[] = [], without: ReadonlySet<string> = new Set()) => {
+      if (saveTimerRef.current !== null) {
+        clearTimeout(saveTimerRef.current);
+        saveTimerRef.current = null;
+      }
+      const list = toPositionInputs(nodesRef.current.filter((node) => !without.has(node.id)));
+      const keys = new Set(list.map((entry) => `${entry.entity_type}:${entry.entity_id}`));
+      saves.savePositions([...list, ...extra.filter((entry) => !keys.has(`${entry.entity_type}:${entry.entity_id}`))]);
+    },
+    [saves],
+  );
+
+  const onNodesChanged = useCallback((live: CanvasNode[]) => saves.savePositions(toPositionInputs(live)), [saves]);
+
+  const onEdgesChanged = useCallback(
+    (live: CanvasEdge[]) => {
+      setData((current) => ({ ...current, connections: connectionsFromEdges(live, projectId) }));
+      saves.saveConnections(toConnectionInputs(live));
+    },
+    [projectId, saves],
+  );
+
+  const visibleCentre = (): { x: number; y: number } => {
+    const element = surfaceRef.current;
+    const convert = screenToFlowRef.current;
+    if (!element || !convert) return { x: 200, y: 200 };
+    const bounds = element.getBoundingClientRect();
+    if (bounds.width === 0 && bounds.height === 0) return { x: 200, y: 200 };
+    return convert({ x: bounds.left + bounds.width / 2, y: bounds.top + bounds.height / 2 });
+  };
+
+  /** The place of a temporary card as it stands now, else where it was put. */
+  const liveBox = (nodeId: string, box: Box): Box => {
+    const node = nodesRef.current.find((item) => item.id === nodeId);
+    if (!node) return box;
+    const [entry] = toPositionInputs([{ ...node, id: `${splitNodeId(nodeId).kind}:live` }]);
+    return entry ? { x: entry.x, y: entry.y, width: entry.width, height: entry.height } : box;
+  };
+
+  const createNoteAt = useCallback(
+    async (corner: { x: number; y: number }, color: string, failureText: string) => {
+      const temporaryId = `temp-${newUuid()}`;
+      const now = new Date().toISOString();
+      const box = { ...corner, ...NOTE_BOX };
+      setData((current) =>
+        addNoteRecord(mergeLivePositions(current, livePositions()), {
+          id: temporaryId, project_id: projectId, title: "", content: "", tags: [], color, created_at: now, updated_at: now,
+        }, box),
+      );
+      try {
+        const { note } = await createNote(projectId, { title: "", content: "", color });
+        if (!note?.id) throw new Error("the new note has no id");
+        if (deletedTemporary.current.delete(temporaryId)) {
+          saves.forgetNote(temporaryId);
+          await deleteNote(projectId, note.id);
+          return;
+        }
+        const placed = liveBox(`note:${temporaryId}`, box);
+        setData((current) => replaceNoteId(current, temporaryId, note.id));
+        saves.renameNote(temporaryId, note.id);
+        savePositionsNow([{ entity_type: "note", entity_id: note.id, ...placed, collapsed: false }]);
+      } catch (error) {
+        console.error(failureText, error);
+        fail();
+      }
+    },
+    [projectId, saves, savePositionsNow, fail],
+  );
+
+  const createFrameAt = useCallback(
+    async (corner: { x: number; y: number }, size: { width: number; height: number }) => {
+      const temporaryId = `temp-${newUuid()}`;
+      const now = new Date().toISOString();
+      const box = { ...corner, ...size };
+      setData((current) =>
+        addFrameRecord(mergeLivePositions(current, livePositions()), {
+          id: temporaryId, project_id: projectId, title: "Untitled", color: "teal", created_at: now, updated_at: now,
+        }, box),
+      );
+      try {
+        const { frame } = await createFrame(projectId, { title: "Untitled", color: "teal" });
+        if (!frame?.id) throw new Error("the new frame has no id");
+        if (deletedTemporary.current.delete(temporaryId)) {
+          saves.forgetFrame(temporaryId);
+          await deleteFrame(projectId, frame.id);
+          return;
+        }
+        const placed = liveBox(`frame:${temporaryId}`, box);
+        setData((current) => replaceFrameId(current, temporaryId, frame.id));
+        saves.renameFrame(temporaryId, frame.id);
+        savePositionsNow([{ entity_type: "frame", entity_id: frame.id, ...placed, collapsed: false }]);
+      } catch (error) {
+        console.error("Failed to create frame:", error);
+        fail();
+      }
+    },
+    [projectId, saves, savePositionsNow, fail],
+  );
+
+  const onCreateNote = useCallback((color?: string) => void createNoteAt(visibleCentre(), color ?? "yellow", "Failed to create sticky note:"), [createNoteAt]);
+  const onCreateFrame = useCallback(
+    (size?: { width: number; height: number }) => {
+      const chosen = size ?? { width: 600, height: 400 };
+      const centre = visibleCentre();
+      void createFrameAt({ x: centre.x - chosen.width / 2, y: centre.y - chosen.height / 2 }, chosen);
+    },
+    [createFrameAt],
+  );
+
+  const applyNoteUpdate = useCallback(
+    (detail: unknown) => {
+      const update = readNoteUpdate(detail, new Set(dataRef.current.notes.map((note) => note.id)));
+      if (!update) return;
+      setData((current) => patchNote(current, update.noteId, update.fields));
+      saves.updateNote(update.noteId, update.fields);
+    },
+    [saves],
+  );
+
+  const applyFrameUpdate = useCallback(
+    (detail: unknown) => {
+      const update = readFrameUpdate(detail, new Set(dataRef.current.frames.map((frame) => frame.id)));
+      if (!update) return;
+      setData((current) => patchFrame(current, update.frameId, update.fields));
+      saves.updateFrame(update.frameId, update.fields);
+    },
+    [saves],
+  );
+
+  useEffect(() => {
+    const onNote = (event: Event) => applyNoteUpdate((event as CustomEvent).detail);
+    const onFrame = (event: Event) => applyFrameUpdate((event as CustomEvent).detail);
+    window.addEventListener(NOTE_UPDATE_EVENT, onNote);
+    window.addEventListener(FRAME_UPDATE_EVENT, onFrame);
+    return () => {
+      window.removeEventListener(NOTE_UPDATE_EVENT, onNote);
+      window.removeEventListener(FRAME_UPDATE_EVENT, onFrame);
+    };
+  }, [applyNoteUpdate, applyFrameUpdate]);
+
+  // Closing the window sends the card texts and the layout still waiting, and waits for them.
+  useEffect(
+    () =>
+      registerPendingFlush(async () => {
+        flushCardTexts();
+        if (saveTimerRef.current !== null) savePositionsNow();
+        return saves.flush();
+      }),
+    [saves, savePositionsNow],
+  );
+
+  const run = (command: Promise<unknown>) => {
+    command.catch((error) => {
+      console.error("Canvas command failed:", error);
+      fail();
+    });
+  };
+
+  const onDeleteNodes = useCallback(
+    (nodeIds: string[]) => {
+      const removedCards = new Set<string>();
+      for (const nodeId of nodeIds) {
+        const { kind, id } = splitNodeId(nodeId);
+        const current = dataRef.current;
+        if (kind === "scene") {
+          const scene = current.scenes.find((item) => item.id === id);
+          if (!scene) continue;
+          const bookId = scene.book_id ?? current.chapters.find((chapter) => chapter.id === scene.chapter_id)?.book_id;
+          if (!bookId) continue;
+          setData((value) => removeSceneRecords(value, id));
+          run(deleteScene(projectId, bookId, scene.chapter_id, id));
+        } else if (kind === "chapter") {
+          const chapter = current.chapters.find((item) => item.id === id);
+          setData((value) => removeChapterRecords(value, id));
+          run(deleteChapter(projectId, chapter?.book_id ?? "", id));
+        } else if (kind === "book") {
+          setData((value) => removeBookRecords(value, id));
+          run(deleteBook(projectId, id));
+        } else if (kind === "note") {
+          setData((value) => removeNoteRecord(value, id));
+          saves.forgetNote(id);
+          if (id.startsWith("temp-")) deletedTemporary.current.add(id);
+          else run(deleteNote(projectId, id));
+        } else if (kind === "frame") {
+          setData((value) => removeFrameRecord(value, id));
+          saves.forgetFrame(id);
+          if (id.startsWith("temp-")) deletedTemporary.current.add(id);
+          else run(deleteFrame(projectId, id));
+        } else if (kind === "character" || kind === "place") {
+          setData((value) => removeCardPosition(value, kind, id));
+          removedCards.add(nodeId);
+        }
+      }
+      // A card taken off the canvas leaves the stored layout now, not at some later save.
+      if (removedCards.size > 0) savePositionsNow([], removedCards);
+    },
+    [projectId, saves, savePositionsNow, fail],
+  );
+
+  const onDeleteCharacter = useCallback(
+    (characterId: string) => {
+      setData((value) => ({
+        ...removeCardPosition(value, "character", characterId),
+        characters: value.characters.filter((item) => item.id !== characterId),
+        scene_characters: value.scene_characters.filter((link) => link.character_id !== characterId),
+      }));
+      deleteCharacter(projectId, characterId).catch(() => void refetch());
+    },
+    [projectId, refetch],
+  );
+
+  const onDeletePlace = useCallback(
+    (placeId: string) => {
+      setData((value) => ({
+        ...removeCardPosition(value, "place", placeId),
+        places: value.places.filter((item) => item.id !== placeId),
+        scene_places: value.scene_places.filter((link) => link.place_id !== placeId),
+      }));
+      deletePlace(projectId, placeId).catch(() => void refetch());
+    },
+    [projectId, refetch],
+  );
+
+  const onCreateEntity = useCallback(
+    async (kind: EntityKind, name: string, parentId?: string) => {
+      try {
+        const current = dataRef.current;
+        if (kind === "characters") {
+          const { character } = await createCharacter(projectId, { name });
+          setData((value) => ({ ...value, characters: [...value.characters, character] }));
+          setRequestPanel("characters");
+        } else if (kind === "places") {
+          const { place } = await createPlace(projectId, { name });
+          setData((value) => ({ ...value, places: [...value.places, place] }));
+          setRequestPanel("places");
+        } else if (kind === "books") {
+          const { book } = await createBook(projectId, { title: name });
+          setData((value) => ({ ...value, books: [...value.books, book] }));
+          setRequestPanel("tree");
+        } else if (kind === "chapters") {
+          const bookId = parentId ?? current.books[0]?.id;
+          if (!bookId) return;
+          const { chapter } = await createChapter(projectId, bookId, { title: name });
+          setData((value) => ({ ...value, chapters: [...value.chapters, chapter] }));
+          setRequestPanel("tree");
+        } else {
+          const chapter = parentId ? current.chapters.find((item) => item.id === parentId) : current.chapters[0];
+          const chapterId = parentId ?? chapter?.id;
+          const bookId = chapter?.book_id ?? current.books[0]?.id;
+          if (!chapterId || !bookId) return;
+          const { scene } = await createScene(projectId, bookId, chapterId, { title: name });
+          setData((value) => ({ ...value, scenes: [...value.scenes, scene] }));
+          setRequestPanel("tree");
+        }
+      } catch (error) {
+        console.error("Failed to create entity:", error);
+      }
+    },
+    [projectId],
+  );
+
+  const onDragOver = useCallback((event: DragEvent) => {
+    event.preventDefault();
+    event.dataTransfer.dropEffect = Array.from(event.dataTransfer.types).includes(CREATE_DRAG_TYPE) ? "copy" : "move";
+  }, []);
+
+  const dropPoint = (event: DragEvent) => {
+    const convert = screenToFlowRef.current;
+    if (convert) return convert({ x: event.clientX, y: event.clientY });
+    const bounds = surfaceRef.current?.getBoundingClientRect();
+    return { x: event.clientX - (bounds?.left ?? 0), y: event.clientY - (bounds?.top ?? 0) };
+  };
+
+  const onDrop = useCallback(
+    (event: DragEvent) => {
+      event.preventDefault();
+      const types = Array.from(event.dataTransfer.types);
+      if (types.includes(CREATE_DRAG_TYPE)) {
+        const drop = readCreateDrop(event.dataTransfer.getData(CREATE_DRAG_TYPE));
+        if (!drop) return;
+        const point = dropPoint(event);
+        if (drop.createType === "note") void createNoteAt(point, drop.color, "Failed to create note:");
+        else void createFrameAt(point, { width: drop.width, height: drop.height });
+        return;
+      }
+      if (!types.includes(ENTITY_DRAG_TYPE)) return;
+      const drop = readEntityDrop(event.dataTransfer.getData(ENTITY_DRAG_TYPE), dataRef.current);
+      if (!drop) return;
+      const nodeId = `${drop.entityType}:${drop.entityId}`;
+      if (nodesRef.current.some((node) => node.id === nodeId)) return;
+      const point = dropPoint(event);
+      savePositionsNow([{ entity_type: drop.entityType, entity_id: drop.entityId, x: point.x, y: point.y, width: 220, height: 100, collapsed: false }]);
+      void saves.positionsSettled().then(async () => {
+        try {
+          setData(await fetchCanvasData(projectId));
+        } catch (error) {
+          console.error("Failed to place the card:", error);
+        }
+      });
+    },
+    [createNoteAt, createFrameAt, savePositionsNow, saves, projectId],
+  );
+
+  const closeDialog = useCallback(() => setDialog(null), []);
+  const savedThen = (panel: PanelRequest) => async () => {
+    setDialog(null);
+    await refetch();
+    if (panel) setRequestPanel(panel);
+  };
+
+  const onSnapToGridChange = useCallback(
+    (on: boolean) => {
+      setSnapToGrid(on);
+      writeFlag(snapKey(projectId), on ? "true" : "false");
+    },
+    [projectId],
+  );
+
+  const onDisplaySettingsChange = useCallback(
+    (settings: DisplaySettings) => {
+      setDisplay(settings);
+      writeDisplaySettings(projectId, settings);
+    },
+    [projectId],
+  );
+
+  const completeTour = useCallback(() => {
+    setTourVisible(false);
+    writeFlag(TOUR_COMPLETE_KEY, "1");
+  }, []);
+
+  const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);
+
+  const actions = useMemo<CanvasActions>(
+    () => ({
+      ...NO_CANVAS_ACTIONS,
+      onOpenInEditor: openInEditor,
+      ...props.sceneActions,
+      onUpdateNote: (noteId, fields) => applyNoteUpdate({ noteId, ...fields }),
+      onUpdateFrame: (frameId, fields) => applyFrameUpdate({ frameId, ...fields }),
+    }),
+    [openInEditor, props.sceneActions, applyNoteUpdate, applyFrameUpdate],
+  );
+
+  const hooks: CanvasSidebarHooks = {
+    data,
+    onCreateEntity,
+    onOpenInEditor: openInEditor,
+    onOpenCharacterModal: (id) => setDialog({ kind: "character", id: id ?? null }),
+    onOpenPlaceModal: (id) => setDialog({ kind: "place", id: id ?? null }),
+    onOpenBookModal: (bookId) => setDialog({ kind: "book", bookId }),
+    onOpenChapterModal: (bookId, chapterId) => setDialog({ kind: "chapter", bookId, chapterId }),
+    onOpenSceneModal: (bookId, chapterId, sceneId) => setDialog({ kind: "scene", bookId, chapterId, sceneId }),
+    onCreateNote,
+    onCreateFrame,
+    onZoomIn: () => zoomRef.current?.zoomIn(),
+    onZoomOut: () => zoomRef.current?.zoomOut(),
+    onFitView: () => zoomRef.current?.fitView(),
+    snapToGrid,
+    onSnapToGridChange,
+    displaySettings: display,
+    onDisplaySettingsChange,
+    onDeleteCharacter,
+    onDeletePlace,
+    requestPanel,
+    onRequestPanelHandled: () => setRequestPanel(null),
+    onDeleteNodes,
+    refetch,
+    updateData: setData,
+    liveNodes: () => nodesRef.current,
+    savePositionsNow,
+    saveConnections: (list) => saves.saveConnections(toConnectionInputs(list)),
+    showFailure: fail,
+  };
+
+  return (
+    <DisplaySettingsContext.Provider value={display}>
+      <CanvasActionsContext.Provider value={actions}>
+        <div ref={surfaceRef} className="relative h-full w-full" data-story-canvas="">
+          <FlowSurface
+            initialNodes={nodes}
+            initialEdges={edges}
+            nodeTypes={CANVAS_NODE_TYPES}
+            onNodesChanged={onNodesChanged}
+            onEdgesChanged={onEdgesChanged}
+            onDrop={onDrop}
+            onDragOver={onDragOver}
+            onValidateConnection={() => true}
+            onDeleteNodes={onDeleteNodes}
+            onPaneDoubleClick={() => onCreateNote("yellow")}
+            onUndoCapture={actions.onUndoCapture}
+            snapToGrid={snapToGrid}
+            active={isActive}
+            nodesRef={nodesRef}
+            saveTimerRef={saveTimerRef}
+            screenToFlowRef={screenToFlowRef}
+            zoomRef={zoomRef}
+          />
+          {props.renderSidebar?.(hooks)}
+          {tourVisible ? props.renderTour?.(completeTour) : props.renderChecklist?.(data)}
+          {banner && (
+            <div role="status" className="fixed bottom-6 left-1/2 z-[60] -translate-x-1/2 rounded-md bg-charcoal px-4 py-2 text-sm text-white shadow-lg">
+              {banner}
+            </div>
+          )}
+        </div>
+        {dialog?.kind === "character" && (
+          <CharacterModal projectId={projectId} characterId={dialog.id} characters={data.characters} onClose={closeDialog} onSaved={savedThen("characters")} />
+        )}
+        {dialog?.kind === "place" && <PlaceModal projectId={projectId} placeId={dialog.id} onClose={closeDialog} onSaved={savedThen("places")} />}
+        {dialog?.kind === "book" && <BookModal projectId={projectId} bookId={dialog.bookId} onClose={closeDialog} onSaved={savedThen(null)} />}
+        {dialog?.kind === "chapter" && (
+          <ChapterModal projectId={projectId} bookId={dialog.bookId} chapterId={dialog.chapterId} onClose={closeDialog} onSaved={savedThen(null)} />
+        )}
+        {dialog?.kind === "scene" && (
+          <SceneModal
+            projectId={projectId}
+            bookId={dialog.bookId}
+            chapterId={dialog.chapterId}
+            sceneId={dialog.sceneId}
+            characters={data.characters}
+            places={data.places}
+            sceneCharacters={data.scene_characters}
+            scenePlaces={data.scene_places}
+            onClose={closeDialog}
+            onSaved={savedThen(null)}
+          />
+        )}
+      </CanvasActionsContext.Provider>
+    </DisplaySettingsContext.Provider>
+  );
+}

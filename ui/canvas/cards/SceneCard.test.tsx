@@ -1,0 +1,96 @@
+import { fireEvent, render, screen } from "@testing-library/react";
+import { ReactFlow, ReactFlowProvider, type Node } from "@xyflow/react";
+import { beforeAll, describe, expect, it, vi } from "vitest";
+import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "../context/CanvasActionsContext";
+import { buildCanvasNodes } from "../model/nodes";
+import { character, manuscript, place } from "../model/testData";
+import { CANVAS_NODE_TYPES } from "../nodeTypes";
+
+// These render the real flow component, which takes seconds on a loaded two-core machine.
+beforeAll(() => {
+  (globalThis as unknown as { ResizeObserver: unknown }).ResizeObserver = class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+});
+
+function renderScene(options: { characters?: number; places?: number; width?: number; summary?: string | null; actions?: Partial<CanvasActions> } = {}) {
+  const data = manuscript({ b1: { c1: ["s1"] } });
+  data.scenes[0] = { ...data.scenes[0], status: "", mood: "Dark and stormy", time_of_day: "Late afternoon", word_count: 1234, ai_summary: options.summary ?? null };
+  for (let index = 0; index < (options.characters ?? 0); index += 1) {
+    data.characters.push(character(`ch${index}`, `Name${index}`));
+    data.scene_characters.push({ scene_id: "s1", character_id: `ch${index}` });
+  }
+  for (let index = 0; index < (options.places ?? 0); index += 1) data.places.push(place(`pl${index}`));
+  const [node] = buildCanvasNodes(data);
+  const flowNode = { ...node, width: options.width, height: 200, style: { width: options.width ?? 240, height: 200 } } as unknown as Node;
+  return render(
+    <CanvasActionsContext.Provider value={{ ...NO_CANVAS_ACTIONS, ...options.actions }}>
+      <ReactFlowProvider>
+        <div style={{ width: 1000, height: 800 }}>
+          <ReactFlow nodes={[flowNode]} nodeTypes={CANVAS_NODE_TYPES} />
+        </div>
+      </ReactFlowProvider>
+    </CanvasActionsContext.Provider>,
+  );
+}
+
+describe("SceneCard", { timeout: 30_000 }, () => {
+  it("scales its text with its width: 480 wide shows the title at 24", () => {
+    renderScene({ width: 480 });
+    expect(screen.getByTitle("Double-click to edit title").style.fontSize).toBe("24px");
+  });
+
+  it("shows four avatars and +2 for six characters; hides the row without any", () => {
+    const { container, unmount } = renderScene({ characters: 6 });
+    expect(container.querySelectorAll("[title^='Name']")).toHaveLength(4);
+    expect(screen.getByText("+2")).toBeTruthy();
+    unmount();
+    renderScene();
+    expect(screen.queryByTitle("Double-click to assign characters")).toBeNull();
+  });
+
+  it("shows draft for an empty status, the mood colour, the sun, and the grouped word count", () => {
+    const { container } = renderScene({ places: 1 });
+    expect(screen.getByText("DRAFT")).toBeTruthy();
+    expect(screen.getByText("1,234w")).toBeTruthy();
+    expect(container.querySelector("[data-icon='sun']")).not.toBeNull();
+    expect(screen.getByText("Double-click to add summary…")).toBeTruthy();
+  });
+
+  it("a blank title calls nothing; Escape ends without a call; a new title is trimmed", () => {
+    const onTitleEdit = vi.fn();
+    renderScene({ actions: { onTitleEdit } });
+    const edit = (text: string, key: string) => {
+      fireEvent.doubleClick(screen.getByTitle("Double-click to edit title"));
+      const field = screen.getByLabelText("Scene title");
+      fireEvent.change(field, { target: { value: text } });
+      fireEvent.keyDown(field, { key });
+      fireEvent.blur(field);
+    };
+    edit("   ", "Enter");
+    edit("Other", "Escape");
+    expect(onTitleEdit).not.toHaveBeenCalled();
+    edit("  Low Tide ", "Enter");
+    expect(onTitleEdit).toHaveBeenCalledExactlyOnceWith("s1", "Low Tide");
+  });
+
+  it("the status list calls nothing for the current value", () => {
+    const onStatusEdit = vi.fn();
+    const option = (name: string) => [...document.querySelectorAll("[role='option']")].find((item) => item.textContent === name) as HTMLElement;
+    renderScene({ actions: { onStatusEdit } });
+    fireEvent.doubleClick(screen.getByTitle("Double-click to change status"));
+    fireEvent.click(option("draft"));
+    expect(onStatusEdit).not.toHaveBeenCalled();
+    fireEvent.doubleClick(screen.getByTitle("Double-click to change status"));
+    fireEvent.click(option("final"));
+    expect(onStatusEdit).toHaveBeenCalledWith("s1", "final");
+  });
+
+  it("shows a stored summary through the display sanitiser", () => {
+    const { container } = renderScene({ summary: JSON.stringify({ html: '<p>Fog<img src=x onerror="window.__bad=1"></p>', fontSize: null, vAlign: "top" }) });
+    expect(screen.getByText("Fog")).toBeTruthy();
+    expect(container.querySelector("[data-scene-summary] img")).toBeNull();
+  });
+});

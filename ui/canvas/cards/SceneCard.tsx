@@ -1,0 +1,346 @@
+// A scene card: header in the chapter colour with title, perspective badge and status; the book and
+// chapter line; linked characters and places; the summary; word count, mood and time of day;
+// handles on every side and the four start buttons. Every edit goes to the canvas view.
+import { Handle, NodeResizer, Position, type NodeProps } from "@xyflow/react";
+import { ExternalLink, Moon, Sun } from "lucide-react";
+import { memo, useCallback, useMemo, useRef, useState } from "react";
+import { useCanvasActions } from "../context/CanvasActionsContext";
+import { ChapterPicker } from "../context/ChapterPicker";
+import { useDisplaySettings } from "../context/DisplaySettingsContext";
+import { FALLBACK_COLOR } from "../model/colors";
+import type { ScenePayload } from "../model/types";
+import { avatarColor, moodColor, PLACE_ACCENT, timeOfDayIcon } from "./cardRules";
+import { InlineField } from "./InlineField";
+import { LinkPicker } from "./LinkPicker";
+import { SceneSummary } from "./SceneSummary";
+import { StartButtons } from "./StartButtons";
+import { useOutsidePress } from "./useOutsidePress";
+
+export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
+
+const strip = { background: "transparent", border: "none", borderRadius: 0, opacity: 0, minWidth: 0, minHeight: 0 };
+// The handles with ids for the other direction come first, so the default pair lies on top and
+// a drag from a side starts the usual way round.
+const HANDLES: { id?: string; type: "source" | "target"; position: Position; style: React.CSSProperties }[] = [
+  { id: "left-source", type: "source", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
+  { id: "right-target", type: "target", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
+  { id: "top-source", type: "source", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
+  { id: "bottom-target", type: "target", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
+  { type: "target", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
+  { type: "source", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
+  { id: "top", type: "target", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
+  { id: "bottom", type: "source", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
+];
+
+type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | "time" | null;
+
+export const SceneCard = memo(function SceneCard({ id, data, selected, width, height }: NodeProps) {
+  const payload = data as ScenePayload;
+  const scene = payload.entity;
+  const actions = useCanvasActions();
+  const { fontScale } = useDisplaySettings();
+  const cardWidth = width && width > 0 ? width : 240;
+  const cardHeight = height && height > 0 ? height : 200;
+  const scale = fontScale * (cardWidth / 240);
+  const s = (px: number) => px * scale;
+  const chapterColor = payload.chapterColor || FALLBACK_COLOR;
+  const [open, setOpen] = useState<Open>(null);
+  const close = useCallback(() => setOpen(null), []);
+  const statusRef = useRef<HTMLDivElement>(null);
+  const chapterRef = useRef<HTMLDivElement>(null);
+  useOutsidePress(statusRef, open === "status", close);
+  useOutsidePress(chapterRef, open === "chapter", close);
+
+  const perspectives = payload.perspectives ?? [];
+  const shownIndex = payload.activePerspectiveId ? perspectives.findIndex((item) => item.id === payload.activePerspectiveId) + 2 : 1;
+  const status = scene.status || "draft";
+  const characterIds = useMemo(() => new Set(payload.characters.map((item) => item.id)), [payload.characters]);
+  const placeIds = useMemo(() => new Set(payload.places.map((item) => item.id)), [payload.places]);
+  const showLinks = payload.characters.length > 0 || payload.places.length > 0 || payload.allCharacters.length > 0 || payload.allPlaces.length > 0;
+  const icon = timeOfDayIcon(scene.time_of_day);
+
+  return (
+    <div
+      className="group relative flex h-full w-full flex-col rounded-[10px] bg-white"
+      style={{ minWidth: 220, minHeight: 120, boxShadow: selected ? "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)" : "0 1px 3px rgba(0,0,0,0.08), 0 3px 10px rgba(0,0,0,0.06)" }}
+      data-card="scene"
+      data-scene-id={scene.id}
+    >
+      {selected && (
+        <NodeResizer
+          minWidth={220}
+          minHeight={120}
+          onResizeStart={actions.onUndoCapture}
+          handleStyle={{ width: 6, height: 6, background: chapterColor, opacity: 0.5, border: "none" }}
+          lineStyle={{ border: "none" }}
+        />
+      )}
+      <div
+        className="flex items-center rounded-t-[10px] text-white"
+        style={{ background: chapterColor, padding: `${s(8)}px ${s(12)}px`, gap: s(6) }}
+        title={perspectives.length > 0 ? "Double-click to cycle perspective" : undefined}
+        onDoubleClick={(event) => {
+          if (perspectives.length === 0) return;
+          event.stopPropagation();
+          actions.onCyclePerspective(scene.id);
+        }}
+      >
+        <span
+          title="Double-click to open in editor"
+          className="shrink-0 cursor-pointer"
+          onDoubleClick={(event) => {
+            event.stopPropagation();
+            actions.onOpenInEditor(scene.id);
+          }}
+        >
+          <ExternalLink size={s(12)} />
+        </span>
+        {open === "title" ? (
+          <InlineField
+            label="Scene title"
+            value={scene.title}
+            className="flex-1"
+            style={{ fontSize: s(12) }}
+            onCommit={(text) => {
+              const next = text.trim();
+              if (next !== "" && next !== scene.title.trim()) actions.onTitleEdit(scene.id, next);
+            }}
+            onDone={close}
+          />
+        ) : (
+          <span
+            className="min-w-0 flex-1 truncate font-semibold"
+            style={{ fontSize: s(12) }}
+            title="Double-click to edit title"
+            onDoubleClick={(event) => {
+              event.stopPropagation();
+              setOpen("title");
+            }}
+          >
+            {scene.title}
+          </span>
+        )}
+        {perspectives.length > 0 && (
+          <span className="shrink-0 rounded px-1" style={{ fontSize: s(8), background: `${payload.bookColor || chapterColor}CC` }}>
+            {shownIndex}/{perspectives.length + 1}
+          </span>
+        )}
+        <div ref={statusRef} className="relative shrink-0">
+          <span
+            className="rounded bg-white/20 px-1.5 py-0.5 font-semibold tracking-wide"
+            style={{ fontSize: s(8) }}
+            title="Double-click to change status"
+            onDoubleClick={(event) => {
+              event.stopPropagation();
+              setOpen("status");
+            }}
+          >
+            {status.toUpperCase()}
+          </span>
+          {open === "status" && (
+            <div className="nodrag nopan absolute right-0 top-full z-50 mt-1 w-[120px] rounded-md border border-black/10 bg-white py-1 text-xs text-charcoal shadow-lg" role="listbox">
+              {SCENE_STATUSES.map((value) => (
+                <button
+                  key={value}
+                  type="button"
+                  role="option"
+                  aria-selected={value === status}
+                  className={`block w-full px-3 py-1 text-left ${value === status ? "bg-warm-gold/15" : "hover:bg-black/5"}`}
+                  onClick={(event) => {
+                    event.stopPropagation();
+                    if (value !== status) actions.onStatusEdit(scene.id, value);
+                    close();
+                  }}
+                >
+                  {value}
+                </button>
+              ))}
+            </div>
+          )}
+        </div>
+      </div>
+
+      <div ref={chapterRef} className="relative" style={{ padding: `${s(4)}px ${s(12)}px 0` }}>
+        <span
+          className="block truncate text-charcoal/50"
+          style={{ fontSize: s(8) }}
+          title="Double-click to reassign chapter"
+          onDoubleClick={(event) => {
+            event.stopPropagation();
+            setOpen("chapter");
+          }}
+        >
+          {payload.bookTitle}
+          {payload.chapterTitle && ` › ${payload.chapterTitle}`}
+        </span>
+        {open === "chapter" && (
+          <ChapterPicker
+            books={payload.allBooks}
+            chapters={payload.allChapters}
+            currentChapterId={scene.chapter_id}
+            placement={{ left: 0, top: "100%" }}
+            onSelect={(chapterId) => {
+              close();
+              actions.onChapterReassign(scene.id, chapterId);
+            }}
+          />
+        )}
+      </div>
+
+      {showLinks && (
+        <div className="relative flex items-center justify-between" style={{ gap: s(8), padding: `${s(6)}px ${s(12)}px` }}>
+          <div
+            className="flex items-center"
+            style={{ gap: s(2) }}
+            title="Double-click to assign characters"
+            onDoubleClick={(event) => {
+              event.stopPropagation();
+              setOpen("characters");
+            }}
+          >
+            {payload.characters.slice(0, 4).map((character) => (
+              <span
+                key={character.id}
+                title={character.name}
+                className="flex items-center justify-center rounded-full font-semibold text-white"
+                style={{ width: s(20), height: s(20), fontSize: s(9), background: avatarColor(character.id) }}
+              >
+                {(character.name[0] ?? "?").toUpperCase()}
+              </span>
+            ))}
+            {payload.characters.length > 4 && (
+              <span className="flex items-center justify-center rounded-full bg-black/10 text-charcoal/70" style={{ width: s(20), height: s(20), fontSize: s(9) }}>
+                +{payload.characters.length - 4}
+              </span>
+            )}
+            {payload.characters.length === 0 && (
+              <span className="flex items-center justify-center rounded-full border border-dashed border-black/20 text-charcoal/30" style={{ width: s(20), height: s(20), fontSize: s(9) }}>
+                +
+              </span>
+            )}
+          </div>
+          <div
+            className="flex items-center"
+            style={{ gap: s(4) }}
+            title="Double-click to assign places"
+            onDoubleClick={(event) => {
+              event.stopPropagation();
+              setOpen("places");
+            }}
+          >
+            {payload.places.slice(0, 2).map((place) => (
+              <span key={place.id} className="truncate rounded bg-black/5 px-1 text-charcoal/70" style={{ fontSize: s(8), maxWidth: s(80) }}>
+                <span style={{ color: PLACE_ACCENT }}>●</span> {place.name}
+              </span>
+            ))}
+            {payload.places.length === 0 && (
+              <span className="rounded px-1 text-charcoal/30" style={{ fontSize: s(8) }}>
+                <span style={{ color: PLACE_ACCENT }}>●</span> + place
+              </span>
+            )}
+          </div>
+          {open === "characters" && (
+            <LinkPicker
+              kind="character"
+              records={payload.allCharacters}
+              linkedIds={characterIds}
+              align="left"
+              onToggle={(characterId, add) => actions.onToggleCharacter(scene.id, characterId, add)}
+              onClose={close}
+            />
+          )}
+          {open === "places" && (
+            <LinkPicker
+              kind="place"
+              records={payload.allPlaces}
+              linkedIds={placeIds}
+              align="right"
+              onToggle={(placeId, add) => actions.onTogglePlace(scene.id, placeId, add)}
+              onClose={close}
+            />
+          )}
+        </div>
+      )}
+
+      <SceneSummary stored={scene.ai_summary} scale={scale} onSend={(value) => actions.onSummaryEdit(scene.id, value)} />
+
+      <div className="flex items-center border-t border-black/5 text-charcoal/60" style={{ fontSize: s(9), padding: `${s(6)}px ${s(12)}px`, gap: s(4) }}>
+        {scene.word_count > 0 && (
+          <>
+            <span>{scene.word_count.toLocaleString()}w</span>
+            <span>·</span>
+          </>
+        )}
+        {open === "mood" ? (
+          <InlineField
+            label="Mood"
+            placeholder="mood"
+            value={scene.mood ?? ""}
+            style={{ fontSize: s(9), width: s(70) }}
+            onCommit={(text) => {
+              if (text.trim() !== (scene.mood ?? "").trim()) actions.onMoodEdit(scene.id, text.trim());
+            }}
+            onDone={close}
+          />
+        ) : (
+          <span
+            className="flex items-center"
+            style={{ gap: s(3) }}
+            title={scene.mood ? "Double-click to edit mood" : "Double-click to add mood"}
+            onDoubleClick={(event) => {
+              event.stopPropagation();
+              setOpen("mood");
+            }}
+          >
+            {scene.mood ? (
+              <>
+                <span className="rounded-full" style={{ width: s(6), height: s(6), background: moodColor(scene.mood) }} />
+                {scene.mood}
+              </>
+            ) : (
+              <span className="italic text-charcoal/30">mood</span>
+            )}
+          </span>
+        )}
+        <span>·</span>
+        {open === "time" ? (
+          <InlineField
+            label="Time of day"
+            placeholder="time of day"
+            value={scene.time_of_day ?? ""}
+            style={{ fontSize: s(9), width: s(70) }}
+            onCommit={(text) => {
+              if (text.trim() !== (scene.time_of_day ?? "").trim()) actions.onTimeOfDayEdit(scene.id, text.trim());
+            }}
+            onDone={close}
+          />
+        ) : (
+          <span
+            className="flex items-center"
+            style={{ gap: s(3) }}
+            title={scene.time_of_day ? "Double-click to edit time of day" : "Double-click to add time of day"}
+            onDoubleClick={(event) => {
+              event.stopPropagation();
+              setOpen("time");
+            }}
+          >
+            {scene.time_of_day ? (
+              <>
+                {icon === "sun" && <Sun size={s(8)} data-icon="sun" />}
+                {icon === "moon" && <Moon size={s(8)} data-icon="moon" />}
+                {scene.time_of_day}
+              </>
+            ) : (
+              <span className="italic text-charcoal/30">time</span>
+            )}
+          </span>
+        )}
+      </div>
+
+      {HANDLES.map((handle) => (
+        <Handle key={`${handle.type}-${handle.id ?? "default"}`} id={handle.id} type={handle.type} position={handle.position} style={handle.style} />
+      ))}
+      <StartButtons nodeId={id} sceneId={scene.id} payload={payload} width={cardWidth} height={cardHeight} fontScale={fontScale} />
+    </div>
+  );
+});

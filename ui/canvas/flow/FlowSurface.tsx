@@ -1,0 +1,455 @@
+// The drawing surface of the Plan tab: the live cards and lines on screen, the author's gestures
+// turned into reports to the canvas view, alignment guides while a card is dragged, frames that
+// carry the cards inside them, and the drag from a scene card's start buttons. It sends no command.
+import {
+  Background,
+  BackgroundVariant,
+  ReactFlow,
+  ReactFlowProvider,
+  applyEdgeChanges,
+  applyNodeChanges,
+  useReactFlow,
+  useViewport,
+  type Connection,
+  type Edge,
+  type EdgeChange,
+  type FinalConnectionState,
+  type Node,
+  type NodeChange,
+  type NodeTypes,
+  type EdgeTypes,
+  type OnSelectionChangeParams,
+} from "@xyflow/react";
+import "@xyflow/react/dist/style.css";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent,
+  type MouseEvent as ReactMouseEvent,
+  type MutableRefObject,
+  type TouchEvent as ReactTouchEvent,
+} from "react";
+import { StartButtonContext, type StartButtons } from "../context/StartButtonContext";
+import { DRAG_THRESHOLD_PX, measuredBox, sceneAt, sideOfPoint, sidePoint, startDragConnection } from "../context/startButtons";
+import { connectionTypeFor, hasSameEdge, surfaceEdgeId } from "../model/edges";
+import type { Side } from "../model/positions";
+import { FALLBACK_COLOR } from "../model/colors";
+import type { CanvasEdge, CanvasNode } from "../model/types";
+import { StoryboardEdge } from "./StoryboardEdge";
+import { alignmentGuides, carryWithFrames, mergeRebuiltNodes, type Guides, type SurfaceChange } from "./surfaceRules";
+
+export const REPORT_DELAY_MS = 2000;
+const LONG_PRESS_MS = 500;
+const LONG_PRESS_SLOP_PX = 10;
+
+export interface ZoomControls {
+  zoomIn: () => void;
+  zoomOut: () => void;
+  fitView: () => void;
+}
+
+export type ScreenToFlow = (point: { x: number; y: number }) => { x: number; y: number };
+
+export interface FlowSurfaceProps {
+  initialNodes: CanvasNode[];
+  initialEdges: CanvasEdge[];
+  nodeTypes: NodeTypes;
+  onNodesChanged: (nodes: CanvasNode[]) => void;
+  onEdgesChanged: (edges: CanvasEdge[]) => void;
+  onNodeSelect?: (nodeId: string | null) => void;
+  onSelectionChanged?: (nodeIds: string[]) => void;
+  onNodeContextMenu?: (event: { clientX: number; clientY: number; preventDefault?: () => void }, node: CanvasNode) => void;
+  onDrop?: (event: DragEvent) => void;
+  onDragOver?: (event: DragEvent) => void;
+  onNewConnection?: (source: string, target: string) => void;
+  onValidateConnection?: (source: string, target: string) => boolean;
+  onConnectToEmpty?: (sourceNodeId: string, point: { x: number; y: number }) => void;
+  onDeleteNodes?: (nodeIds: string[]) => void;
+  onPaneDoubleClick?: (event: ReactMouseEvent) => void;
+  onPaneClickCapture?: (point: { x: number; y: number }) => void;
+  onUndoCapture?: () => void;
+  snapToGrid?: boolean;
+  /** The delete keys act only while the surface is shown. */
+  active?: boolean;
+  nodesRef?: MutableRefObject<CanvasNode[]>;
+  saveTimerRef?: MutableRefObject<ReturnType<typeof setTimeout> | null>;
+  screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
+  zoomRef?: MutableRefObject<ZoomControls | null>;
+}
+
+const edgeTypes: EdgeTypes = { storyboard: StoryboardEdge };
+const DELETE_KEYS = ["Backspace", "Delete"];
+
+function GuideLines({ guides }: { guides: Guides }) {
+  const { x, y, zoom } = useViewport();
+  if (guides.horizontal.length === 0 && guides.vertical.length === 0) return null;
+  return (
+    <svg className="pointer-events-none absolute inset-0 z-10 h-full w-full" data-guides="">
+      {guides.horizontal.map((guide) => (
+        <line
+          key={`h${guide.y}`}
+          x1={guide.x1 * zoom + x}
+          x2={guide.x2 * zoom + x}
+          y1={guide.y * zoom + y}
+          y2={guide.y * zoom + y}
+          stroke="#D4A853"
+          strokeWidth={1}
+          strokeDasharray="4 3"
+          opacity={0.8}
+        />
+      ))}
+      {guides.vertical.map((guide) => (
+        <line
+          key={`v${guide.x}`}
+          x1={guide.x * zoom + x}
+          x2={guide.x * zoom + x}
+          y1={guide.y1 * zoom + y}
+          y2={guide.y2 * zoom + y}
+          stroke="#D4A853"
+          strokeWidth={1}
+          strokeDasharray="4 3"
+          opacity={0.8}
+        />
+      ))}
+    </svg>
+  );
+}
+
+function Surface(props: FlowSurfaceProps) {
+  const flow = useReactFlow();
+  const [nodes, setNodes] = useState<CanvasNode[]>(props.initialNodes);
+  const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
+  const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
+  const [dragLine, setDragLine] = useState<{ x1: number; y1: number; x2: number; y2: number; color: string } | null>(null);
+  const nodesNow = useRef(nodes);
+  const edgesNow = useRef(edges);
+  const carried = useRef(new Map<string, Set<string>>());
+  const localTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const timerRef = props.saveTimerRef ?? localTimer;
+  const connectFrom = useRef<string | null>(null);
+  const longPress = useRef<{ timer: ReturnType<typeof setTimeout> | null; x: number; y: number; fired: boolean }>({ timer: null, x: 0, y: 0, fired: false });
+  const latest = useRef(props);
+  latest.current = props;
+
+  const publishNodes = useCallback((next: CanvasNode[]) => {
+    nodesNow.current = next;
+    if (latest.current.nodesRef) latest.current.nodesRef.current = next;
+  }, []);
+  publishNodes(nodesNow.current);
+
+  const restartReport = useCallback(() => {
+    if (timerRef.current !== null) clearTimeout(timerRef.current);
+    timerRef.current = setTimeout(() => {
+      timerRef.current = null;
+      latest.current.onNodesChanged(nodesNow.current);
+    }, REPORT_DELAY_MS);
+  }, [timerRef]);
+
+  // New cards from the view keep the live place of those already shown. A report still waiting
+  // starts again rather than being dropped, so a drag just before a rebuild is still stored.
+  const firstNodes = useRef(true);
+  useEffect(() => {
+    if (firstNodes.current) {
+      firstNodes.current = false;
+      return;
+    }
+    const next = mergeRebuiltNodes(nodesNow.current, props.initialNodes);
+    publishNodes(next);
+    setNodes(next);
+    if (timerRef.current !== null) restartReport();
+  }, [props.initialNodes]);
+
+  const firstEdges = useRef(true);
+  useEffect(() => {
+    if (firstEdges.current) {
+      firstEdges.current = false;
+      return;
+    }
+    edgesNow.current = props.initialEdges;
+    setEdges(props.initialEdges);
+  }, [props.initialEdges]);
+
+  useEffect(() => {
+    if (props.screenToFlowRef) props.screenToFlowRef.current = (point) => flow.screenToFlowPosition(point);
+    if (props.zoomRef) {
+      props.zoomRef.current = {
+        zoomIn: () => void flow.zoomIn({ duration: 200 }),
+        zoomOut: () => void flow.zoomOut({ duration: 200 }),
+        fitView: () => void flow.fitView({ duration: 300, padding: 0.15 }),
+      };
+    }
+  }, [flow]);
+
+  useEffect(
+    () => () => {
+      if (longPress.current.timer) clearTimeout(longPress.current.timer);
+    },
+    [],
+  );
+
+  const onNodesChange = useCallback(
+    (changes: NodeChange<Node>[]) => {
+      const removals = changes.filter((change) => change.type === "remove");
+      let batch = changes as unknown as SurfaceChange[];
+      if (removals.length > 0 && latest.current.onDeleteNodes) {
+        latest.current.onDeleteNodes(removals.map((change) => (change as { id: string }).id));
+        batch = batch.filter((change) => change.type !== "remove");
+        if (batch.length === 0) return;
+      } else {
+        batch = carryWithFrames(batch, nodesNow.current, carried.current);
+      }
+      const next = applyNodeChanges(batch as unknown as NodeChange<Node>[], nodesNow.current as unknown as Node[]) as unknown as CanvasNode[];
+      publishNodes(next);
+      setNodes(next);
+
+      const drag = batch.find((change) => change.type === "position" && (change as { dragging?: boolean }).dragging);
+      if (drag && typeof drag.id === "string") {
+        const dragged = next.find((node) => node.id === drag.id);
+        if (dragged) setGuides(alignmentGuides(dragged, next));
+      } else if (batch.some((change) => change.type === "position")) {
+        setGuides({ horizontal: [], vertical: [] });
+      }
+      restartReport();
+    },
+    [publishNodes, restartReport],
+  );
+
+  const reportEdges = useCallback((next: CanvasEdge[]) => {
+    edgesNow.current = next;
+    setEdges(next);
+    latest.current.onEdgesChanged(next);
+  }, []);
+
+  const onEdgesChange = useCallback(
+    (changes: EdgeChange<Edge>[]) => {
+      const next = applyEdgeChanges(changes, edgesNow.current as unknown as Edge[]) as unknown as CanvasEdge[];
+      if (changes.every((change) => change.type === "select")) {
+        edgesNow.current = next;
+        setEdges(next);
+        return;
+      }
+      reportEdges(next);
+    },
+    [reportEdges],
+  );
+
+  const addConnection = useCallback(
+    (source: string, target: string, sourceHandle: string | null, targetHandle: string | null, connectionType: string) => {
+      const edge: CanvasEdge = { id: surfaceEdgeId(source, target, sourceHandle, targetHandle), source, target, type: "storyboard", data: { connectionType } };
+      if (sourceHandle) edge.sourceHandle = sourceHandle;
+      if (targetHandle) edge.targetHandle = targetHandle;
+      const current = edgesNow.current;
+      reportEdges(hasSameEdge(current, edge) ? current : [...current, edge]);
+      latest.current.onNewConnection?.(source, target);
+    },
+    [reportEdges],
+  );
+
+  const onConnect = useCallback(
+    (connection: Connection) => {
+      const { source, target } = connection;
+      if (latest.current.onValidateConnection && !latest.current.onValidateConnection(source, target)) return;
+      addConnection(source, target, connection.sourceHandle ?? null, connection.targetHandle ?? null, connectionTypeFor(source));
+    },
+    [addConnection],
+  );
+
+  const onConnectStart = useCallback((_event: unknown, params: { nodeId: string | null }) => {
+    connectFrom.current = params.nodeId;
+  }, []);
+
+  const onConnectEnd = useCallback(
+    (event: MouseEvent | TouchEvent, state: FinalConnectionState) => {
+      const from = connectFrom.current;
+      connectFrom.current = null;
+      const handler = latest.current.onConnectToEmpty;
+      if (!from || !from.startsWith("scene:") || !handler) return;
+      if (state.toHandle) return;
+      const point = "changedTouches" in event ? event.changedTouches[0] : (event as MouseEvent);
+      if (!point) return;
+      const target = "changedTouches" in event ? document.elementFromPoint(point.clientX, point.clientY) : (event.target as Element | null);
+      if (!target || !(target as Element).classList?.contains("react-flow__pane")) return;
+      handler(from, flow.screenToFlowPosition({ x: point.clientX, y: point.clientY }));
+    },
+    [flow],
+  );
+
+  const onSelectionChange = useCallback(({ nodes: selected }: OnSelectionChangeParams) => {
+    const ids = selected.map((node) => node.id);
+    latest.current.onNodeSelect?.(ids.length === 1 ? ids[0] : null);
+    latest.current.onSelectionChanged?.(ids);
+  }, []);
+
+  const cancelLongPress = () => {
+    if (longPress.current.timer) clearTimeout(longPress.current.timer);
+    longPress.current.timer = null;
+  };
+
+  const onTouchStart = (event: ReactTouchEvent) => {
+    cancelLongPress();
+    longPress.current.fired = false;
+    const touch = event.touches[0];
+    const element = (event.target as Element).closest?.(".react-flow__node");
+    const id = element?.getAttribute("data-id");
+    if (!touch || !id) return;
+    longPress.current.x = touch.clientX;
+    longPress.current.y = touch.clientY;
+    longPress.current.timer = setTimeout(() => {
+      longPress.current.timer = null;
+      const node = nodesNow.current.find((item) => item.id === id);
+      if (!node) return;
+      longPress.current.fired = true;
+      latest.current.onNodeContextMenu?.({ clientX: longPress.current.x, clientY: longPress.current.y }, node);
+    }, LONG_PRESS_MS);
+  };
+
+  const onTouchMove = (event: ReactTouchEvent) => {
+    const touch = event.touches[0];
+    if (!touch || !longPress.current.timer) return;
+    if (Math.hypot(touch.clientX - longPress.current.x, touch.clientY - longPress.current.y) > LONG_PRESS_SLOP_PX) cancelLongPress();
+  };
+
+  const onTouchEnd = (event: ReactTouchEvent) => {
+    cancelLongPress();
+    if (longPress.current.fired) {
+      longPress.current.fired = false;
+      event.preventDefault();
+    }
+  };
+
+  const startButtons = useMemo<StartButtons>(() => {
+    const follow = (nodeId: string, side: Side, startX: number, startY: number, touch: boolean) => {
+      const node = nodesNow.current.find((item) => item.id === nodeId);
+      if (!node) return;
+      const start = sidePoint(measuredBox(node), side);
+      const payload = node.data as { bookColor?: unknown };
+      const color = typeof payload.bookColor === "string" && payload.bookColor ? payload.bookColor : FALLBACK_COLOR;
+      let passed = false;
+      const move = (clientX: number, clientY: number) => {
+        if (!passed && Math.abs(clientX - startX) <= DRAG_THRESHOLD_PX && Math.abs(clientY - startY) <= DRAG_THRESHOLD_PX) return false;
+        passed = true;
+        const { x, y, zoom } = flow.getViewport();
+        const bounds = document.querySelector(".react-flow")?.getBoundingClientRect();
+        setDragLine({ x1: start.x * zoom + x + (bounds?.left ?? 0), y1: start.y * zoom + y + (bounds?.top ?? 0), x2: clientX, y2: clientY, color });
+        return true;
+      };
+      const finish = (clientX: number, clientY: number) => {
+        setDragLine(null);
+        if (!passed) return;
+        const point = flow.screenToFlowPosition({ x: clientX, y: clientY });
+        const hit = sceneAt(point, nodesNow.current, nodeId);
+        if (!hit) {
+          latest.current.onConnectToEmpty?.(nodeId, point);
+          return;
+        }
+        const hitSide = sideOfPoint(measuredBox(hit), point);
+        const line = startDragConnection(nodeId, side, hit.id, hitSide);
+        addConnection(line.source, line.target, line.sourceHandle, line.targetHandle, "scene_to_scene");
+      };
+      if (touch) {
+        const onMove = (event: TouchEvent) => {
+          const point = event.touches[0];
+          if (point && move(point.clientX, point.clientY)) event.preventDefault();
+        };
+        const onEnd = (event: TouchEvent) => {
+          document.removeEventListener("touchmove", onMove);
+          document.removeEventListener("touchend", onEnd);
+          document.removeEventListener("touchcancel", onEnd);
+          const point = event.changedTouches[0];
+          if (point) finish(point.clientX, point.clientY);
+          else setDragLine(null);
+        };
+        document.addEventListener("touchmove", onMove, { passive: false });
+        document.addEventListener("touchend", onEnd);
+        document.addEventListener("touchcancel", onEnd);
+        return;
+      }
+      const onMove = (event: MouseEvent) => void move(event.clientX, event.clientY);
+      const onUp = (event: MouseEvent) => {
+        document.removeEventListener("mousemove", onMove);
+        document.removeEventListener("mouseup", onUp);
+        finish(event.clientX, event.clientY);
+      };
+      document.addEventListener("mousemove", onMove);
+      document.addEventListener("mouseup", onUp);
+    };
+    return {
+      onStartButtonDrag: (nodeId, side, event) => follow(nodeId, side, event.clientX, event.clientY, false),
+      onStartButtonTouchDrag: (nodeId, side, event) => {
+        const touch = event.touches[0];
+        if (touch) follow(nodeId, side, touch.clientX, touch.clientY, true);
+      },
+    };
+  }, [flow, addConnection]);
+
+  return (
+    <StartButtonContext.Provider value={startButtons}>
+      <div
+        className="relative h-full w-full"
+        onDoubleClick={(event) => {
+          if ((event.target as Element).closest?.(".react-flow__node")) return;
+          latest.current.onPaneDoubleClick?.(event);
+        }}
+        onTouchStart={onTouchStart}
+        onTouchMove={onTouchMove}
+        onTouchEnd={onTouchEnd}
+      >
+        <ReactFlow
+          nodes={nodes as unknown as Node[]}
+          edges={edges as unknown as Edge[]}
+          nodeTypes={props.nodeTypes}
+          edgeTypes={edgeTypes}
+          onNodesChange={onNodesChange}
+          onEdgesChange={onEdgesChange}
+          onConnect={onConnect}
+          onConnectStart={onConnectStart}
+          onConnectEnd={onConnectEnd}
+          onSelectionChange={onSelectionChange}
+          onNodeContextMenu={(event, node) => {
+            event.preventDefault();
+            latest.current.onNodeContextMenu?.(event, node as unknown as CanvasNode);
+          }}
+          onPaneContextMenu={(event) => event.preventDefault()}
+          onNodeDragStart={() => latest.current.onUndoCapture?.()}
+          onNodeDragStop={() => setGuides({ horizontal: [], vertical: [] })}
+          onPaneClick={(event) => latest.current.onPaneClickCapture?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
+          onDrop={props.onDrop}
+          onDragOver={props.onDragOver}
+          connectionRadius={80}
+          minZoom={0.1}
+          maxZoom={2}
+          defaultViewport={{ x: 0, y: 0, zoom: 0.8 }}
+          fitView
+          panOnDrag={[2]}
+          selectionOnDrag
+          zoomOnDoubleClick={false}
+          deleteKeyCode={props.active === false ? null : DELETE_KEYS}
+          multiSelectionKeyCode={["Meta", "Control"]}
+          snapToGrid={props.snapToGrid ?? false}
+          snapGrid={[20, 20]}
+          proOptions={{ hideAttribution: true }}
+          style={{ background: "#FAF8F4" }}
+        >
+          <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
+          <GuideLines guides={guides} />
+        </ReactFlow>
+      </div>
+      <svg className="pointer-events-none fixed inset-0 h-full w-full" style={{ zIndex: 9999, visibility: dragLine ? "visible" : "hidden" }} data-start-drag-line="">
+        {dragLine && (
+          <line x1={dragLine.x1} y1={dragLine.y1} x2={dragLine.x2} y2={dragLine.y2} stroke={dragLine.color} strokeWidth={2} strokeDasharray="6 4" opacity={0.7} />
+        )}
+      </svg>
+    </StartButtonContext.Provider>
+  );
+}
+
+export function FlowSurface(props: FlowSurfaceProps) {
+  return (
+    <ReactFlowProvider>
+      <Surface {...props} />
+    </ReactFlowProvider>
+  );
+}

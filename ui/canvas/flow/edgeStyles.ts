@@ -1,0 +1,38 @@
+// How each kind of connection is drawn.
+
+export interface EdgeStyle {
+  stroke: string;
+  width: number;
+  opacity: number;
+}
+
+export const EDGE_STYLES: Readonly<Record<string, EdgeStyle>> = Object.freeze({
+  scene_to_scene: { stroke: "#7B5EA7", width: 1.5, opacity: 0.7 },
+  character_to_scene: { stroke: "#D4A05A", width: 1, opacity: 0.5 },
+  place_to_scene: { stroke: "#4A9E6E", width: 1, opacity: 0.45 },
+  default: { stroke: "#8B7355", width: 1, opacity: 0.4 },
+});
+
+export function edgeStyleFor(connectionType: unknown): EdgeStyle {
+  return typeof connectionType === "string" && Object.prototype.hasOwnProperty.call(EDGE_STYLES, connectionType)
+    ? EDGE_STYLES[connectionType]
+    : EDGE_STYLES.default;
+}
+
+export interface DrawnEdge {
+  stroke: string;
+  width: number;
+  opacity: number;
+  dash: string | undefined;
+}
+
+export function drawnEdge(data: { connectionType?: unknown; edgeColor?: unknown; drivesLayout?: unknown } | undefined, edgeScale: number, hovered: boolean): DrawnEdge {
+  const style = edgeStyleFor(data?.connectionType);
+  const width = style.width * edgeScale;
+  return {
+    stroke: typeof data?.edgeColor === "string" && data.edgeColor ? data.edgeColor : style.stroke,
+    width: hovered ? Math.max(2.5 * width, 3) : width,
+    opacity: hovered ? Math.min(style.opacity + 0.3, 1) : style.opacity,
+    dash: data?.drivesLayout === true ? undefined : "6 4",
+  };
+}

@@ -1,0 +1,161 @@
+// The flow surface's own rules, kept apart from the component so they can be tested alone: how
+// rebuilt cards keep their live place, which cards a dragged frame carries, and where alignment
+// guides are drawn. Pure.
+import type { CanvasNode } from "../model/types";
+
+export const GUIDE_THRESHOLD = 5;
+const DEFAULT_SIZE = { width: 200, height: 100 };
+const FRAME_SIZE = { width: 600, height: 400 };
+
+function positive(value: unknown): number | null {
+  const number = typeof value === "string" ? Number.parseFloat(value) : value;
+  return typeof number === "number" && Number.isFinite(number) && number > 0 ? number : null;
+}
+
+/** Measured size, else styled size, else the kind's default. */
+export function cardSize(node: CanvasNode, fallback = node.id.startsWith("frame:") ? FRAME_SIZE : DEFAULT_SIZE): { width: number; height: number } {
+  return {
+    width: positive(node.measured?.width) ?? positive(node.width) ?? positive(node.style?.width) ?? fallback.width,
+    height: positive(node.measured?.height) ?? positive(node.height) ?? positive(node.style?.height) ?? fallback.height,
+  };
+}
+
+/**
+ * The new node list after the view handed new cards: a card already on screen keeps its live
+ * place, size and measurement, everything else comes from the view; cards it no longer has go.
+ */
+export function mergeRebuiltNodes<N extends CanvasNode>(live: readonly N[], incoming: readonly N[]): N[] {
+  const byId = new Map(live.map((node) => [node.id, node]));
+  return incoming.map((node) => {
+    const current = byId.get(node.id);
+    if (!current) return node;
+    const merged: N = { ...node, position: current.position, selected: current.selected };
+    if (current.width !== undefined) merged.width = current.width;
+    if (current.height !== undefined) merged.height = current.height;
+    if (current.measured !== undefined) merged.measured = current.measured;
+    // A card the author resized keeps that size in its style too, so the component does not snap back.
+    if (current.style && node.style) {
+      merged.style = { ...node.style };
+      if (current.style.width !== undefined) merged.style.width = current.style.width;
+      if (current.style.height !== undefined) merged.style.height = current.style.height;
+    }
+    return merged;
+  });
+}
+
+export interface PositionChange {
+  type: "position";
+  id: string;
+  position?: { x: number; y: number };
+  dragging?: boolean;
+}
+
+export type SurfaceChange = PositionChange | { type: string; id?: string; [key: string]: unknown };
+
+function centreInside(node: CanvasNode, frame: CanvasNode): boolean {
+  const size = cardSize(node);
+  const frameSize = cardSize(frame, FRAME_SIZE);
+  const cx = node.position.x + size.width / 2;
+  const cy = node.position.y + size.height / 2;
+  return cx >= frame.position.x && cx <= frame.position.x + frameSize.width && cy >= frame.position.y && cy <= frame.position.y + frameSize.height;
+}
+
+/**
+ * Adds the moves of the cards a dragged frame carries. The carried set is fixed at the frame's
+ * first move of a drag, from where the cards and the frame stood before that move, and forgotten
+ * when a change of the frame is not part of a drag.
+ */
+export function carryWithFrames(changes: readonly SurfaceChange[], nodes: readonly CanvasNode[], carried: Map<string, Set<string>>): SurfaceChange[] {
+  const byId = new Map(nodes.map((node) => [node.id, node]));
+  const movedByAuthor = new Set(
+    changes.filter((change): change is PositionChange => change.type === "position" && Boolean((change as PositionChange).position)).map((change) => change.id),
+  );
+  const added: SurfaceChange[] = [];
+  for (const change of changes) {
+    if (change.type !== "position" || typeof change.id !== "string" || !change.id.startsWith("frame:")) continue;
+    const move = change as PositionChange;
+    if (!move.dragging) {
+      carried.delete(move.id);
+      continue;
+    }
+    const frame = byId.get(move.id);
+    if (!frame || !move.position) continue;
+    const dx = move.position.x - frame.position.x;
+    const dy = move.position.y - frame.position.y;
+    if (dx === 0 && dy === 0) continue;
+    let set = carried.get(move.id);
+    if (!set) {
+      set = new Set(nodes.filter((node) => node.id !== frame.id && centreInside(node, frame)).map((node) => node.id));
+      carried.set(move.id, set);
+    }
+    for (const id of set) {
+      if (movedByAuthor.has(id)) continue;
+      const node = byId.get(id);
+      if (!node) continue;
+      added.push({ type: "position", id, position: { x: node.position.x + dx, y: node.position.y + dy }, dragging: true });
+      movedByAuthor.add(id);
+    }
+  }
+  return added.length > 0 ? [...changes, ...added] : [...changes];
+}
+
+export interface HorizontalGuide {
+  y: number;
+  x1: number;
+  x2: number;
+}
+
+export interface VerticalGuide {
+  x: number;
+  y1: number;
+  y2: number;
+}
+
+export interface Guides {
+  horizontal: HorizontalGuide[];
+  vertical: VerticalGuide[];
+}
+
+interface Edges {
+  left: number;
+  right: number;
+  top: number;
+  bottom: number;
+  midX: number;
+  midY: number;
+}
+
+function edgesOf(x: number, y: number, size: { width: number; height: number }): Edges {
+  return { left: x, right: x + size.width, top: y, bottom: y + size.height, midX: x + size.width / 2, midY: y + size.height / 2 };
+}
+
+/** Lines where the dragged card lines up (within 5 units) with another card's edge or middle. */
+export function alignmentGuides(dragged: CanvasNode, others: readonly CanvasNode[]): Guides {
+  const a = edgesOf(dragged.position.x, dragged.position.y, {
+    width: positive(dragged.measured?.width) ?? DEFAULT_SIZE.width,
+    height: positive(dragged.measured?.height) ?? DEFAULT_SIZE.height,
+  });
+  const horizontal = new Map<number, HorizontalGuide>();
+  const vertical = new Map<number, VerticalGuide>();
+  for (const other of others) {
+    if (other.id === dragged.id) continue;
+    const size = {
+      width: positive(other.measured?.width) ?? positive(other.style?.width) ?? DEFAULT_SIZE.width,
+      height: positive(other.measured?.height) ?? positive(other.style?.height) ?? DEFAULT_SIZE.height,
+    };
+    const b = edgesOf(other.position.x, other.position.y, size);
+    const rows: [number, number][] = [[a.top, b.top], [a.top, b.bottom], [a.midY, b.midY], [a.bottom, b.top], [a.bottom, b.bottom]];
+    for (const [mine, theirs] of rows) {
+      if (Math.abs(mine - theirs) >= GUIDE_THRESHOLD) continue;
+      const key = Math.round(theirs * 10) / 10;
+      if (!horizontal.has(key)) horizontal.set(key, { y: key, x1: Math.min(a.left, b.left), x2: Math.max(a.right, b.right) });
+    }
+    const columns: [number, number][] = [[a.left, b.left], [a.left, b.right], [a.midX, b.midX], [a.right, b.left], [a.right, b.right]];
+    for (const [mine, theirs] of columns) {
+      if (Math.abs(mine - theirs) >= GUIDE_THRESHOLD) continue;
+      const key = Math.round(theirs * 10) / 10;
+      if (!vertical.has(key)) vertical.set(key, { x: key, y1: Math.min(a.top, b.top), y2: Math.max(a.bottom, b.bottom) });
+    }
+  }
+  return { horizontal: [...horizontal.values()], vertical: [...vertical.values()] };
+}

@@ -1,0 +1,38 @@
+import { describe, expect, it } from "vitest";
+import { fitFontSize, type FitTarget } from "./fitFontSize";
+
+/** An area `height` high whose content grows `lineHeight` per pixel of font size for `lines` lines. */
+function area(height: number, lines: number) {
+  let size = 0;
+  const held: (number | null)[] = [];
+  const target: FitTarget = {
+    setFontSize: (px) => {
+      size = px;
+    },
+    innerHeight: () => height,
+    contentHeight: () => Math.ceil(size * 1.4 * lines),
+    holdHeight: (px) => held.push(px),
+  };
+  return { target, held, size: () => size };
+}
+
+describe("fitFontSize", () => {
+  it.each([
+    ["a long text that does not fit even at 6 px", 50, 100, 6],
+    ["one short word in a tall area", 500, 1, 72],
+    ["three lines in 100 px", 100, 3, 24],
+    ["within the 2 px allowance (45 high in a 44 area)", 44, 1, 32],
+  ])("%s", (_name, height, lines, expected) => {
+    const measured = area(height, lines);
+    expect(fitFontSize(measured.target, null)).toBe(expected);
+    expect(measured.size()).toBe(expected);
+    expect(measured.held).toEqual([height, null]);
+  });
+
+  it("does nothing with a chosen size or an area without height", () => {
+    expect(fitFontSize(area(100, 1).target, 18)).toBeNull();
+    const flat = area(0, 1);
+    expect(fitFontSize(flat.target, null)).toBeNull();
+    expect(flat.held).toEqual([]);
+  });
+});
