@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -12,6 +13,8 @@ namespace {
 
 std::mutex state_mutex;
 std::shared_ptr<AppState> shared_state;  // guarded by state_mutex
+
+std::atomic<std::uint64_t> arrivals{0};
 
 }  // namespace
 
@@ -37,9 +40,10 @@ std::string not_found_text(std::string_view command) {
   return "Command " + std::string(command) + " not found";
 }
 
-Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated) {
+Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated,
+                  std::uint64_t arrival) {
   std::string name(entry.name);
-  Args decoded(args ? &*args : nullptr, name, repeated);
+  Args decoded(args ? &*args : nullptr, name, repeated, arrival);
   try {
     std::shared_ptr<AppState> state = app_state();
     if (!state) return Reply{false, Json("the workspace database is not open yet")};
@@ -63,8 +67,11 @@ Reply dispatch_and_wait(Invocation invocation) {
 bool dispatch(Invocation invocation) {
   const CommandEntry* entry = find_command(invocation.command);
   if (entry == nullptr) return false;
+  // Taken here, on the caller's thread, because tasks may start in any order.
+  invocation.arrival = arrivals.fetch_add(1) + 1;
   spawn([entry, invocation = std::move(invocation)]() mutable {
-    Reply reply = run_command(*entry, invocation.args, invocation.repeated ? &*invocation.repeated : nullptr);
+    Reply reply = run_command(*entry, invocation.args, invocation.repeated ? &*invocation.repeated : nullptr,
+                              invocation.arrival);
     invocation.respond(std::move(reply));
   });
   return true;

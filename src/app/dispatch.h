@@ -5,6 +5,7 @@
 // handler on the shared runtime and answers the invocation exactly once.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@ struct Invocation {
   std::optional<Json> args;  // nullopt when the arguments arrived as raw bytes
   std::function<void(Reply)> respond;
   std::optional<RepeatedKey> repeated;  // a key the argument text gave twice
+  std::uint64_t arrival = 0;            // set by dispatch(): 1 for the first call, then 2, ...
 };
 
 // The sorted command table.
@@ -45,8 +47,9 @@ const CommandEntry* find_command(std::string_view name);
 void register_app_state(std::shared_ptr<AppState> state);
 std::shared_ptr<AppState> app_state();
 
-// Starts the command's task and returns true, or returns false when no command
-// has that name (the caller then answers with not_found_text()).
+// Numbers the invocation in the order calls arrive (Args::arrival()), starts
+// the command's task and returns true, or returns false when no command has
+// that name (the caller then answers with not_found_text()).
 bool dispatch(Invocation invocation);
 std::string not_found_text(std::string_view command);
 
@@ -58,6 +61,6 @@ Reply dispatch_and_wait(Invocation invocation);
 // Runs a command on the calling thread and returns its reply; the task body of
 // dispatch(), also used by tools that wait for each answer in turn.
 Reply run_command(const CommandEntry& entry, const std::optional<Json>& args,
-                  const RepeatedKey* repeated = nullptr);
+                  const RepeatedKey* repeated = nullptr, std::uint64_t arrival = 0);
 
 }  // namespace qt

@@ -4,6 +4,7 @@
 
 #include "commands/scenes.h"
 #include "db/rows.h"
+#include "db/sequence.h"
 #include "db/update.h"
 #include "lib/clock.h"
 
@@ -59,10 +60,8 @@ Result<Json> create_book_impl(Pool& pool, const std::string& project_id, const s
   // The sequence read and the insert are one transaction, so two books added
   // at once cannot share a place.
   QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?"));
-    max.bind(1, project_id);
-    QT_TRY(max.step());
-    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY_ASSIGN(std::int64_t next,
+                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", project_id));
     QT_TRY(conn.execute("INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                         id, project_id, title, description, next, image_url, timestamp, timestamp));

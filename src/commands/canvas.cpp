@@ -1,6 +1,7 @@
 #include "commands/canvas.h"
 
 #include <array>
+#include <cmath>
 
 #include "db/rows.h"
 #include "lib/clock.h"
@@ -41,12 +42,31 @@ constexpr std::array<RecordField, 8> kConnectionFields{{
 }};
 constexpr RecordForm kConnectionForm{"ConnectionInput", kConnectionFields};
 
+// A card's size is drawn and laid out by the interface: one that is not a
+// positive finite number, or is past any canvas (a JSON number like 1e400
+// reads as infinite), takes the column default. An x or y that is not finite
+// takes 0. JSON cannot carry the infinite back, so a read would break on it.
+constexpr double kMaxCardExtent = 1'000'000;
+constexpr double kDefaultCardWidth = 240;
+constexpr double kDefaultCardHeight = 200;
+
+double card_extent(double value, double fallback) {
+  return std::isfinite(value) && value > 0 && value <= kMaxCardExtent ? value : fallback;
+}
+
+double coordinate(double value) { return std::isfinite(value) ? value : 0; }
+
 }  // namespace
 
 std::vector<PositionInput> decode_positions(const Json& list, const char* key, const RepeatedKey* repeated) {
   return decode_records(list, key, kPositionForm, repeated, [](const RecordReader& read) {
-    return PositionInput{read.text(0),   read.text(1),   read.number(2), read.number(3),
-                         read.number(4), read.number(5), read.boolean(6)};
+    return PositionInput{read.text(0),
+                         read.text(1),
+                         coordinate(read.number(2)),
+                         coordinate(read.number(3)),
+                         card_extent(read.number(4), kDefaultCardWidth),
+                         card_extent(read.number(5), kDefaultCardHeight),
+                         read.boolean(6)};
   });
 }
 
@@ -63,10 +83,13 @@ Json read_canvas_position(const Statement& row) {
   append(position, "project_id", row.text("project_id"));
   append(position, "entity_type", row.text("entity_type"));
   append(position, "entity_id", row.text("entity_id"));
-  append(position, "x", row.real("x"));
-  append(position, "y", row.real("y"));
-  append(position, "width", row.real("width"));
-  append(position, "height", row.real("height"));
+  // A file written elsewhere may hold an infinite number, which JSON has no form for.
+  append(position, "x", coordinate(row.real("x")));
+  append(position, "y", coordinate(row.real("y")));
+  double width = row.real("width");
+  double height = row.real("height");
+  append(position, "width", std::isfinite(width) ? width : kDefaultCardWidth);
+  append(position, "height", std::isfinite(height) ? height : kDefaultCardHeight);
   // Another tool may leave the flag NULL: that is a card that is not collapsed.
   append(position, "collapsed", row.optional_integer("collapsed").value_or(0) != 0);
   append(position, "view_mode", row.optional_text("view_mode").value_or(kDefaultViewMode));

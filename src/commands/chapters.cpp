@@ -2,6 +2,7 @@
 
 #include "commands/scenes.h"
 #include "db/rows.h"
+#include "db/sequence.h"
 #include "db/update.h"
 #include "lib/clock.h"
 
@@ -52,10 +53,8 @@ Result<Json> create_chapter_impl(Pool& pool, const std::string& book_id, const s
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
   QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?"));
-    max.bind(1, book_id);
-    QT_TRY(max.step());
-    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY_ASSIGN(std::int64_t next,
+                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", book_id));
     QT_TRY(conn.execute("INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, "
                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                         id, book_id, title, summary, next, image_url, timestamp, timestamp));
@@ -96,10 +95,8 @@ Result<void> delete_chapter_impl(Pool& pool, const std::string& id) {
 Result<Json> reparent_chapter_impl(Pool& pool, const std::string& chapter_id, const std::string& target_book_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?"));
-    max.bind(1, target_book_id);
-    QT_TRY(max.step());
-    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY_ASSIGN(std::int64_t next, next_sequence(conn, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?",
+                                                   target_book_id));
     QT_TRY(conn.execute("UPDATE chapters SET book_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_book_id,
                         next, timestamp, chapter_id));
     QT_TRY_ASSIGN(Json chapter, get_chapter_impl(conn, chapter_id));

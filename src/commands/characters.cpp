@@ -21,8 +21,9 @@ constexpr std::array<const char*, 4> kDeleteCharacterStatements{
 
 std::vector<std::string> parse_text_list(const std::optional<std::string>& stored) {
   if (!stored) return {};
-  Json parsed = Json::parse(*stored, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array()) return {};
+  std::optional<Json> read = parse_stored_json(*stored);
+  if (!read || !read->is_array()) return {};
+  const Json& parsed = *read;
   std::vector<std::string> items;
   items.reserve(parsed.size());
   for (const Json& item : parsed) {

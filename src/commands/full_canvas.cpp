@@ -9,6 +9,7 @@
 #include "commands/notes.h"
 #include "commands/perspectives.h"
 #include "commands/places.h"
+#include "commands/save_order.h"
 #include "commands/scenes.h"
 #include "commands/text.h"
 #include "commands/writing_stats.h"
@@ -207,7 +208,8 @@ Result<Json> cmd_save_scene_content(const Args& args, AppState& state) {
   std::string scene_id = args.text("sceneId");
   std::string content = args.text("content");
   auto title = args.optional_text("title");
-  QT_TRY(save_scene_content_impl(*state.pool, scene_id, content, title));
+  QT_TRY(in_arrival_order("scene:" + scene_id, args.arrival(),
+                          [&] { return save_scene_content_impl(*state.pool, scene_id, content, title); }));
   return Json(nullptr);
 }
 

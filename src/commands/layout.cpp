@@ -38,9 +38,8 @@ std::string layout_text(const Json& value) { return SortedJson(value).dump(); }
 
 std::optional<Json> parse_layout_text(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+  // A restored file may hold text nested too deep for the reply's walk: the bounded parse.
+  return parse_stored_json(*text);
 }
 
 Result<StoredLayout> get_book_layout_settings_impl(Connection& conn, const std::string& book_id) {

@@ -24,7 +24,8 @@ struct StoredLayout {
 // The stored form of a layout: compact JSON, object members sorted by key in
 // byte order at every depth, numbers as parsed.
 std::string layout_text(const Json& value);
-// A stored column parsed back; none for NULL or text that is not JSON.
+// A stored column parsed back; none for NULL, text that is not JSON, or JSON
+// nested deeper than kMaxJsonDepth.
 std::optional<Json> parse_layout_text(const std::optional<std::string>& text);
 
 // The book's layout and cover; both none when the book has no row.

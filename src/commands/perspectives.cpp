@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "commands/save_order.h"
 #include "commands/text.h"
 #include "db/rows.h"
+#include "db/sequence.h"
 #include "db/update.h"
 #include "lib/clock.h"
 
@@ -130,11 +132,9 @@ Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspecti
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY(require_row(conn, "SELECT 1 FROM books WHERE id = ?", perspective.book_id));
     QT_TRY(require_row(conn, "SELECT 1 FROM chapters WHERE id = ?", perspective.chapter_id));
-    QT_TRY_ASSIGN(Statement max,
-                  conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM scene_perspectives WHERE scene_id = ?"));
-    max.bind(1, perspective.scene_id);
-    QT_TRY(max.step());
-    std::int64_t sequence = max.integer_at(0) + 1;
+    QT_TRY_ASSIGN(std::int64_t sequence,
+                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM scene_perspectives WHERE scene_id = ?",
+                                perspective.scene_id));
     QT_TRY(
         conn.execute("INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, pov_character_id, "
                      "mood, time_of_day, status, sequence, created_at, updated_at) "
@@ -195,7 +195,9 @@ Result<Json> cmd_update_perspective(const Args& args, AppState& state) {
   update.pov_character_id = args.nullable_text("povCharacterId");
   update.mood = args.nullable_text("mood");
   update.time_of_day = args.nullable_text("timeOfDay");
-  return update_perspective_impl(*state.pool, update);
+  if (!update.content) return update_perspective_impl(*state.pool, update);
+  return in_arrival_order("perspective:" + update.id, args.arrival(),
+                          [&] { return update_perspective_impl(*state.pool, update); });
 }
 
 Result<Json> cmd_delete_perspective(const Args& args, AppState& state) {

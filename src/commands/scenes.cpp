@@ -3,8 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "commands/save_order.h"
 #include "commands/text.h"
 #include "db/rows.h"
+#include "db/sequence.h"
 #include "db/update.h"
 #include "lib/clock.h"
 #include "lib/utf8.h"
@@ -151,10 +153,9 @@ Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
   std::int64_t words = scene.content ? word_count(*scene.content) : 0;
   // One transaction, so two creations in a chapter cannot take the same sequence.
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?"));
-    max.bind(1, scene.chapter_id);
-    QT_TRY(max.step());
-    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY_ASSIGN(std::int64_t next,
+                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
+                                scene.chapter_id));
     QT_TRY(
         conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
                      "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
@@ -185,10 +186,8 @@ Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
 Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement max, conn.prepare("SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?"));
-    max.bind(1, target_chapter_id);
-    QT_TRY(max.step());
-    std::int64_t next = max.integer_at(0) + 1;
+    QT_TRY_ASSIGN(std::int64_t next, next_sequence(conn, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?",
+                                                   target_chapter_id));
     QT_TRY(conn.execute("UPDATE scenes SET chapter_id = ?, sequence = ?, updated_at = ? WHERE id = ?",
                         target_chapter_id, next, timestamp, scene_id));
     QT_TRY_ASSIGN(Json scene, load_scene(conn, scene_id));
@@ -233,6 +232,13 @@ Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int6
     std::int64_t kept_words = word_count(kept);
     std::string chapter_id = scene.at("chapter_id").get<std::string>();
     std::int64_t sequence = scene.at("sequence").get<std::int64_t>();
+    // The new scene takes the next number and every later scene moves up one,
+    // so the largest number from here on must have a successor.
+    QT_TRY_ASSIGN(Statement last, conn.prepare("SELECT COALESCE(MAX(sequence), ?2) FROM scenes "
+                                               "WHERE chapter_id = ?1 AND sequence >= ?2"));
+    last.bind(1, chapter_id).bind(2, sequence);
+    QT_TRY(last.step());
+    QT_TRY(sequence_after(last.integer_at(0)));
 
     QT_TRY(conn.execute("UPDATE scenes SET sequence = sequence + 1 WHERE chapter_id = ? AND sequence > ?", chapter_id,
                         sequence));
@@ -305,7 +311,16 @@ Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const st
   });
 }
 
-std::vector<SceneSequence> decode_scene_sequences(const Json& value) {
+std::vector<SceneSequence> decode_scene_sequences(const Json& value, const RepeatedKey* repeated) {
+  // The parser kept the last of a repeated key; the text said it twice, which is refused.
+  if (repeated != nullptr && repeated->path.size() == 3 && value.is_array()) {
+    const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
+    const auto* field = std::get_if<std::string>(&repeated->path[2]);
+    if (at != nullptr && *at < value.size() && value[*at].is_object() && field != nullptr) {
+      throw ArgumentError("scenes", "duplicate field `" + *field + "` of struct SceneSequence at element " +
+                                        std::to_string(*at));
+    }
+  }
   return decode_records(value, "scenes", kSequenceForm, nullptr, [](const RecordReader& read) {
     return SceneSequence{read.text(0), read.integer(1)};
   });
@@ -345,7 +360,11 @@ Result<Json> cmd_update_scene(const Args& args, AppState& state) {
   update.pov_character_id = args.nullable_text("povCharacterId");
   update.ai_summary = args.nullable_text("aiSummary");
   update.image_url = args.nullable_text("imageUrl");
-  QT_TRY(update_scene_impl(*state.pool, update));
+  if (update.content) {
+    QT_TRY(in_arrival_order("scene:" + update.id, args.arrival(), [&] { return update_scene_impl(*state.pool, update); }));
+  } else {
+    QT_TRY(update_scene_impl(*state.pool, update));
+  }
   return Json(nullptr);
 }
 
@@ -363,7 +382,7 @@ Result<Json> cmd_reparent_scene(const Args& args, AppState& state) {
 
 Result<Json> cmd_resequence_chapter_scenes(const Args& args, AppState& state) {
   std::string chapter_id = args.text("chapterId");
-  std::vector<SceneSequence> scenes = decode_scene_sequences(args.value("scenes"));
+  std::vector<SceneSequence> scenes = decode_scene_sequences(args.value("scenes"), args.repeated_within("scenes"));
   return resequence_chapter_scenes_impl(*state.pool, chapter_id, scenes);
 }
 

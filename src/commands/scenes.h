@@ -106,9 +106,11 @@ Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int6
 Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const std::string& target_scene_id);
 
 // Decodes the `scenes` argument of a resequence: an array whose elements are
-// {scene_id, sequence} objects or [scene_id, sequence] pairs. Throws
-// ArgumentError("scenes", reason) at the first element refused.
-std::vector<SceneSequence> decode_scene_sequences(const Json& value);
+// {scene_id, sequence} objects or [scene_id, sequence] pairs. `repeated` is a
+// key the text gave twice inside the value, if any; an object element holding
+// it is refused. Throws ArgumentError("scenes", reason) at the first element
+// refused.
+std::vector<SceneSequence> decode_scene_sequences(const Json& value, const RepeatedKey* repeated = nullptr);
 
 Result<Json> cmd_list_scenes(const Args& args, AppState& state);
 Result<Json> cmd_list_project_scenes(const Args& args, AppState& state);

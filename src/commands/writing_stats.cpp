@@ -97,6 +97,17 @@ Result<StatsReading> read_stats(Connection& conn, const StatsDay& day) {
   return reading;
 }
 
+// A goal is a number of words to reach: below 1 the progress figures of the
+// activity view would divide by it, so it is refused like a wrong type.
+std::int64_t goal_word_count(const Args& args) {
+  std::int64_t word_count = args.integer("wordCount");
+  if (word_count < 1) {
+    throw ArgumentError("wordCount",
+                        "invalid value: integer `" + std::to_string(word_count) + "`, expected a goal of at least 1 word");
+  }
+  return word_count;
+}
+
 Json optional_number(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
 
 Json build_stats(const StatsReading& reading, const StatsDay& day) {
@@ -159,16 +170,34 @@ Json build_stats(const StatsReading& reading, const StatsDay& day) {
 
 }  // namespace
 
-Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed) {
+std::string session_overflow_text() {
+  return "writing session not recorded: today's figures would pass the largest number they can hold";
+}
+
+Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed,
+                                 SessionOverflow overflow) {
   std::string date = local_date(now());
-  return conn.execute(
-      "INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count)\n"
-      "VALUES (?, ?, ?, ?, 1)\n"
-      "ON CONFLICT(date) DO UPDATE SET\n"
-      "words_added = writing_sessions.words_added + excluded.words_added,\n"
-      "words_removed = writing_sessions.words_removed + excluded.words_removed,\n"
-      "save_count = writing_sessions.save_count + 1",
-      new_uuid(), date, words_added, words_removed);
+  std::optional<SessionRow> today;
+  {
+    QT_TRY_ASSIGN(Statement stored,
+                  conn.prepare("SELECT date, words_added, words_removed, save_count FROM writing_sessions WHERE date = ?"));
+    stored.bind(1, date);
+    QT_TRY_ASSIGN(bool found, stored.step());
+    if (found) today = read_session_row(stored);
+  }
+  if (!today) {
+    return conn.execute(
+        "INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count) VALUES (?, ?, ?, ?, 1)",
+        new_uuid(), date, words_added, words_removed);
+  }
+  // The engine would store a sum past the 64-bit range as an inexact float.
+  Wide added = Wide{today->words_added} + words_added;
+  Wide removed = Wide{today->words_removed} + words_removed;
+  Wide saves = Wide{today->save_count} + 1;
+  bool fits = added == clamp_to_int64(added) && removed == clamp_to_int64(removed) && saves == clamp_to_int64(saves);
+  if (!fits && overflow == SessionOverflow::refuse) return Error{session_overflow_text()};
+  return conn.execute("UPDATE writing_sessions SET words_added = ?, words_removed = ?, save_count = ? WHERE date = ?",
+                      clamp_to_int64(added), clamp_to_int64(removed), clamp_to_int64(saves), date);
 }
 
 Result<bool> record_word_change(Connection& conn, const char* table, const std::string& id, std::int64_t words) {
@@ -176,8 +205,11 @@ Result<bool> record_word_change(Connection& conn, const char* table, const std::
   stored.bind(1, id);
   QT_TRY_ASSIGN(bool found, stored.step());
   if (!found) return false;
-  std::int64_t change = words - stored.integer("word_count");
-  QT_TRY(record_session_impl(conn, change > 0 ? change : 0, change < 0 ? -change : 0));
+  // 128 bits: a count stored by another tool may be any 64-bit number.
+  Wide change = Wide{words} - stored.integer("word_count");
+  // A text save is never refused for the day's figures; they stop at the largest number instead.
+  QT_TRY(record_session_impl(conn, clamp_to_int64(change > 0 ? change : 0), clamp_to_int64(change < 0 ? -change : 0),
+                             SessionOverflow::saturate));
   return true;
 }
 
@@ -226,14 +258,17 @@ Result<void> delete_monthly_goal_impl(Pool& pool, const std::string& goal_month)
 Result<Json> cmd_record_writing_session(const Args& args, AppState& state) {
   std::int64_t added = args.integer("wordsAdded");
   std::int64_t removed = args.integer("wordsRemoved");
-  QT_TRY(with_connection(*state.pool, [&](Connection& conn) { return record_session_impl(conn, added, removed); }));
+  // Read and write of the day's row in one transaction, so the overflow check holds.
+  QT_TRY(write_transaction(*state.pool, [&](Connection& conn) {
+    return record_session_impl(conn, added, removed, SessionOverflow::refuse);
+  }));
   return Json(nullptr);
 }
 
 Result<Json> cmd_get_writing_stats(const Args&, AppState& state) { return get_writing_stats_impl(*state.pool); }
 
 Result<Json> cmd_upsert_daily_goal(const Args& args, AppState& state) {
-  std::int64_t word_count = args.integer("wordCount");
+  std::int64_t word_count = goal_word_count(args);
   QT_TRY(upsert_daily_goal_impl(*state.pool, word_count));
   return Json(nullptr);
 }
@@ -244,7 +279,7 @@ Result<Json> cmd_delete_daily_goal(const Args&, AppState& state) {
 }
 
 Result<Json> cmd_upsert_monthly_goal(const Args& args, AppState& state) {
-  std::int64_t word_count = args.integer("wordCount");
+  std::int64_t word_count = goal_word_count(args);
   std::string goal_month = args.text("goalMonth");
   QT_TRY(upsert_monthly_goal_impl(*state.pool, word_count, goal_month));
   return Json(nullptr);

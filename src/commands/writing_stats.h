@@ -15,14 +15,24 @@
 
 namespace qt {
 
+// What a session does to a figure of today's row that would pass the 64-bit range.
+enum class SessionOverflow { refuse, saturate };
+
+// "writing session not recorded: today's figures would pass the largest number they can hold"
+std::string session_overflow_text();
+
 // Adds one save to today's row (local date), creating the row on the day's
-// first save. Runs one statement on `conn`, so it joins the caller's transaction.
-Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed);
+// first save. Reads the row and writes it on `conn`, so the caller runs it in a
+// write transaction. A sum that would leave the 64-bit range is refused with
+// session_overflow_text(), writing nothing, or held at the end of the range.
+Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed,
+                                 SessionOverflow overflow);
 
 // A save of text: reads the stored word count of row `id` of `table` (our own
 // constant, "scenes" or "scene_perspectives") and records the rise or the fall
-// to `words` with record_session_impl. False, with nothing recorded, when the
-// row does not exist.
+// to `words` with record_session_impl, holding today's figures at the end of
+// the range rather than refusing the text. False, with nothing recorded, when
+// the row does not exist.
 Result<bool> record_word_change(Connection& conn, const char* table, const std::string& id, std::int64_t words);
 
 // The `WritingStats` record for the clock's current reading, all statements in

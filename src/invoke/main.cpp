@@ -5,6 +5,8 @@
 // Sets up DIR/quorvel.db exactly as the app does, then reads one JSON object a
 // line, {"cmd": NAME, "args": {...}}, dispatches it through the command table,
 // waits for the answer and prints {"ok": VALUE} or {"err": TEXT} on one line.
+// A line that is not exactly one such object (a NUL byte, a second value, a
+// key given twice, nesting past the bound) answers {"err": TEXT}.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -12,6 +14,7 @@
 
 #include "app/dispatch.h"
 #include "app/setup.h"
+#include "lib/envelope.h"
 
 namespace {
 
@@ -25,16 +28,15 @@ void print_line(const qt::Json& line) {
 void print_error(const std::string& text) { print_line(qt::Json{{"err", text}}); }
 
 void handle_line(const std::string& line) {
-  qt::ParsedArguments parsed = qt::parse_arguments(line);
-  qt::Json& request = parsed.value;
-  if (!parsed.valid || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-    print_error("expected a line {\"cmd\": NAME, \"args\": {...}}");
+  qt::Result<qt::Envelope> request = qt::read_envelope(line);
+  if (!request) {
+    print_error(request.error().text);
     return;
   }
   qt::Invocation invocation;
-  invocation.command = request["cmd"].get<std::string>();
-  invocation.args = request.contains("args") ? request["args"] : qt::Json::object();
-  invocation.repeated = qt::repeated_below(parsed.repeated, "args");
+  invocation.command = std::move(request->command);
+  invocation.args = request->args ? std::move(*request->args) : qt::Json::object();
+  invocation.repeated = std::move(request->repeated);
   qt::Reply result = qt::dispatch_and_wait(std::move(invocation));
   print_line(result.ok ? qt::Json{{"ok", result.value}} : qt::Json{{"err", result.value}});
 }

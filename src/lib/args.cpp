@@ -72,7 +72,14 @@ struct Frame {
   std::size_t index = 0;          // element being read (arrays)
 };
 
+// Thrown by the parse callback to stop at the first level too deep.
+struct TooDeep {};
+
 }  // namespace
+
+std::string too_deep_text() {
+  return "JSON nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+}
 
 std::string exception_text(const std::exception& error, std::string_view command) {
   if (const auto* refused = dynamic_cast<const ArgumentError*>(&error)) {
@@ -83,6 +90,8 @@ std::string exception_text(const std::exception& error, std::string_view command
 
 ParsedArguments parse_arguments(std::string_view text) {
   ParsedArguments parsed;
+  // The parser ends its input at a NUL byte and would ignore what follows.
+  if (text.find('\0') != std::string_view::npos) return parsed;
   std::vector<Frame> frames;
   auto element_done = [&frames] {
     if (!frames.empty() && !frames.back().is_object) ++frames.back().index;
@@ -130,11 +139,35 @@ ParsedArguments parse_arguments(std::string_view text) {
     }
     return true;
   };
-  parsed.value = Json::parse(text.begin(), text.end(), [&](int, Json::parse_event_t event, Json& value) {
-    return note(event, value);
-  }, false);
+  try {
+    parsed.value = Json::parse(text.begin(), text.end(), [&](int depth, Json::parse_event_t event, Json& value) {
+      // `depth` counts the levels already open around this one.
+      bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+      if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+      return note(event, value);
+    }, false);
+  } catch (const TooDeep&) {
+    parsed.value = Json();
+    parsed.too_deep = true;
+    return parsed;
+  }
   parsed.valid = !parsed.value.is_discarded();
   return parsed;
+}
+
+std::optional<Json> parse_stored_json(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  try {
+    Json parsed = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t event, Json&) {
+      bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+      if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+      return true;
+    }, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<RepeatedKey> repeated_below(const std::optional<RepeatedKey>& repeated, const char* key) {
@@ -153,8 +186,8 @@ thread_local KeyRecorder* active_recorder = nullptr;
 KeyRecorder::KeyRecorder() : previous_(active_recorder) { active_recorder = this; }
 KeyRecorder::~KeyRecorder() { active_recorder = previous_; }
 
-Args::Args(const Json* object, std::string command, const RepeatedKey* repeated)
-    : object_(object), command_(std::move(command)), repeated_(repeated) {}
+Args::Args(const Json* object, std::string command, const RepeatedKey* repeated, std::uint64_t arrival)
+    : object_(object), command_(std::move(command)), repeated_(repeated), arrival_(arrival) {}
 
 const RepeatedKey* Args::repeated_within(const char* key) const {
   if (repeated_ == nullptr || repeated_->path.size() < 2) return nullptr;

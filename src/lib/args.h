@@ -49,13 +49,29 @@ struct RepeatedKey {
   std::vector<std::variant<std::string, std::size_t>> path;
 };
 
+// How deep objects and arrays may nest in a text we parse. Nothing we are sent
+// comes near it, and it keeps every later walk of the value (copies, dumps,
+// comparisons recurse) far from the end of a thread's stack.
+inline constexpr int kMaxJsonDepth = 128;
+
 struct ParsedArguments {
-  bool valid = false;  // false: the text is not JSON
+  bool valid = false;  // false: the text is not JSON, or nests too deep
   Json value;
   std::optional<RepeatedKey> repeated;  // the first repetition, if any
+  bool too_deep = false;                // refused for its nesting
 };
 
+// The refusal of a text nested deeper than kMaxJsonDepth.
+std::string too_deep_text();
+
+// JSON text kept in the database (a restored file may hold anything): the
+// value, or nullopt when it is not one JSON value or nests past the bound.
+std::optional<Json> parse_stored_json(std::string_view text);
+
 // Parses an argument text, noting the first key given twice in any object.
+// Refused (valid false): text that is not exactly one JSON value (a NUL byte
+// included, which the parser would take for the end), and values nested more
+// than kMaxJsonDepth deep, found before anything deeper is built.
 ParsedArguments parse_arguments(std::string_view text);
 
 // The part of a repetition found below the top-level `key` (as in a message
@@ -82,9 +98,12 @@ class KeyRecorder {
 class Args {
  public:
   // `object` is null when the arguments arrived as raw bytes; every key then fails.
-  Args(const Json* object, std::string command, const RepeatedKey* repeated = nullptr);
+  Args(const Json* object, std::string command, const RepeatedKey* repeated = nullptr, std::uint64_t arrival = 0);
 
   const std::string& command() const { return command_; }
+  // Where the call stands in the order calls reached the dispatcher (1, 2, ...);
+  // 0 when it was run without it.
+  std::uint64_t arrival() const { return arrival_; }
 
   std::string text(const char* key) const;
   std::optional<std::string> optional_text(const char* key) const;
@@ -119,6 +138,7 @@ class Args {
   const Json* object_;
   std::string command_;
   const RepeatedKey* repeated_;
+  std::uint64_t arrival_;
 };
 
 // Decoders shared with nested records. Each throws ArgumentError(key, reason).

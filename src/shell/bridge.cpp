@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/dispatch.h"
+#include "lib/envelope.h"
 #include "lib/runtime.h"
 
 namespace qt::shell {
@@ -76,22 +77,23 @@ void Bridge::reply_later(Pending reply, std::string envelope) {
 
 void Bridge::handle(BridgeCall call, ReplySink sink) {
   auto reply = std::make_shared<PendingReply>(std::move(sink), in_flight_);
-  ParsedArguments parsed = parse_arguments(call.message);
-  Json& message = parsed.value;
-  if (!parsed.valid || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-    reply->send(err_envelope("malformed bridge message: expected {\"cmd\": NAME, \"args\": {...}}"));
+  // Any text a page posts is read here, before the key is checked: the read
+  // refuses what later walks of the value could not survive.
+  Result<Envelope> message = read_envelope(call.message);
+  if (!message) {
+    reply->send(err_envelope("malformed bridge message: " + message.error().text));
     return;
   }
-  std::string command = message["cmd"].get<std::string>();
+  const std::string& command = message->command;
   // Only the top frame of our own page in window "main" holds the key.
-  bool trusted = message.contains("key") && message["key"].is_string() && message["key"].get<std::string>() == key_ &&
-                 call.caller.local_origin && call.caller.window_label == main_window(context_).label;
+  bool trusted = message->key == key_ && call.caller.local_origin &&
+                 call.caller.window_label == main_window(context_).label;
   if (!trusted) {
     reply->send(err_envelope(not_allowed_text(command)));
     return;
   }
-  Json args = message.contains("args") && !message["args"].is_null() ? message["args"] : Json::object();
-  route(command, args, repeated_below(parsed.repeated, "args"), call, reply);
+  Json args = message->args && !message->args->is_null() ? std::move(*message->args) : Json::object();
+  route(command, args, std::move(message->repeated), call, reply);
 }
 
 void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated, BridgeCall& call,

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
 #include <system_error>
+
+#include "db/path.h"
 
 namespace qt::shell {
 namespace {
@@ -21,6 +24,19 @@ Args options_of(const Args& args) {
   return Args(options != nullptr ? options : &kEmptyObject, args.command());
 }
 
+// The database and the files kept beside it under its name (journal, WAL,
+// the restore's side copy). Replacing one under the open pool, or putting a
+// folder in its place, breaks the workspace; so every part of a path below
+// the data folder is checked, and the file's own name elsewhere.
+bool names_database(const std::filesystem::path& canonical, const std::filesystem::path& app_data_dir) {
+  auto is_database_name = [](const std::filesystem::path& part) {
+    return part.string().starts_with(kDatabaseFileName);
+  };
+  std::filesystem::path below = canonical.lexically_relative(app_data_dir);
+  if (below.empty() || *below.begin() == "..") return is_database_name(canonical.filename());
+  return std::any_of(below.begin(), below.end(), is_database_name);
+}
+
 Result<std::filesystem::path> scoped_path(const std::string& path, std::optional<std::int64_t> base_dir,
                                           const Scopes& scopes) {
   if (path.empty()) return make_error("path is empty");
@@ -30,7 +46,9 @@ Result<std::filesystem::path> scoped_path(const std::string& path, std::optional
     target = scopes.app_data_dir() / target;
   }
   std::filesystem::path canonical = canonical_path(target);
-  if (!scopes.fs_allows(canonical)) return make_error("forbidden path: " + target.string());
+  if (names_database(canonical, scopes.app_data_dir()) || !scopes.fs_allows(canonical)) {
+    return make_error("forbidden path: " + target.string());
+  }
   return canonical;
 }
 

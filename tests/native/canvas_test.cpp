@@ -1,6 +1,7 @@
 // The canvas layout store, notes and frames through the dispatch table.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "bible_fixture.h"
@@ -87,6 +88,42 @@ TEST_F(Canvas, PositionRecordAndNumbers) {
   EXPECT_EQ(anchor["y"], 2.5);
   EXPECT_EQ(anchor["width"], 12.0);
   EXPECT_EQ(anchor["collapsed"], true);
+}
+
+TEST_F(Canvas, CardSizesThatCannotBeDrawnTakeTheDefault) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    Json width;
+    Json height;
+    const char* stored;  // width|height
+  };
+  const Case cases[] = {
+      {"ordinary", 320.5, 90, "320.5|90.0"},
+      {"an anchor's point", 12, 12, "12.0|12.0"},
+      {"the largest", 1'000'000, 1'000'000, "1000000.0|1000000.0"},
+      {"zero", 0, 0, "240.0|200.0"},
+      {"negative", -240, -0.5, "240.0|200.0"},
+      {"past any canvas", 1'000'000.5, 1e300, "240.0|200.0"},
+      {"infinite", inf, -inf, "240.0|200.0"},
+      {"a huge integer", Json::parse("18446744073709551615"), 5, "240.0|5.0"},
+  };
+  for (const Case& c : cases) {
+    Json position = card("scene", "a");
+    position["width"] = c.width;
+    position["height"] = c.height;
+    ok("save_canvas_positions", {{"projectId", project}, {"positions", {position}}});
+    EXPECT_EQ(rows("SELECT width || '|' || height FROM canvas_positions"), c.stored) << c.name;
+  }
+  Json position = card("scene", "a", inf);
+  position["y"] = -inf;
+  ok("save_canvas_positions", {{"projectId", project}, {"positions", {position}}});
+  EXPECT_EQ(rows("SELECT x || '|' || y FROM canvas_positions"), "0.0|0.0");
+  // An infinite number another tool stored reads as a number, never as JSON null.
+  exec("UPDATE canvas_positions SET x = 1e999, width = -1e999");
+  Json read = ok("get_canvas_data", {{"projectId", project}})["positions"][0];
+  EXPECT_EQ(read["x"], 0.0);
+  EXPECT_EQ(read["width"], 240.0);
 }
 
 TEST_F(Canvas, StoredFlagsReadLeniently) {

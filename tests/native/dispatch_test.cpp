@@ -157,6 +157,31 @@ TEST(RepeatedKeys, AreFoundWithTheirPath) {
   EXPECT_FALSE(parse_arguments("{nope").valid);
 }
 
+TEST(ParseArguments, RefusesDeepNestingAndNulBytes) {
+  auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  struct Case {
+    std::string name;
+    std::string text;
+    bool valid;
+    bool too_deep;
+  };
+  const Case cases[] = {
+      {"at the bound", arrays(kMaxJsonDepth), true, false},
+      {"one past the bound", arrays(kMaxJsonDepth + 1), false, true},
+      {"objects past the bound", "{\"a\":" + arrays(kMaxJsonDepth) + "}", false, true},
+      {"deep but broken", std::string(1000, '['), false, true},
+      {"shallow but broken", "[[[", false, false},
+      {"a NUL byte after the value", std::string("{}\0{}", 5), false, false},
+      {"a NUL byte alone", std::string(1, '\0'), false, false},
+      {"a second value", "{} {}", false, false},
+  };
+  for (const Case& c : cases) {
+    ParsedArguments parsed = parse_arguments(c.text);
+    EXPECT_EQ(parsed.valid, c.valid) << c.name;
+    EXPECT_EQ(parsed.too_deep, c.too_deep) << c.name;
+  }
+}
+
 class RepeatedKeyDispatch : public Workspace {};
 
 TEST_F(RepeatedKeyDispatch, TopLevelRepeatIsRefused) {

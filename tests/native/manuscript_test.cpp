@@ -94,6 +94,23 @@ TEST_F(Manuscript, ProjectsListNewestFirstAndUpdateMovesToTop) {
   EXPECT_EQ(ok("list_projects")[0]["id"], first);
 }
 
+TEST_F(Manuscript, ProjectsOfTheSameTimeListTheLaterInsertFirst) {
+  std::vector<std::string> made;
+  // Ids sort in neither insertion order nor its reverse, so the sorter's own order cannot pass.
+  for (const char* id : {"b", "d", "a", "c"}) {
+    exec(std::string("INSERT INTO projects (id, title, created_at, updated_at) VALUES ('") + id +
+         "', 'T', 'same', 'same')");
+    made.insert(made.begin(), id);
+  }
+  std::string third = add_project("Third"), fourth = add_project("Fourth");
+  made.insert(made.begin(), third);
+  made.insert(made.begin(), fourth);
+  exec("UPDATE projects SET updated_at = 'same'");
+  std::vector<std::string> listed;
+  for (const Json& project : ok("list_projects")) listed.push_back(project["id"].get<std::string>());
+  EXPECT_EQ(listed, made);
+}
+
 TEST_F(Manuscript, ProjectUpdateClearsOnlyWhatIsNamed) {
   std::string project = add_project();
   ok("update_project", {{"id", project}, {"premise", "p"}, {"targetWordCount", 90000}, {"targetDate", "2027-01-01"},

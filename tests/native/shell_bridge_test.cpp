@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "lib/args.h"
 #include "shell/bridge.h"
 #include "workspace.h"
 
@@ -151,6 +152,37 @@ TEST_F(BridgeTest, RefusesCallersOutsideTheTopFrameOfOurPage) {
     ASSERT_TRUE(reply.contains("err")) << message;
     EXPECT_TRUE(reply["err"].get<std::string>().starts_with("malformed bridge message")) << message;
   }
+}
+
+TEST_F(BridgeTest, DeepOrRepeatedMessagesAreRefusedWithOrWithoutTheKey) {
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::string key = std::string("\"key\":\"") + kKey + "\"";
+  struct Case {
+    const char* name;
+    std::string message;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"deep arguments with the key", R"({"cmd":"create_project","args":)" + deep + "," + key + "}", too_deep_text()},
+      {"deep arguments without it", R"({"cmd":"create_project","args":)" + deep + "}", too_deep_text()},
+      {"a deep key before the key", R"({"x":)" + deep + R"(,"cmd":"list_projects",)" + key + "}", too_deep_text()},
+      {"a deep unread argument", R"({"cmd":"create_project","args":{"title":"T","genres":[],"x":)" + deep + "}," +
+                                     key + "}",
+       too_deep_text()},
+      {"cmd given twice", R"({"cmd":"list_projects","cmd":"create_project","args":{"title":"T","genres":[]},)" + key +
+                              "}",
+       "duplicate field `cmd`"},
+      {"the key given twice", R"({"cmd":"list_projects","key":"guess",)" + key + "}", "duplicate field `key`"},
+  };
+  for (const Case& c : cases) {
+    for (bool posted : {false, true}) {  // the script message, or the POST that carries raw bytes
+      BridgeCall bridge_call{c.message, std::nullopt, Caller{"main", "main", true, "quorvel://localhost/"}};
+      if (posted) bridge_call.body = std::vector<std::uint8_t>{1, 2, 3};
+      EXPECT_EQ(send(std::move(bridge_call)), failed("malformed bridge message: " + c.error)) << c.name;
+    }
+  }
+  EXPECT_EQ(rows("SELECT count(*) FROM projects"), "0");
+  EXPECT_EQ(call("list_projects", Json::object()), answered(Json::array()));
 }
 
 TEST_F(BridgeTest, FileCommandsRunOffTheMainThreadWithRawBytes) {

@@ -93,7 +93,8 @@ TEST_F(ScopedFolder, WriteFileStaysInsideTheScopes) {
       {"relative to the data folder", {{"path", "uploads/a.png"}, {"options", {{"baseDir", 14}}}}, "",
        data / "uploads/a.png"},
       {"absolute inside", {{"path", data_text + "/notes.txt"}}, "", data / "notes.txt"},
-      {"the data folder's own file", {{"path", "quorvel.db"}, {"options", {{"baseDir", 14}}}}, "", data / "quorvel.db"},
+      {"the database", {{"path", "quorvel.db"}, {"options", {{"baseDir", 14}}}},
+       "forbidden path: " + data_text + "/quorvel.db", data / "quorvel.db"},
       {"absolute outside", {{"path", (home / "outside.txt").string()}}, "forbidden path: " + (home / "outside.txt").string(),
        home / "outside.txt"},
       {"dot-dot out", {{"path", "uploads/../../out.txt"}, {"options", {{"baseDir", 14}}}},
@@ -154,6 +155,57 @@ TEST_F(ScopedFolder, MkdirCreatesFoldersInsideOnly) {
   EXPECT_FALSE(fs::exists(home / "elsewhere"));
   Json bad = {{"path", "uploads/x"}, {"options", {{"recursive", "yes"}}}};
   EXPECT_THROW(fs_mkdir(Args(&bad, "plugin:fs|mkdir"), *scopes), ArgumentError);
+}
+
+TEST_F(ScopedFolder, FileCommandsNeverTouchTheDatabaseOrItsCompanions) {
+  const std::vector<std::string> companions{"quorvel.db", "quorvel.db-journal", "quorvel.db-wal", "quorvel.db-shm",
+                                            "quorvel.db.bak"};
+  for (const std::string& name : companions) std::ofstream(data / name) << "kept " << name;
+  fs::create_symlink(data / "quorvel.db", data / "uploads" / "cover.png");
+  fs::path chosen = home / "Exports" / "quorvel.db";
+  fs::create_directories(chosen.parent_path());
+  scopes->confirm_file(chosen);  // confirmed in the save dialog, and still refused by its name
+  const std::string data_text = data.string();
+  struct Case {
+    const char* name;
+    bool mkdir;
+    Json args;
+    std::string shown;  // the path as the refusal names it
+  };
+  auto in_data = [](const char* path, bool recursive = false) {
+    return Json{{"path", path}, {"options", {{"baseDir", 14}, {"recursive", recursive}}}};
+  };
+  const Case cases[] = {
+      {"the database", false, in_data("quorvel.db"), data_text + "/quorvel.db"},
+      {"its journal", false, in_data("quorvel.db-journal"), data_text + "/quorvel.db-journal"},
+      {"its write-ahead log", false, in_data("quorvel.db-wal"), data_text + "/quorvel.db-wal"},
+      {"its shared memory", false, in_data("quorvel.db-shm"), data_text + "/quorvel.db-shm"},
+      {"the restore's side copy", false, in_data("quorvel.db.bak"), data_text + "/quorvel.db.bak"},
+      {"a name not yet there", false, in_data("quorvel.db-new"), data_text + "/quorvel.db-new"},
+      {"the database by an absolute path", false, {{"path", data_text + "/quorvel.db"}}, data_text + "/quorvel.db"},
+      {"the database by dot-dot", false, in_data("uploads/../quorvel.db"), data_text + "/uploads/../quorvel.db"},
+      {"the database through a link", false, in_data("uploads/cover.png"), data_text + "/uploads/cover.png"},
+      {"a file below the uploads", false, in_data("uploads/quorvel.db"), data_text + "/uploads/quorvel.db"},
+      {"a confirmed file of that name", false, {{"path", chosen.string()}}, chosen.string()},
+      {"a folder in the journal's place", true, in_data("quorvel.db-journal", true),
+       data_text + "/quorvel.db-journal"},
+      {"a folder below such a name", true, in_data("quorvel.db-wal/x", true), data_text + "/quorvel.db-wal/x"},
+      {"a folder of the database's name", true, in_data("uploads/quorvel.db", true),
+       data_text + "/uploads/quorvel.db"},
+  };
+  for (const Case& c : cases) {
+    Result<Json> result = c.mkdir ? fs_mkdir(Args(&c.args, "plugin:fs|mkdir"), *scopes) : write(c.args, "overwritten");
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error().text, "forbidden path: " + c.shown) << c.name;
+  }
+  for (const std::string& name : companions) EXPECT_EQ(read(data / name), "kept " + name) << name;
+  EXPECT_FALSE(fs::exists(data / "quorvel.db-new"));
+  EXPECT_FALSE(fs::exists(data / "uploads" / "quorvel.db"));
+  EXPECT_FALSE(fs::exists(chosen));
+  EXPECT_TRUE(fs::is_regular_file(data / "quorvel.db-journal"));
+  // A name that only holds the database's name further in is an ordinary file.
+  EXPECT_TRUE(write({{"path", "uploads/old-quorvel.db.png"}, {"options", {{"baseDir", 14}}}}, "x"));
+  EXPECT_EQ(read(data / "uploads" / "old-quorvel.db.png"), "x");
 }
 
 TEST_F(ScopedFolder, ConfirmedFilesJoinBothScopesOneByOne) {

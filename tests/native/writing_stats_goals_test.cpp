@@ -28,7 +28,7 @@ TEST_F(Goals, SettingTheDailyGoalReplacesItsRow) {
 }
 
 TEST_F(Goals, WordCountsAreStoredUnchanged) {
-  for (std::int64_t count : {std::int64_t{0}, std::int64_t{-5}, std::numeric_limits<std::int64_t>::max()}) {
+  for (std::int64_t count : {std::int64_t{1}, std::int64_t{500}, std::numeric_limits<std::int64_t>::max()}) {
     ok("upsert_daily_goal", {{"wordCount", count}});
     ok("upsert_monthly_goal", {{"wordCount", count}, {"goalMonth", "2024-03"}});
     EXPECT_EQ(goal_rows(), "daily|" + std::to_string(count) + "|~|~;monthly|" + std::to_string(count) + "|2024-03|~");
@@ -81,6 +81,9 @@ TEST_F(Goals, RefusesUndecodableArgumentsBeforeWriting) {
       {"upsert_monthly_goal", {{"wordCount", 1}, {"goalMonth", 202403}}, "goalMonth"},
       {"delete_monthly_goal", Json::object(), "goalMonth"},
       {"delete_monthly_goal", {{"goalMonth", nullptr}}, "goalMonth"},
+      {"upsert_daily_goal", {{"wordCount", 0}}, "wordCount"},
+      {"upsert_daily_goal", {{"wordCount", -5}}, "wordCount"},
+      {"upsert_monthly_goal", {{"wordCount", 0}, {"goalMonth", "2024-03"}}, "wordCount"},
   };
   for (const RefusedGoal& c : cases) {
     std::string error = err(c.command, c.args);
@@ -134,8 +137,8 @@ TEST_F(Goals, OverlappingSettingsLeaveOneGoal) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([this, t, &failures] {
       for (int i = 0; i < kEach; ++i) {
-        Reply daily = call("upsert_daily_goal", {{"wordCount", 100 * t + i}});
-        Reply monthly = call("upsert_monthly_goal", {{"wordCount", 100 * t + i}, {"goalMonth", "2024-03"}});
+        Reply daily = call("upsert_daily_goal", {{"wordCount", 100 * t + i + 1}});
+        Reply monthly = call("upsert_monthly_goal", {{"wordCount", 100 * t + i + 1}, {"goalMonth", "2024-03"}});
         if (!daily.ok) failures[t].push_back(daily.value.dump());
         if (!monthly.ok) failures[t].push_back(monthly.value.dump());
       }

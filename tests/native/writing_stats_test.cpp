@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "commands/writing_stats.h"
 #include "writing_stats_fixture.h"
 
 namespace qt::testing {
@@ -35,6 +36,46 @@ TEST_F(Recorder, AddsEverySaveToTheDaysOneRow) {
     if (first_id.empty()) first_id = rows("SELECT id FROM writing_sessions");
     EXPECT_EQ(rows("SELECT id FROM writing_sessions"), first_id);
   }
+}
+
+TEST_F(Recorder, RefusesSumsPastTheRangeAndStillTakesNegatives) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Step {
+    std::int64_t added;
+    std::int64_t removed;
+    bool stored;
+    std::string row;  // words_added|words_removed|save_count afterwards
+  };
+  const std::string top = std::to_string(kMax);
+  const Step steps[] = {
+      {kMax - 1, 0, true, std::to_string(kMax - 1) + "|0|1"},
+      {1, 0, true, top + "|0|2"},
+      {1, 0, false, top + "|0|2"},
+      {-5, kMax, true, std::to_string(kMax - 5) + "|" + top + "|3"},
+      {0, 1, false, std::to_string(kMax - 5) + "|" + top + "|3"},
+      {kMin, 0, true, "-6|" + top + "|4"},
+      {kMin, 0, false, "-6|" + top + "|4"},
+  };
+  for (const Step& step : steps) {
+    Reply reply = call("record_writing_session", {{"wordsAdded", step.added}, {"wordsRemoved", step.removed}});
+    EXPECT_EQ(reply.ok, step.stored) << step.added << "/" << step.removed << ": " << reply.value.dump();
+    if (!step.stored) EXPECT_EQ(reply.value, session_overflow_text());
+    EXPECT_EQ(rows("SELECT words_added || '|' || words_removed || '|' || save_count FROM writing_sessions"), step.row)
+        << step.added << "/" << step.removed;
+    EXPECT_EQ(rows("SELECT typeof(words_added) || typeof(words_removed) FROM writing_sessions"), "integerinteger");
+  }
+}
+
+TEST_F(Recorder, TextSavesAreNeverRefusedForTheDaysFigures) {
+  ok("record_writing_session", {{"wordsAdded", kMax}, {"wordsRemoved", 0}});
+  std::string project = add_project();
+  std::string chapter = add_chapter(add_book(project));
+  std::string scene = ok("create_scene", {{"chapterId", chapter}, {"title", "S"}})["id"].get<std::string>();
+  ok("update_scene", {{"id", scene}, {"content", "three more words"}});
+  EXPECT_EQ(rows("SELECT content FROM scenes"), "three more words");
+  EXPECT_EQ(rows("SELECT words_added || '|' || words_removed || '|' || save_count FROM writing_sessions"),
+            std::to_string(kMax) + "|0|2");
+  EXPECT_EQ(stats()["goals"]["daily"]["today_added"], kMax);
 }
 
 struct RefusedRecording {

@@ -7,6 +7,7 @@ import { deleteProject, listProjects, updateProject } from "../api/projects";
 import type { Project } from "../api/records";
 import { finiteNumber } from "../shared/normalize";
 import { ConfirmDialog } from "../shell/ConfirmDialog";
+import { Image } from "../shell/Image";
 import { WritingActivity } from "../stats/WritingActivity";
 import { parseGenres } from "./genres";
 import { NewProjectDialog } from "./NewProjectDialog";
@@ -101,7 +102,7 @@ export function ProjectsHome() {
     <div className="min-h-screen bg-warm-white">
       <header className="bg-white border-b border-blush">
         <div className="px-6 py-3 flex items-center justify-between">
-          <img src="/icons/quorvel-logo.svg" alt="Quorvel Tindlewick" className="h-8" />
+          <Image src="/icons/quorvel-logo.svg" alt="Quorvel Tindlewick" className="h-8" />
           <div className="flex items-center gap-3">
             <span className="px-3 py-1 text-xs rounded-full bg-cream text-warm-gray">Tindlewick</span>
             <button

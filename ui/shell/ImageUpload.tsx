@@ -3,6 +3,7 @@
 import { Camera, ImageIcon } from "lucide-react";
 import { useRef, useState, type ChangeEvent, type DragEvent } from "react";
 import { uploadFile } from "../api/upload";
+import { Image } from "./Image";
 
 export const ACCEPTED_IMAGE_TYPES = "image/jpeg,image/png,image/webp,image/gif,image/svg+xml";
 export const MAX_IMAGE_BYTES = 5 * 1024 * 1024;
@@ -92,11 +93,12 @@ export function ImageUpload({
         onDragLeave={() => setDragging(false)}
         onDrop={onDrop}
       >
-        {currentUrl ? (
-          <img src={currentUrl} alt="Upload preview" className="w-full h-full object-cover" />
-        ) : (
-          <Camera className="text-soft-gray/50" size={Math.round(size / 3)} />
-        )}
+        <Image
+          src={currentUrl}
+          alt="Upload preview"
+          className="w-full h-full object-cover"
+          fallback={<Camera className="text-soft-gray/50" size={Math.round(size / 3)} />}
+        />
         <span className="absolute inset-0 bg-black/40 opacity-0 group-hover:opacity-100 transition-opacity flex items-center justify-center">
           <ImageIcon className="text-white" size={20} />
         </span>

@@ -37,6 +37,15 @@ describe("Image", () => {
     const attributes = Object.fromEntries(Array.from(image.attributes, (attribute) => [attribute.name, attribute.value]));
     expect(attributes).toEqual({ src: "/icons/quorvel-icon-places.svg", alt: "Places", width: "12", height: "12", class: "opacity-50", "data-kind": "icon" });
   });
+
+  it.each([
+    ["a remote address", "http://127.0.0.1:9/a.png"],
+    ["no address", null],
+  ])("draws the placeholder instead of %s", (_name, src) => {
+    const { container } = render(<Image src={src} alt="Portrait" fallback={<span>N</span>} />);
+    expect(container.querySelector("img")).toBeNull();
+    expect(container.textContent).toBe("N");
+  });
 });
 
 describe("AiAssistantPanel", () => {

@@ -3,6 +3,7 @@ import { useState } from "react";
 import type { Character, Place } from "../api/records";
 import { assignCharacterToScene, assignPlaceToScene, unassignCharacterFromScene, unassignPlaceFromScene } from "../api/scenes";
 import { CharacterModal, PlaceModal } from "../bible";
+import { Image } from "../shell/Image";
 import { initialOf, LinkedEntities, type LinkedEntity } from "./LinkedEntities";
 
 interface LinksProps {
@@ -33,22 +34,32 @@ const placeEntity = (place: Place): LinkedEntity => ({
 });
 
 function CharacterBadge({ entity }: { entity: LinkedEntity }) {
-  return entity.picture ? (
-    <img src={entity.picture} alt="" className="h-6 w-6 shrink-0 rounded-full object-cover" />
-  ) : (
-    <span className="flex h-6 w-6 shrink-0 items-center justify-center rounded-full bg-[#C17F3E] text-[11px] font-semibold text-white">
-      {initialOf(entity.name)}
-    </span>
+  return (
+    <Image
+      src={entity.picture}
+      alt=""
+      className="h-6 w-6 shrink-0 rounded-full object-cover"
+      fallback={
+        <span className="flex h-6 w-6 shrink-0 items-center justify-center rounded-full bg-[#C17F3E] text-[11px] font-semibold text-white">
+          {initialOf(entity.name)}
+        </span>
+      }
+    />
   );
 }
 
 function PlaceBadge({ entity }: { entity: LinkedEntity }) {
-  return entity.picture ? (
-    <img src={entity.picture} alt="" className="h-5 w-6 shrink-0 rounded object-cover" />
-  ) : (
-    <span className="flex h-5 w-6 shrink-0 items-center justify-center rounded bg-node-place/15 text-[11px] font-semibold text-node-place">
-      {initialOf(entity.name)}
-    </span>
+  return (
+    <Image
+      src={entity.picture}
+      alt=""
+      className="h-5 w-6 shrink-0 rounded object-cover"
+      fallback={
+        <span className="flex h-5 w-6 shrink-0 items-center justify-center rounded bg-node-place/15 text-[11px] font-semibold text-node-place">
+          {initialOf(entity.name)}
+        </span>
+      }
+    />
   );
 }
 

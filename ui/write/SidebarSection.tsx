@@ -1,6 +1,7 @@
 // A collapsible section of the Write-tab sidebar: a header button, and its body while open.
 import { ChevronDown } from "lucide-react";
 import type { ReactNode } from "react";
+import { Image } from "../shell/Image";
 
 export interface SidebarSectionProps {
   name: string;
@@ -12,7 +13,7 @@ export interface SidebarSectionProps {
 }
 
 export function SectionIcon({ file }: { file: string }) {
-  return <img src={`/icons/${file}`} alt="" className="h-4 w-4" />;
+  return <Image src={`/icons/${file}`} alt="" className="h-4 w-4" />;
 }
 
 export function SidebarSection({ name, icon, count, open, onToggle, children }: SidebarSectionProps) {

@@ -145,7 +145,9 @@ export async function startApp({ dataHome, binary = appBinary, env = {} } = {}) 
         await driver.quit();
       } finally {
         driverProcess.kill();
-        await new Promise((resolve) => (driverProcess.exitCode !== null ? resolve() : driverProcess.once("exit", resolve)));
+        // A driver ended by a signal has no exit code, only a signal code; a second quit must not wait for it again.
+        const ended = () => driverProcess.exitCode !== null || driverProcess.signalCode !== null;
+        await new Promise((resolve) => (ended() ? resolve() : driverProcess.once("exit", resolve)));
       }
     },
 

@@ -1,0 +1,25 @@
+#include "lib/envelope.h"
+
+namespace qt {
+
+Result<Envelope> read_envelope(std::string_view text) {
+  ParsedArguments parsed = parse_arguments(text);
+  if (parsed.too_deep) return Error{too_deep_text()};
+  if (!parsed.valid) return Error{kEnvelopeShape};
+  Json& message = parsed.value;
+  if (!message.is_object()) return Error{kEnvelopeShape};
+  if (parsed.repeated && parsed.repeated->path.size() == 1) {
+    // The parser kept the last of the two; which one the caller meant is unknown.
+    return Error{"duplicate field `" + std::get<std::string>(parsed.repeated->path.front()) + "`"};
+  }
+  auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string()) return Error{kEnvelopeShape};
+  Envelope envelope;
+  envelope.command = cmd->get<std::string>();
+  if (auto args = message.find("args"); args != message.end()) envelope.args = std::move(*args);
+  if (auto key = message.find("key"); key != message.end() && key->is_string()) envelope.key = key->get<std::string>();
+  envelope.repeated = repeated_below(parsed.repeated, "args");
+  return envelope;
+}
+
+}  // namespace qt

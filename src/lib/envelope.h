@@ -1,0 +1,34 @@
+// The outer form of one call as the headless runner and the window's bridge
+// receive it: JSON text {"cmd": NAME, "args": {...}} (the bridge adds "key").
+//
+// Reading it is the only walk over a caller's text before the command runs, so
+// it is where a text is refused that could hurt whatever reads it next: one
+// that is not exactly one JSON object, that nests too deep, or that gives a
+// top-level key twice. Pure functions; safe from any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/args.h"
+#include "lib/result.h"
+
+namespace qt {
+
+struct Envelope {
+  std::string command;
+  std::optional<Json> args;             // absent when the text has no "args"
+  std::optional<std::string> key;       // the bridge key, when given as a string
+  std::optional<RepeatedKey> repeated;  // a key repeated inside "args", path below it
+};
+
+// The shape every refusal of read_envelope() names.
+inline constexpr const char* kEnvelopeShape = "expected {\"cmd\": NAME, \"args\": {...}}";
+
+// Reads one call. Errors: the text is not one JSON object (kEnvelopeShape),
+// nests deeper than kMaxJsonDepth, has no string "cmd" (kEnvelopeShape), or
+// repeats a top-level key ("duplicate field `cmd`").
+Result<Envelope> read_envelope(std::string_view text);
+
+}  // namespace qt

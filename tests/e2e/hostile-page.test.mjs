@@ -1,0 +1,124 @@
+// What a restored file or a hurried author can do to the real page: a stored picture address on the
+// network, and a reload right after typing. The page fetches nothing and the newest text is stored.
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { after, test } from "node:test";
+import { By, until } from "selenium-webdriver";
+import { startApp } from "./lib/app.mjs";
+
+const WAIT_MS = 20_000;
+
+const started = [];
+async function launch(options) {
+  const next = await startApp(options);
+  started.push(next);
+  return next;
+}
+after(async () => {
+  for (const each of started) await each.quit().catch(() => undefined);
+});
+
+async function ok(reply) {
+  const answer = await reply;
+  assert.ok("ok" in answer, JSON.stringify(answer));
+  return answer.ok;
+}
+
+/** A project with one book, one chapter and one empty scene. */
+async function seedScene(current, title = "Harbour Lights") {
+  const project = await ok(current.invoke("create_project", { title, genres: [] }));
+  const book = await ok(current.invoke("create_book", { projectId: project.id, title: "Book One", description: null, imageUrl: null }));
+  const chapter = await ok(current.invoke("create_chapter", { bookId: book.id, title: "Fog", summary: null, imageUrl: null }));
+  const scene = await ok(current.invoke("create_scene", { chapterId: chapter.id, title: "Night Watch" }));
+  return { projectId: project.id, sceneId: scene.id };
+}
+
+test("a stored picture on the network draws the placeholder and is never fetched", async () => {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.writeHead(200, { "Content-Type": "image/png" });
+    response.end();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const remote = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const app = await launch();
+    const ids = await seedScene(app);
+    const hero = await ok(app.invoke("create_character", { projectId: ids.projectId, name: "Mara Quill", traits: [] }));
+    await ok(app.invoke("update_character", { id: hero.id, avatarUrl: `${remote}/avatar.png` }));
+    const place = await ok(app.invoke("create_place", { projectId: ids.projectId, name: "Lighthouse" }));
+    await ok(app.invoke("update_place", { id: place.id, imageUrl: `${remote}/place.png` }));
+    await ok(app.invoke("update_scene", { id: ids.sceneId, imageUrl: `${remote}/scene.png` }));
+    await ok(app.invoke("assign_character_to_scene", { sceneId: ids.sceneId, characterId: hero.id }));
+    await ok(app.invoke("assign_place_to_scene", { sceneId: ids.sceneId, placeId: place.id }));
+
+    const { driver } = app;
+    await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${ids.projectId}?mode=write&scene=${ids.sceneId}`);
+    await driver.wait(until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
+    // One sidebar section is open at a time; each linked row shows its letter badge, not a picture.
+    const open = async (section) =>
+      (await driver.wait(until.elementLocated(By.xpath(`//aside//button[.//span[normalize-space()='${section}']]`)), WAIT_MS)).click();
+    const badgeOf = (title, name, letter) =>
+      By.xpath(`//aside//div[./div/button[@title='${title}' and normalize-space()='${name}']]/span[normalize-space()='${letter}']`);
+    await open("Places");
+    await driver.wait(until.elementLocated(By.xpath("//aside//button[@title='Click to edit place' and normalize-space()='Lighthouse']")), WAIT_MS);
+    await driver.wait(until.elementLocated(badgeOf("Click to edit place", "Lighthouse", "L")), WAIT_MS);
+    await open("Characters");
+    const heroRow = await driver.wait(
+      until.elementLocated(By.xpath("//aside//button[@title='Click to edit character' and normalize-space()='Mara Quill']")),
+      WAIT_MS,
+    );
+    await driver.wait(until.elementLocated(badgeOf("Click to edit character", "Mara Quill", "M")), WAIT_MS);
+    await heroRow.click();
+    await driver.wait(until.elementLocated(By.xpath("//div[@role='dialog' and @aria-label='Edit Character']")), WAIT_MS);
+    await driver.wait(until.elementLocated(By.css("button[aria-label='Upload image']")), WAIT_MS);
+
+    const remoteImages = await driver.executeScript(
+      "return Array.from(document.images).map((image) => image.src).filter((src) => !src.startsWith('quorvel://'));",
+    );
+    assert.deepEqual(remoteImages, []);
+    // Time for any fetch to arrive.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.deepEqual(requests, []);
+  } finally {
+    server.close();
+  }
+});
+
+async function openScene(driver, { projectId, sceneId }) {
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${sceneId}`);
+  const editor = await driver.wait(until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
+  await driver.wait(until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
+  return editor;
+}
+
+test("text typed right before a reload is the text stored, also with a save on its way", async () => {
+  let app = await launch();
+  const first = await seedScene(app, "First");
+  const second = await seedScene(app, "Second");
+  const { driver } = app;
+
+  // Typed and reloaded at once: only the unload's save carries it.
+  let editor = await openScene(driver, first);
+  await editor.click();
+  await editor.sendKeys("The fog came in");
+  await driver.navigate().refresh();
+  await driver.wait(until.elementLocated(By.css("#root *")), WAIT_MS);
+
+  // A pause long enough for the autosave to send, more words, and the reload right behind them.
+  editor = await openScene(driver, second);
+  await editor.click();
+  await editor.sendKeys("The lamp was lit");
+  await driver.wait(until.elementLocated(By.xpath("//span[@role='status' and normalize-space()='Unsaved']")), WAIT_MS);
+  await driver.wait(until.elementLocated(By.xpath("//span[@role='status' and (normalize-space()='Saving…' or normalize-space()='Saved')]")), WAIT_MS);
+  await editor.sendKeys(" and the ships came home");
+  await driver.navigate().refresh();
+  await driver.wait(until.elementLocated(By.css("#root *")), WAIT_MS);
+
+  app = await app.restart();
+  started.push(app);
+  const stored = async (sceneId) => (await ok(app.invoke("get_scene", { sceneId }))).content;
+  assert.equal(await stored(first.sceneId), "<p>The fog came in</p>");
+  assert.equal(await stored(second.sceneId), "<p>The lamp was lit and the ships came home</p>");
+});
