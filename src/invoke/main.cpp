@@ -5,26 +5,82 @@
 // Sets up DIR/quorvel.db exactly as the app does, then reads one JSON object a
 // line, {"cmd": NAME, "args": {...}}, dispatches it through the command table,
 // waits for the answer and prints {"ok": VALUE} or {"err": TEXT} on one line.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/dispatch.h"
 #include "app/setup.h"
+#include "lib/envelope.h"
 
 namespace {
 
+constexpr std::size_t kReadBlock = 1 << 20;
+
+// Standard input read in large blocks, handed out a line at a time without
+// its '\n'; a last line without one still counts.
+class LineReader {
+ public:
+  // The next line, or false at the end of input (or a read error).
+  bool next(std::string_view& line) {
+    for (;;) {
+      std::size_t cut = buffer_.find('\n', scanned_);
+      if (cut != std::string::npos) {
+        line = std::string_view(buffer_).substr(start_, cut - start_);
+        start_ = scanned_ = cut + 1;
+        return true;
+      }
+      scanned_ = buffer_.size();
+      if (ended_) {
+        if (start_ == buffer_.size()) return false;
+        line = std::string_view(buffer_).substr(start_);
+        start_ = scanned_ = buffer_.size();
+        return true;
+      }
+      fill();
+    }
+  }
+
+ private:
+  void fill() {
+    // Lines already handed out are dropped before the buffer grows.
+    buffer_.erase(0, start_);
+    scanned_ -= start_;
+    start_ = 0;
+    std::size_t used = buffer_.size();
+    buffer_.resize(used + kReadBlock);
+    ssize_t got;
+    do {
+      got = ::read(STDIN_FILENO, buffer_.data() + used, kReadBlock);
+    } while (got < 0 && errno == EINTR);
+    buffer_.resize(used + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got <= 0) ended_ = true;
+  }
+
+  std::string buffer_;
+  std::size_t start_ = 0;    // first byte of the next line
+  std::size_t scanned_ = 0;  // bytes from start_ on already searched for '\n'
+  bool ended_ = false;
+};
+
+void write_line(std::string& text) {
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 void print_line(const qt::Json& line) {
   std::string text = line.dump(-1, ' ', false, qt::Json::error_handler_t::replace);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  write_line(text);
 }
 
 void print_error(const std::string& text) { print_line(qt::Json{{"err", text}}); }
 
-void handle_line(const std::string& line) {
+void handle_line(std::string_view line) {
   qt::ParsedArguments parsed = qt::parse_arguments(line);
   qt::Json& request = parsed.value;
   if (!parsed.valid || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
@@ -33,10 +89,13 @@ void handle_line(const std::string& line) {
   }
   qt::Invocation invocation;
   invocation.command = request["cmd"].get<std::string>();
-  invocation.args = request.contains("args") ? request["args"] : qt::Json::object();
+  invocation.args = request.contains("args") ? std::move(request["args"]) : qt::Json::object();
   invocation.repeated = qt::repeated_below(parsed.repeated, "args");
   qt::Reply result = qt::dispatch_and_wait(std::move(invocation));
-  print_line(result.ok ? qt::Json{{"ok", result.value}} : qt::Json{{"err", result.value}});
+  if (!result.ok) return print_line(qt::Json{{"err", std::move(result.value)}});
+  std::string text;
+  qt::append_ok_envelope(text, result.value);
+  write_line(text);
 }
 
 }  // namespace
@@ -56,9 +115,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   qt::setup_hook(data_dir, stderr);
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  LineReader input;
+  std::string_view line;
+  while (input.next(line)) {
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     handle_line(line);
   }
   return 0;
