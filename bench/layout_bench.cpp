@@ -157,11 +157,13 @@ void BM_GetExportDataVsRawSql(benchmark::State& state) {
   sqlite3* db = b.workspace.raw;
   sqlite3_stmt *book_stmt = nullptr, *chapters_stmt = nullptr, *scenes_stmt = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, title, description FROM books WHERE id = ?", -1, &book_stmt, nullptr);
-  sqlite3_prepare_v2(db, "SELECT id, title, sequence, image_url FROM chapters WHERE book_id = ? ORDER BY sequence", -1,
-                     &chapters_stmt, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT id, title, sequence, image_url FROM chapters WHERE book_id = ? "
+                     "ORDER BY sequence, rowid",
+                     -1, &chapters_stmt, nullptr);
   sqlite3_prepare_v2(db,
                      "SELECT id, title, content, sequence, word_count FROM scenes WHERE chapter_id = ? "
-                     "ORDER BY sequence",
+                     "ORDER BY sequence, rowid",
                      -1, &scenes_stmt, nullptr);
   qt::Json args = {{"bookId", b.book_id}};
   if (bench::call("get_export_data", args) != export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)) {

@@ -143,6 +143,7 @@ TEST_F(QueryPlan, MainReadsAndCascadesSearchByIndex) {
       {"list_chapters", {{"bookId", book}}, {}},
       {"get_chapter", {{"id", chapter}}, {}},
       {"list_scenes", {{"chapterId", chapter}}, {}},
+      {"get_export_data", {{"bookId", book}}, {}},
       {"list_project_scenes", {{"projectId", project}}, {}},
       {"fetch_canvas_data", {{"projectId", project}}, {}},
       {"get_scene", {{"sceneId", scenes[0]}}, {}},
