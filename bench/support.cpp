@@ -150,7 +150,7 @@ std::string scene_prose(std::mt19937& random, int paragraphs) {
 
 void compare(benchmark::State& state, const std::string& label, const std::function<void()>& ours,
              const std::function<void()>& baseline, int min_rounds, double budget_seconds) {
-  constexpr int kMaxRounds = 41;
+  const int max_rounds = std::max(41, min_rounds);
   std::vector<double> ours_times;
   std::vector<double> baseline_times;
   for (auto _ : state) {
@@ -158,7 +158,7 @@ void compare(benchmark::State& state, const std::string& label, const std::funct
     ours();
     baseline();
     double spent = 0;
-    for (int round = 0; round < kMaxRounds; ++round) {
+    for (int round = 0; round < max_rounds; ++round) {
       if (round >= min_rounds && spent >= budget_seconds && round % 2 == 1) break;
       double a = 0;
       double b = 0;

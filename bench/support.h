@@ -51,7 +51,7 @@ std::string scene_prose(std::mt19937& random, int paragraphs);
 
 // Times `ours` against `baseline` in alternating rounds until both have run
 // at least `min_rounds` times and for about `budget_seconds` together (at most
-// 41 rounds). The benchmark's own time is our median; the baseline's median
+// 41 rounds, or `min_rounds` when more). The benchmark's own time is our median; the baseline's median
 // and the ratio are counters, and the ratio is printed under `label` at the end.
 // Call it once, as the whole body of a benchmark registered with bench::paired.
 void compare(benchmark::State& state, const std::string& label, const std::function<void()>& ours,
