@@ -49,6 +49,11 @@ test("a project is created from the home page, kept across a restart and deleted
 
   await driver.wait(until.urlMatches(/#\/projects\/[0-9a-f-]{36}/), WAIT_MS);
   const projectId = (await driver.getCurrentUrl()).match(/#\/projects\/([0-9a-f-]{36})/)[1];
+  // The new card on the home page carries the title too: wait until the home page has given way.
+  await driver.wait(
+    async () => (await driver.findElements(byText("h1", "Welcome back, Author!"))).length === 0,
+    WAIT_MS,
+  );
   await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space()=${JSON.stringify(TITLE)}]`)), WAIT_MS);
 
   await driver.navigate().back();
