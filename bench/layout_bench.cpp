@@ -134,10 +134,8 @@ void BM_GetExportDataVsRawSql(benchmark::State& state) {
     state.SkipWithError("the baseline does not build the same reply");
   }
   bench::compare(
-      state, "get_export_data (150,000 words)",
-      [&] { benchmark::DoNotOptimize(bench::call("get_export_data", args)); },
-      [&] { benchmark::DoNotOptimize(export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)); }, 41,
-      0);
+      state, "get_export_data (150,000 words)", [&] { benchmark::DoNotOptimize(bench::call("get_export_data", args)); },
+      [&] { benchmark::DoNotOptimize(export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)); }, 41, 0);
   sqlite3_finalize(book_stmt);
   sqlite3_finalize(chapters_stmt);
   sqlite3_finalize(scenes_stmt);
