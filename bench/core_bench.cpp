@@ -1,169 +1,126 @@
-// Word counter against `wc -w`, and manuscript commands against the same SQL
-// run directly on sqlite3.
+// The word counter against `wc -w`, and small manuscript commands against the
+// same SQL run directly on sqlite3 building the same reply.
 #include <cstdlib>
 #include <fstream>
 
 #include "commands/text.h"
+#include "lib/clock.h"
+#include "records.h"
 #include "support.h"
 
 namespace {
 
-std::string scene_html(std::size_t bytes) {
-  const std::string paragraph =
-      "<p>The lighthouse keeper counted the ships, one by one, as the fog rolled in "
-      "from the <em>northern</em> sea, and wondered whether anyone still remembered "
-      "her name.</p>\n";
-  std::string html;
-  html.reserve(bytes + paragraph.size());
-  while (html.size() < bytes) html += paragraph;
-  return html;
-}
-
-const std::string& ten_megabytes() {
-  static const std::string text = scene_html(10u << 20);
-  return text;
-}
+constexpr const char* kStamp = "2026-01-01T00:00:00.000000Z";
 
 void BM_WordCount(benchmark::State& state) {
-  const std::string& text = ten_megabytes();
-  for (auto _ : state) benchmark::DoNotOptimize(qt::word_count(text));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_WordCount)->Unit(benchmark::kMillisecond);
-
-void BM_WcW(benchmark::State& state) {
+  std::mt19937 random(11);
+  std::string text;
+  while (text.size() < (10u << 20)) text += bench::scene_prose(random, 8);
   auto path = std::filesystem::temp_directory_path() / "quorvel-bench-scene.html";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << ten_megabytes();
-  }
+  std::ofstream(path, std::ios::binary) << text;
   std::string command = "LC_ALL=C.UTF-8 wc -w < '" + path.string() + "' > /dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ten_megabytes().size()));
+  bench::compare(
+      state, "word_count vs wc -w (10 MB of scene HTML)", [&] { benchmark::DoNotOptimize(qt::word_count(text)); },
+      [&] {
+        if (std::system(command.c_str()) != 0) std::abort();
+      });
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_WcW)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordCount)->Apply(bench::paired);
 
-// 1,000 projects; the last has a book and a chapter.
-struct Manuscript {
-  bench::Workspace workspace{"manuscript"};
+// 1,000 projects with no books; the last has a book and a chapter.
+struct Projects {
+  bench::Workspace workspace{"projects"};
   std::string project_id;
   std::string chapter_id;
-
-  Manuscript() {
+  Projects() {
+    bench::raw_exec(workspace.raw, "BEGIN");
     for (int i = 0; i < 1000; ++i) {
-      project_id = bench::call("create_project", {{"title", "Project " + std::to_string(i)}, {"genres", {"Fantasy"}}})
-                       ["id"];
+      project_id = "project-" + std::to_string(i);
+      bench::raw_exec(workspace.raw, "INSERT INTO projects (id, title, genres, created_at, updated_at) VALUES ('" +
+                                         project_id + "', 'Project " + std::to_string(i) + "', '[\"Fantasy\"]', '" +
+                                         kStamp + "', '2026-01-01T00:00:" + std::to_string(10 + i % 50) + ".000000Z')");
     }
-    auto book = bench::call("create_book", {{"projectId", project_id}, {"title", "Book"}});
-    chapter_id = bench::call("create_chapter", {{"bookId", book["id"]}, {"title", "Chapter"}})["id"];
+    bench::raw_exec(workspace.raw, "COMMIT");
+    std::string book = bench::call("create_book", {{"projectId", project_id}, {"title", "Book"}})["id"];
+    chapter_id = bench::call("create_chapter", {{"bookId", book}, {"title", "Chapter"}})["id"];
   }
 };
 
-Manuscript& manuscript() {
-  static Manuscript m;
-  m.workspace.activate();
-  return m;
+void BM_ListProjects(benchmark::State& state) {
+  Projects p;
+  bench::RawRead read(p.workspace.raw, bench::kListProjectsSql, bench::kProjectRecord);
+  std::string ours;
+  std::string baseline;
+  bench::compare(
+      state, "list_projects (1,000 projects)", [&] { ours = bench::reply_text("list_projects", qt::Json::object()); },
+      [&] { baseline = bench::ok_text(read.rows(nullptr)); });
+  bench::expect_same("list_projects", ours, baseline);
 }
+BENCHMARK(BM_ListProjects)->Apply(bench::paired);
 
-void BM_ListProjectsCommand(benchmark::State& state) {
-  manuscript();
-  for (auto _ : state) benchmark::DoNotOptimize(bench::call("list_projects", qt::Json::object()));
+void BM_GetChapter(benchmark::State& state) {
+  Projects p;
+  bench::RawRead read(
+      p.workspace.raw,
+      "SELECT c.*, b.title AS book_title\nFROM chapters c\nJOIN books b ON c.book_id = b.id\nWHERE c.id = ?",
+      bench::kChapterRecord);
+  qt::Json args = {{"id", p.chapter_id}};
+  std::string ours;
+  std::string baseline;
+  bench::compare(
+      state, "get_chapter", [&] { ours = bench::reply_text("get_chapter", args); },
+      [&] { baseline = bench::ok_text(read.rows(&p.chapter_id).at(0)); }, 15, 0.2);
+  bench::expect_same("get_chapter", ours, baseline);
 }
-BENCHMARK(BM_ListProjectsCommand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetChapter)->Apply(bench::paired);
 
-void BM_ListProjectsRawSql(benchmark::State& state) {
-  Manuscript& m = manuscript();
-  const char* sql =
-      "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at, "
-      "COALESCE((SELECT SUM(s.word_count) FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
-      "JOIN books b ON c.book_id = b.id WHERE b.project_id = p.id), 0) AS total_words "
-      "FROM projects p WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC";
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(m.workspace.raw, sql, -1, &stmt, nullptr);
-  for (auto _ : state) {
-    std::size_t bytes = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int i = 0; i < 8; ++i) bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
-    }
-    sqlite3_reset(stmt);
-    benchmark::DoNotOptimize(bytes);
-  }
-  sqlite3_finalize(stmt);
-}
-BENCHMARK(BM_ListProjectsRawSql)->Unit(benchmark::kMicrosecond);
-
-void BM_GetChapterCommand(benchmark::State& state) {
-  Manuscript& m = manuscript();
-  for (auto _ : state) benchmark::DoNotOptimize(bench::call("get_chapter", {{"id", m.chapter_id}}));
-}
-BENCHMARK(BM_GetChapterCommand)->Unit(benchmark::kMicrosecond);
-
-void BM_GetChapterRawSql(benchmark::State& state) {
-  Manuscript& m = manuscript();
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(m.workspace.raw,
-                     "SELECT c.*, b.title AS book_title FROM chapters c JOIN books b ON c.book_id = b.id "
-                     "WHERE c.id = ?",
-                     -1, &stmt, nullptr);
-  for (auto _ : state) {
-    sqlite3_bind_text(stmt, 1, m.chapter_id.c_str(), -1, SQLITE_STATIC);
-    benchmark::DoNotOptimize(sqlite3_step(stmt));
-    sqlite3_reset(stmt);
-  }
-  sqlite3_finalize(stmt);
-}
-BENCHMARK(BM_GetChapterRawSql)->Unit(benchmark::kMicrosecond);
-
-void BM_CreateBookCommand(benchmark::State& state) {
-  Manuscript& m = manuscript();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bench::call("create_book", {{"projectId", m.project_id}, {"title", "Another"}}));
-  }
-}
-BENCHMARK(BM_CreateBookCommand)->Unit(benchmark::kMicrosecond);
-
-void BM_CreateBookRawSql(benchmark::State& state) {
-  Manuscript& m = manuscript();
-  sqlite3_stmt* max = nullptr;
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(m.workspace.raw, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", -1, &max,
-                     nullptr);
-  sqlite3_prepare_v2(m.workspace.raw,
-                     "INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
-                     "updated_at) VALUES (?, ?, ?, NULL, ?, NULL, ?, ?)",
-                     -1, &insert, nullptr);
-  std::int64_t n = 0;
-  for (auto _ : state) {
-    bench::raw_exec(m.workspace.raw, "BEGIN IMMEDIATE");
-    sqlite3_bind_text(max, 1, m.project_id.c_str(), -1, SQLITE_STATIC);
-    sqlite3_step(max);
-    std::int64_t next = sqlite3_column_int64(max, 0) + 1;
-    sqlite3_reset(max);
-    std::string id = "raw-" + std::to_string(n++);
-    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, m.project_id.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, "Another", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(insert, 4, next);
-    sqlite3_bind_text(insert, 5, "2026-01-01T00:00:00.000000Z", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 6, "2026-01-01T00:00:00.000000Z", -1, SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-    bench::raw_exec(m.workspace.raw, "COMMIT");
-  }
+// Each side adds a book to the last project: a fresh workspace, grown only by the rounds.
+void BM_CreateBook(benchmark::State& state) {
+  Projects p;
+  sqlite3* db = p.workspace.raw;
+  sqlite3_stmt* max = bench::raw_prepare(db, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?");
+  sqlite3_stmt* insert = bench::raw_prepare(
+      db,
+      "INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  qt::Json args = {{"projectId", p.project_id}, {"title", "Another"}};
+  bench::compare(
+      state, "create_book", [&] { benchmark::DoNotOptimize(bench::reply_text("create_book", args)); },
+      [&] {
+        std::string id = qt::new_uuid();
+        std::string timestamp = qt::now_timestamp();
+        bench::raw_exec(db, "BEGIN IMMEDIATE");
+        sqlite3_bind_text(max, 1, p.project_id.c_str(), -1, SQLITE_STATIC);
+        sqlite3_step(max);
+        std::int64_t next = sqlite3_column_int64(max, 0) + 1;
+        sqlite3_reset(max);
+        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, p.project_id.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, "Another", -1, SQLITE_STATIC);
+        sqlite3_bind_null(insert, 4);
+        sqlite3_bind_int64(insert, 5, next);
+        sqlite3_bind_null(insert, 6);
+        sqlite3_bind_text(insert, 7, timestamp.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 8, timestamp.c_str(), -1, SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+        sqlite3_reset(insert);
+        bench::raw_exec(db, "COMMIT");
+        qt::Json book = qt::Json::object();
+        book["id"] = id;
+        book["project_id"] = p.project_id;
+        book["title"] = "Another";
+        book["description"] = nullptr;
+        book["sequence"] = next;
+        book["image_url"] = nullptr;
+        book["created_at"] = timestamp;
+        book["updated_at"] = timestamp;
+        benchmark::DoNotOptimize(bench::ok_text(book));
+      },
+      15, 0.3);
   sqlite3_finalize(max);
   sqlite3_finalize(insert);
 }
-BENCHMARK(BM_CreateBookRawSql)->Unit(benchmark::kMicrosecond);
-
-const bool kRatios = [] {
-  bench::report_ratio("word_count vs wc -w (10 MB of scene HTML)", "BM_WordCount", "BM_WcW");
-  bench::report_ratio("list_projects (1,000 projects) vs raw SQL", "BM_ListProjectsCommand", "BM_ListProjectsRawSql");
-  bench::report_ratio("get_chapter vs raw SQL", "BM_GetChapterCommand", "BM_GetChapterRawSql");
-  bench::report_ratio("create_book vs raw SQL", "BM_CreateBookCommand", "BM_CreateBookRawSql");
-  return true;
-}();
+BENCHMARK(BM_CreateBook)->Apply(bench::paired);
 
 }  // namespace

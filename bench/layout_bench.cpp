@@ -2,8 +2,7 @@
 // get_export_data of a 150,000-word book (40 chapters of 10 scenes) against
 // its 42 SELECTs building the same reply, and save_book_layout_settings of a
 // full 84-member layout against the same upsert of the same stored text.
-// Each pair runs interleaved, ours and the baseline taking turns to go first;
-// the figures are the medians of the rounds and their ratio.
+// Each pair runs through bench::compare: interleaved rounds, medians, ratio.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -12,41 +11,6 @@
 #include "support.h"
 
 namespace {
-
-using Steady = std::chrono::steady_clock;
-
-double median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-// Times `ours` and `baseline` in alternation for `rounds` rounds each and
-// reports the medians (microseconds) and ours / baseline.
-template <class Ours, class Baseline>
-void interleaved(benchmark::State& state, int rounds, Ours&& ours, Baseline&& baseline) {
-  for (auto _ : state) {
-    std::vector<double> ours_us, baseline_us;
-    auto time = [](auto&& body, std::vector<double>& into) {
-      auto start = Steady::now();
-      body();
-      into.push_back(std::chrono::duration<double, std::micro>(Steady::now() - start).count());
-    };
-    for (int round = 0; round < rounds; ++round) {
-      if (round % 2 == 0) {
-        time(ours, ours_us);
-        time(baseline, baseline_us);
-      } else {
-        time(baseline, baseline_us);
-        time(ours, ours_us);
-      }
-    }
-    double ours_median = median(ours_us), baseline_median = median(baseline_us);
-    state.SetIterationTime(ours_median / 1e6);
-    state.counters["ours_us"] = ours_median;
-    state.counters["sqlite_us"] = baseline_median;
-    state.counters["ratio"] = ours_median / baseline_median;
-  }
-}
 
 std::string scene_html(int words, int seed) {
   static const char* kWords[] = {"lantern", "harbour", "quiet", "the", "of", "morning", "salt", "rope", "and", "gull"};
@@ -157,19 +121,21 @@ void BM_GetExportDataVsRawSql(benchmark::State& state) {
   sqlite3* db = b.workspace.raw;
   sqlite3_stmt *book_stmt = nullptr, *chapters_stmt = nullptr, *scenes_stmt = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, title, description FROM books WHERE id = ?", -1, &book_stmt, nullptr);
-  sqlite3_prepare_v2(db, "SELECT id, title, sequence, image_url FROM chapters WHERE book_id = ? ORDER BY sequence", -1,
-                     &chapters_stmt, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT id, title, sequence, image_url FROM chapters WHERE book_id = ? "
+                     "ORDER BY sequence, rowid",
+                     -1, &chapters_stmt, nullptr);
   sqlite3_prepare_v2(db,
                      "SELECT id, title, content, sequence, word_count FROM scenes WHERE chapter_id = ? "
-                     "ORDER BY sequence",
+                     "ORDER BY sequence, rowid",
                      -1, &scenes_stmt, nullptr);
   qt::Json args = {{"bookId", b.book_id}};
   if (bench::call("get_export_data", args) != export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)) {
     state.SkipWithError("the baseline does not build the same reply");
   }
-  interleaved(
-      state, 41, [&] { benchmark::DoNotOptimize(bench::call("get_export_data", args)); },
-      [&] { benchmark::DoNotOptimize(export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)); });
+  bench::compare(
+      state, "get_export_data (150,000 words)", [&] { benchmark::DoNotOptimize(bench::call("get_export_data", args)); },
+      [&] { benchmark::DoNotOptimize(export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)); }, 41, 0);
   sqlite3_finalize(book_stmt);
   sqlite3_finalize(chapters_stmt);
   sqlite3_finalize(scenes_stmt);
@@ -232,8 +198,9 @@ void BM_SaveBookLayoutSettingsVsRawSql(benchmark::State& state) {
     sqlite3_step(upsert);
     sqlite3_reset(upsert);
   };
-  interleaved(
-      state, 201, [&] { bench::call("save_book_layout_settings", args); }, raw_save);
+  bench::compare(
+      state, "save_book_layout_settings (84 members)", [&] { bench::call("save_book_layout_settings", args); },
+      raw_save, 201, 0);
   sqlite3_finalize(upsert);
 }
 BENCHMARK(BM_SaveBookLayoutSettingsVsRawSql)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -46,7 +46,8 @@ Result<Json> get_book_impl(Connection& conn, const std::string& id) {
 
 Result<Json> list_books_impl(Pool& pool, const std::string& project_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM books WHERE project_id = ? ORDER BY sequence ASC"));
+    QT_TRY_ASSIGN(Statement stmt,
+                  conn.prepare("SELECT * FROM books WHERE project_id = ? ORDER BY sequence ASC, rowid ASC"));
     stmt.bind(1, project_id);
     return read_array(stmt, read_book);
   });

@@ -41,7 +41,7 @@ Result<Json> get_chapter_impl(Connection& conn, const std::string& id) {
 Result<Json> list_chapters_impl(Pool& pool, const std::string& book_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement stmt,
-                  conn.prepare(std::string(kChapterRead) + "WHERE c.book_id = ? ORDER BY c.sequence ASC"));
+                  conn.prepare(std::string(kChapterRead) + "WHERE c.book_id = ? ORDER BY c.sequence ASC, c.rowid ASC"));
     stmt.bind(1, book_id);
     return read_array(stmt, read_chapter);
   });

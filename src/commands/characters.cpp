@@ -66,7 +66,8 @@ Result<Json> get_character_impl(Connection& conn, const std::string& id) {
 
 Result<Json> list_characters_impl(Pool& pool, const std::string& project_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM characters WHERE project_id = ? ORDER BY name ASC"));
+    QT_TRY_ASSIGN(Statement stmt,
+                  conn.prepare("SELECT * FROM characters WHERE project_id = ? ORDER BY name ASC, rowid ASC"));
     stmt.bind(1, project_id);
     return read_array(stmt, read_character);
   });

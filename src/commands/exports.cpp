@@ -81,15 +81,16 @@ Result<Json> get_export_data_impl(Pool& pool, const std::string& book_id) {
     if (!found) return Error{kMissingRowText};
     QT_TRY_ASSIGN(Json book, read_book(book_stmt));
 
+    // Ties in sequence keep the order the rows were written in, whichever index a read goes through.
     QT_TRY_ASSIGN(Statement chapter_stmt, conn.prepare("SELECT id, title, sequence, image_url FROM chapters "
-                                                       "WHERE book_id = ? ORDER BY sequence"));
+                                                       "WHERE book_id = ? ORDER BY sequence, rowid"));
     chapter_stmt.bind(1, book_id);
     QT_TRY_ASSIGN(Json chapters, read_rows(chapter_stmt, read_chapter));
 
     for (Json& chapter : chapters) {
       // Taken from the connection's cache each time; handing it back resets it for the next chapter.
       QT_TRY_ASSIGN(Statement scene_stmt, conn.prepare("SELECT id, title, content, sequence, word_count FROM scenes "
-                                                       "WHERE chapter_id = ? ORDER BY sequence"));
+                                                       "WHERE chapter_id = ? ORDER BY sequence, rowid"));
       scene_stmt.bind(1, chapter.at("id").get_ref<const std::string&>());
       QT_TRY_ASSIGN(Json scenes, read_rows(scene_stmt, read_scene));
       append(chapter, "scenes", std::move(scenes));

@@ -72,43 +72,47 @@ struct CanvasList {
 
 // Scenes, chapters and perspectives belong to the project through a book;
 // perspectives through the book they are placed in, not through their scene.
+// Rows that tie on their order keys come in the order they were written
+// (rowid), whichever index a read goes through.
 const std::array<CanvasList, 14>& canvas_lists() {
-  static const std::string scenes_sql = std::string(kSceneQuery) + "\nWHERE b.project_id = ?\nORDER BY s.sequence";
+  static const std::string scenes_sql =
+      std::string(kSceneQuery) + "\nWHERE b.project_id = ?\nORDER BY s.sequence, s.rowid";
   static const std::array<CanvasList, 14> lists{{
-      {"books", "SELECT * FROM books WHERE project_id = ? ORDER BY sequence", read_book},
+      {"books", "SELECT * FROM books WHERE project_id = ? ORDER BY sequence, rowid", read_book},
       {"chapters",
        "SELECT c.id, c.book_id, c.title, c.summary, c.sequence, c.image_url, b.title AS book_title, c.created_at, "
-       "c.updated_at FROM chapters c JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY c.sequence",
+       "c.updated_at FROM chapters c JOIN books b ON c.book_id = b.id WHERE b.project_id = ? "
+       "ORDER BY c.sequence, c.rowid",
        read_chapter},
       {"scenes", scenes_sql.c_str(), read_scene},
-      {"characters", "SELECT * FROM characters WHERE project_id = ? ORDER BY name", read_character},
-      {"places", "SELECT * FROM places WHERE project_id = ? ORDER BY name", read_place},
-      {"notes", "SELECT * FROM notes WHERE project_id = ?", read_note},
-      {"frames", "SELECT * FROM frames WHERE project_id = ?", read_frame},
+      {"characters", "SELECT * FROM characters WHERE project_id = ? ORDER BY name, rowid", read_character},
+      {"places", "SELECT * FROM places WHERE project_id = ? ORDER BY name, rowid", read_place},
+      {"notes", "SELECT * FROM notes WHERE project_id = ? ORDER BY rowid", read_note},
+      {"frames", "SELECT * FROM frames WHERE project_id = ? ORDER BY rowid", read_frame},
       {"positions", "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'",
        read_canvas_position},
-      {"connections", "SELECT * FROM canvas_connections WHERE project_id = ?", read_canvas_connection},
+      {"connections", "SELECT * FROM canvas_connections WHERE project_id = ? ORDER BY rowid", read_canvas_connection},
       {"scene_characters",
        "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "
-       "c.id JOIN books b ON c.book_id = b.id WHERE b.project_id = ?",
+       "c.id JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY sc.rowid",
        read_scene_character},
       {"scene_places",
        "SELECT sp.* FROM scene_places sp JOIN scenes s ON sp.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id "
-       "JOIN books b ON c.book_id = b.id WHERE b.project_id = ?",
+       "JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY sp.rowid",
        read_scene_place},
       {"perspectives",
        "SELECT p.id, p.scene_id, p.book_id, p.chapter_id, p.title, p.ai_summary, p.pov_character_id, p.time_of_day, "
        "p.mood, p.status, p.sequence, p.word_count, p.created_at, p.updated_at, b.title AS book_title, "
        "c.title AS chapter_title FROM scene_perspectives p JOIN books b ON p.book_id = b.id "
-       "JOIN chapters c ON p.chapter_id = c.id WHERE b.project_id = ? ORDER BY p.sequence",
+       "JOIN chapters c ON p.chapter_id = c.id WHERE b.project_id = ? ORDER BY p.sequence, p.rowid",
        read_perspective},
       {"perspective_characters",
        "SELECT pc.* FROM perspective_characters pc JOIN scene_perspectives p ON pc.perspective_id = p.id "
-       "JOIN books b ON p.book_id = b.id WHERE b.project_id = ?",
+       "JOIN books b ON p.book_id = b.id WHERE b.project_id = ? ORDER BY pc.rowid",
        read_perspective_character},
       {"perspective_places",
        "SELECT pp.* FROM perspective_places pp JOIN scene_perspectives p ON pp.perspective_id = p.id "
-       "JOIN books b ON p.book_id = b.id WHERE b.project_id = ?",
+       "JOIN books b ON p.book_id = b.id WHERE b.project_id = ? ORDER BY pp.rowid",
        read_perspective_place},
   }};
   return lists;

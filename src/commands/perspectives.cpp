@@ -92,8 +92,8 @@ Result<Json> load_perspective(Connection& conn, const std::string& id) {
 
 Result<Json> list_perspectives_impl(Pool& pool, const std::string& scene_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement stmt,
-                  conn.prepare(std::string(kPerspectiveQuery) + " WHERE p.scene_id = ? ORDER BY p.sequence ASC"));
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kPerspectiveQuery) +
+                                               " WHERE p.scene_id = ? ORDER BY p.sequence ASC, p.rowid ASC"));
     stmt.bind(1, scene_id);
     return read_array(stmt, read_perspective);
   });

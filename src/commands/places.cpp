@@ -38,7 +38,8 @@ Result<Json> get_place_impl(Connection& conn, const std::string& id) {
 
 Result<Json> list_places_impl(Pool& pool, const std::string& project_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM places WHERE project_id = ? ORDER BY name ASC"));
+    QT_TRY_ASSIGN(Statement stmt,
+                  conn.prepare("SELECT * FROM places WHERE project_id = ? ORDER BY name ASC, rowid ASC"));
     stmt.bind(1, project_id);
     return read_array(stmt, read_place);
   });

@@ -109,15 +109,16 @@ Result<Json> load_scene(Connection& conn, const std::string& id) {
 }
 
 Result<Json> list_scenes(Connection& conn, const std::string& chapter_id) {
-  QT_TRY_ASSIGN(Statement stmt,
-                conn.prepare(std::string(kSceneQuery) + " WHERE s.chapter_id = ? ORDER BY s.sequence ASC"));
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kSceneQuery) +
+                                             " WHERE s.chapter_id = ? ORDER BY s.sequence ASC, s.rowid ASC"));
   stmt.bind(1, chapter_id);
   return read_array(stmt, read_scene);
 }
 
 Result<Json> list_project_scenes(Connection& conn, const std::string& project_id) {
-  QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kSceneQuery) +
-                                             "\nWHERE b.project_id = ?\nORDER BY b.sequence, c.sequence, s.sequence"));
+  QT_TRY_ASSIGN(Statement stmt,
+                conn.prepare(std::string(kSceneQuery) +
+                             "\nWHERE b.project_id = ?\nORDER BY b.sequence, c.sequence, s.sequence, s.rowid"));
   stmt.bind(1, project_id);
   return read_array(stmt, read_scene);
 }

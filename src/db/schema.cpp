@@ -211,6 +211,35 @@ CREATE TABLE IF NOT EXISTS book_revisions (
 );
 )sql";
 
+// Indexes on the columns the lists and cascading deletes filter by. They come
+// after the column additions (one covers a later column); files from earlier
+// versions gain them in the same upgrade transaction. A file carrying them
+// opens unchanged in a build that does not know them. The scenes index carries
+// word_count so a project's total is summed from the index alone.
+constexpr const char* kIndexScript = R"sql(
+CREATE INDEX IF NOT EXISTS idx_books_project_id ON books(project_id);
+CREATE INDEX IF NOT EXISTS idx_chapters_book_id ON chapters(book_id);
+CREATE INDEX IF NOT EXISTS idx_scenes_chapter_id_sequence_word_count ON scenes(chapter_id, sequence, word_count);
+CREATE INDEX IF NOT EXISTS idx_characters_project_id ON characters(project_id);
+CREATE INDEX IF NOT EXISTS idx_places_project_id ON places(project_id);
+CREATE INDEX IF NOT EXISTS idx_notes_project_id ON notes(project_id);
+CREATE INDEX IF NOT EXISTS idx_frames_project_id ON frames(project_id);
+CREATE INDEX IF NOT EXISTS idx_canvas_positions_entity ON canvas_positions(entity_type, entity_id);
+CREATE INDEX IF NOT EXISTS idx_canvas_connections_project_id ON canvas_connections(project_id);
+CREATE INDEX IF NOT EXISTS idx_scene_characters_character_id ON scene_characters(character_id);
+CREATE INDEX IF NOT EXISTS idx_scene_places_place_id ON scene_places(place_id);
+CREATE INDEX IF NOT EXISTS idx_character_relationships_character_id ON character_relationships(character_id);
+CREATE INDEX IF NOT EXISTS idx_character_relationships_target_character_id
+    ON character_relationships(target_character_id);
+CREATE INDEX IF NOT EXISTS idx_scene_revisions_scene_id ON scene_revisions(scene_id);
+CREATE INDEX IF NOT EXISTS idx_scene_revisions_perspective_id ON scene_revisions(perspective_id);
+CREATE INDEX IF NOT EXISTS idx_scene_perspectives_scene_id ON scene_perspectives(scene_id);
+CREATE INDEX IF NOT EXISTS idx_scene_perspectives_book_id ON scene_perspectives(book_id);
+CREATE INDEX IF NOT EXISTS idx_perspective_characters_character_id ON perspective_characters(character_id);
+CREATE INDEX IF NOT EXISTS idx_perspective_places_place_id ON perspective_places(place_id);
+CREATE INDEX IF NOT EXISTS idx_book_revisions_book_id ON book_revisions(book_id);
+)sql";
+
 struct ColumnAddition {
   const char* table;
   const char* column;
@@ -245,7 +274,7 @@ Result<void> migrate(Pool& pool) {
       QT_TRY_ASSIGN(bool present, has_column(conn, addition.table, addition.column));
       if (!present) QT_TRY(conn.exec(addition.statement));
     }
-    return {};
+    return conn.exec(kIndexScript);
   }();
   if (!applied) {
     (void)conn.exec("ROLLBACK");

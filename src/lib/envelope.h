@@ -1,10 +1,16 @@
-// The outer form of one call as the headless runner and the window's bridge
-// receive it: JSON text {"cmd": NAME, "args": {...}} (the bridge adds "key").
+// The outer form of one call and of its answer, as the headless runner and
+// the window's bridge speak them: a call is JSON text {"cmd": NAME, "args":
+// {...}} (the bridge adds "key"); an answer is {"ok":VALUE} or {"err":TEXT}.
 //
-// Reading it is the only walk over a caller's text before the command runs, so
-// it is where a text is refused that could hurt whatever reads it next: one
-// that is not exactly one JSON object, that nests too deep, or that gives a
-// top-level key twice. Pure functions; safe from any thread.
+// Reading a call is the only walk over a caller's text before the command
+// runs, so it is where a text is refused that could hurt whatever reads it
+// next: one that is not exactly one JSON object, that nests too deep, or that
+// gives a top-level key twice.
+//
+// An answer is written straight into the text, never copied into an enclosing
+// object first: a whole-project read answers with megabytes. Byte for byte the
+// compact dump of {"ok": VALUE}, invalid UTF-8 replaced by U+FFFD.
+// Pure functions; safe from any thread.
 #pragma once
 
 #include <optional>
@@ -30,5 +36,12 @@ inline constexpr const char* kEnvelopeShape = "expected {\"cmd\": NAME, \"args\"
 // nests deeper than kMaxJsonDepth, has no string "cmd" (kEnvelopeShape), or
 // repeats a top-level key ("duplicate field `cmd`").
 Result<Envelope> read_envelope(std::string_view text);
+
+// Appends {"ok":VALUE} to `out`.
+void append_ok_envelope(std::string& out, const Json& value);
+// {"ok":VALUE}
+std::string ok_envelope_text(const Json& value);
+// {"err":TEXT}
+std::string err_envelope_text(std::string_view text);
 
 }  // namespace qt

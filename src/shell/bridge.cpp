@@ -27,8 +27,8 @@ std::string envelope_of(const Result<Json>& result) {
 
 }  // namespace
 
-std::string ok_envelope(const Json& value) { return dump(Json{{"ok", value}}); }
-std::string err_envelope(std::string_view text) { return dump(Json{{"err", std::string(text)}}); }
+std::string ok_envelope(const Json& value) { return ok_envelope_text(value); }
+std::string err_envelope(std::string_view text) { return err_envelope_text(text); }
 
 std::string not_allowed_text(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";

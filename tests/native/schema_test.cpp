@@ -6,6 +6,16 @@
 namespace qt::testing {
 namespace {
 
+// The indexes on the columns lists and cascades filter by, in creation order.
+constexpr const char* kAddedIndexes =
+    "idx_books_project_id,idx_chapters_book_id,idx_scenes_chapter_id_sequence_word_count,idx_characters_project_id,"
+    "idx_places_project_id,idx_notes_project_id,idx_frames_project_id,idx_canvas_positions_entity,"
+    "idx_canvas_connections_project_id,idx_scene_characters_character_id,idx_scene_places_place_id,"
+    "idx_character_relationships_character_id,idx_character_relationships_target_character_id,"
+    "idx_scene_revisions_scene_id,idx_scene_revisions_perspective_id,idx_scene_perspectives_scene_id,"
+    "idx_scene_perspectives_book_id,idx_perspective_characters_character_id,idx_perspective_places_place_id,"
+    "idx_book_revisions_book_id";
+
 class Schema : public Workspace {
  protected:
   std::string columns(const std::string& table) {
@@ -20,8 +30,9 @@ TEST_F(Schema, FreshFileHasEveryTableAndTheLateColumns) {
             "projects,books,chapters,scenes,characters,places,notes,frames,canvas_positions,canvas_connections,"
             "scene_characters,scene_places,character_relationships,scene_revisions,writing_goals,writing_sessions,"
             "scene_perspectives,perspective_characters,perspective_places,book_layout_settings,book_revisions");
-  EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
-            "idx_writing_goals_type_month");
+  EXPECT_EQ(rows("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                 "sql IS NOT NULL ORDER BY rowid)"),
+            std::string("idx_writing_goals_type_month,") + kAddedIndexes);
   EXPECT_EQ(columns("scenes"),
             "id,chapter_id,title,content,sequence,pov_character_id,time_of_day,mood,word_count,status,image_url,"
             "created_at,updated_at,ai_summary");
@@ -96,6 +107,13 @@ TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
   EXPECT_EQ(stmt->integer("no_summary"), 1);
   EXPECT_EQ(stmt->integer("save_count"), 0);
   EXPECT_EQ(stmt->integer("word_count"), 42);
+  // The old file gains the indexes too, one of them on a column added just before.
+  auto indexes = (*lease)->prepare(
+      "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+      "AND name <> 'idx_writing_goals_type_month' ORDER BY rowid)");
+  ASSERT_TRUE(indexes);
+  ASSERT_TRUE(*indexes->step());
+  EXPECT_EQ(indexes->optional_text_at(0).value_or(""), kAddedIndexes);
   std::filesystem::remove_all(dir);
 }
 
@@ -124,6 +142,10 @@ TEST(SchemaUpgrade, FailingScriptIsUndoneWhole) {
   sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr);
   ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);  // only the old table
+  sqlite3_finalize(stmt);
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);  // only the old table's key
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   std::filesystem::remove_all(dir);

@@ -118,5 +118,26 @@ TEST_F(Startup, RunnerAnswersEveryLineInOrder) {
   EXPECT_EQ(lines[5]["ok"].size(), 1u);
 }
 
+// Lines longer than the runner's read block, blank lines, a CR before the
+// newline and a last line without one are all read whole.
+TEST_F(Startup, RunnerReadsLinesOfAnySize) {
+  std::string title;
+  while (title.size() < (3u << 20)) title += "Weiße Nächte — 雪 ";
+  std::string input = "\n   \n{\"cmd\":\"create_project\",\"args\":{\"title\":\"" + title +
+                      "\",\"genres\":[]}}\r\n\n{\"cmd\":\"list_projects\"}";
+  RunResult result = run_invoke(scratch / "app", input);
+  EXPECT_EQ(result.status, 0);
+  ASSERT_FALSE(result.out.empty());
+  EXPECT_EQ(result.out.back(), '\n');
+  std::vector<Json> lines;
+  std::istringstream out(result.out);
+  for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["ok"]["title"], title);
+  ASSERT_EQ(lines[1]["ok"].size(), 1u);
+  EXPECT_EQ(lines[1]["ok"][0]["title"], title);
+  EXPECT_EQ(result.out.substr(result.out.size() - 4), "}]}\n");
+}
+
 }  // namespace
 }  // namespace qt::testing
