@@ -70,8 +70,8 @@ bool dispatch(Invocation invocation) {
   // Taken here, on the caller's thread, because tasks may start in any order.
   invocation.arrival = arrivals.fetch_add(1) + 1;
   spawn([entry, invocation = std::move(invocation)]() mutable {
-    Reply reply = run_command(*entry, invocation.args, invocation.repeated ? &*invocation.repeated : nullptr,
-                              invocation.arrival);
+    Reply reply =
+        run_command(*entry, invocation.args, invocation.repeated ? &*invocation.repeated : nullptr, invocation.arrival);
     invocation.respond(std::move(reply));
   });
   return true;

@@ -60,7 +60,7 @@ Reply dispatch_and_wait(Invocation invocation);
 
 // Runs a command on the calling thread and returns its reply; the task body of
 // dispatch(), also used by tools that wait for each answer in turn.
-Reply run_command(const CommandEntry& entry, const std::optional<Json>& args,
-                  const RepeatedKey* repeated = nullptr, std::uint64_t arrival = 0);
+Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated = nullptr,
+                  std::uint64_t arrival = 0);
 
 }  // namespace qt

@@ -60,14 +60,17 @@ Result<Json> create_book_impl(Pool& pool, const std::string& project_id, const s
   std::string timestamp = now_timestamp();
   // The sequence read and the insert are one transaction, so two books added
   // at once cannot share a place.
-  QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-    QT_TRY_ASSIGN(std::int64_t next,
-                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", project_id));
-    QT_TRY(conn.execute("INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
-                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                        id, project_id, title, description, next, image_url, timestamp, timestamp));
-    return next;
-  }));
+  QT_TRY_ASSIGN(
+      std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
+        QT_TRY_ASSIGN(
+            std::int64_t next,
+            next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", project_id));
+        QT_TRY(
+            conn.execute("INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
+                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                         id, project_id, title, description, next, image_url, timestamp, timestamp));
+        return next;
+      }));
   Json book = Json::object();
   book["id"] = id;
   book["project_id"] = project_id;

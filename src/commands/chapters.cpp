@@ -52,14 +52,17 @@ Result<Json> create_chapter_impl(Pool& pool, const std::string& book_id, const s
                                  const std::optional<std::string>& image_url) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
-  QT_TRY_ASSIGN(std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-    QT_TRY_ASSIGN(std::int64_t next,
-                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", book_id));
-    QT_TRY(conn.execute("INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, "
-                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                        id, book_id, title, summary, next, image_url, timestamp, timestamp));
-    return next;
-  }));
+  QT_TRY_ASSIGN(
+      std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
+        QT_TRY_ASSIGN(
+            std::int64_t next,
+            next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", book_id));
+        QT_TRY(
+            conn.execute("INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, "
+                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                         id, book_id, title, summary, next, image_url, timestamp, timestamp));
+        return next;
+      }));
   Json chapter = Json::object();
   chapter["id"] = id;
   chapter["book_id"] = book_id;
@@ -95,8 +98,9 @@ Result<void> delete_chapter_impl(Pool& pool, const std::string& id) {
 Result<Json> reparent_chapter_impl(Pool& pool, const std::string& chapter_id, const std::string& target_book_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(std::int64_t next, next_sequence(conn, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?",
-                                                   target_book_id));
+    QT_TRY_ASSIGN(
+        std::int64_t next,
+        next_sequence(conn, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id));
     QT_TRY(conn.execute("UPDATE chapters SET book_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_book_id,
                         next, timestamp, chapter_id));
     QT_TRY_ASSIGN(Json chapter, get_chapter_impl(conn, chapter_id));

@@ -35,8 +35,8 @@ std::string list_text(const std::vector<std::string>& items) { return Json(items
 
 Result<Json> list_projects_impl(Pool& pool) {
   return with_connection(pool, [](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement stmt,
-                  conn.prepare(std::string(kProjectQuery) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC, p.rowid DESC"));
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kProjectQuery) +
+                                               " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC, p.rowid DESC"));
     return read_array(stmt, read_project);
   });
 }

@@ -154,9 +154,9 @@ Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
   std::int64_t words = scene.content ? word_count(*scene.content) : 0;
   // One transaction, so two creations in a chapter cannot take the same sequence.
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(std::int64_t next,
-                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
-                                scene.chapter_id));
+    QT_TRY_ASSIGN(
+        std::int64_t next,
+        next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?", scene.chapter_id));
     QT_TRY(
         conn.execute("INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, "
                      "pov_character_id, image_url, word_count, sequence, created_at, updated_at) "
@@ -187,8 +187,9 @@ Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
 Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(std::int64_t next, next_sequence(conn, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?",
-                                                   target_chapter_id));
+    QT_TRY_ASSIGN(
+        std::int64_t next,
+        next_sequence(conn, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?", target_chapter_id));
     QT_TRY(conn.execute("UPDATE scenes SET chapter_id = ?, sequence = ?, updated_at = ? WHERE id = ?",
                         target_chapter_id, next, timestamp, scene_id));
     QT_TRY_ASSIGN(Json scene, load_scene(conn, scene_id));
@@ -318,8 +319,8 @@ std::vector<SceneSequence> decode_scene_sequences(const Json& value, const Repea
     const auto* at = std::get_if<std::size_t>(&repeated->path[1]);
     const auto* field = std::get_if<std::string>(&repeated->path[2]);
     if (at != nullptr && *at < value.size() && value[*at].is_object() && field != nullptr) {
-      throw ArgumentError("scenes", "duplicate field `" + *field + "` of struct SceneSequence at element " +
-                                        std::to_string(*at));
+      throw ArgumentError("scenes",
+                          "duplicate field `" + *field + "` of struct SceneSequence at element " + std::to_string(*at));
     }
   }
   return decode_records(value, "scenes", kSequenceForm, nullptr, [](const RecordReader& read) {
@@ -362,7 +363,8 @@ Result<Json> cmd_update_scene(const Args& args, AppState& state) {
   update.ai_summary = args.nullable_text("aiSummary");
   update.image_url = args.nullable_text("imageUrl");
   if (update.content) {
-    QT_TRY(in_arrival_order("scene:" + update.id, args.arrival(), [&] { return update_scene_impl(*state.pool, update); }));
+    QT_TRY(
+        in_arrival_order("scene:" + update.id, args.arrival(), [&] { return update_scene_impl(*state.pool, update); }));
   } else {
     QT_TRY(update_scene_impl(*state.pool, update));
   }

@@ -102,8 +102,8 @@ Result<StatsReading> read_stats(Connection& conn, const StatsDay& day) {
 std::int64_t goal_word_count(const Args& args) {
   std::int64_t word_count = args.integer("wordCount");
   if (word_count < 1) {
-    throw ArgumentError("wordCount",
-                        "invalid value: integer `" + std::to_string(word_count) + "`, expected a goal of at least 1 word");
+    throw ArgumentError(
+        "wordCount", "invalid value: integer `" + std::to_string(word_count) + "`, expected a goal of at least 1 word");
   }
   return word_count;
 }
@@ -179,8 +179,9 @@ Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std
   std::string date = local_date(now());
   std::optional<SessionRow> today;
   {
-    QT_TRY_ASSIGN(Statement stored,
-                  conn.prepare("SELECT date, words_added, words_removed, save_count FROM writing_sessions WHERE date = ?"));
+    QT_TRY_ASSIGN(
+        Statement stored,
+        conn.prepare("SELECT date, words_added, words_removed, save_count FROM writing_sessions WHERE date = ?"));
     stored.bind(1, date);
     QT_TRY_ASSIGN(bool found, stored.step());
     if (found) today = read_session_row(stored);

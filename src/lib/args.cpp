@@ -77,9 +77,7 @@ struct TooDeep {};
 
 }  // namespace
 
-std::string too_deep_text() {
-  return "JSON nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
-}
+std::string too_deep_text() { return "JSON nested more than " + std::to_string(kMaxJsonDepth) + " levels deep"; }
 
 std::string exception_text(const std::exception& error, std::string_view command) {
   if (const auto* refused = dynamic_cast<const ArgumentError*>(&error)) {
@@ -140,12 +138,15 @@ ParsedArguments parse_arguments(std::string_view text) {
     return true;
   };
   try {
-    parsed.value = Json::parse(text.begin(), text.end(), [&](int depth, Json::parse_event_t event, Json& value) {
-      // `depth` counts the levels already open around this one.
-      bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-      if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
-      return note(event, value);
-    }, false);
+    parsed.value = Json::parse(
+        text.begin(), text.end(),
+        [&](int depth, Json::parse_event_t event, Json& value) {
+          // `depth` counts the levels already open around this one.
+          bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+          if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+          return note(event, value);
+        },
+        false);
   } catch (const TooDeep&) {
     parsed.value = Json();
     parsed.too_deep = true;
@@ -158,11 +159,14 @@ ParsedArguments parse_arguments(std::string_view text) {
 std::optional<Json> parse_stored_json(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   try {
-    Json parsed = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t event, Json&) {
-      bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-      if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
-      return true;
-    }, false);
+    Json parsed = Json::parse(
+        text.begin(), text.end(),
+        [](int depth, Json::parse_event_t event, Json&) {
+          bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+          if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+          return true;
+        },
+        false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
   } catch (const TooDeep&) {

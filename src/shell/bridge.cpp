@@ -86,8 +86,8 @@ void Bridge::handle(BridgeCall call, ReplySink sink) {
   }
   const std::string& command = message->command;
   // Only the top frame of our own page in window "main" holds the key.
-  bool trusted = message->key == key_ && call.caller.local_origin &&
-                 call.caller.window_label == main_window(context_).label;
+  bool trusted =
+      message->key == key_ && call.caller.local_origin && call.caller.window_label == main_window(context_).label;
   if (!trusted) {
     reply->send(err_envelope(not_allowed_text(command)));
     return;

@@ -39,9 +39,7 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string line(const std::string& command, const Json& args) {
-  return Json{{"cmd", command}, {"args", args}}.dump();
-}
+std::string line(const std::string& command, const Json& args) { return Json{{"cmd", command}, {"args", args}}.dump(); }
 
 struct Hostile {
   const char* name;
@@ -59,9 +57,9 @@ class HostileInput : public SceneWorkspace {
     // two-paragraph scene before it; another chapter with a scene to move in.
     top_ = add_scene(chapter_id, "Top", "One.\n\nTwo.");
     low_ = add_scene(chapter_id, "Low", "Three.\n\nFour.");
-    ok("resequence_chapter_scenes", {{"chapterId", chapter_id},
-                                     {"scenes", {{{"scene_id", top_}, {"sequence", kMax}},
-                                                 {{"scene_id", low_}, {"sequence", 5}}}}});
+    ok("resequence_chapter_scenes",
+       {{"chapterId", chapter_id},
+        {"scenes", {{{"scene_id", top_}, {"sequence", kMax}}, {{"scene_id", low_}, {"sequence", 5}}}}});
     other_chapter_ = add_chapter(book_id, "Elsewhere");
     mover_ = add_scene(other_chapter_, "Mover");
     // No command numbers these at the top; a damaged file or another tool can.
@@ -116,18 +114,15 @@ class HostileInput : public SceneWorkspace {
     const std::string create_project = line("create_project", new_project);
     return {
         // Nesting, in every position of a line.
-        {"deep value in an unread argument", R"({"cmd":"create_project","args":{"x":)" + deep +
-                                                 R"(,"title":"T","genres":[]}})",
-         too_deep},
+        {"deep value in an unread argument",
+         R"({"cmd":"create_project","args":{"x":)" + deep + R"(,"title":"T","genres":[]}})", too_deep},
         {"deep arguments of a command", R"({"cmd":"create_project","args":)" + deep + "}", too_deep},
         {"deep arguments of an unknown command", R"({"cmd":"no_such_command","args":)" + deep + "}", too_deep},
         {"deep key of the envelope before cmd", R"({"x":)" + deep + R"(,"cmd":"list_projects"})", too_deep},
-        {"deep key of the envelope after args", create_project.substr(0, create_project.size() - 1) +
-                                                    R"(,"z":)" + deep + "}",
-         too_deep},
-        {"deep objects", R"({"cmd":"create_project","args":{"title":"T","genres":[],"x":)" + nested_objects(kDeep) +
-                             "}}",
-         too_deep},
+        {"deep key of the envelope after args",
+         create_project.substr(0, create_project.size() - 1) + R"(,"z":)" + deep + "}", too_deep},
+        {"deep objects",
+         R"({"cmd":"create_project","args":{"title":"T","genres":[],"x":)" + nested_objects(kDeep) + "}}", too_deep},
         {"deep list of texts", R"({"cmd":"create_project","args":{"title":"T","genres":)" + deep + "}}", too_deep},
         // The envelope: one object a line, each top-level key once.
         {"cmd given twice", R"({"cmd":"list_projects","cmd":"create_project","args":{"title":"T","genres":[]}})",
@@ -135,17 +130,15 @@ class HostileInput : public SceneWorkspace {
         {"args given twice",
          R"({"cmd":"create_project","args":{"title":"A","genres":[]},"args":{"title":"B","genres":[]}})",
          "duplicate field `args`"},
-        {"a NUL byte and more after the object", create_project + std::string(1, '\0') + "garbage",
-         kEnvelopeShape},
-        {"a NUL byte inside the object", R"({"cmd":"create_project",)" + std::string(1, '\0') +
-                                             R"("args":{"title":"T","genres":[]}})",
-         kEnvelopeShape},
+        {"a NUL byte and more after the object", create_project + std::string(1, '\0') + "garbage", kEnvelopeShape},
+        {"a NUL byte inside the object",
+         R"({"cmd":"create_project",)" + std::string(1, '\0') + R"("args":{"title":"T","genres":[]}})", kEnvelopeShape},
         {"two objects on one line", create_project + " " + create_project, kEnvelopeShape},
         {"an object and more", create_project + " x", kEnvelopeShape},
         // Keys given twice inside a resequence element.
         {"sequence twice in an element",
-         R"({"cmd":"resequence_chapter_scenes","args":{"chapterId":")" + chapter_id +
-             R"(","scenes":[{"scene_id":")" + low_ + R"(","sequence":1,"sequence":2}]}})",
+         R"({"cmd":"resequence_chapter_scenes","args":{"chapterId":")" + chapter_id + R"(","scenes":[{"scene_id":")" +
+             low_ + R"(","sequence":1,"sequence":2}]}})",
          "duplicate field `sequence` of struct SceneSequence at element 0"},
         {"scene_id twice in a later element",
          R"({"cmd":"resequence_chapter_scenes","args":{"chapterId":")" + chapter_id + R"(","scenes":[[")" + top_ +
@@ -177,8 +170,8 @@ class HostileInput : public SceneWorkspace {
          goal("upsert_monthly_goal", kMin)},
         {"words added past today's figure", line("record_writing_session", {{"wordsAdded", 1}, {"wordsRemoved", 0}}),
          session_overflow_text()},
-        {"words removed past today's figure",
-         line("record_writing_session", {{"wordsAdded", 0}, {"wordsRemoved", 1}}), session_overflow_text()},
+        {"words removed past today's figure", line("record_writing_session", {{"wordsAdded", 0}, {"wordsRemoved", 1}}),
+         session_overflow_text()},
     };
   }
 

@@ -2,9 +2,10 @@
 // dispatcher: a save that arrives after another and is stored first turns the
 // older one away, which is what a reload does when its last save overtakes the
 // one still on its way.
+#include "commands/save_order.h"
+
 #include <gtest/gtest.h>
 
-#include "commands/save_order.h"
 #include "scenes_fixture.h"
 
 namespace qt::testing {
@@ -32,14 +33,23 @@ TEST_F(SaveOrder, AnOlderTextNeverReplacesANewerOne) {
   const Step steps[] = {
       {"the newer save lands first", 1'000'020, "update_scene", {{"id", scene}, {"content", "<p>newer</p>"}}, true},
       {"the older one after it", 1'000'019, "update_scene", {{"id", scene}, {"content", "<p>older</p>"}}, false},
-      {"the older one as a plain content save", 1'000'018, "save_scene_content",
-       {{"sceneId", scene}, {"content", "<p>older</p>"}}, false},
+      {"the older one as a plain content save",
+       1'000'018,
+       "save_scene_content",
+       {{"sceneId", scene}, {"content", "<p>older</p>"}},
+       false},
       {"a title alone is not a text save", 1'000'001, "update_scene", {{"id", scene}, {"title", "Renamed"}}, true},
       {"another scene keeps its own order", 1'000'010, "update_scene", {{"id", other}, {"content", "<p>b</p>"}}, true},
-      {"a perspective keeps its own order", 1'000'015, "update_perspective",
-       {{"id", perspective}, {"content", "<p>view</p>"}}, true},
-      {"an older perspective text", 1'000'014, "update_perspective",
-       {{"id", perspective}, {"content", "<p>stale view</p>"}}, false},
+      {"a perspective keeps its own order",
+       1'000'015,
+       "update_perspective",
+       {{"id", perspective}, {"content", "<p>view</p>"}},
+       true},
+      {"an older perspective text",
+       1'000'014,
+       "update_perspective",
+       {{"id", perspective}, {"content", "<p>stale view</p>"}},
+       false},
       {"a call not numbered by the dispatcher", 0, "update_scene", {{"id", scene}, {"content", "<p>tool</p>"}}, true},
       {"a later arrival", 1'000'021, "update_scene", {{"id", scene}, {"content", "<p>latest</p>"}}, true},
   };

@@ -166,11 +166,10 @@ TEST_F(BridgeTest, DeepOrRepeatedMessagesAreRefusedWithOrWithoutTheKey) {
       {"deep arguments with the key", R"({"cmd":"create_project","args":)" + deep + "," + key + "}", too_deep_text()},
       {"deep arguments without it", R"({"cmd":"create_project","args":)" + deep + "}", too_deep_text()},
       {"a deep key before the key", R"({"x":)" + deep + R"(,"cmd":"list_projects",)" + key + "}", too_deep_text()},
-      {"a deep unread argument", R"({"cmd":"create_project","args":{"title":"T","genres":[],"x":)" + deep + "}," +
-                                     key + "}",
-       too_deep_text()},
-      {"cmd given twice", R"({"cmd":"list_projects","cmd":"create_project","args":{"title":"T","genres":[]},)" + key +
-                              "}",
+      {"a deep unread argument",
+       R"({"cmd":"create_project","args":{"title":"T","genres":[],"x":)" + deep + "}," + key + "}", too_deep_text()},
+      {"cmd given twice",
+       R"({"cmd":"list_projects","cmd":"create_project","args":{"title":"T","genres":[]},)" + key + "}",
        "duplicate field `cmd`"},
       {"the key given twice", R"({"cmd":"list_projects","key":"guess",)" + key + "}", "duplicate field `key`"},
   };

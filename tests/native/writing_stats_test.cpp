@@ -1,8 +1,9 @@
+#include "commands/writing_stats.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "commands/writing_stats.h"
 #include "writing_stats_fixture.h"
 
 namespace qt::testing {

@@ -1,6 +1,6 @@
 // The body typography of measured and shown pages, and the inline chapter heading.
 import { getFontCSSForHtml, isOwnImageReference, type LayoutSettings } from "../layout";
-import { pictureSource } from "../../shared/pictureSource";
+import {pictureSource} from '../../shared/pictureSource';
 import { getOrnamentPreset } from "../ornaments";
 import { inchesToPx } from "./geometry";
 
@@ -69,11 +69,10 @@ function ornamentHtml(layout: LayoutSettings, chapterImageUrl: string | null | u
     const url = chapterImageUrl || layout.chapterHeaderOrnamentImageUrl;
     // Only pictures this application stored; the address is attribute-escaped all the same.
     const source = url && isOwnImageReference(url) ? pictureSource(url) : null;
-    if (!source) return "";
+    if (!source) return '';
     return (
-      `<div style="text-align:${align};"><img src="${escapeHtml(source)}" alt="" style="max-height:` +
-      `${inchesToPx(layout.chapterHeaderImageMaxHeight)}px;max-width:80%;object-fit:contain;"></div>`
-    );
+        `<div style="text-align:${align};"><img src="${escapeHtml(source)}" alt="" style="max-height:` +
+        `${inchesToPx(layout.chapterHeaderImageMaxHeight)}px;max-width:80%;object-fit:contain;"></div>`);
   }
   const preset = getOrnamentPreset(choice);
   if (!preset) return "";
@@ -85,11 +84,11 @@ function ornamentHtml(layout: LayoutSettings, chapterImageUrl: string | null | u
   let svg = preset.svg.replace('width="100%"', `width="${width}" height="${height}"`).replaceAll("currentColor", "rgba(0,0,0,0.6)");
   if (!svg.includes("xmlns=")) svg = svg.replace("<svg", '<svg xmlns="http://www.w3.org/2000/svg"');
   const source = pictureSource(`data:image/svg+xml;base64,${base64Utf8(svg)}`);
-  if (!source) return "";
+  if (!source) return '';
   return (
-    `<div style="text-align:${align};margin:${BLOCK_MARGIN[align]};"><img src="${escapeHtml(source)}" ` +
-    `alt="" width="${width}" height="${height}" style="display:inline-block;width:${width}px;height:${height}px;"></div>`
-  );
+      `<div style="text-align:${align};margin:${BLOCK_MARGIN[align]};"><img src="${escapeHtml(source)}" ` +
+      `alt="" width="${width}" height="${height}" style="display:inline-block;width:${width}px;height:${
+          height}px;"></div>`);
 }
 
 /** The chapter heading that stands at the top of a chapter's first text page. */
