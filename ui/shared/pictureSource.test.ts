@@ -71,7 +71,8 @@ describe('pictures in the interface', () => {
         const checked = /src=(?:\{source\}|"\$\{escapeHtml\(source\)\}")/.test(tag);
         if (!checked || !text.includes('pictureSource(')) offenders.push(`${path.relative(uiRoot, file)}: ${tag}`);
       }
-      if (/backgroundImage|background-image|new Image\(/.test(text))
+      // Gradients draw nothing from outside; a url() in a background would.
+      if (/background(?:Image|-image)?\s*:[^;\n]*url\(|new Image\(/.test(text))
         offenders.push(`${path.relative(uiRoot, file)}: a picture outside <img>`);
     }
     expect(offenders).toEqual([]);

@@ -5,7 +5,7 @@ import { memo } from "react";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import type { CharacterPayload, PlacePayload } from "../model/types";
 import { CHARACTER_ACCENT, PLACE_ACCENT, roleChip, roleLabel } from "./cardRules";
-import { cardPictureSource } from "./picture";
+import { pictureSource } from "../../shared/pictureSource";
 
 const frameClass = "overflow-hidden rounded-[10px] bg-white shadow-md";
 const selectedRing = "0 0 0 2px #D4A853";
@@ -22,14 +22,14 @@ export const CharacterCard = memo(function CharacterCard({ data, selected }: Nod
   const { entity: character, sceneCount } = data as CharacterPayload;
   const { fontScale } = useDisplaySettings();
   const s = (px: number) => px * fontScale;
-  const picture = cardPictureSource(character.avatar_url);
+  const source = pictureSource(character.avatar_url);
   const traits = character.traits ?? [];
   return (
     <div className={frameClass} style={{ minWidth: 180, boxShadow: selected ? selectedRing : undefined }} data-card="character">
       <div className="flex flex-col gap-1 px-3 py-2" style={{ background: CHARACTER_ACCENT }}>
         <div className="flex items-center gap-2">
-          {picture ? (
-            <img src={picture} alt="" className="h-6 w-6 rounded-full object-cover" />
+          {source ? (
+            <img src={source} alt="" className="h-6 w-6 rounded-full object-cover" />
           ) : (
             <span className="flex h-6 w-6 items-center justify-center rounded-full bg-white/25 font-semibold text-white" style={{ fontSize: s(11) }}>
               {(character.name[0] ?? "?").toUpperCase()}
@@ -79,12 +79,12 @@ export const PlaceCard = memo(function PlaceCard({ data, selected }: NodeProps) 
   const { entity: place, sceneCount } = data as PlacePayload;
   const { fontScale } = useDisplaySettings();
   const s = (px: number) => px * fontScale;
-  const picture = cardPictureSource(place.image_url);
+  const source = pictureSource(place.image_url);
   return (
     <div className={frameClass} style={{ minWidth: 180, boxShadow: selected ? selectedRing : undefined }} data-card="place">
       <div className="flex items-center gap-2 px-3 py-2" style={{ background: PLACE_ACCENT }}>
-        {picture ? (
-          <img src={picture} alt="" className="h-6 w-6 rounded object-cover" />
+        {source ? (
+          <img src={source} alt="" className="h-6 w-6 rounded object-cover" />
         ) : (
           <MapPin size={s(14)} className="text-white" />
         )}
