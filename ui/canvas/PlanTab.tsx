@@ -4,9 +4,24 @@ import { useCallback } from "react";
 import { useCanvasData, useCanvasStore } from "../shell/canvasStore";
 import { useMode } from "../shell/ModeContext";
 import type { FullCanvasData } from "../api/records";
-import { StoryCanvas } from "./StoryCanvas";
+import { CanvasSidebar } from "./sidebar/CanvasSidebar";
+import type { PanelId } from "./sidebar/sidebarRules";
+import { StoryCanvas, type CanvasSidebarHooks } from "./StoryCanvas";
 
 const selectAll = (data: FullCanvasData) => data;
+
+/** The toolbar and side panels over the canvas, wired to the view. */
+export function renderCanvasSidebar(hooks: CanvasSidebarHooks) {
+  const { requestPanel, onContextMenu, onReparent, ...rest } = hooks;
+  return (
+    <CanvasSidebar
+      {...rest}
+      requestPanel={requestPanel as PanelId | null}
+      onContextMenu={onContextMenu}
+      onReparent={onReparent}
+    />
+  );
+}
 
 export function PlanTab() {
   const { projectId, activeMode, setActiveMode, setPendingSceneId } = useMode();
@@ -27,6 +42,7 @@ export function PlanTab() {
       onDataChange={setCanvasData}
       isActive={activeMode === "plan"}
       onOpenInEditorOverride={openInEditor}
+      renderSidebar={renderCanvasSidebar}
     />
   );
 }

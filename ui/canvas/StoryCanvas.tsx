@@ -1,7 +1,7 @@
 // The Plan tab's canvas view: owns the tab's copy of the project's data, draws the cards and lines
 // on the flow surface, and turns what the author does into commands, changing its own copy first.
 // A failed command shows a banner and reloads the project.
-import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent, type ReactNode, type SetStateAction } from "react";
 import {
   createBook,
   createChapter,
@@ -24,6 +24,7 @@ import { CharacterModal, PlaceModal } from "../bible";
 import { BookModal } from "../projects/BookModal";
 import { ChapterModal } from "../projects/ChapterModal";
 import { newUuid } from "../shared/newUuid";
+import { ConfirmDialog } from "../shell/ConfirmDialog";
 import { SceneModal } from "../write/SceneModal";
 import { registerPendingFlush } from "../write/saveQueue";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
@@ -58,10 +59,16 @@ import {
   type CanvasNode,
   type SavedPosition,
 } from "./model";
+import { CanvasContextMenu } from "./menu/CanvasContextMenu";
+import { deletionQuestion, MENU_KINDS, type MenuKind, type MenuRequest } from "./menu/menuRules";
+import { QuickEditDialog } from "./menu/QuickEditDialog";
 import { CANVAS_NODE_TYPES } from "./nodeTypes";
 import { FRAME_UPDATE_EVENT } from "./nodes/FrameNode";
 import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
 import { flushCardTexts } from "./richText/cardFlush";
+import { createPendingIds } from "./scenes/pendingIds";
+import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
+import { useSceneActions } from "./scenes/useSceneActions";
 import { useCanvasSaves } from "./useCanvasSaves";
 
 export const FAILURE_TEXT = "Action failed — reverting";
@@ -97,8 +104,12 @@ export interface CanvasSidebarHooks {
   onDeletePlace: (placeId: string) => void;
   requestPanel: PanelRequest;
   onRequestPanelHandled: () => void;
-  /** Removes cards or tree items as the delete items of the menus do. */
+  /** Removes cards or tree items as the delete items of the menus do, asking first where much would go. */
   onDeleteNodes: (nodeIds: string[]) => void;
+  /** Opens the context menu of a Story Tree row. */
+  onContextMenu: (point: { clientX: number; clientY: number }, rowKey: string, kind: string) => void;
+  onReparent: (rowKey: string, kind: string, targetRowKey: string) => void;
+  onReorderScenes: (chapterId: string, sceneIds: string[]) => void;
   refetch: () => Promise<void>;
   /** For the actions built on top of the view: its data, its queued saves and its failure path. */
   updateData: (change: (data: FullCanvasData) => FullCanvasData) => void;
@@ -155,16 +166,30 @@ type Dialog =
 
 export function StoryCanvas(props: StoryCanvasProps) {
   const { projectId, isActive = true } = props;
-  const [data, setData] = useState<FullCanvasData>(() => applyCachedPositions(props.initialData, projectId));
-  const [shown] = useState<Map<string, string>>(() => new Map());
+  const [data, setDataState] = useState<FullCanvasData>(() => applyCachedPositions(props.initialData, projectId));
+  // Every change goes through here, so `dataRef` always holds the newest data, also between renders.
+  const dataRef = useRef(data);
+  const setData = useCallback((change: SetStateAction<FullCanvasData>) => {
+    const next = typeof change === "function" ? change(dataRef.current) : change;
+    dataRef.current = next;
+    setDataState(next);
+  }, []);
+  const [shown, setShown] = useState<Map<string, string>>(() => new Map());
+  const shownRef = useRef(shown);
+  const updateShown = useCallback((change: (value: Map<string, string>) => Map<string, string>) => {
+    shownRef.current = change(shownRef.current);
+    setShown(shownRef.current);
+  }, []);
+  const [menu, setMenu] = useState<MenuRequest | null>(null);
+  const [quickEdit, setQuickEdit] = useState<string | null>(null);
+  const [confirmDelete, setConfirmDelete] = useState<{ nodeIds: string[]; title: string; message: string } | null>(null);
+  const [pending] = useState(createPendingIds);
   const [banner, setBanner] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>(null);
   const [requestPanel, setRequestPanel] = useState<PanelRequest>(null);
   const [snapToGrid, setSnapToGrid] = useState(() => readFlag(snapKey(projectId)) === "true");
   const [display, setDisplay] = useState<DisplaySettings>(() => readDisplaySettings(projectId));
   const [tourVisible, setTourVisible] = useState(() => !readFlag(TOUR_COMPLETE_KEY));
-  const dataRef = useRef(data);
-  dataRef.current = data;
   const nodesRef = useRef<CanvasNode[]>([]);
   const saveTimerRef = useRef<ReturnType<typeof setTimeout> | null>(null);
   const screenToFlowRef = useRef<ScreenToFlow | null>(null);
@@ -396,7 +421,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
     });
   };
 
-  const onDeleteNodes = useCallback(
+  const deleteNow = useCallback(
     (nodeIds: string[]) => {
       const removedCards = new Set<string>();
       for (const nodeId of nodeIds) {
@@ -571,15 +596,59 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
   const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);
 
+  /** Deletes at once, or first asks when a book, chapter or scene of substance would go. */
+  const onDeleteNodes = useCallback(
+    (nodeIds: string[]) => {
+      const question = deletionQuestion(dataRef.current, nodeIds);
+      if (question) setConfirmDelete({ nodeIds, ...question });
+      else deleteNow(nodeIds);
+    },
+    [deleteNow],
+  );
+
+  const sceneOps = useSceneActions({
+    projectId,
+    data: () => dataRef.current,
+    setData,
+    liveNodes: () => nodesRef.current,
+    liveBox,
+    cancelPositionSave: () => {
+      if (saveTimerRef.current !== null) clearTimeout(saveTimerRef.current);
+      saveTimerRef.current = null;
+    },
+    savePositionsNow,
+    saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(dataRef.current))),
+    connectionsSettled: saves.connectionsSettled,
+    fail,
+    refetch,
+    shown,
+    setShown: updateShown,
+    openInEditor,
+    pending,
+  });
+
+  const openMenu = useCallback((point: { clientX: number; clientY: number }, nodeId: string, kind: string) => {
+    if (!(MENU_KINDS as readonly string[]).includes(kind)) return;
+    setMenu({ x: point.clientX, y: point.clientY, nodeId, nodeType: kind as MenuKind });
+  }, []);
+
+  const onEditNode = (nodeId: string) => {
+    const { kind, id } = splitNodeId(nodeId);
+    if (kind === "character") setDialog({ kind: "character", id });
+    else if (kind === "place") setDialog({ kind: "place", id });
+    else setQuickEdit(nodeId);
+  };
+
   const actions = useMemo<CanvasActions>(
     () => ({
       ...NO_CANVAS_ACTIONS,
       onOpenInEditor: openInEditor,
+      ...sceneOps.actions,
       ...props.sceneActions,
       onUpdateNote: (noteId, fields) => applyNoteUpdate({ noteId, ...fields }),
       onUpdateFrame: (frameId, fields) => applyFrameUpdate({ frameId, ...fields }),
     }),
-    [openInEditor, props.sceneActions, applyNoteUpdate, applyFrameUpdate],
+    [openInEditor, sceneOps.actions, props.sceneActions, applyNoteUpdate, applyFrameUpdate],
   );
 
   const hooks: CanvasSidebarHooks = {
@@ -605,6 +674,9 @@ export function StoryCanvas(props: StoryCanvasProps) {
     requestPanel,
     onRequestPanelHandled: () => setRequestPanel(null),
     onDeleteNodes,
+    onContextMenu: openMenu,
+    onReparent: sceneOps.onReparent,
+    onReorderScenes: sceneOps.onReorderScenes,
     refetch,
     updateData: setData,
     liveNodes: () => nodesRef.current,
@@ -627,6 +699,9 @@ export function StoryCanvas(props: StoryCanvasProps) {
             onDragOver={onDragOver}
             onValidateConnection={() => true}
             onDeleteNodes={onDeleteNodes}
+            onNodeContextMenu={(event, node) => openMenu(event, node.id, splitNodeId(node.id).kind)}
+            onNewConnection={sceneOps.onNewConnection}
+            onConnectToEmpty={sceneOps.onConnectToEmpty}
             onPaneDoubleClick={() => onCreateNote("yellow")}
             onUndoCapture={actions.onUndoCapture}
             snapToGrid={snapToGrid}
@@ -644,6 +719,55 @@ export function StoryCanvas(props: StoryCanvasProps) {
             </div>
           )}
         </div>
+        <CanvasContextMenu
+          menu={menu}
+          data={data}
+          onClose={() => setMenu(null)}
+          onEditNode={onEditNode}
+          onDeleteNode={(nodeId) => onDeleteNodes([nodeId])}
+          onReparent={sceneOps.onReparent}
+          onToggleCharacter={(sceneId, characterId, add) => sceneOps.toggleSceneLink("character", sceneId, characterId, add)}
+          onTogglePlace={(sceneId, placeId, add) => sceneOps.toggleSceneLink("place", sceneId, placeId, add)}
+          onAddChild={sceneOps.onAddChild}
+          onOpenInEditor={actions.onOpenInEditor}
+          onAddPerspective={sceneOps.addPerspective}
+          onSplitScene={sceneOps.requestSplit}
+          onMergeScene={sceneOps.mergeScene}
+        />
+        {quickEdit && (
+          <QuickEditDialog
+            nodeId={quickEdit}
+            data={data}
+            projectId={projectId}
+            activePerspectiveId={shown.get(splitNodeId(quickEdit).id) ?? null}
+            onClose={() => setQuickEdit(null)}
+            onSaved={async () => {
+              await refetch();
+              setQuickEdit(null);
+            }}
+          />
+        )}
+        <ConfirmDialog
+          open={confirmDelete !== null}
+          title={confirmDelete?.title ?? ""}
+          message={confirmDelete?.message ?? ""}
+          onCancel={() => setConfirmDelete(null)}
+          onConfirm={() => {
+            const nodeIds = confirmDelete?.nodeIds ?? [];
+            setConfirmDelete(null);
+            deleteNow(nodeIds);
+          }}
+        />
+        {sceneOps.offer && (
+          <PerspectivePrompt offer={sceneOps.offer} onClose={sceneOps.closeOffer} onAdd={(offer) => sceneOps.addPerspective(offer.sceneId, offer.bookId, offer.chapterId)} />
+        )}
+        {sceneOps.splitting && data.scenes.some((scene) => scene.id === sceneOps.splitting) && (
+          <SplitDialog
+            scene={data.scenes.find((scene) => scene.id === sceneOps.splitting)!}
+            onClose={sceneOps.closeSplit}
+            onSplit={(index) => sceneOps.split(sceneOps.splitting!, index)}
+          />
+        )}
         {dialog?.kind === "character" && (
           <CharacterModal projectId={projectId} characterId={dialog.id} characters={data.characters} onClose={closeDialog} onSaved={savedThen("characters")} />
         )}

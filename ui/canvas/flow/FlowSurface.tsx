@@ -30,7 +30,6 @@ import {
   type DragEvent,
   type MouseEvent as ReactMouseEvent,
   type MutableRefObject,
-  type TouchEvent as ReactTouchEvent,
 } from "react";
 import { StartButtonContext, type StartButtons } from "../context/StartButtonContext";
 import { DRAG_THRESHOLD_PX, measuredBox, sceneAt, sideOfPoint, sidePoint, startDragConnection } from "../context/startButtons";
@@ -38,12 +37,11 @@ import { connectionTypeFor, hasSameEdge, surfaceEdgeId } from "../model/edges";
 import type { Side } from "../model/positions";
 import { FALLBACK_COLOR } from "../model/colors";
 import type { CanvasEdge, CanvasNode } from "../model/types";
+import { useLongPress } from "../useLongPress";
 import { StoryboardEdge } from "./StoryboardEdge";
 import { alignmentGuides, carryWithFrames, mergeRebuiltNodes, type Guides, type SurfaceChange } from "./surfaceRules";
 
 export const REPORT_DELAY_MS = 2000;
-const LONG_PRESS_MS = 500;
-const LONG_PRESS_SLOP_PX = 10;
 
 export interface ZoomControls {
   zoomIn: () => void;
@@ -130,7 +128,6 @@ function Surface(props: FlowSurfaceProps) {
   const localTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const timerRef = props.saveTimerRef ?? localTimer;
   const connectFrom = useRef<string | null>(null);
-  const longPress = useRef<{ timer: ReturnType<typeof setTimeout> | null; x: number; y: number; fired: boolean }>({ timer: null, x: 0, y: 0, fired: false });
   const latest = useRef(props);
   latest.current = props;
 
@@ -182,13 +179,6 @@ function Surface(props: FlowSurfaceProps) {
       };
     }
   }, [flow]);
-
-  useEffect(
-    () => () => {
-      if (longPress.current.timer) clearTimeout(longPress.current.timer);
-    },
-    [],
-  );
 
   const onNodesChange = useCallback(
     (changes: NodeChange<Node>[]) => {
@@ -283,42 +273,13 @@ function Surface(props: FlowSurfaceProps) {
     latest.current.onSelectionChanged?.(ids);
   }, []);
 
-  const cancelLongPress = () => {
-    if (longPress.current.timer) clearTimeout(longPress.current.timer);
-    longPress.current.timer = null;
-  };
-
-  const onTouchStart = (event: ReactTouchEvent) => {
-    cancelLongPress();
-    longPress.current.fired = false;
-    const touch = event.touches[0];
-    const element = (event.target as Element).closest?.(".react-flow__node");
-    const id = element?.getAttribute("data-id");
-    if (!touch || !id) return;
-    longPress.current.x = touch.clientX;
-    longPress.current.y = touch.clientY;
-    longPress.current.timer = setTimeout(() => {
-      longPress.current.timer = null;
+  const longPress = useLongPress(
+    (event) => (event.target as Element).closest?.(".react-flow__node")?.getAttribute("data-id") ?? null,
+    (id, point) => {
       const node = nodesNow.current.find((item) => item.id === id);
-      if (!node) return;
-      longPress.current.fired = true;
-      latest.current.onNodeContextMenu?.({ clientX: longPress.current.x, clientY: longPress.current.y }, node);
-    }, LONG_PRESS_MS);
-  };
-
-  const onTouchMove = (event: ReactTouchEvent) => {
-    const touch = event.touches[0];
-    if (!touch || !longPress.current.timer) return;
-    if (Math.hypot(touch.clientX - longPress.current.x, touch.clientY - longPress.current.y) > LONG_PRESS_SLOP_PX) cancelLongPress();
-  };
-
-  const onTouchEnd = (event: ReactTouchEvent) => {
-    cancelLongPress();
-    if (longPress.current.fired) {
-      longPress.current.fired = false;
-      event.preventDefault();
-    }
-  };
+      if (node) latest.current.onNodeContextMenu?.(point, node);
+    },
+  );
 
   const startButtons = useMemo<StartButtons>(() => {
     const follow = (nodeId: string, side: Side, startX: number, startY: number, touch: boolean) => {
@@ -393,9 +354,9 @@ function Surface(props: FlowSurfaceProps) {
           if ((event.target as Element).closest?.(".react-flow__node")) return;
           latest.current.onPaneDoubleClick?.(event);
         }}
-        onTouchStart={onTouchStart}
-        onTouchMove={onTouchMove}
-        onTouchEnd={onTouchEnd}
+        onTouchStart={longPress.onTouchStart}
+        onTouchMove={longPress.onTouchMove}
+        onTouchEnd={longPress.onTouchEnd}
       >
         <ReactFlow
           nodes={nodes as unknown as Node[]}

@@ -116,13 +116,10 @@ export function buildCanvasNodes(data: FullCanvasData, shown: ShownPerspectives 
 
         let characters: Character[] = linkedRecords(ids(sceneCharacterIds.get(scene.id), "character_id"), charactersById);
         let places: Place[] = linkedRecords(ids(scenePlaceIds.get(scene.id), "place_id"), placesById);
+        // A card showing a perspective shows, and its pickers toggle, the perspective's own links.
         if (perspective) {
-          const ownCharacters = ids(perspectiveCharacterIds.get(perspective.id), "character_id");
-          const ownPlaces = ids(perspectivePlaceIds.get(perspective.id), "place_id");
-          if (ownCharacters.length > 0 || ownPlaces.length > 0) {
-            characters = linkedRecords(ownCharacters, charactersById);
-            places = linkedRecords(ownPlaces, placesById);
-          }
+          characters = linkedRecords(ids(perspectiveCharacterIds.get(perspective.id), "character_id"), charactersById);
+          places = linkedRecords(ids(perspectivePlaceIds.get(perspective.id), "place_id"), placesById);
         }
         const colorEntry = colorMap.get(perspective ? `perspective:${perspective.id}` : scene.id);
 

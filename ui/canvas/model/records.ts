@@ -1,7 +1,7 @@
 // Named changes of the canvas's copy of the whole-project data, made before (or without) the
 // native side's answer. Each returns new data and leaves its input unchanged. Temporary records
 // carry ids that begin "temp-"; the position and connection lists sent never name them.
-import type { CanvasConnection, CanvasPosition, Frame, FullCanvasData, Note, Scene } from "../../api/records";
+import type { CanvasConnection, CanvasPosition, Chapter, Frame, FullCanvasData, Note, Perspective, Scene } from "../../api/records";
 import type { HandlePair, SavedPosition } from "./positions";
 
 export interface Box {
@@ -257,4 +257,45 @@ export function patchNote(data: FullCanvasData, noteId: string, fields: Partial<
 
 export function patchFrame(data: FullCanvasData, frameId: string, fields: Partial<Frame>): FullCanvasData {
   return { ...data, frames: data.frames.map((frame) => (frame.id === frameId ? { ...frame, ...fields, id: frame.id } : frame)) };
+}
+
+export function patchPerspective(data: FullCanvasData, perspectiveId: string, fields: Partial<Perspective>): FullCanvasData {
+  return {
+    ...data,
+    perspectives: data.perspectives.map((item) => (item.id === perspectiveId ? { ...item, ...fields, id: item.id } : item)),
+  };
+}
+
+export function togglePerspectiveLink(
+  data: FullCanvasData,
+  perspectiveId: string,
+  kind: "character" | "place",
+  entityId: string,
+  add: boolean,
+): FullCanvasData {
+  const key = kind === "character" ? "perspective_characters" : "perspective_places";
+  const field = kind === "character" ? "character_id" : "place_id";
+  const rest = data[key].filter((link) => !(link.perspective_id === perspectiveId && link[field] === entityId));
+  return { ...data, [key]: add ? [...rest, { perspective_id: perspectiveId, [field]: entityId }] : rest };
+}
+
+/** The `sequence` a record appended to a chapter gets: one past the largest there, as the native side numbers it. */
+export function endOfChapter(data: FullCanvasData, chapterId: string, exceptSceneId?: string): number {
+  let largest = 0;
+  for (const scene of data.scenes) {
+    if (scene.chapter_id === chapterId && scene.id !== exceptSceneId && scene.sequence > largest) largest = scene.sequence;
+  }
+  return largest + 1;
+}
+
+export function endOfBook(data: FullCanvasData, bookId: string, exceptChapterId?: string): number {
+  let largest = 0;
+  for (const chapter of data.chapters) {
+    if (chapter.book_id === bookId && chapter.id !== exceptChapterId && chapter.sequence > largest) largest = chapter.sequence;
+  }
+  return largest + 1;
+}
+
+export function patchChapter(data: FullCanvasData, chapterId: string, fields: Partial<Chapter>): FullCanvasData {
+  return { ...data, chapters: data.chapters.map((item) => (item.id === chapterId ? { ...item, ...fields, id: item.id } : item)) };
 }
