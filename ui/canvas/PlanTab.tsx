@@ -7,8 +7,12 @@ import type { FullCanvasData } from "../api/records";
 import { CanvasSidebar } from "./sidebar/CanvasSidebar";
 import type { PanelId } from "./sidebar/sidebarRules";
 import { StoryCanvas, type CanvasSidebarHooks } from "./StoryCanvas";
+import { CanvasWelcomeTour } from "./tour/CanvasWelcomeTour";
+import { GettingStartedChecklist } from "./tour/GettingStartedChecklist";
 
 const selectAll = (data: FullCanvasData) => data;
+const renderTour = (complete: () => void) => <CanvasWelcomeTour onComplete={complete} />;
+const renderChecklist = (data: FullCanvasData) => <GettingStartedChecklist data={data} />;
 
 /** The toolbar and side panels over the canvas, wired to the view. */
 export function renderCanvasSidebar(hooks: CanvasSidebarHooks) {
@@ -43,6 +47,8 @@ export function PlanTab() {
       isActive={activeMode === "plan"}
       onOpenInEditorOverride={openInEditor}
       renderSidebar={renderCanvasSidebar}
+      renderTour={renderTour}
+      renderChecklist={renderChecklist}
     />
   );
 }
