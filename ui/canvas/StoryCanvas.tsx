@@ -69,6 +69,8 @@ import { flushCardTexts } from "./richText/cardFlush";
 import { createPendingIds } from "./scenes/pendingIds";
 import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
 import { useSceneActions } from "./scenes/useSceneActions";
+import type { StoryTemplate } from "./templates/storyTemplates";
+import { useTemplateApplication } from "./templates/useTemplateApplication";
 import { useCanvasSaves } from "./useCanvasSaves";
 
 export const FAILURE_TEXT = "Action failed — reverting";
@@ -118,6 +120,8 @@ export interface CanvasSidebarHooks {
   savePositionsNow: (extra?: SavedPosition[]) => void;
   saveConnections: (edges: CanvasEdge[]) => void;
   showFailure: () => void;
+  /** Applies a story template; resolves when it has ended, successfully or not. */
+  onApplyTemplate: (template: StoryTemplate) => Promise<void>;
 }
 
 export interface StoryCanvasProps {
@@ -594,6 +598,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
     writeFlag(TOUR_COMPLETE_KEY, "1");
   }, []);
 
+  const onApplyTemplate = useTemplateApplication({ projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner });
+
   const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);
 
   /** Deletes at once, or first asks when a book, chapter or scene of substance would go. */
@@ -683,6 +689,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
     savePositionsNow,
     saveConnections: (list) => saves.saveConnections(toConnectionInputs(list)),
     showFailure: fail,
+    onApplyTemplate,
   };
 
   return (
