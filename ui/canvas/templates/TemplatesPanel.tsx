@@ -1,6 +1,6 @@
 // The sidebar's Templates panel: one card per story structure with what it adds, and "Apply". One
 // application at a time; the panel reports nothing itself (the view shows failures).
-import { useState, type ReactElement } from "react";
+import { useRef, useState, type ReactElement } from "react";
 import { LoaderCircle } from "lucide-react";
 import { STORY_TEMPLATES, type StoryTemplate } from "./storyTemplates";
 
@@ -56,9 +56,12 @@ export interface TemplatesPanelProps {
 
 export function TemplatesPanel({ onApplyTemplate, templates = STORY_TEMPLATES }: TemplatesPanelProps) {
   const [applying, setApplying] = useState<string | null>(null);
+  // Also holds between two presses that land before the panel has drawn again.
+  const busy = useRef(false);
 
   const apply = async (template: StoryTemplate) => {
-    if (applying !== null) return;
+    if (busy.current) return;
+    busy.current = true;
     setApplying(template.id);
     try {
       await onApplyTemplate(template);
@@ -66,6 +69,7 @@ export function TemplatesPanel({ onApplyTemplate, templates = STORY_TEMPLATES }:
       // The view reports its own failures; this only keeps the panel usable.
       console.error("Failed to apply template:", error);
     } finally {
+      busy.current = false;
       setApplying(null);
     }
   };
