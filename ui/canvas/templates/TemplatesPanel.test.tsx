@@ -11,9 +11,9 @@ function deferred() {
 
 const counters = (id: string) =>
   Array.from(document.querySelectorAll(`[data-template='${id}'] [data-counter]`)).map((counter) => counter.textContent);
-const buttons = () => screen.getAllByRole("button") as HTMLButtonElement[];
+const buttons = () => Array.from(document.querySelectorAll("button"));
 
-describe("TemplatesPanel", () => {
+describe("TemplatesPanel", { timeout: 30_000 }, () => {
   it("shows the intro and one card per template with its counters", () => {
     const bare: StoryTemplate = { id: "bare", name: "Bare", description: "No story.", frames: [{ offsetX: 0, offsetY: 0, width: 10, height: 10, title: "F", color: "teal", notes: [] }], characters: [], places: [] };
     render(<TemplatesPanel onApplyTemplate={() => {}} />);

@@ -1,4 +1,4 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, render } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../../test/recordingBridge";
 import { emptyData, note, position } from "../model/testData";
@@ -80,7 +80,7 @@ describe("the view's onApplyTemplate", { timeout: 30_000 }, () => {
       let done = false;
       act(() => void hooks().onApplyTemplate(storyCircle).then(() => (done = true)));
       await act(async () => void (await vi.advanceTimersByTimeAsync(7500)));
-      expect([done, screen.getByRole("status").textContent, sent("create_place").length, sent("fetch_canvas_data").length]).toEqual([
+      expect([done, document.querySelector("[role='status']")?.textContent, sent("create_place").length, sent("fetch_canvas_data").length]).toEqual([
         true,
         "Failed to apply template",
         // Five tries of the first place; the other two stop at the first one's final failure.

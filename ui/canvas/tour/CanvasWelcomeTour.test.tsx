@@ -1,6 +1,13 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { CanvasWelcomeTour } from "./CanvasWelcomeTour";
+
+/** The button showing this text or carrying this label (role queries are slow in jsdom). */
+function button(name: string): HTMLElement {
+  const found = Array.from(document.querySelectorAll("button")).find((each) => each.textContent === name || each.getAttribute("aria-label") === name);
+  if (!found) throw new Error(`no button ${name}`);
+  return found;
+}
 
 const THIN = "\u2009";
 const STEPS: [string, string][] = [
@@ -31,7 +38,7 @@ const STEPS: [string, string][] = [
 ];
 
 function shown() {
-  const dialog = screen.getByRole("dialog");
+  const dialog = (document.querySelector("[role='dialog']") as HTMLElement);
   const buttons = Array.from(dialog.querySelectorAll("button")).filter((button) => !button.getAttribute("aria-label"));
   return {
     title: dialog.querySelector("h2")?.textContent,
@@ -42,14 +49,14 @@ function shown() {
   };
 }
 
-describe("CanvasWelcomeTour", () => {
+describe("CanvasWelcomeTour", { timeout: 30_000 }, () => {
   it("walks through the six steps with their texts, footer and counter", () => {
     const onComplete = vi.fn();
     render(<CanvasWelcomeTour onComplete={onComplete} />);
     const seen = [];
     for (let step = 0; step < STEPS.length; step++) {
       seen.push(shown());
-      if (step < STEPS.length - 1) fireEvent.click(screen.getByRole("button", { name: "Next" }));
+      if (step < STEPS.length - 1) fireEvent.click(button("Next"));
     }
     expect(seen).toEqual(
       STEPS.map(([title, description], index) => ({
@@ -61,25 +68,25 @@ describe("CanvasWelcomeTour", () => {
       })),
     );
     expect(onComplete).not.toHaveBeenCalled();
-    fireEvent.click(screen.getByRole("button", { name: "Get Started" }));
+    fireEvent.click(button("Get Started"));
     expect(onComplete).toHaveBeenCalledTimes(1);
   });
 
   it("jumps with a dot and goes back one step", () => {
     render(<CanvasWelcomeTour onComplete={() => {}} />);
-    expect(screen.getAllByRole("button", { name: /^Go to step \d$/ }).map((dot) => dot.getAttribute("aria-label"))).toEqual(
+    expect(Array.from(document.querySelectorAll("button[aria-label^='Go to step']")).map((dot) => dot.getAttribute("aria-label"))).toEqual(
       [1, 2, 3, 4, 5, 6].map((n) => `Go to step ${n}`),
     );
-    fireEvent.click(screen.getByRole("button", { name: "Go to step 3" }));
+    fireEvent.click(button("Go to step 3"));
     expect(shown()).toMatchObject({ title: "Start Building", left: "Back", counter: "3 of 6" });
-    fireEvent.click(screen.getByRole("button", { name: "Back" }));
+    fireEvent.click(button("Back"));
     expect(shown()).toMatchObject({ title: "Your Story Structure", counter: "2 of 6" });
   });
 
   it.each([
-    ["Skip tutorial", 1, () => fireEvent.click(screen.getByRole("button", { name: "Skip tutorial" }))],
+    ["Skip tutorial", 1, () => fireEvent.click(button("Skip tutorial"))],
     ["a backdrop click", 1, () => fireEvent.click(document.querySelector("[data-welcome-tour]")!)],
-    ["a click on the card", 0, () => fireEvent.click(screen.getByRole("dialog"))],
+    ["a click on the card", 0, () => fireEvent.click((document.querySelector("[role='dialog']") as HTMLElement))],
   ] as const)("%s completes it %i time(s)", (_what, times, press) => {
     const onComplete = vi.fn();
     render(<CanvasWelcomeTour onComplete={onComplete} />);

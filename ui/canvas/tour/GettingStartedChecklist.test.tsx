@@ -5,6 +5,13 @@ import { character, emptyData, manuscript, place } from "../model/testData";
 import { doneItems, progressPercent } from "./checklistItems";
 import { CHECKLIST_DISMISSED_KEY, GettingStartedChecklist } from "./GettingStartedChecklist";
 
+/** The button showing this text or carrying this label (role queries are slow in jsdom). */
+function button(name: string): HTMLElement {
+  const found = Array.from(document.querySelectorAll("button")).find((each) => each.textContent === name || each.getAttribute("aria-label") === name);
+  if (!found) throw new Error(`no button ${name}`);
+  return found;
+}
+
 beforeEach(() => localStorage.clear());
 afterEach(() => vi.restoreAllMocks());
 
@@ -43,7 +50,7 @@ describe("checklist items", () => {
 });
 
 function panel() {
-  const section = screen.queryByRole("region", { name: "Getting Started" });
+  const section = document.querySelector("section[aria-label='Getting Started']");
   if (!section) return null;
   return {
     count: section.querySelector("header span")?.textContent,
@@ -55,7 +62,7 @@ function panel() {
 
 const celebration = () => screen.queryByText("You're off to a great start!");
 
-describe("GettingStartedChecklist", () => {
+describe("GettingStartedChecklist", { timeout: 30_000 }, () => {
   it("shows 4/7 and a bar at 57 % for a chapter, a scene, a character and a place", () => {
     render(<GettingStartedChecklist data={project([10])} />);
     expect(panel()).toEqual({ count: "4/7", bar: "57%", done: ["chapter", "scene", "character", "place"], bonusTag: true });
@@ -71,15 +78,15 @@ describe("GettingStartedChecklist", () => {
     expect(screen.getByText("You've completed all the getting started steps. Happy writing!")).toBeTruthy();
     rerender(<GettingStartedChecklist data={six} />);
     expect([panel(), celebration() !== null]).toEqual([null, true]);
-    fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    fireEvent.click(button("Dismiss"));
     expect([celebration(), localStorage.getItem(CHECKLIST_DISMISSED_KEY)]).toEqual([null, "true"]);
   });
 
   it("collapses to a pill and opens again", () => {
     render(<GettingStartedChecklist data={project([10])} />);
-    fireEvent.click(screen.getByRole("button", { name: "Collapse" }));
+    fireEvent.click(button("Collapse"));
     expect(panel()).toBeNull();
-    const pill = screen.getByRole("button", { name: /Getting Started/ });
+    const pill = (Array.from(document.querySelectorAll("button")).find((each) => each.textContent?.includes("Getting Started")) as HTMLElement);
     expect(pill.textContent).toBe("4/7Getting Started");
     fireEvent.click(pill);
     expect(panel()?.count).toBe("4/7");
@@ -97,7 +104,7 @@ describe("GettingStartedChecklist", () => {
 
   it("dismisses from the panel's cross and keeps it hidden on the next mount", () => {
     const first = render(<GettingStartedChecklist data={emptyData()} />);
-    fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    fireEvent.click(button("Dismiss"));
     expect(panel()).toBeNull();
     first.unmount();
     render(<GettingStartedChecklist data={emptyData()} />);
@@ -113,7 +120,7 @@ describe("GettingStartedChecklist", () => {
     });
     render(<GettingStartedChecklist data={emptyData()} />);
     expect(panel()?.count).toBe("0/7");
-    fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    fireEvent.click(button("Dismiss"));
     expect(panel()).toBeNull();
   });
 });
