@@ -13,6 +13,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { startApp } from "../tests/e2e/lib/app.mjs";
+import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
 
 const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
 const { By, Origin, until } = require("selenium-webdriver");
@@ -176,6 +177,7 @@ async function panFrames(app) {
 await modelBenchmark();
 
 const app = await startApp();
+await skipWelcomeTour(app);
 try {
   // Making 2,000 scenes through the bridge takes longer than a script's usual allowance.
   await app.driver.manage().setTimeouts({ script: 600_000 });

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
+import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 // The app each test runs now, so none outlives the file when a test fails half-way.
@@ -12,6 +13,7 @@ const running = new Set();
 async function launch(options) {
   const next = await startApp(options);
   running.add(next);
+  await skipWelcomeTour(next);
   return next;
 }
 

@@ -7,6 +7,7 @@ import { By, Key, until } from "selenium-webdriver";
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import { repoRoot, startApp } from "./lib/app.mjs";
+import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 const TEXT = "The tide came in over the mudflats before dawn.";
@@ -80,6 +81,7 @@ test("a new author makes a project, a book, a chapter, a scene, a character and 
 
 async function firstRoad() {
   app = await startApp();
+  await skipWelcomeTour(app);
   let { driver } = app;
 
   step = "project";

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
+import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 const TITLE = "The Midnight Garden";
@@ -36,6 +37,7 @@ after(async () => {
 
 test("a project is created from the home page, kept across a restart and deleted after confirming", async () => {
   app = await startApp();
+  await skipWelcomeTour(app);
   let { driver } = app;
 
   await driver.wait(until.elementLocated(byText("h1", "Welcome back, Author!")), WAIT_MS);

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
+import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 const tab = (label) => By.xpath(`//button[@role="tab"][normalize-space()=${JSON.stringify(label)}]`);
@@ -11,6 +12,7 @@ const tab = (label) => By.xpath(`//button[@role="tab"][normalize-space()=${JSON.
 let app;
 before(async () => {
   app = await startApp();
+  await skipWelcomeTour(app);
 });
 after(async () => {
   await app?.quit();

@@ -128,3 +128,27 @@ describe("failure banner", { timeout: 30_000 }, () => {
     }
   });
 });
+
+describe("welcome tour and checklist", { timeout: 30_000 }, () => {
+  const tour = () => document.querySelector("[data-welcome-tour]");
+  const checklist = () => document.querySelector("[data-getting-started]");
+
+  it.each<[string, string | null, boolean]>([
+    ["absent", null, true],
+    ["empty", "", true],
+    ["\"1\"", "1", false],
+  ])("with the tour key %s the view shows the tour or else the checklist", (_what, stored, touring) => {
+    if (stored !== null) localStorage.setItem("quorvel:canvas-tutorial-complete", stored);
+    renderPlan(withNote(""));
+    expect([tour() !== null, checklist() !== null]).toEqual([touring, !touring]);
+  });
+
+  it("skipping the tour stores it and brings the checklist", () => {
+    renderPlan(withNote(""));
+    expect(tour()?.textContent).toContain("1 of 6");
+    act(() => {
+      (Array.from(document.querySelectorAll("button")).find((button) => button.textContent === "Skip tutorial") as HTMLElement).click();
+    });
+    expect([tour(), checklist() !== null, localStorage.getItem("quorvel:canvas-tutorial-complete")]).toEqual([null, true, "1"]);
+  });
+});

@@ -7,15 +7,21 @@ import type { FullCanvasData } from "../api/records";
 import { CanvasSidebar } from "./sidebar/CanvasSidebar";
 import type { PanelId } from "./sidebar/sidebarRules";
 import { StoryCanvas, type CanvasSidebarHooks } from "./StoryCanvas";
+import { TemplatesPanel } from "./templates/TemplatesPanel";
+import { CanvasWelcomeTour } from "./tour/CanvasWelcomeTour";
+import { GettingStartedChecklist } from "./tour/GettingStartedChecklist";
 
 const selectAll = (data: FullCanvasData) => data;
+const renderTour = (complete: () => void) => <CanvasWelcomeTour onComplete={complete} />;
+const renderChecklist = (data: FullCanvasData) => <GettingStartedChecklist data={data} />;
 
 /** The toolbar and side panels over the canvas, wired to the view. */
 export function renderCanvasSidebar(hooks: CanvasSidebarHooks) {
-  const { requestPanel, onContextMenu, onReparent, ...rest } = hooks;
+  const { requestPanel, onContextMenu, onReparent, onApplyTemplate, ...rest } = hooks;
   return (
     <CanvasSidebar
       {...rest}
+      templatesPanel={<TemplatesPanel onApplyTemplate={onApplyTemplate} />}
       requestPanel={requestPanel as PanelId | null}
       onContextMenu={onContextMenu}
       onReparent={onReparent}
@@ -43,6 +49,8 @@ export function PlanTab() {
       isActive={activeMode === "plan"}
       onOpenInEditorOverride={openInEditor}
       renderSidebar={renderCanvasSidebar}
+      renderTour={renderTour}
+      renderChecklist={renderChecklist}
     />
   );
 }

@@ -19,7 +19,7 @@ import {
   deleteScene,
   fetchCanvasData,
 } from "../api";
-import type { FullCanvasData } from "../api/records";
+import type { Frame, FullCanvasData, Note } from "../api/records";
 import { CharacterModal, PlaceModal } from "../bible";
 import { BookModal } from "../projects/BookModal";
 import { ChapterModal } from "../projects/ChapterModal";
@@ -30,7 +30,8 @@ import { registerPendingFlush } from "../write/saveQueue";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
 import { DisplaySettingsContext, readDisplaySettings, writeDisplaySettings, type DisplaySettings } from "./context/DisplaySettingsContext";
-import { FlowSurface, type ScreenToFlow, type ZoomControls } from "./flow/FlowSurface";
+import { useCanvasClipboard, type CanvasClipboard, type CreatedCard } from "./clipboard/useCanvasClipboard";
+import { FlowSurface, type PlaceCards, type ScreenToFlow, type ZoomControls } from "./flow/FlowSurface";
 import {
   addFrameRecord,
   addNoteRecord,
@@ -58,6 +59,7 @@ import {
   type CanvasEdge,
   type CanvasNode,
   type SavedPosition,
+  isTemporaryId,
 } from "./model";
 import { CanvasContextMenu } from "./menu/CanvasContextMenu";
 import { deletionQuestion, MENU_KINDS, type MenuKind, type MenuRequest } from "./menu/menuRules";
@@ -69,6 +71,8 @@ import { flushCardTexts } from "./richText/cardFlush";
 import { createPendingIds } from "./scenes/pendingIds";
 import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
 import { useSceneActions } from "./scenes/useSceneActions";
+import type { StoryTemplate } from "./templates/storyTemplates";
+import { useTemplateApplication } from "./templates/useTemplateApplication";
 import { useCanvasSaves } from "./useCanvasSaves";
 
 export const FAILURE_TEXT = "Action failed — reverting";
@@ -77,6 +81,9 @@ export const TOUR_COMPLETE_KEY = "quorvel:canvas-tutorial-complete";
 const CREATE_DRAG_TYPE = "application/quorvel-create";
 const ENTITY_DRAG_TYPE = "application/quorvel-entity";
 const NOTE_BOX = { width: 180, height: 180 };
+
+type NoteSeed = Pick<Note, "title" | "content" | "color" | "tags">;
+type FrameSeed = Pick<Frame, "title" | "color">;
 
 export type EntityKind = "books" | "chapters" | "scenes" | "characters" | "places";
 export type PanelRequest = "characters" | "places" | "tree" | null;
@@ -118,6 +125,8 @@ export interface CanvasSidebarHooks {
   savePositionsNow: (extra?: SavedPosition[]) => void;
   saveConnections: (edges: CanvasEdge[]) => void;
   showFailure: () => void;
+  /** Applies a story template; resolves when it has ended, successfully or not. */
+  onApplyTemplate: (template: StoryTemplate) => Promise<void>;
 }
 
 export interface StoryCanvasProps {
@@ -194,10 +203,10 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const saveTimerRef = useRef<ReturnType<typeof setTimeout> | null>(null);
   const screenToFlowRef = useRef<ScreenToFlow | null>(null);
   const zoomRef = useRef<ZoomControls | null>(null);
+  const placeRef = useRef<PlaceCards | null>(null);
+  const clipboardRef = useRef<CanvasClipboard | null>(null);
   const surfaceRef = useRef<HTMLDivElement>(null);
   const bannerTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  // Temporary notes and frames deleted before their create answered.
-  const deletedTemporary = useRef(new Set<string>());
   const latest = useRef(props);
   latest.current = props;
 
@@ -302,74 +311,95 @@ export function StoryCanvas(props: StoryCanvasProps) {
     return entry ? { x: entry.x, y: entry.y, width: entry.width, height: entry.height } : box;
   };
 
-  const createNoteAt = useCallback(
-    async (corner: { x: number; y: number }, color: string, failureText: string) => {
-      const temporaryId = `temp-${newUuid()}`;
+  /**
+   * Shows a temporary note at once and stores it. Resolves the stored id, or null when the create
+   * failed (banner and reload; a `quiet` failure reloads only) or the card was deleted meanwhile.
+   */
+  const createNoteCard = useCallback(
+    (fields: NoteSeed, box: Box, failureText: string, temporaryId = `temp-${newUuid()}`, quiet = false): CreatedCard => {
       const now = new Date().toISOString();
-      const box = { ...corner, ...NOTE_BOX };
+      pending.expect(temporaryId);
       setData((current) =>
-        addNoteRecord(mergeLivePositions(current, livePositions()), {
-          id: temporaryId, project_id: projectId, title: "", content: "", tags: [], color, created_at: now, updated_at: now,
-        }, box),
+        addNoteRecord(mergeLivePositions(current, livePositions()), { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now }, box),
       );
-      try {
-        const { note } = await createNote(projectId, { title: "", content: "", color });
-        if (!note?.id) throw new Error("the new note has no id");
-        if (deletedTemporary.current.delete(temporaryId)) {
-          saves.forgetNote(temporaryId);
-          await deleteNote(projectId, note.id);
-          return;
+      const stored = (async () => {
+        try {
+          const { note } = await createNote(projectId, { title: fields.title, content: fields.content, color: fields.color });
+          if (!note?.id) throw new Error("the new note has no id");
+          if (pending.takeDiscarded(temporaryId)) {
+            saves.forgetNote(temporaryId);
+            pending.settle(temporaryId, null);
+            await deleteNote(projectId, note.id);
+            return null;
+          }
+          const placed = liveBox(`note:${temporaryId}`, box);
+          setData((current) => replaceNoteId(current, temporaryId, note.id));
+          saves.renameNote(temporaryId, note.id);
+          pending.settle(temporaryId, note.id);
+          savePositionsNow([{ entity_type: "note", entity_id: note.id, ...placed, collapsed: false }]);
+          return note.id;
+        } catch (error) {
+          pending.settle(temporaryId, null);
+          console.error(failureText, error);
+          if (quiet) void refetch();
+          else fail();
+          return null;
         }
-        const placed = liveBox(`note:${temporaryId}`, box);
-        setData((current) => replaceNoteId(current, temporaryId, note.id));
-        saves.renameNote(temporaryId, note.id);
-        savePositionsNow([{ entity_type: "note", entity_id: note.id, ...placed, collapsed: false }]);
-      } catch (error) {
-        console.error(failureText, error);
-        fail();
-      }
+      })();
+      return { temporaryId, stored };
     },
-    [projectId, saves, savePositionsNow, fail],
+    [projectId, saves, savePositionsNow, fail, refetch, pending],
   );
 
-  const createFrameAt = useCallback(
-    async (corner: { x: number; y: number }, size: { width: number; height: number }) => {
-      const temporaryId = `temp-${newUuid()}`;
+  const createFrameCard = useCallback(
+    (fields: FrameSeed, box: Box, failureText: string, temporaryId = `temp-${newUuid()}`, quiet = false): CreatedCard => {
       const now = new Date().toISOString();
-      const box = { ...corner, ...size };
+      pending.expect(temporaryId);
       setData((current) =>
-        addFrameRecord(mergeLivePositions(current, livePositions()), {
-          id: temporaryId, project_id: projectId, title: "Untitled", color: "teal", created_at: now, updated_at: now,
-        }, box),
+        addFrameRecord(mergeLivePositions(current, livePositions()), { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now }, box),
       );
-      try {
-        const { frame } = await createFrame(projectId, { title: "Untitled", color: "teal" });
-        if (!frame?.id) throw new Error("the new frame has no id");
-        if (deletedTemporary.current.delete(temporaryId)) {
-          saves.forgetFrame(temporaryId);
-          await deleteFrame(projectId, frame.id);
-          return;
+      const stored = (async () => {
+        try {
+          const { frame } = await createFrame(projectId, { title: fields.title, color: fields.color });
+          if (!frame?.id) throw new Error("the new frame has no id");
+          if (pending.takeDiscarded(temporaryId)) {
+            saves.forgetFrame(temporaryId);
+            pending.settle(temporaryId, null);
+            await deleteFrame(projectId, frame.id);
+            return null;
+          }
+          const placed = liveBox(`frame:${temporaryId}`, box);
+          setData((current) => replaceFrameId(current, temporaryId, frame.id));
+          saves.renameFrame(temporaryId, frame.id);
+          pending.settle(temporaryId, frame.id);
+          savePositionsNow([{ entity_type: "frame", entity_id: frame.id, ...placed, collapsed: false }]);
+          return frame.id;
+        } catch (error) {
+          pending.settle(temporaryId, null);
+          console.error(failureText, error);
+          if (quiet) void refetch();
+          else fail();
+          return null;
         }
-        const placed = liveBox(`frame:${temporaryId}`, box);
-        setData((current) => replaceFrameId(current, temporaryId, frame.id));
-        saves.renameFrame(temporaryId, frame.id);
-        savePositionsNow([{ entity_type: "frame", entity_id: frame.id, ...placed, collapsed: false }]);
-      } catch (error) {
-        console.error("Failed to create frame:", error);
-        fail();
-      }
+      })();
+      return { temporaryId, stored };
     },
-    [projectId, saves, savePositionsNow, fail],
+    [projectId, saves, savePositionsNow, fail, refetch, pending],
   );
 
-  const onCreateNote = useCallback((color?: string) => void createNoteAt(visibleCentre(), color ?? "yellow", "Failed to create sticky note:"), [createNoteAt]);
+  const createNoteAt = (corner: { x: number; y: number }, color: string, failureText: string) =>
+    createNoteCard({ title: "", content: "", tags: [], color }, { ...corner, ...NOTE_BOX }, failureText);
+  const createFrameAt = (corner: { x: number; y: number }, size: { width: number; height: number }) =>
+    createFrameCard({ title: "Untitled", color: "teal" }, { ...corner, ...size }, "Failed to create frame:");
+
+  const onCreateNote = useCallback((color?: string) => void createNoteAt(visibleCentre(), color ?? "yellow", "Failed to create sticky note:"), [createNoteCard]);
   const onCreateFrame = useCallback(
     (size?: { width: number; height: number }) => {
       const chosen = size ?? { width: 600, height: 400 };
       const centre = visibleCentre();
       void createFrameAt({ x: centre.x - chosen.width / 2, y: centre.y - chosen.height / 2 }, chosen);
     },
-    [createFrameAt],
+    [createFrameCard],
   );
 
   const applyNoteUpdate = useCallback(
@@ -422,7 +452,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
   };
 
   const deleteNow = useCallback(
-    (nodeIds: string[]) => {
+    (nodeIds: string[], remember = true) => {
+      if (remember) clipboardRef.current?.pushUndo({ action: "delete", deletedNodeIds: nodeIds });
       const removedCards = new Set<string>();
       for (const nodeId of nodeIds) {
         const { kind, id } = splitNodeId(nodeId);
@@ -430,6 +461,12 @@ export function StoryCanvas(props: StoryCanvasProps) {
         if (kind === "scene") {
           const scene = current.scenes.find((item) => item.id === id);
           if (!scene) continue;
+          if (isTemporaryId(id)) {
+            // Deleted once its create answers.
+            pending.discard(id);
+            setData((value) => removeSceneRecords(value, id));
+            continue;
+          }
           const bookId = scene.book_id ?? current.chapters.find((chapter) => chapter.id === scene.chapter_id)?.book_id;
           if (!bookId) continue;
           setData((value) => removeSceneRecords(value, id));
@@ -444,12 +481,12 @@ export function StoryCanvas(props: StoryCanvasProps) {
         } else if (kind === "note") {
           setData((value) => removeNoteRecord(value, id));
           saves.forgetNote(id);
-          if (id.startsWith("temp-")) deletedTemporary.current.add(id);
+          if (isTemporaryId(id)) pending.discard(id);
           else run(deleteNote(projectId, id));
         } else if (kind === "frame") {
           setData((value) => removeFrameRecord(value, id));
           saves.forgetFrame(id);
-          if (id.startsWith("temp-")) deletedTemporary.current.add(id);
+          if (isTemporaryId(id)) pending.discard(id);
           else run(deleteFrame(projectId, id));
         } else if (kind === "character" || kind === "place") {
           setData((value) => removeCardPosition(value, kind, id));
@@ -459,7 +496,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
       // A card taken off the canvas leaves the stored layout now, not at some later save.
       if (removedCards.size > 0) savePositionsNow([], removedCards);
     },
-    [projectId, saves, savePositionsNow, fail],
+    [projectId, saves, savePositionsNow, fail, pending],
   );
 
   const onDeleteCharacter = useCallback(
@@ -594,6 +631,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
     writeFlag(TOUR_COMPLETE_KEY, "1");
   }, []);
 
+  const onApplyTemplate = useTemplateApplication({ projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner });
+
   const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);
 
   /** Deletes at once, or first asks when a book, chapter or scene of substance would go. */
@@ -627,6 +666,25 @@ export function StoryCanvas(props: StoryCanvasProps) {
     pending,
   });
 
+  const clipboard = useCanvasClipboard({
+    active: isActive,
+    data: () => dataRef.current,
+    setData,
+    liveNodes: () => nodesRef.current,
+    cancelPositionSave: () => {
+      if (saveTimerRef.current !== null) clearTimeout(saveTimerRef.current);
+      saveTimerRef.current = null;
+    },
+    savePositionsNow,
+    saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(dataRef.current))),
+    deleteCards: deleteNow,
+    createNote: (fields, box, failureText, temporaryId) => createNoteCard(fields, box, failureText, temporaryId, true),
+    createFrame: (fields, box, failureText, temporaryId) => createFrameCard(fields, box, failureText, temporaryId, true),
+    createSceneCard: sceneOps.createSceneCard,
+    placeCards: (boxes) => placeRef.current?.(boxes),
+  });
+  clipboardRef.current = clipboard;
+
   const openMenu = useCallback((point: { clientX: number; clientY: number }, nodeId: string, kind: string) => {
     if (!(MENU_KINDS as readonly string[]).includes(kind)) return;
     setMenu({ x: point.clientX, y: point.clientY, nodeId, nodeType: kind as MenuKind });
@@ -645,6 +703,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
       onOpenInEditor: openInEditor,
       ...sceneOps.actions,
       ...props.sceneActions,
+      onUndoCapture: () => clipboardRef.current?.pushUndo({ action: "move" }),
       onUpdateNote: (noteId, fields) => applyNoteUpdate({ noteId, ...fields }),
       onUpdateFrame: (frameId, fields) => applyFrameUpdate({ frameId, ...fields }),
     }),
@@ -683,6 +742,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
     savePositionsNow,
     saveConnections: (list) => saves.saveConnections(toConnectionInputs(list)),
     showFailure: fail,
+    onApplyTemplate,
   };
 
   return (
@@ -702,6 +762,9 @@ export function StoryCanvas(props: StoryCanvasProps) {
             onNodeContextMenu={(event, node) => openMenu(event, node.id, splitNodeId(node.id).kind)}
             onNewConnection={sceneOps.onNewConnection}
             onConnectToEmpty={sceneOps.onConnectToEmpty}
+            onSelectionChanged={clipboard.handleSelectionChanged}
+            onPaneClickCapture={clipboard.handlePaneClick}
+            placeRef={placeRef}
             onPaneDoubleClick={() => onCreateNote("yellow")}
             onUndoCapture={actions.onUndoCapture}
             snapToGrid={snapToGrid}

@@ -49,6 +49,9 @@ export interface ZoomControls {
   fitView: () => void;
 }
 
+/** Moves cards on the surface to these boxes (an undone move). */
+export type PlaceCards = (boxes: Map<string, { x: number; y: number; width: number; height: number }>) => void;
+
 export type ScreenToFlow = (point: { x: number; y: number }) => { x: number; y: number };
 
 export interface FlowSurfaceProps {
@@ -76,6 +79,7 @@ export interface FlowSurfaceProps {
   saveTimerRef?: MutableRefObject<ReturnType<typeof setTimeout> | null>;
   screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
   zoomRef?: MutableRefObject<ZoomControls | null>;
+  placeRef?: MutableRefObject<PlaceCards | null>;
 }
 
 const edgeTypes: EdgeTypes = { storyboard: StoryboardEdge };
@@ -168,6 +172,28 @@ function Surface(props: FlowSurfaceProps) {
     edgesNow.current = props.initialEdges;
     setEdges(props.initialEdges);
   }, [props.initialEdges]);
+
+  useEffect(() => {
+    if (!props.placeRef) return;
+    props.placeRef.current = (boxes) => {
+      const next = nodesNow.current.map((node) => {
+        const box = boxes.get(node.id);
+        if (!box) return node;
+        const moved = { ...node, position: { x: box.x, y: box.y } };
+        const measured = node.width ?? node.measured?.width;
+        const measuredHeight = node.height ?? node.measured?.height;
+        // A resize is undone too; a plain move leaves the size alone.
+        if (measured !== box.width || measuredHeight !== box.height) {
+          moved.width = box.width;
+          moved.height = box.height;
+          if (node.style) moved.style = { ...node.style, width: box.width, height: box.height };
+        }
+        return moved;
+      });
+      publishNodes(next);
+      setNodes(next);
+    };
+  }, [props.placeRef, publishNodes]);
 
   useEffect(() => {
     if (props.screenToFlowRef) props.screenToFlowRef.current = (point) => flow.screenToFlowPosition(point);

@@ -9,11 +9,16 @@ export interface PendingIds {
   settle(temporaryId: string, storedId: string | null): void;
   /** The stored id: at once for a stored record, else once the create answers (null when it failed). */
   whenStored(id: string): Promise<string | null>;
+  /** The card was deleted before its create answered: the record is deleted once its id arrives. */
+  discard(temporaryId: string): void;
+  /** True (once) when the record was discarded; its create then deletes what it made. */
+  takeDiscarded(temporaryId: string): boolean;
 }
 
 export function createPendingIds(): PendingIds {
   const waiting = new Map<string, { promise: Promise<string | null>; resolve: (id: string | null) => void }>();
   const settled = new Map<string, string | null>();
+  const discarded = new Set<string>();
   const entry = (temporaryId: string) => {
     let found = waiting.get(temporaryId);
     if (!found) {
@@ -31,6 +36,8 @@ export function createPendingIds(): PendingIds {
       entry(temporaryId).resolve(storedId);
       waiting.delete(temporaryId);
     },
+    discard: (temporaryId) => void discarded.add(temporaryId),
+    takeDiscarded: (temporaryId) => discarded.delete(temporaryId),
     whenStored(id) {
       if (!isTemporaryId(id)) return Promise.resolve(id);
       if (settled.has(id)) return Promise.resolve(settled.get(id) ?? null);

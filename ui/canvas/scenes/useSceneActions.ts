@@ -10,6 +10,7 @@ import {
   createChapter,
   createPerspective,
   createScene,
+  deleteScene,
   mergeScenes,
   reparentChapter,
   reparentScene,
@@ -49,6 +50,7 @@ import {
 import { toPositionInputs } from "../model/positions";
 import { isTemporaryId } from "../model/types";
 import { createRecordQueue } from "../saveQueues";
+import type { CreatedCard, NewSceneCard } from "../clipboard/useCanvasClipboard";
 import type { PendingIds } from "./pendingIds";
 import { createSerialRunner } from "./pendingIds";
 import { boxCentredOn, duplicateBox, nextShownPerspective, perspectiveOffer, sequenceList, splitPieces, type PerspectiveOffer } from "./sceneRules";
@@ -74,6 +76,7 @@ export interface SceneActionView {
 
 export interface SceneOperations {
   actions: Partial<CanvasActions>;
+  createSceneCard: (card: NewSceneCard) => CreatedCard | null;
   toggleSceneLink: (kind: "character" | "place", sceneId: string, entityId: string, add: boolean) => void;
   onReparent: (nodeId: string, kind: string, parentNodeId: string) => void;
   onReorderScenes: (chapterId: string, sceneIds: string[]) => void;
@@ -128,11 +131,7 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         .then((storedId) => (storedId ? task(storedId) : undefined));
     };
 
-    const stored = (temporaryId: string, storedId: string | null) => {
-      v().pending.settle(temporaryId, storedId);
-      if (storedId) sceneFields.rename(temporaryId, storedId);
-      else sceneFields.forget(temporaryId);
-    };
+    const stored = (temporaryId: string, storedId: string | null) => v().pending.settle(temporaryId, storedId);
 
     const editField = (sceneId: string, field: SceneField, value: string) => {
       const data = v().data();
@@ -147,7 +146,7 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         return;
       }
       v().setData((current) => patchScene(current, sceneId, { [field]: cleared } as Partial<Scene>));
-      sceneFields.push(sceneId, { [field]: cleared } as SceneFields);
+      withStored(sceneId, async (storedId) => sceneFields.push(storedId, { [field]: cleared } as SceneFields));
     };
 
     /** From a card: to the perspective it shows, if any; from the menu (`ofScene`): to the scene itself. */
@@ -205,12 +204,20 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
       );
     };
 
-    /** Sends a new scene's create and puts its stored id in place; resolves the stored id or throws. */
+    /**
+     * Sends a new scene's create and puts its stored id in place; resolves the stored id (null when
+     * the card was deleted meanwhile: the stored scene is deleted too) or throws.
+     */
     const storeScene = async (temporaryId: string, bookId: string, chapterId: string, fields: SceneFields & { title: string }) => {
       v().pending.expect(temporaryId);
       try {
         const { scene } = await createScene(v().projectId, bookId, chapterId, fields);
         if (!scene?.id) throw new Error("No scene ID returned");
+        if (v().pending.takeDiscarded(temporaryId)) {
+          stored(temporaryId, null);
+          await deleteScene(v().projectId, bookId, chapterId, scene.id);
+          return null;
+        }
         v().setData((current) => patchScene(replaceSceneId(current, temporaryId, scene.id), scene.id, { sequence: scene.sequence }));
         stored(temporaryId, scene.id);
         return scene.id;
@@ -302,7 +309,7 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
           const characterIds = data.scene_characters.flatMap((link) => (link.scene_id === source.id && link.character_id ? [link.character_id] : []));
           const placeIds = data.scene_places.flatMap((link) => (link.scene_id === source.id && link.place_id ? [link.place_id] : []));
           v().setData((current) => addLinkedScene(mergeLivePositions(current, live), scene, box, sideHandles(source.id, scene.id, side), source.id));
-          let storedId: string;
+          let storedId: string | null;
           try {
             storedId = await storeScene(scene.id, chapter.book_id, chapter.id, {
               title: scene.title,
@@ -317,6 +324,7 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
             return;
           }
           duplicating.current = false;
+          if (!storedId) return;
           const placed = v().liveBox(`scene:${scene.id}`, box);
           const projectId = v().projectId;
           try {
@@ -390,13 +398,14 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         v().setData((current) =>
           addLinkedScene(mergeLivePositions(current, live), scene, box, { from_id: source.id, to_id: scene.id, source_handle: null, target_handle: null }),
         );
-        let storedId: string;
+        let storedId: string | null;
         try {
           storedId = await storeScene(scene.id, chapter.book_id, chapter.id, { title: "New Scene", status: "draft" });
         } catch (error) {
           failed("Failed to create scene from edge drag:")(error);
           return;
         }
+        if (!storedId) return;
         const placed = v().liveBox(`scene:${scene.id}`, box);
         v().savePositionsNow([{ entity_type: "scene", entity_id: storedId, ...placed, collapsed: false }]);
         v().saveConnectionsNow();
@@ -414,8 +423,60 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         .catch((error) => console.error("Failed to resequence after connection:", error));
     };
 
+    /** A scene card for a paste or an undone deletion: shown at once, then stored with its links and summary. */
+    const createSceneCard = (card: NewSceneCard): CreatedCard | null => {
+      const data = v().data();
+      const chapter = data.chapters.find((item) => item.id === card.chapterId);
+      if (!chapter) return null;
+      const { id: _id, sequence: _sequence, book_id: _book, chapter_id: _chapter, created_at: _created, updated_at: _updated, ...copied } = card.fields;
+      const scene = temporaryScene(data, chapter.id, copied);
+      if (card.temporaryId) scene.id = card.temporaryId;
+      const live = toPositionInputs(v().liveNodes());
+      v().setData((current) => ({
+        ...mergeLivePositions(current, live),
+        scenes: [...current.scenes, scene],
+        positions: [
+          ...current.positions,
+          { id: `temp-pos-${scene.id}`, project_id: "", entity_type: "scene", entity_id: scene.id, ...card.box, collapsed: card.collapsed ?? false, view_mode: "default" },
+        ],
+        scene_characters: [...current.scene_characters, ...card.characterIds.map((id) => ({ scene_id: scene.id, character_id: id }))],
+        scene_places: [...current.scene_places, ...card.placeIds.map((id) => ({ scene_id: scene.id, place_id: id }))],
+      }));
+      const projectId = v().projectId;
+      const storedPromise = (async () => {
+        try {
+          const storedId = await storeScene(scene.id, chapter.book_id, chapter.id, {
+            title: scene.title,
+            content: scene.content,
+            pov_character_id: scene.pov_character_id,
+            time_of_day: scene.time_of_day,
+            mood: scene.mood,
+            status: scene.status,
+          });
+          if (!storedId) return null;
+          const placed = v().liveBox(`scene:${scene.id}`, card.box);
+          await Promise.all([
+            ...card.characterIds.map((id) => assignCharacterToScene(projectId, storedId, id)),
+            ...card.placeIds.map((id) => assignPlaceToScene(projectId, storedId, id)),
+          ]);
+          if (scene.ai_summary) {
+            await updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: scene.ai_summary }).catch((error) => console.warn(card.failureText, error));
+          }
+          v().savePositionsNow([{ entity_type: "scene", entity_id: storedId, ...placed, collapsed: card.collapsed ?? false }]);
+          v().saveConnectionsNow();
+          return storedId;
+        } catch (error) {
+          console.error(card.failureText, error);
+          void v().refetch();
+          return null;
+        }
+      })();
+      return { temporaryId: scene.id, stored: storedPromise };
+    };
+
     return {
       actions,
+      createSceneCard,
       toggleSceneLink: (kind: "character" | "place", sceneId: string, entityId: string, add: boolean) => toggle(kind, sceneId, entityId, add, true),
       onConnectToEmpty,
       onNewConnection,

@@ -1,0 +1,62 @@
+// The canvas view's `onApplyTemplate`: the application steps run on the command module, with the
+// view's live cards, its stored connections, its save queue and its banner.
+import { useCallback, type MutableRefObject } from "react";
+import * as api from "../../api";
+import type { FullCanvasData } from "../../api/records";
+import { toPositionInputs, type CanvasNode } from "../model";
+import type { CanvasSaves } from "../useCanvasSaves";
+import { applyTemplate, type TemplateCommands } from "./applyTemplate";
+import type { StoryTemplate } from "./storyTemplates";
+
+const COMMANDS: TemplateCommands = {
+  createFrame: api.createFrame,
+  createNote: api.createNote,
+  createCharacter: api.createCharacter,
+  createPlace: api.createPlace,
+  createBook: api.createBook,
+  createChapter: api.createChapter,
+  createScene: api.createScene,
+  updateScene: api.updateScene,
+  assignCharacterToScene: api.assignCharacterToScene,
+  assignPlaceToScene: api.assignPlaceToScene,
+  fetchCanvasData: api.fetchCanvasData,
+};
+
+export interface TemplateApplicationParts {
+  projectId: string;
+  nodesRef: MutableRefObject<CanvasNode[]>;
+  dataRef: MutableRefObject<FullCanvasData>;
+  /** The surface's waiting layout report. */
+  saveTimerRef: MutableRefObject<ReturnType<typeof setTimeout> | null>;
+  saves: CanvasSaves;
+  setData: (data: FullCanvasData) => void;
+  showBanner: (text: string) => void;
+}
+
+export function useTemplateApplication(parts: TemplateApplicationParts, commands: TemplateCommands = COMMANDS) {
+  const { projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner } = parts;
+  return useCallback(
+    (template: StoryTemplate) =>
+      applyTemplate(template, commands, {
+        projectId,
+        livePositions: () => toPositionInputs(nodesRef.current),
+        connections: () => dataRef.current.connections,
+        savePositions: (list) => {
+          // The waiting report holds no template card; sent after ours it would drop their places.
+          if (saveTimerRef.current !== null) {
+            clearTimeout(saveTimerRef.current);
+            saveTimerRef.current = null;
+          }
+          saves.savePositions(list);
+          return saves.positionsSettled();
+        },
+        saveConnections: (list) => {
+          saves.saveConnections(list);
+          return saves.connectionsSettled();
+        },
+        replaceData: setData,
+        showBanner,
+      }),
+    [projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner, commands],
+  );
+}
