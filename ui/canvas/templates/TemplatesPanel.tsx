@@ -2,6 +2,7 @@
 // application at a time; the panel reports nothing itself (the view shows failures).
 import { useRef, useState, type ReactElement } from "react";
 import { LoaderCircle } from "lucide-react";
+import { pictureSource } from "../../shared/pictureSource";
 import { STORY_TEMPLATES, type StoryTemplate } from "./storyTemplates";
 
 export const TEMPLATES_INTRO =
@@ -25,7 +26,8 @@ function NotesIcon() {
 }
 
 function FileIcon({ file }: { file: string }) {
-  return <img src={`/icons/${file}`} alt="" width={12} height={12} className="opacity-60" />;
+  const source = pictureSource(`/icons/${file}`);
+  return source ? <img src={source} alt="" width={12} height={12} className="opacity-60" /> : null;
 }
 
 interface Counter {
