@@ -2,6 +2,7 @@
 // data, and numbers kept in local storage. Anything unexpected falls back to a default or is
 // refused; nothing unchecked reaches the data or a command.
 import type { FullCanvasData } from "../api/records";
+import { finiteNumber, ownField as own, parseJson, record as asRecord } from "../shared/normalize";
 import { isFrameColor, isNoteColor } from "./palettes";
 
 export interface NoteUpdate {
@@ -12,14 +13,6 @@ export interface NoteUpdate {
 export interface FrameUpdate {
   frameId: string;
   fields: { title?: string; color?: string };
-}
-
-function asRecord(value: unknown): Record<string, unknown> | null {
-  return typeof value === "object" && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
-}
-
-function own(record: Record<string, unknown>, key: string): unknown {
-  return Object.prototype.hasOwnProperty.call(record, key) ? record[key] : undefined;
 }
 
 /** A note change for a note the data holds: only `content` (text) and `color` (a note colour). */
@@ -57,15 +50,7 @@ const DROP_SIZE_MAX = 5000;
 export type CreateDrop = { createType: "note"; color: string } | { createType: "frame"; width: number; height: number };
 
 function dropSize(value: unknown, fallback: number): number {
-  return typeof value === "number" && Number.isFinite(value) && value >= DROP_SIZE_MIN && value <= DROP_SIZE_MAX ? value : fallback;
-}
-
-function parseJson(text: string): unknown {
-  try {
-    return JSON.parse(text);
-  } catch {
-    return undefined;
-  }
+  return finiteNumber(value, fallback, { min: DROP_SIZE_MIN, max: DROP_SIZE_MAX });
 }
 
 /** The toolbar's note or frame item dropped on the canvas; anything else is null. */
@@ -113,7 +98,7 @@ export const DEFAULT_DISPLAY: DisplaySettings = Object.freeze({ fontScale: 1, ed
 
 /** A display scale: a finite number from 0.25 to 4, else 1. */
 export function displayScale(value: unknown): number {
-  return typeof value === "number" && Number.isFinite(value) && value >= 0.25 && value <= 4 ? value : 1;
+  return finiteNumber(value, 1, { min: 0.25, max: 4 });
 }
 
 export function readDisplaySettingsText(text: string | null): DisplaySettings {
