@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, test } from "node:test";
 import { By, Key, Origin, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
+import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 const running = new Set();
@@ -15,6 +16,7 @@ after(async () => {
 async function launch(options) {
   const next = await startApp(options);
   running.add(next);
+  await skipWelcomeTour(next);
   return next;
 }
 
