@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { filterInlineStyle, sanitizeHtml, type SanitizeProfile } from "./sanitize";
+import { filterInlineStyle, filterPrintStyle, isUploadsPictureAddress, sanitizeHtml, type SanitizeProfile } from "./sanitize";
 
 const PROFILES: SanitizeProfile[] = ["editor", "display", "export"];
 
@@ -104,5 +104,53 @@ describe("filterInlineStyle", () => {
     ["font-size: 12px !important", ""],
   ])("keeps %j as %j", (style, expected) => {
     expect(filterInlineStyle(style)).toBe(expected);
+  });
+});
+
+// Printed pages: the pagination's own markup and pictures of the uploads folder, nothing that runs.
+const UPLOAD = `asset://localhost/${encodeURIComponent("/home/a/.local/share/app.quorvel.tindlewick/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/c.png")}`;
+
+describe("the print profile", () => {
+  it.each([
+    ["a script", "<p>x</p><script>alert(1)</script>", "<p>x</p>"],
+    ["handlers", '<p onclick="x()">a</p><img src="x" onerror="alert(1)">', "<p>a</p><img>"],
+    ["a script link", '<a href="javascript:alert(1)">z</a>', "<a>z</a>"],
+    ["a script picture", '<img src="javascript:alert(1)">', "<img>"],
+    ["a picture of another folder", `<img src="asset://localhost/${encodeURIComponent("/etc/passwd")}">`, "<img>"],
+    ["a picture climbing out of the uploads", `<img src="asset://localhost/${encodeURIComponent("/u/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/../../quorvel.db")}">`, "<img>"],
+    ["a picture of the uploads folder", `<img src="${UPLOAD}" alt="">`, `<img src="${UPLOAD}" alt="">`],
+    ["an inline drawing", '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">', '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">'],
+    ["an svg with script and a foreign use", '<svg viewBox="0 0 10 10"><script>x</script><use href="https://example.org/a.svg#x"></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>',
+      '<svg viewBox="0 0 10 10"><use></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>'],
+    ["other data attributes", '<p data-type="x" data-indent="1" data-footnote-text="n">a</p>', '<p data-type="x" data-indent="1">a</p>'],
+    ["a table", '<table><tbody><tr><td colspan="2">c</td></tr></tbody></table>', '<table><tbody><tr><td colspan="2">c</td></tr></tbody></table>'],
+    ["a frame and a form", '<iframe src="https://example.org"></iframe><form><input></form><p>f</p>', "<p>f</p>"],
+    ["the heading's layout styles", `<div style="padding-top:240px;font-family:'Georgia', serif;text-decoration:underline line-through">t</div>`,
+      `<div style="padding-top: 240px; font-family: 'Georgia', serif; text-decoration: underline line-through">t</div>`],
+    ["a covering style", '<div style="position: fixed; inset: 0; z-index: 99; height: 10px">p</div>', '<div style="height: 10px">p</div>'],
+  ])("%s", (_label, input, expected) => {
+    expect(sanitizeHtml(input, "print")).toBe(expected);
+  });
+
+  it.each([
+    ["padding-bottom:12px;color:rgba(0,0,0,0.15)", "padding-bottom: 12px; color: rgba(0,0,0,0.15)"],
+    ["background: url(https://example.org/x.png)", ""],
+    ["width: expression(alert(1))", ""],
+    ["height: calc(100% - 2px)", ""],
+    ["margin: 16px auto 0", "margin: 16px auto 0"],
+    ["font-family: a\\62 c", ""],
+  ])("keeps the print style %j as %j", (style, expected) => {
+    expect(filterPrintStyle(style)).toBe(expected);
+  });
+
+  it.each([
+    [UPLOAD, true],
+    ["asset://localhost/%2Fx%2Fuploads%2Fnot-a-project%2Fc.png", false],
+    ["asset://localhost/%2Fx%2Fuploads%2F0f8fad5b-d9cb-469f-a165-70867728950e%2F", false],
+    ["asset://localhost/%E0%A4%A", false],
+    ["asset://elsewhere/%2Fx%2Fuploads%2F0f8fad5b-d9cb-469f-a165-70867728950e%2Fc.png", false],
+    ["https://example.org/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/c.png", false],
+  ])("%s is a picture of the uploads folder: %s", (address, expected) => {
+    expect(isUploadsPictureAddress(address)).toBe(expected);
   });
 });

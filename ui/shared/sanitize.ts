@@ -5,7 +5,7 @@
 import createDOMPurify from "dompurify";
 import { safeCssColor } from "./cssColor";
 
-export type SanitizeProfile = "editor" | "display" | "export";
+export type SanitizeProfile = "editor" | "display" | "export" | "print";
 
 interface ProfileRules {
   tags: readonly string[];
@@ -14,6 +14,8 @@ interface ProfileRules {
   dataAttributes: boolean;
   /** Attributes whose value is not an address; any other allowed attribute must pass the link rule. */
   plainValued: readonly string[];
+  /** The printed pages carry the pagination's own layout styles and pictures of the uploads folder. */
+  print?: boolean;
 }
 
 // Scene text: what the editor's nodes and marks write.
@@ -27,12 +29,34 @@ const DISPLAY_TAGS = [
   "h3", "blockquote", "sup", "code",
 ];
 const ATTRIBUTES = ["href", "target", "rel", "style", "class"];
+// Printed pages and matter texts: text, tables, pictures and the drawings of ornaments and separators.
+const PRINT_TAGS = [
+  "p", "br", "span", "strong", "b", "em", "i", "u", "s", "del", "sub", "sup", "mark", "small", "h1", "h2", "h3", "h4",
+  "h5", "h6", "ul", "ol", "li", "blockquote", "pre", "code", "hr", "div", "table", "thead", "tbody", "tr", "th", "td",
+  "img", "a", "svg", "path", "line", "circle", "polygon", "polyline", "rect", "text", "g", "defs", "use", "symbol",
+];
+const SVG_ATTRIBUTES = [
+  "viewBox", "xmlns", "fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-dasharray",
+  "opacity", "d", "points", "x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "rx", "ry", "text-anchor", "font-size",
+  "font-family", "letter-spacing", "transform",
+];
+const PRINT_ATTRIBUTES = [
+  "class", "style", "id", "src", "alt", "width", "height", "href", "target", "rel", "colspan", "rowspan", "data-type",
+  "data-indent", ...SVG_ATTRIBUTES,
+];
 
 const PROFILES: Record<SanitizeProfile, ProfileRules> = {
   // A link's target and rel round-trip through the editor; shown markup has no use for them.
   editor: { tags: TEXT_TAGS, attributes: ATTRIBUTES, dataAttributes: true, plainValued: ["target", "rel"] },
   display: { tags: DISPLAY_TAGS, attributes: ATTRIBUTES, dataAttributes: false, plainValued: [] },
   export: { tags: TEXT_TAGS, attributes: ATTRIBUTES, dataAttributes: true, plainValued: ["target", "rel"] },
+  print: {
+    tags: PRINT_TAGS,
+    attributes: PRINT_ATTRIBUTES,
+    dataAttributes: false,
+    plainValued: PRINT_ATTRIBUTES.filter((name) => name !== "src" && name !== "href"),
+    print: true,
+  },
 };
 
 const LINK = /^(?:https?:|mailto:)/i;
@@ -57,25 +81,83 @@ export function filterInlineStyle(style: string): string {
     .join("; ");
 }
 
-let purifier: ReturnType<typeof createDOMPurify> | null = null;
+// The layout properties the pagination writes itself (headings, separators, justified gaps); a value
+// may hold only words, numbers, colours and quoted font names, and no function but a colour's.
+const PRINT_STYLE_PROPERTIES = new Set([
+  ...STYLE_PROPERTIES, "background", "font-family", "font-weight", "font-style", "text-decoration", "text-transform",
+  "letter-spacing", "text-indent", "margin", "margin-top", "margin-bottom", "margin-left", "margin-right", "padding",
+  "padding-top", "padding-bottom", "padding-left", "padding-right", "width", "height", "max-width", "max-height",
+  "display", "align-items", "justify-content", "object-fit", "opacity", "border-radius", "vertical-align",
+  "flex-direction", "gap", "box-shadow", "overflow", "overflow-y",
+]);
+const PRINT_STYLE_VALUE = /^[\w\s#.,%'"()+-]+$/;
+const COLOUR_FUNCTION = /^(?:rgb|rgba|hsl|hsla)$/i;
+
+/** Layout declarations of the printed pages: no position, no address, no function but a colour's. */
+export function filterPrintStyle(style: string): string {
+  return style
+    .split(";")
+    .map((declaration) => {
+      const colon = declaration.indexOf(":");
+      if (colon < 0) return null;
+      const property = declaration.slice(0, colon).trim().toLowerCase();
+      const value = declaration.slice(colon + 1).trim();
+      if (!PRINT_STYLE_PROPERTIES.has(property) || !PRINT_STYLE_VALUE.test(value)) return null;
+      const functions = [...value.matchAll(/([\w-]*)\s*\(/g)].map((match) => match[1]);
+      if (!functions.every((name) => COLOUR_FUNCTION.test(name))) return null;
+      return `${property}: ${value}`;
+    })
+    .filter((declaration): declaration is string => declaration !== null)
+    .join("; ");
+}
+
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+
+/** An asset-protocol address of a file in a project's uploads folder, as the picture upload makes them. */
+export function isUploadsPictureAddress(address: string): boolean {
+  const match = /^asset:\/\/localhost\/([^?#]+)$/.exec(address);
+  if (!match) return false;
+  let path: string;
+  try {
+    path = decodeURIComponent(match[1]);
+  } catch {
+    return false;
+  }
+  const segments = path.split("/");
+  if (!path.startsWith("/") || path.includes("\0") || segments.some((segment) => segment === ".." || segment === ".")) {
+    return false;
+  }
+  // ".../uploads/<project id>/<file>"
+  const at = segments.length - 3;
+  return at > 0 && segments[at] === "uploads" && UUID.test(segments[at + 1]) && segments[at + 2] !== "";
+}
+
+const purifiers = new Map<boolean, ReturnType<typeof createDOMPurify>>();
 
 // Built on first use: the module loads before any window exists in some tests and tools.
-function sharedPurifier() {
-  if (purifier) return purifier;
-  purifier = createDOMPurify(window);
-  purifier.addHook("uponSanitizeAttribute", (_node, data) => {
+function purifierFor(print: boolean) {
+  const existing = purifiers.get(print);
+  if (existing) return existing;
+  const purifier = createDOMPurify(window);
+  purifier.addHook("uponSanitizeAttribute", (node, data) => {
     if (data.attrName === "style") {
-      data.attrValue = filterInlineStyle(data.attrValue);
+      data.attrValue = print ? filterPrintStyle(data.attrValue) : filterInlineStyle(data.attrValue);
       if (data.attrValue === "") data.keepAttr = false;
+    } else if (print && data.attrName === "href" && node.nodeName !== "A") {
+      // An SVG "use" or any other element must not fetch a drawing from elsewhere.
+      data.keepAttr = false;
+    } else if (print && data.attrName === "src" && node.nodeName === "IMG" && isUploadsPictureAddress(data.attrValue)) {
+      data.forceKeepAttr = true;
     }
   });
+  purifiers.set(print, purifier);
   return purifier;
 }
 
 /** Stored HTML cut down to what `profile` allows; never throws, an empty input gives "". */
 export function sanitizeHtml(html: string, profile: SanitizeProfile): string {
   const rules = PROFILES[profile];
-  return sharedPurifier().sanitize(html, {
+  return purifierFor(rules.print === true).sanitize(html, {
     ALLOWED_TAGS: [...rules.tags],
     ALLOWED_ATTR: [...rules.attributes],
     ALLOW_DATA_ATTR: rules.dataAttributes,

@@ -1,8 +1,7 @@
 // Scene text cut into the blocks pagination places, and a block cut to fit a page. Stored HTML is
 // sanitised with an allow-list and parsed in an inert document, never in the live page, so nothing
 // in it can run or load before or after it is measured.
-import createDOMPurify from "dompurify";
-import { filterInlineStyle } from "../../write/displayHtml";
+import { sanitizeHtml } from "../../shared/sanitize";
 import { isOverflowing, type MeasureBox } from "./measure";
 import { escapeHtml } from "./typography";
 
@@ -14,32 +13,9 @@ export interface Block {
   isPageBreak: boolean;
 }
 
-const TAGS = [
-  "p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li", "blockquote", "pre", "code", "hr", "br",
-  "strong", "b", "em", "i", "u", "s", "strike", "del", "a", "mark", "span", "div", "sup", "sub",
-];
-const ATTRIBUTES = ["href", "class", "style"];
-const LINK = /^(?:https?:|mailto:)/i;
-
-let purifier: ReturnType<typeof createDOMPurify> | null = null;
-
 /** Scene HTML cut down to text markup, the editor's own elements, safe links and harmless styles. */
 export function sanitizeSceneText(html: string): string {
-  if (!purifier) {
-    purifier = createDOMPurify(window);
-    purifier.addHook("uponSanitizeAttribute", (_node, data) => {
-      if (data.attrName === "style") {
-        data.attrValue = filterInlineStyle(data.attrValue);
-        if (data.attrValue === "") data.keepAttr = false;
-      }
-    });
-  }
-  return purifier.sanitize(html, {
-    ALLOWED_TAGS: TAGS,
-    ALLOWED_ATTR: ATTRIBUTES,
-    ALLOW_DATA_ATTR: true,
-    ALLOWED_URI_REGEXP: LINK,
-  });
+  return sanitizeHtml(html, "export");
 }
 
 let inert: Document | null = null;
