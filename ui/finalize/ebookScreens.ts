@@ -1,0 +1,150 @@
+// The e-book preview's screens: one per printed page that is neither blank nor print-only, the
+// matter drawn from the layout's texts in a plain e-book style, chapter text from the page. Every
+// screen's HTML passes the print sanitiser.
+import { getFontCSSForHtml, type LayoutSettings } from "./layout";
+import { escapeHtml, type PaginatedPage } from "./pagination";
+import { sanitizeHtml } from "./printHtml";
+
+export interface EbookDevice {
+  type: "kindle" | "ipad" | "phone";
+  label: string;
+  icon: string;
+  width: number;
+  height: number;
+  bezelTop: number;
+  bezelBottom: number;
+  bezelSide: number;
+  frameRadius: number;
+  frameColor: string;
+  screenRadius: number;
+  description: string;
+}
+
+export const EBOOK_DEVICES: readonly EbookDevice[] = Object.freeze([
+  { type: "kindle", label: "Kindle", icon: "📖", width: 300, height: 420, bezelTop: 14, bezelBottom: 14, bezelSide: 12, frameRadius: 12, frameColor: "#333", screenRadius: 4, description: 'Kindle Paperwhite (6")' },
+  { type: "ipad", label: "iPad", icon: "📱", width: 340, height: 454, bezelTop: 16, bezelBottom: 16, bezelSide: 12, frameRadius: 20, frameColor: "#1a1a1a", screenRadius: 8, description: 'iPad (10.2")' },
+  { type: "phone", label: "Phone", icon: "📲", width: 220, height: 476, bezelTop: 28, bezelBottom: 12, bezelSide: 6, frameRadius: 28, frameColor: "#111", screenRadius: 20, description: 'iPhone (6.1")' },
+]);
+
+export interface EbookScreen {
+  label: string;
+  html: string;
+}
+
+/** Text as paragraphs: HTML as it stands, plain text cut at blank lines, single line feeds as breaks. */
+export function plainTextToParagraphs(text: string | null | undefined): string {
+  if (!text) return "";
+  if (/^\s*<(?:p|h[1-6]|ul|ol|div|blockquote)[\s>]/i.test(text)) return text;
+  return text
+    .split(/\n{2,}/)
+    .map((piece) => `<p>${escapeHtml(piece).replace(/\n/g, "<br>")}</p>`)
+    .join("");
+}
+
+const MATTER: Record<string, { label: string; heading: string; text: keyof LayoutSettings }> = {
+  foreword: { label: "Foreword", heading: "Foreword", text: "forewordText" },
+  preface: { label: "Preface", heading: "Preface", text: "prefaceText" },
+  introduction: { label: "Introduction", heading: "Introduction", text: "introductionText" },
+  afterword: { label: "Afterword", heading: "Afterword", text: "afterwordText" },
+  acknowledgments: { label: "Acknowledgments", heading: "Acknowledgments", text: "acknowledgmentsText" },
+  glossary: { label: "Glossary", heading: "Glossary", text: "glossaryText" },
+  "about-author": { label: "About the Author", heading: "About the Author", text: "aboutAuthorText" },
+  "also-by": { label: "Also By", heading: "Also By This Author", text: "alsoByText" },
+};
+
+const heading = (text: string) => `<h2 style="font-size:1.2em;font-weight:600;text-align:center;">${escapeHtml(text)}</h2>`;
+
+function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: string): EbookScreen | null {
+  const title = escapeHtml(page.bookTitle || bookTitle);
+  const centred = "display:flex;flex-direction:column;align-items:center;justify-content:center;height:100%;text-align:center;";
+  switch (page.type) {
+    case "cover":
+      if (!layout.coverImageUrl) return null;
+      return {
+        label: "Cover",
+        html: `<div style="${centred}"><img src="${escapeHtml(layout.coverImageUrl)}" alt="Cover" style="max-width:90%;max-height:90%;border-radius:4px;box-shadow:0 2px 8px rgba(0,0,0,0.3);"></div>`,
+      };
+    case "half-title":
+      return { label: "Half Title", html: `<div style="${centred}"><h1 style="font-size:1.4em;font-weight:normal;color:#2D2A26;">${title}</h1></div>` };
+    case "title-page":
+      return {
+        label: "Title Page",
+        html:
+          `<div style="${centred}"><h1 style="font-size:1.6em;">${title}</h1>` +
+          (layout.authorName ? `<div style="font-size:0.95em;color:#666;">${escapeHtml(layout.authorName)}</div>` : "") +
+          "</div>",
+      };
+    case "copyright": {
+      const text = layout.copyrightText
+        ? plainTextToParagraphs(layout.copyrightText)
+        : `<p>Copyright © ${new Date().getFullYear()} ${escapeHtml(layout.authorName || "")}</p><p>All rights reserved.</p>`;
+      return {
+        label: "Copyright",
+        html: `<div style="display:flex;flex-direction:column;justify-content:flex-end;height:100%;font-size:0.75em;color:#888;line-height:1.6;">${text}</div>`,
+      };
+    }
+    case "dedication":
+      return {
+        label: "Dedication",
+        html: `<div style="${centred}"><div style="font-style:italic;color:#555;max-width:80%;line-height:1.8;">${plainTextToParagraphs(layout.dedicationText)}</div></div>`,
+      };
+    case "epigraph":
+      return {
+        label: "Epigraph",
+        html:
+          `<div style="${centred}"><div style="max-width:80%;"><div style="font-style:italic;color:#555;line-height:1.8;">${plainTextToParagraphs(layout.epigraphText)}</div>` +
+          (layout.epigraphAttribution ? `<div style="font-size:0.85em;color:#888;">— ${escapeHtml(layout.epigraphAttribution)}</div>` : "") +
+          "</div></div>",
+      };
+    case "toc":
+      return {
+        label: "Contents",
+        html:
+          heading("Contents") +
+          (page.tocEntries ?? []).map((entry) => `<div style="font-size:0.9em;color:#444;">${escapeHtml(entry.title)}</div>`).join(""),
+      };
+    case "chapter-title": {
+      const decoration = layout.chapterHeaderUnderline ? "underline" : "none";
+      const column = layout.chapterHeaderOwnPage
+        ? "display:flex;flex-direction:column;align-items:center;justify-content:center;height:100%;text-align:center;"
+        : "display:flex;flex-direction:column;align-items:center;text-align:center;padding-top:3em;";
+      return {
+        label: page.chapterTitle,
+        html:
+          `<div style="${column}">` +
+          (layout.showChapterLabel
+            ? '<div style="font-size:0.75em;color:#999;text-transform:uppercase;letter-spacing:0.15em;">Chapter</div>'
+            : "") +
+          `<h2 style="font-size:1.3em;font-family:${getFontCSSForHtml(layout.chapterHeaderFontFamily)};font-weight:${layout.chapterHeaderBold ? "bold" : "normal"};text-decoration:${decoration};">${escapeHtml(page.chapterTitle)}</h2>` +
+          (layout.showChapterTitleLine ? '<div style="width:40%;height:1px;background:#ddd;"></div>' : "") +
+          "</div>",
+      };
+    }
+    case "content":
+      if (!page.htmlContent) return null;
+      return {
+        label: page.chapterTitle || "Content",
+        html: `<div class="chapter-content" style="font-size:0.9em;line-height:${layout.lineHeight};overflow-y:auto;height:100%;">${page.htmlContent}</div>`,
+      };
+    default: {
+      const matter = MATTER[page.type];
+      if (!matter) return null;
+      return {
+        label: matter.label,
+        html:
+          heading(matter.heading) +
+          `<div style="font-size:0.9em;line-height:1.7;overflow-y:auto;">${plainTextToParagraphs(String(layout[matter.text] ?? ""))}</div>`,
+      };
+    }
+  }
+}
+
+export function buildEbookScreens(pages: PaginatedPage[], layout: LayoutSettings, bookTitle: string): EbookScreen[] {
+  const screens: EbookScreen[] = [];
+  for (const page of pages) {
+    if (page.type === "blank" || page.outputFlag === "print-only") continue;
+    const screen = screenFor(page, layout, bookTitle);
+    if (screen) screens.push({ label: screen.label, html: sanitizeHtml(screen.html) });
+  }
+  return screens;
+}
