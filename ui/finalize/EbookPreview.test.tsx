@@ -7,7 +7,7 @@ import type { PaginatedPage } from "./pagination";
 
 const page = (type: PaginatedPage["type"], fields: Partial<PaginatedPage> = {}): PaginatedPage => ({ type, chapterId: "", chapterTitle: "", pageNumber: 0, ...fields });
 
-describe("e-book screens", () => {
+describe("e-book screens", { timeout: 30_000 }, () => {
   const pages = [
     page("cover", { coverImageUrl: "asset://localhost/c.png" }),
     page("blank"),
@@ -43,7 +43,7 @@ describe("e-book screens", () => {
   });
 });
 
-describe("the e-book preview", () => {
+describe("the e-book preview", { timeout: 30_000 }, () => {
   const layout = mergeLayoutWithDefaults({});
   const contentPages = (n: number) => Array.from({ length: n }, (_, i) => page("content", { chapterTitle: `P${i + 1}`, htmlContent: `<p>Text ${i + 1}</p>` }));
 

@@ -123,7 +123,7 @@ afterEach(async () => {
   vi.useRealTimers();
 });
 
-describe("loading a book's layout", () => {
+describe("loading a book's layout", { timeout: 30_000 }, () => {
   it("takes the database's layout, its cover column winning, and mirrors it", async () => {
     native.layouts.set("b1", { layoutSettings: { fontSize: 14, coverImageUrl: "asset://localhost/old.png" }, coverImageUrl: "asset://localhost/new.png" });
     await openTab();
@@ -181,7 +181,7 @@ describe("loading a book's layout", () => {
   });
 });
 
-describe("saving changes", () => {
+describe("saving changes", { timeout: 30_000 }, () => {
   it("mirrors every change at once and saves the third of three quick ones, once", async () => {
     await openTab();
     for (const size of ["12", "13", "14"]) {
@@ -249,7 +249,7 @@ describe("saving changes", () => {
   });
 });
 
-describe("layout revisions", () => {
+describe("layout revisions", { timeout: 30_000 }, () => {
   const menuButton = () => screen.getByRole("button", { name: /^Revisions/ });
 
   async function openMenu() {

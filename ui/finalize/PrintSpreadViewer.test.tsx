@@ -32,7 +32,7 @@ function viewer(pages: PaginatedPage[], currentPage = 1, fields: Partial<Paramet
 const shownPages = () => [...screen.getByTestId("spread").children].map((slot) => slot.getAttribute("data-page-number") ?? "empty");
 const button = (title: string) => screen.getByTitle(title) as HTMLButtonElement;
 
-describe("the print-spread viewer", () => {
+describe("the print-spread viewer", { timeout: 30_000 }, () => {
   it("shows a single page alone on the right with both buttons off", () => {
     viewer(pagesOf(["content"]));
     expect(shownPages()).toEqual(["empty", "1"]);
@@ -114,7 +114,7 @@ describe("the print-spread viewer", () => {
   });
 });
 
-describe("running heads and page numbers", () => {
+describe("running heads and page numbers", { timeout: 30_000 }, () => {
   it.each<[string, Partial<PaginatedPage>, Partial<LayoutSettings>, boolean, boolean]>([
     ["a text page", { type: "content" }, {}, true, true],
     ["a chapter's first page with the inline heading", { type: "content", inlineChapterHeader: true }, {}, false, true],

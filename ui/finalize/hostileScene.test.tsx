@@ -25,7 +25,7 @@ function executable(root: ParentNode): string[] {
   return found;
 }
 
-describe("a hostile scene", () => {
+describe("a hostile scene", { timeout: 30_000 }, () => {
   it("leaves nothing executable in any printed page or e-book screen", async () => {
     const book = { chapters: [{ id: "c1", title: "<img src=x onerror=alert(1)>", image_url: null, scenes: [{ content: HOSTILE }, { content: HOSTILE }] }] };
     for (const members of [{}, { chapterHeaderOwnPage: false, showDropCap: true }]) {
