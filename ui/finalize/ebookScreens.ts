@@ -3,7 +3,7 @@
 // screen's HTML passes the print sanitiser.
 import { getFontCSSForHtml, type LayoutSettings } from "./layout";
 import { escapeHtml, type PaginatedPage } from "./pagination";
-import { sanitizeHtml } from "./printHtml";
+import { sanitizeHtml, sanitizeStoredHtml } from "./printHtml";
 
 export interface EbookDevice {
   type: "kindle" | "ipad" | "phone";
@@ -52,6 +52,9 @@ const MATTER: Record<string, { label: string; heading: string; text: keyof Layou
   "also-by": { label: "Also By", heading: "Also By This Author", text: "alsoByText" },
 };
 
+// A matter text of the layout, stored HTML cut to text markup before it joins the screen.
+const matterHtml = (text: unknown) => sanitizeStoredHtml(plainTextToParagraphs(typeof text === "string" ? text : ""));
+
 const heading = (text: string) => `<h2 style="font-size:1.2em;font-weight:600;text-align:center;">${escapeHtml(text)}</h2>`;
 
 function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: string): EbookScreen | null {
@@ -76,7 +79,7 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
       };
     case "copyright": {
       const text = layout.copyrightText
-        ? plainTextToParagraphs(layout.copyrightText)
+        ? matterHtml(layout.copyrightText)
         : `<p>Copyright © ${new Date().getFullYear()} ${escapeHtml(layout.authorName || "")}</p><p>All rights reserved.</p>`;
       return {
         label: "Copyright",
@@ -86,13 +89,13 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
     case "dedication":
       return {
         label: "Dedication",
-        html: `<div style="${centred}"><div style="font-style:italic;color:#555;max-width:80%;line-height:1.8;">${plainTextToParagraphs(layout.dedicationText)}</div></div>`,
+        html: `<div style="${centred}"><div style="font-style:italic;color:#555;max-width:80%;line-height:1.8;">${matterHtml(layout.dedicationText)}</div></div>`,
       };
     case "epigraph":
       return {
         label: "Epigraph",
         html:
-          `<div style="${centred}"><div style="max-width:80%;"><div style="font-style:italic;color:#555;line-height:1.8;">${plainTextToParagraphs(layout.epigraphText)}</div>` +
+          `<div style="${centred}"><div style="max-width:80%;"><div style="font-style:italic;color:#555;line-height:1.8;">${matterHtml(layout.epigraphText)}</div>` +
           (layout.epigraphAttribution ? `<div style="font-size:0.85em;color:#888;">— ${escapeHtml(layout.epigraphAttribution)}</div>` : "") +
           "</div></div>",
       };
@@ -133,7 +136,7 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
         label: matter.label,
         html:
           heading(matter.heading) +
-          `<div style="font-size:0.9em;line-height:1.7;overflow-y:auto;">${plainTextToParagraphs(String(layout[matter.text] ?? ""))}</div>`,
+          `<div style="font-size:0.9em;line-height:1.7;overflow-y:auto;">${matterHtml(layout[matter.text])}</div>`,
       };
     }
   }

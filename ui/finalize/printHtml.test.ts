@@ -5,6 +5,7 @@ describe("matter texts as HTML", () => {
   it.each([
     ["nothing", "", ""],
     ["HTML as it stands, sanitised", '<p onclick="x()">For <b>Ada</b></p><script>1</script>', "<p>For <b>Ada</b></p>"],
+    ["stored styles cut to colours and numbers", '<p style="display:none;margin:0 0 9999px;color:red">x</p>', '<p style="color: red">x</p>'],
     ["HTML after white space", "  <blockquote>q</blockquote>", "  <blockquote>q</blockquote>"],
     ["paragraphs and breaks", "one\ntwo\n\n\nthree", "<p>one<br>two</p><p>three</p>"],
     ["headings, not inside paragraphs", "# Big\n\n## Mid\n\n### Small", "<h1>Big</h1><h2>Mid</h2><h3>Small</h3>"],

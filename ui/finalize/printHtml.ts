@@ -8,6 +8,11 @@ export function sanitizeHtml(html: string): string {
   return sanitizeWith(html, "print");
 }
 
+/** A stored text (a matter text written as HTML): text markup only, styles cut to colours and numbers. */
+export function sanitizeStoredHtml(html: string): string {
+  return sanitizeHtml(sanitizeWith(html, "export"));
+}
+
 const HTML_START = /^<(?:p|h|ul|ol|blockquote|div)/;
 
 function escapeText(text: string): string {
@@ -39,7 +44,7 @@ function markdownToHtml(text: string): string {
 /** A matter text as sanitised HTML: HTML as it stands, plain text through the little markdown. */
 export function matterTextToHtml(text: string | null | undefined): string {
   if (!text) return "";
-  if (HTML_START.test(text.trim())) return sanitizeHtml(text);
+  if (HTML_START.test(text.trim())) return sanitizeStoredHtml(text);
   try {
     return sanitizeHtml(markdownToHtml(text));
   } catch {

@@ -1,0 +1,137 @@
+// Benchmark of the pagination in the real window: a book of 150,000 words against one of 15,000
+// words, as time per printed page (the growth should stay linear: a ratio near 1), and the large
+// book's run against a baseline that measures each of its blocks once in the same measuring box.
+// Medians of interleaved runs, both ratios from one run.
+//
+//   (cd tests/e2e && npm ci)    # once, for the WebDriver client
+//   xvfb-run -a node bench/pagination_window.mjs
+//
+// The pagination module is bundled from the source tree and loaded into the app's own page, so the
+// runs measure with WebKit's layout and the app's fonts. The app is $QUORVEL_APP or
+// build/bin/quorvel-tindlewick, as for the end-to-end tests.
+import { mkdtemp, readFile, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "vite";
+import { startApp } from "../tests/e2e/lib/app.mjs";
+
+const ROUNDS = 5;
+const WAIT_MS = 600_000;
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+/** The pagination and layout modules as one script that sets `window.__benchPagination`. */
+async function bundle() {
+  const out = await mkdtemp(path.join(tmpdir(), "quorvel-pagination-"));
+  const entry = path.join(out, "entry.ts");
+  await writeFile(
+    entry,
+    `import * as pagination from ${JSON.stringify(path.join(root, "ui/finalize/pagination/index.ts"))};
+     import { mergeLayoutWithDefaults } from ${JSON.stringify(path.join(root, "ui/finalize/layout/index.ts"))};
+     (window as any).__benchPagination = { ...pagination, mergeLayoutWithDefaults };`,
+  );
+  await build({
+    root,
+    configFile: false,
+    logLevel: "silent",
+    build: {
+      outDir: out,
+      emptyOutDir: false,
+      minify: false,
+      lib: { entry, formats: ["iife"], name: "benchPagination", fileName: () => "pagination.js" },
+    },
+  });
+  return readFile(path.join(out, "pagination.js"), "utf8");
+}
+
+// In the page: a book of `words` words in chapters of 3,000 words, two scenes each, paragraphs of
+// 40 to 200 words. The same seed gives the same book every time.
+const RUN = `
+  const [kind, words] = arguments;
+  const P = window.__benchPagination;
+  const vocabulary = "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that with for on as his her they at by from but not window morning water light shadow door quiet voice letter answer river garden silver iron winter".split(" ");
+  let seed = 11;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const chapters = [];
+  for (let written = 0, c = 0; written < words; c += 1) {
+    const scenes = [];
+    for (let s = 0; s < 2 && written < words; s += 1) {
+      const paragraphs = [];
+      for (let inScene = 0; inScene < 1500 && written < words; ) {
+        const length = Math.min(40 + (next() % 160), words - written);
+        const parts = [];
+        for (let i = 0; i < length; i += 1) parts.push(vocabulary[next() % vocabulary.length]);
+        paragraphs.push("<p>" + parts.join(" ") + ".</p>");
+        written += length;
+        inScene += length;
+      }
+      scenes.push({ content: paragraphs.join("") });
+    }
+    chapters.push({ id: "c" + c, title: "Chapter " + (c + 1), image_url: null, scenes });
+  }
+  const book = { chapters };
+  const layout = P.mergeLayoutWithDefaults({});
+  const start = performance.now();
+  if (kind === "paginate") {
+    const { pages } = await P.paginateBook(book, layout, new AbortController().signal, "Benchmark");
+    return { ms: performance.now() - start, pages: pages.length };
+  }
+  // The baseline: every block of the book measured once, in the same box, with the same chapter yields.
+  const geometry = P.pageGeometry(layout);
+  const box = P.pageMeasurer.open(layout, geometry);
+  let blocks = 0;
+  try {
+    await P.pageMeasurer.fontsReady();
+    for (const chapter of chapters) {
+      for (const scene of chapter.scenes) {
+        for (const block of P.splitSceneBlocks(scene.content)) {
+          box.setHeight(geometry.textHeight);
+          box.setHtml(block.html);
+          P.isOverflowing(box, geometry.textHeight);
+          blocks += 1;
+        }
+      }
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  } finally {
+    box.close();
+  }
+  return { ms: performance.now() - start, blocks };`;
+
+const script = await bundle();
+const app = await startApp();
+try {
+  await app.driver.manage().setTimeouts({ script: WAIT_MS });
+  await app.driver.executeScript(script);
+  const runs = { small: [], large: [], baseline: [] };
+  let smallPages = 0;
+  let largePages = 0;
+  // One warm-up of each, then interleaved rounds.
+  for (let round = -1; round < ROUNDS; round += 1) {
+    const small = await app.run(RUN, "paginate", 15_000);
+    const large = await app.run(RUN, "paginate", 150_000);
+    const baseline = await app.run(RUN, "baseline", 150_000);
+    if (round < 0) continue;
+    runs.small.push(small.ms / small.pages);
+    runs.large.push(large.ms / large.pages);
+    runs.baseline.push(baseline.ms);
+    smallPages = small.pages;
+    largePages = large.pages;
+    runs.largeTotal = [...(runs.largeTotal ?? []), large.ms];
+  }
+  const small = median(runs.small);
+  const large = median(runs.large);
+  const largeTotal = median(runs.largeTotal);
+  const baseline = median(runs.baseline);
+  console.log(`pagination, 15,000 words (${smallPages} pages)    ${small.toFixed(3)} ms per page`);
+  console.log(`pagination, 150,000 words (${largePages} pages)   ${large.toFixed(3)} ms per page   ratio to 15,000 words ${(large / small).toFixed(2)}`);
+  console.log(`pagination, 150,000 words, whole run   ${largeTotal.toFixed(1)} ms   each block measured once ${baseline.toFixed(1)} ms   ratio ${(largeTotal / baseline).toFixed(2)}`);
+} finally {
+  await app.quit();
+}
