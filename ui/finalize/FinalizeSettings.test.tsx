@@ -160,6 +160,19 @@ describe("sections", { timeout: 30_000 }, () => {
     const pages: PaginatedPage[] = withPages ? [{ type: "content", chapterId: "c1", chapterTitle: "One", pageNumber: 1, htmlContent: "<p>a b</p>" }] : [];
     open(members, tab, { bookContent: withChapters ? twoChapters() : null, pages });
     expect(sections()).toEqual(titles);
+    if (withPages) expect(screen.getByText("Odd page count").className).toContain("amber");
+  });
+
+  it("picks a font from the catalogue list, which a press outside closes", () => {
+    open();
+    fireEvent.click(screen.getByRole("button", { name: "Font Family" }));
+    fireEvent.click(screen.getByRole("option", { name: "Garamond" }));
+    expect(last().fontFamily).toBe("Garamond");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Font Family" }));
+    expect(screen.getByRole("option", { name: "Garamond" }).getAttribute("aria-selected")).toBe("true");
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByRole("listbox")).toBeNull();
   });
 
   it("toggles one section only", () => {

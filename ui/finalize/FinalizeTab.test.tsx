@@ -181,6 +181,25 @@ describe("loading a book's layout", { timeout: 30_000 }, () => {
   });
 });
 
+describe("narrow windows", { timeout: 30_000 }, () => {
+  it("show the e-book preview and the designer in a drawer", async () => {
+    const original = window.matchMedia;
+    window.matchMedia = ((query: string) => ({ matches: true, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+    try {
+      await openTab();
+      expect(screen.queryByTestId("finalize-settings")).toBeNull();
+      expect(screen.getByRole("button", { name: "eBook" }).getAttribute("aria-pressed")).toBe("true");
+      fireEvent.click(screen.getByTitle("Show settings"));
+      expect(screen.getByText("Layout Settings")).toBeTruthy();
+      expect(screen.getByTestId("finalize-settings")).toBeTruthy();
+      fireEvent.click(screen.getByTestId("drawer-backdrop"));
+      expect(screen.queryByText("Layout Settings")).toBeNull();
+    } finally {
+      window.matchMedia = original;
+    }
+  });
+});
+
 describe("saving changes", { timeout: 30_000 }, () => {
   it("mirrors every change at once and saves the third of three quick ones, once", async () => {
     await openTab();
