@@ -2,7 +2,8 @@
 // text area drawn by page kind. Every text that reaches the page passes the print sanitiser.
 import { ImageIcon } from "lucide-react";
 import { useState, type CSSProperties, type ReactNode } from "react";
-import { getFontCSS, isOwnImageReference, PAPER_COLORS, type LayoutSettings } from "./layout";
+import { pictureSource } from "../shared/pictureSource";
+import { getFontCSS, PAPER_COLORS, type LayoutSettings } from "./layout";
 import { getOrnamentPreset, getSeparatorPreset } from "./ornaments";
 import { contentTypographyCss, escapeHtml, inchesToPx, type PaginatedPage } from "./pagination";
 import { matterTextToHtml, sanitizeHtml } from "./printHtml";
@@ -70,8 +71,8 @@ export interface SpreadPageProps {
 function Ornament({ layout, page }: { layout: LayoutSettings; page: PaginatedPage }) {
   const maxHeight = inchesToPx(layout.chapterHeaderImageMaxHeight);
   if (layout.chapterHeaderOrnament === "custom-image") {
-    const url = page.chapterImageUrl || layout.chapterHeaderOrnamentImageUrl;
-    if (!url || !isOwnImageReference(url)) return null;
+    const url = pictureSource(page.chapterImageUrl || layout.chapterHeaderOrnamentImageUrl);
+    if (!url) return null;
     return <img src={url} alt="" className="inline-block rounded" style={{ maxHeight, maxWidth: "80%" }} />;
   }
   const preset = getOrnamentPreset(layout.chapterHeaderOrnament);
@@ -250,9 +251,10 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
   }
 }
 
-function CoverPage({ url }: { url: string }) {
+function CoverPage({ url: address }: { url: string }) {
   const [failed, setFailed] = useState(false);
-  if (!url || failed || !isOwnImageReference(url)) {
+  const url = pictureSource(address);
+  if (!url || failed) {
     return (
       <div className="flex h-full w-full flex-col items-center justify-center gap-2 bg-gray-200 text-gray-500">
         <ImageIcon className="h-8 w-8" aria-hidden="true" />

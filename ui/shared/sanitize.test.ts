@@ -119,6 +119,8 @@ describe("the print profile", () => {
     ["a picture of another folder", `<img src="asset://localhost/${encodeURIComponent("/etc/passwd")}">`, "<img>"],
     ["a picture climbing out of the uploads", `<img src="asset://localhost/${encodeURIComponent("/u/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/../../quorvel.db")}">`, "<img>"],
     ["a picture of the uploads folder", `<img src="${UPLOAD}" alt="">`, `<img src="${UPLOAD}" alt="">`],
+    ["a web picture", '<img src="https://example.org/tracker.png" alt="">', '<img alt="">'],
+    ["a data picture that is not one", '<img src="data:text/html;base64,PHN2Zy8+" alt="">', '<img alt="">'],
     ["an inline drawing", '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">', '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">'],
     ["an svg with script and a foreign use", '<svg viewBox="0 0 10 10"><script>x</script><use href="https://example.org/a.svg#x"></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>',
       '<svg viewBox="0 0 10 10"><use></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>'],

@@ -4,6 +4,7 @@
 // an alignment keyword, so a stored text cannot cover the page, load anything or run script.
 import createDOMPurify from "dompurify";
 import { safeCssColor } from "./cssColor";
+import { pictureSource } from "./pictureSource";
 
 export type SanitizeProfile = "editor" | "display" | "export" | "print";
 
@@ -146,8 +147,10 @@ function purifierFor(print: boolean) {
     } else if (print && data.attrName === "href" && node.nodeName !== "A") {
       // An SVG "use" or any other element must not fetch a drawing from elsewhere.
       data.keepAttr = false;
-    } else if (print && data.attrName === "src" && node.nodeName === "IMG" && isUploadsPictureAddress(data.attrValue)) {
-      data.forceKeepAttr = true;
+    } else if (print && data.attrName === "src" && node.nodeName === "IMG") {
+      // The offline page loads a picture of the uploads folder or one it drew itself, nothing else.
+      if (isUploadsPictureAddress(data.attrValue)) data.forceKeepAttr = true;
+      else if (!data.attrValue.startsWith("data:") || pictureSource(data.attrValue) === null) data.keepAttr = false;
     }
   });
   purifiers.set(print, purifier);

@@ -2,6 +2,7 @@
 import { X } from "lucide-react";
 import { useRef, useState, type ChangeEvent } from "react";
 import { uploadFile } from "../../api/upload";
+import { Image } from "../../shell/Image";
 import type { ChapterOverride } from "../layout";
 import { MatterOrderList } from "../MatterOrderList";
 import { CheckField, FieldLabel } from "./controls";
@@ -60,7 +61,7 @@ function CoverControls({ layout, change, projectId, bookId }: SectionProps & { p
     <div className="space-y-2 pl-5">
       {layout.coverImageUrl ? (
         <div className="relative inline-block">
-          <img src={layout.coverImageUrl} alt="Cover preview" className="max-h-40 rounded shadow" />
+          <Image src={layout.coverImageUrl} alt="Cover preview" className="max-h-40 rounded shadow" />
           <button type="button" title="Remove cover" className="absolute -right-2 -top-2 rounded-full bg-white p-0.5 shadow" onClick={() => change({ ...layout, coverImageUrl: "" })}>
             <X className="h-3 w-3" />
           </button>
