@@ -49,10 +49,15 @@ export function withSeparators(html: string, layout: LayoutSettings): string {
   const height = inchesToPx(layout.sectionSeparatorHeight + 2 * layout.sectionSeparatorSpacing);
   const preset = getSeparatorPreset(layout.sectionSeparator);
   let inner: string;
-  if (preset) {
-    inner = `<div style="max-width:60%;width:100%;margin:0 auto;"><img src="${drawingAddress(preset.svg)}" alt="" style="width:100%;"></div>`;
-  } else if (layout.sectionSeparator === "custom-image" && layout.sectionSeparatorImageUrl) {
-    inner = `<img src="${escapeHtml(layout.sectionSeparatorImageUrl)}" alt="" style="max-height:100%;max-width:60%;object-fit:contain;">`;
+  const source = preset
+    ? pictureSource(drawingAddress(preset.svg))
+    : layout.sectionSeparator === "custom-image"
+      ? pictureSource(layout.sectionSeparatorImageUrl)
+      : null;
+  if (preset && source) {
+    inner = `<div style="max-width:60%;width:100%;margin:0 auto;"><img src="${escapeHtml(source)}" alt="" style="width:100%;"></div>`;
+  } else if (source) {
+    inner = `<img src="${escapeHtml(source)}" alt="" style="max-height:100%;max-width:60%;object-fit:contain;">`;
   } else {
     inner = '<span style="color:rgba(0,0,0,0.3);font-size:14px;letter-spacing:0.5em;">⁂</span>';
   }
@@ -71,13 +76,14 @@ export interface SpreadPageProps {
 function Ornament({ layout, page }: { layout: LayoutSettings; page: PaginatedPage }) {
   const maxHeight = inchesToPx(layout.chapterHeaderImageMaxHeight);
   if (layout.chapterHeaderOrnament === "custom-image") {
-    const url = pictureSource(page.chapterImageUrl || layout.chapterHeaderOrnamentImageUrl);
-    if (!url) return null;
-    return <img src={url} alt="" className="inline-block rounded" style={{ maxHeight, maxWidth: "80%" }} />;
+    const source = pictureSource(page.chapterImageUrl || layout.chapterHeaderOrnamentImageUrl);
+    if (!source) return null;
+    return <img src={source} alt="" className="inline-block rounded" style={{ maxHeight, maxWidth: "80%" }} />;
   }
   const preset = getOrnamentPreset(layout.chapterHeaderOrnament);
-  if (!preset) return null;
-  return <img src={drawingAddress(preset.svg)} alt="" className="inline-block w-full" style={{ maxHeight }} />;
+  const source = preset ? pictureSource(drawingAddress(preset.svg)) : null;
+  if (!source) return null;
+  return <img src={source} alt="" className="inline-block w-full" style={{ maxHeight }} />;
 }
 
 function ChapterTitle({ page, layout }: { page: PaginatedPage; layout: LayoutSettings }) {
@@ -253,8 +259,8 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
 
 function CoverPage({ url: address }: { url: string }) {
   const [failed, setFailed] = useState(false);
-  const url = pictureSource(address);
-  if (!url || failed) {
+  const source = pictureSource(address);
+  if (!source || failed) {
     return (
       <div className="flex h-full w-full flex-col items-center justify-center gap-2 bg-gray-200 text-gray-500">
         <ImageIcon className="h-8 w-8" aria-hidden="true" />
@@ -264,7 +270,7 @@ function CoverPage({ url: address }: { url: string }) {
   }
   return (
     <div className="flex h-full w-full items-center justify-center" style={{ background: "#1a1a1a" }}>
-      <img src={url} alt="Cover" className="max-h-full max-w-full object-contain" onError={() => setFailed(true)} />
+      <img src={source} alt="Cover" className="max-h-full max-w-full object-contain" onError={() => setFailed(true)} />
     </div>
   );
 }

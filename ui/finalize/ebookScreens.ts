@@ -3,6 +3,7 @@
 // screen's HTML passes the print sanitiser.
 import { getFontCSSForHtml, type LayoutSettings } from "./layout";
 import { escapeHtml, type PaginatedPage } from "./pagination";
+import { pictureSource } from "../shared/pictureSource";
 import { sanitizeHtml, sanitizeStoredHtml } from "./printHtml";
 
 export interface EbookDevice {
@@ -61,12 +62,14 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
   const title = escapeHtml(page.bookTitle || bookTitle);
   const centred = "display:flex;flex-direction:column;align-items:center;justify-content:center;height:100%;text-align:center;";
   switch (page.type) {
-    case "cover":
-      if (!layout.coverImageUrl) return null;
+    case "cover": {
+      const source = pictureSource(layout.coverImageUrl);
+      if (!source) return null;
       return {
         label: "Cover",
-        html: `<div style="${centred}"><img src="${escapeHtml(layout.coverImageUrl)}" alt="Cover" style="max-width:90%;max-height:90%;border-radius:4px;box-shadow:0 2px 8px rgba(0,0,0,0.3);"></div>`,
+        html: `<div style="${centred}"><img src="${escapeHtml(source)}" alt="Cover" style="max-width:90%;max-height:90%;border-radius:4px;box-shadow:0 2px 8px rgba(0,0,0,0.3);"></div>`,
       };
+    }
     case "half-title":
       return { label: "Half Title", html: `<div style="${centred}"><h1 style="font-size:1.4em;font-weight:normal;color:#2D2A26;">${title}</h1></div>` };
     case "title-page":
