@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native (CTest; clang's thread-safety
+# Builds everything and runs every test: native (CTest; the fuzz targets for a
+# short fixed-seed run in their own sanitizer build; clang's thread-safety
 # analysis; clang-format and clang-tidy on the code changed since main),
 # interface (typecheck, the import-floor lint, Vitest) and end-to-end (the real window under Xvfb).
 set -euo pipefail
@@ -9,6 +10,7 @@ bash scripts/build.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
+bash tests/fuzz/run.sh
 node scripts/check-native.mjs threads
 node scripts/check-native.mjs format
 node scripts/check-native.mjs tidy

@@ -163,7 +163,10 @@ AssetAnswer answer_file_request(const Scopes& scopes, std::string_view uri) {
   std::string path = request_path(uri);
   if (path.starts_with("//")) path.erase(0, 1);
   std::filesystem::path requested(path);
-  if (!requested.is_absolute()) return text_answer(403, "forbidden path: " + path);
+  // A NUL byte (%00) would cut the path the file is opened by short of the one checked.
+  if (!requested.is_absolute() || path.find('\0') != std::string::npos) {
+    return text_answer(403, "forbidden path: " + path);
+  }
   std::filesystem::path canonical = canonical_path(requested);
   // The workspace database (and its journal and backup copies) never leaves
   // through the asset protocol, whatever the scopes hold.

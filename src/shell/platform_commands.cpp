@@ -45,6 +45,8 @@ Result<std::filesystem::path> scoped_path(const std::string& path, std::optional
     if (*base_dir != kAppDataBaseDir) return make_error("unsupported base directory: " + std::to_string(*base_dir));
     target = scopes.app_data_dir() / target;
   }
+  // The system cuts a path at a NUL byte, so the path checked here and the one written would differ.
+  if (path.find('\0') != std::string::npos) return make_error("forbidden path: " + target.string());
   std::filesystem::path canonical = canonical_path(target);
   if (names_database(canonical, scopes.app_data_dir()) || !scopes.fs_allows(canonical)) {
     return make_error("forbidden path: " + target.string());
