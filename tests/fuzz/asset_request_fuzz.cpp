@@ -136,7 +136,8 @@ void check_scopes(const std::string& raw) {
   if (decoded.find('\0') != std::string::npos) return;  // no file name holds one; the open fails
   fs::path canonical = shell::canonical_path(s.scopes->app_data_dir() / decoded);
   fs::path uploads = shell::canonical_path(s.uploads);
-  if (s.scopes->asset_allows(canonical) && !under(canonical, uploads) &&
+  // The uploads folder itself matches too; a folder is never served (404).
+  if (s.scopes->asset_allows(canonical) && canonical != uploads && !under(canonical, uploads) &&
       canonical != shell::canonical_path(s.confirmed) && canonical != shell::canonical_path(s.data / "quorvel.db"))
     broken("the asset scope allows a path outside uploads", canonical.string());
   if (s.scopes->fs_allows(canonical) && !under(canonical, s.scopes->app_data_dir()) &&

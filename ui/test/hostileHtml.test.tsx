@@ -4,6 +4,7 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { CardTextView } from "../canvas/richText/CardTextView";
+import { splitSceneBlocks } from "../finalize/pagination/blocks";
 import { sanitizeHtml } from "../shared/sanitize";
 import { SummarySection } from "../write/SummarySection";
 import { makeEditor } from "../write/editor/editorTestKit";
@@ -35,12 +36,16 @@ const surfaces: Surface[] = [
     name: "scene summary",
     show: (html) => activeContent(render(<SummarySection summary={html} />).container),
   },
+  {
+    name: "print preview blocks",
+    show: (html) => splitSceneBlocks(html).flatMap((block) => activeContentOfHtml(block.html)),
+  },
   { name: "display markup", show: (html) => activeContentOfHtml(sanitizeHtml(html, "display")) },
   { name: "export markup", show: (html) => activeContentOfHtml(sanitizeHtml(html, "export")) },
 ];
 
 // Other engineers are building these; each joins the table once its renderer is on main.
-export const MISSING_SURFACES = ["print preview", "e-book preview", "DOCX file", "EPUB file", "restored backup"];
+export const MISSING_SURFACES = ["print preview pages", "e-book preview", "DOCX file", "EPUB file", "restored backup"];
 
 beforeAll(() => {
   Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
