@@ -1,13 +1,32 @@
 #include "db/pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <thread>
 
 namespace qt {
 namespace {
 
 constexpr std::size_t kStatementCacheSize = 100;
-constexpr int kBusyTimeoutMs = 5'000;
+constexpr auto kBusyTimeout = std::chrono::milliseconds(5'000);
+
+// Waits for another connection's lock for up to kBusyTimeout, as the engine's
+// own time-out does, but looks again every millisecond or two: the engine's
+// waits grow to 100 ms, and with several writers on one file a waiter that
+// looks that seldom can miss every free moment for the whole time-out.
+// The handler runs on the thread of the statement that waits; `count` is 0
+// on the first call of each wait.
+int wait_for_lock(void*, int count) {
+  thread_local std::chrono::steady_clock::time_point started;
+  thread_local std::minstd_rand jitter(std::random_device{}());
+  auto now = std::chrono::steady_clock::now();
+  if (count == 0) started = now;
+  if (now - started >= kBusyTimeout) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(500 + jitter() % 1'500));
+  return 1;
+}
 
 }  // namespace
 
@@ -147,7 +166,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
     return error;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_handler(db, wait_for_lock, nullptr);
   auto conn = std::unique_ptr<Connection>(new Connection(db));
   QT_TRY(conn->exec("PRAGMA foreign_keys = ON"));
   return conn;

@@ -7,6 +7,7 @@
 // QUORVEL_WRITER_COMMANDS (default 100) sets the commands per writer; the
 // long run (scripts/soak.sh) gives more.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -166,6 +167,22 @@ TEST_F(ConcurrentWriters, SixteenWritersOnOneFileLoseNothingAndNeverLock) {
       "concurrent writers: %d processes + %d threads x %d commands, %d calls in %.1f s (%.0f/s), "
       "%zu acknowledged writes checked, %zu lost, %zu failed, %zu lock errors\n",
       kProcesses, kThreads, per_writer, calls, seconds, calls / seconds, checked, lost, failures, locked);
+}
+
+// Waiting for a writer still ends: after the 5-second busy time-out the call fails with the
+// engine's text and writes nothing.
+TEST_F(ConcurrentWriters, AWriterHeldPastTheBusyTimeOutGetsTheLockedError) {
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "quorvel.db").c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto started = std::chrono::steady_clock::now();
+  std::string error = err("create_project", {{"title", "Blocked"}, {"genres", Json::array()}});
+  auto waited = std::chrono::steady_clock::now() - started;
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(error, "error returned from database: (code: 5) database is locked");
+  EXPECT_GE(waited, std::chrono::seconds(5));
+  EXPECT_EQ(rows("SELECT count(*) FROM projects"), "0");
 }
 
 }  // namespace
