@@ -35,7 +35,6 @@ export function activeContent(root: ParentNode): string[] {
       if (name === "srcdoc") findings.push(`${describe(element)} srcdoc`);
       if (ADDRESS_ATTRIBUTES.has(name) && !(tag === "img" && MEDIA_ADDRESS.has(name))) {
         // A browser drops ASCII white space and control characters before it reads the scheme.
-        // eslint-disable-next-line no-control-regex
         const address = value.replace(/[\u0000-\u0020]/g, "");
         if (address !== "" && /^[a-z][a-z0-9+.-]*:/i.test(address) && !SAFE_ADDRESS.test(address)) {
           findings.push(`${describe(element)} ${name}="${value.slice(0, 40)}"`);
