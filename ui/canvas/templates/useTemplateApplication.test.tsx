@@ -91,4 +91,13 @@ describe("the view's onApplyTemplate", { timeout: 30_000 }, () => {
       vi.useRealTimers();
     }
   });
+
+  it("refuses a second application while one runs, and takes the next once it has ended", async () => {
+    answering();
+    const hooks = mount();
+    await act(() => Promise.all([hooks().onApplyTemplate(storyCircle), hooks().onApplyTemplate(storyCircle)]));
+    expect(sent("create_frame")).toHaveLength(1);
+    await act(() => hooks().onApplyTemplate(storyCircle));
+    expect(sent("create_frame")).toHaveLength(2);
+  });
 });

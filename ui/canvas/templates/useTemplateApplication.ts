@@ -1,11 +1,11 @@
 // The canvas view's `onApplyTemplate`: the application steps run on the command module, with the
 // view's live cards, its stored connections, its save queue and its banner.
-import { useCallback, type MutableRefObject } from "react";
+import { useCallback, useRef, type MutableRefObject } from "react";
 import * as api from "../../api";
 import type { FullCanvasData } from "../../api/records";
 import { toPositionInputs, type CanvasNode } from "../model";
 import type { CanvasSaves } from "../useCanvasSaves";
-import { applyTemplate, type TemplateCommands } from "./applyTemplate";
+import { applyTemplate, type TemplateCommands, type TemplateView } from "./applyTemplate";
 import type { StoryTemplate } from "./storyTemplates";
 
 const COMMANDS: TemplateCommands = {
@@ -35,9 +35,14 @@ export interface TemplateApplicationParts {
 
 export function useTemplateApplication(parts: TemplateApplicationParts, commands: TemplateCommands = COMMANDS) {
   const { projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner } = parts;
+  // The panel forgets its pressed button when it closes; a second application started meanwhile
+  // would take the same origin and lay its cards over the first one's.
+  const running = useRef(false);
   return useCallback(
-    (template: StoryTemplate) =>
-      applyTemplate(template, commands, {
+    async (template: StoryTemplate) => {
+      if (running.current) return;
+      running.current = true;
+      const view: TemplateView = {
         projectId,
         livePositions: () => toPositionInputs(nodesRef.current),
         connections: () => dataRef.current.connections,
@@ -56,7 +61,13 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
         },
         replaceData: setData,
         showBanner,
-      }),
+      };
+      try {
+        await applyTemplate(template, commands, view);
+      } finally {
+        running.current = false;
+      }
+    },
     [projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner, commands],
   );
 }
