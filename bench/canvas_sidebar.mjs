@@ -14,6 +14,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { startApp } from "../tests/e2e/lib/app.mjs";
+import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
 
 const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
 const { By, until } = require("selenium-webdriver");
@@ -134,6 +135,7 @@ async function bareCreateMs(app, chapterId) {
 await filterBenchmark();
 
 const app = await startApp();
+await skipWelcomeTour(app);
 try {
   const made = await ok(app.invoke("create_project", { title: "Duplicates", genres: [] }));
   const book = await ok(app.invoke("create_book", { projectId: made.id, title: "Ebb", description: null, imageUrl: null }));
