@@ -1,4 +1,4 @@
-import { act, render } from "@testing-library/react";
+import { act, fireEvent, render } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../../test/recordingBridge";
 import { emptyData, note, position } from "../model/testData";
@@ -99,5 +99,21 @@ describe("the view's onApplyTemplate", { timeout: 30_000 }, () => {
     expect(sent("create_frame")).toHaveLength(1);
     await act(() => hooks().onApplyTemplate(storyCircle));
     expect(sent("create_frame")).toHaveLength(2);
+  });
+
+  it("drops the surface's waiting layout report, which holds none of the template's cards", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      answering();
+      const hooks = mount();
+      // Selecting a card starts the surface's 2,000 ms report.
+      fireEvent.click(document.querySelector("[data-note-id='n1']")!.closest(".react-flow__node")!);
+      await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+      await act(async () => void (await Promise.all([hooks().onApplyTemplate(storyCircle), vi.advanceTimersByTimeAsync(100)])));
+      await act(async () => void (await vi.advanceTimersByTimeAsync(3000)));
+      expect(sent("save_canvas_positions")).toHaveLength(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
