@@ -5,19 +5,27 @@ import { saveBlobToFile } from "../../api/saveFile";
 import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
-import { buildEpubCss, buildEpubEntries, pictureRequests, type PictureMap } from "./epubModel";
-import { rasterizeSvg, urlToDataUri } from "./images";
+import { buildEpubCss, buildEpubEntries, pictureRequests, writerSource, type PictureMap } from "./epubModel";
+import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
 import { sanitizeFileName, stripXmlInvalid } from "./text";
 
 export interface PictureTools {
   rasterize: (svg: string, width: number, height: number) => Promise<string>;
   inline: (address: string) => Promise<string>;
+  toPng: (address: string) => Promise<string>;
 }
 
-const BROWSER_TOOLS: PictureTools = { rasterize: rasterizeSvg, inline: urlToDataUri };
+const BROWSER_TOOLS: PictureTools = { rasterize: rasterizeSvg, inline: urlToDataUri, toPng: pictureAsPng };
 
 function imageElement(png: string, maxWidth: string): string {
-  return png.startsWith("data:image/png") ? `<img src="${png}" alt="" style="max-width:${maxWidth};height:auto" />` : "";
+  return png.startsWith("data:image/png") ? `<img src="${writerSource(png)}" alt="" style="max-width:${maxWidth};height:auto" />` : "";
+}
+
+/** An uploaded picture as a data address of a core type; anything else is not a picture here. */
+async function inlinePicture(address: string, tools: PictureTools): Promise<string> {
+  const inlined = await tools.inline(address);
+  if (!/^data:image\//i.test(inlined)) return inlined;
+  return isCorePicture(inlined) ? inlined : tools.toPng(inlined);
 }
 
 /** A catalogue separator as an img element, or "" when the id is unknown or drawing fails. */
@@ -38,7 +46,7 @@ export async function preparePictures(book: ExportData, layout: LayoutSettings, 
   const jobs: Promise<[string, string]>[] = [];
   if (requests.ornament) jobs.push(ornamentPng(requests.ornament, tools).then((html) => [`ornament:${requests.ornament}`, html]));
   if (requests.separator) jobs.push(separatorPng(requests.separator, tools).then((html) => [`separator:${requests.separator}`, html]));
-  for (const address of requests.addresses) jobs.push(tools.inline(address).then((inlined) => [address, inlined]));
+  for (const address of requests.addresses) jobs.push(inlinePicture(address, tools).then((inlined) => [address, inlined]));
   return new Map(await Promise.all(jobs));
 }
 

@@ -91,11 +91,18 @@ describe("buildEpubEntries", () => {
     [
       "the chapter's own picture below the title, a custom separator that could not be inlined",
       layoutWith({ chapterHeaderOrnament: "custom-image", chapterHeaderImagePosition: "below-title", chapterHeaderImageMaxHeight: 1.5, sectionSeparator: "custom-image", sectionSeparatorImageUrl: "asset://localhost/%2Fx%2Fsep.png", showChapterLabel: true }),
-      `<div class="chapter-header"><div class="chapter-label">Chapter</div><div class="chapter-title">One</div><div style="text-align:center;margin-top:16px"><img src="${PNG}" alt="" style="max-height:144px;max-width:80%" /></div></div>` +
+      `<div class="chapter-header"><div class="chapter-label">Chapter</div><div class="chapter-title">One</div><div style="text-align:center;margin-top:16px"><img src="${PNG}#picture.png" alt="" style="max-height:144px;max-width:80%" /></div></div>` +
         '<div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><div class="scene-separator"></div><p>Third</p>',
     ],
   ])("writes a chapter with %s", (_label, layout, content) => {
     expect(buildEpubEntries(scenes, { ...layout, ...NO_MATTER }, pictures, 2026)[0].content).toBe(content);
+  });
+
+  it("cuts a scene typed as plain text into paragraphs", () => {
+    const plain = book("B", [chapter("c", "One", 1, [scene("a", "First line\nstill first & more.\n\n  Second")])]);
+    expect(buildEpubEntries(plain, { ...PLAIN_LAYOUT, ...NO_MATTER }, new Map(), 2026)[0].content).toBe(
+      '<div class="chapter-header"><div class="chapter-title">One</div></div><p>First line\nstill first &amp; more.</p><p>Second</p>',
+    );
   });
 
   it("keeps nothing of a hostile text that could run script or reach the network", () => {

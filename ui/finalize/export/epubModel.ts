@@ -101,13 +101,29 @@ function parseFragment(html: string): HTMLElement {
   return new DOMParser().parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
 }
 
-/** Stored HTML through the export allow-list, the page break without its label. */
-export function safeStoredHtml(html: string): string {
+/**
+ * Stored HTML through the export allow-list, the page break without its label. With `paragraphs`,
+ * loose text (a scene typed as plain text) is cut at blank lines into paragraphs, as the print
+ * layout shows it, instead of running together.
+ */
+export function safeStoredHtml(html: string, paragraphs = false): string {
   const body = parseFragment(sanitizeHtml(stripXmlInvalid(html), "export"));
   for (const element of Array.from(body.querySelectorAll("div[data-page-break]"))) {
     element.replaceChildren();
     element.removeAttribute("data-page-break");
     element.setAttribute("class", "page-break-node");
+  }
+  if (paragraphs) {
+    for (const node of Array.from(body.childNodes)) {
+      if (node.nodeType !== Node.TEXT_NODE) continue;
+      const pieces = (node.textContent ?? "").split(/\n\s*\n/).map((piece) => piece.trim()).filter((piece) => piece !== "");
+      const replacement = pieces.map((piece) => {
+        const paragraph = body.ownerDocument.createElement("p");
+        paragraph.textContent = piece;
+        return paragraph;
+      });
+      node.replaceWith(...replacement);
+    }
   }
   return body.innerHTML;
 }
@@ -126,7 +142,19 @@ function outputFlagAllows(layout: LayoutSettings, id: MatterId): boolean {
 }
 
 const safeMatter = (text: string) => safeStoredHtml(matterHtml(text));
-const isDataPicture = (address: string | undefined): address is string => typeof address === "string" && /^data:image\//i.test(address);
+const CORE_PICTURE = /^data:image\/(png|jpeg|gif)[;,]/i;
+const isDataPicture = (address: string | undefined): address is string => typeof address === "string" && CORE_PICTURE.test(address);
+
+/**
+ * A data address as the writer's picture source. The writer names the picture's file and media type
+ * after the address's ending, which a data address lacks; the fragment gives it one and is not part
+ * of what is read.
+ */
+export function writerSource(address: string): string {
+  const type = CORE_PICTURE.exec(address)?.[1]?.toLowerCase();
+  if (!type) return address;
+  return `${address.replace(/#.*$/, "")}#picture.${type === "jpeg" ? "jpg" : type}`;
+}
 
 /** The picture for an address from the map, or undefined: nothing but a data address goes in. */
 function picture(pictures: PictureMap, address: string | null | undefined): string | undefined {
@@ -186,7 +214,7 @@ function ornamentBlock(layout: LayoutSettings, pictures: PictureMap, chapter: Ex
     const source = picture(pictures, chapter.image_url) ?? picture(pictures, layout.chapterHeaderOrnamentImageUrl);
     if (!source) return null;
     const maxHeight = Math.round(layout.chapterHeaderImageMaxHeight * 96);
-    return `<div style="text-align:center;${placement}:16px"><img src="${escapeHtml(source)}" alt="" style="max-height:${maxHeight}px;max-width:80%" /></div>`;
+    return `<div style="text-align:center;${placement}:16px"><img src="${escapeHtml(writerSource(source))}" alt="" style="max-height:${maxHeight}px;max-width:80%" /></div>`;
   }
   return null;
 }
@@ -196,7 +224,7 @@ function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
     const source = picture(pictures, layout.sectionSeparatorImageUrl);
     if (!source) return `<div class="scene-separator"></div>`;
     const maxHeight = Math.round(layout.sectionSeparatorHeight * 96);
-    return `<div class="scene-separator"><img src="${escapeHtml(source)}" alt="" style="max-width:60%;max-height:${maxHeight}px" /></div>`;
+    return `<div class="scene-separator"><img src="${escapeHtml(writerSource(source))}" alt="" style="max-width:60%;max-height:${maxHeight}px" /></div>`;
   }
   return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
 }
@@ -221,7 +249,7 @@ function chapterEntry(chapter: ExportData["chapters"][number], layout: LayoutSet
   chapter.scenes.forEach((scene, index) => {
     if (index > 0 && layout.sectionSeparator !== "none") parts.push(separatorBlock(layout, pictures));
     if (!scene.content) return;
-    let html = safeStoredHtml(scene.content);
+    let html = safeStoredHtml(scene.content, true);
     if (markFirst && !firstMarked && html.trim() !== "") {
       html = markFirstParagraph(html);
       firstMarked = true;

@@ -42,7 +42,7 @@ export function sizedSvg(svg: string, width: number, height: number): string {
 
 function loadImage(source: string, width: number, height: number): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
-    const image = new Image(width, height);
+    const image = width > 0 && height > 0 ? new Image(width, height) : new Image();
     const timer = setTimeout(() => reject(new Error("the drawing did not load in time")), RASTERIZE_TIMEOUT_MS);
     image.onload = () => {
       clearTimeout(timer);
@@ -76,5 +76,31 @@ export async function rasterizeSvg(svg: string, width = 300, height = 45): Promi
     return "";
   } finally {
     if (objectAddress !== null) URL.revokeObjectURL(objectAddress);
+  }
+}
+
+/** A picture in a type every e-book reader shows: PNG, JPEG and GIF as they are. */
+export function isCorePicture(address: string): boolean {
+  return /^data:image\/(?:png|jpeg|gif)[;,]/i.test(address);
+}
+
+/** Any other picture (WebP, SVG, BMP...) drawn again as PNG, or "" when it cannot be drawn. */
+export async function pictureAsPng(address: string): Promise<string> {
+  if (!/^data:image\//i.test(address)) return "";
+  try {
+    const image = await loadImage(address, 0, 0);
+    const width = image.naturalWidth;
+    const height = image.naturalHeight;
+    if (!width || !height) return "";
+    const canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext("2d");
+    if (!context) return "";
+    context.drawImage(image, 0, 0, width, height);
+    const png = canvas.toDataURL("image/png");
+    return png.startsWith("data:image/png") ? png : "";
+  } catch {
+    return "";
   }
 }
