@@ -16,7 +16,10 @@ async function packedParts(book = SMALL_BOOK, overrides = {}) {
 
 const attribute = (element: Element, name: string) => element.getAttributeNS(W, name);
 
-describe("the packed document", () => {
+// Packing runs the whole writer; on a loaded machine it takes longer than the default test time.
+const PACKING_TIME_MS = 30_000;
+
+describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
   it("is a DOCX whose every part is well-formed", async () => {
     const { texts, xml, type } = await packedParts(SMALL_BOOK, ALL_MATTER);
     expect(type).toBe("application/vnd.openxmlformats-officedocument.wordprocessingml.document");

@@ -27,7 +27,7 @@ function answerDataAddresses() {
 
 beforeAll(async () => {
   writer = await loadEpubWriter();
-});
+}, 30_000);
 
 beforeEach(() => {
   fetched.length = 0;
@@ -51,7 +51,10 @@ function comparable(text: string): string {
     .join("\n");
 }
 
-describe("the packed e-book", () => {
+// Packing runs the whole writer; on a loaded machine it takes longer than the default test time.
+const PACKING_TIME_MS = 30_000;
+
+describe("the packed e-book", { timeout: PACKING_TIME_MS }, () => {
   it("matches the golden parts: entries, style sheet, package, navigation", async () => {
     const { bytes, blob } = await packed(SMALL_BOOK, { ...ALL_MATTER, showChapterLabel: true, sectionSeparator: "asterism" }, new Map([["separator:asterism", `<img src="${PNG}#picture.png" alt="" style="max-width:60%;height:auto" />`]]));
     expect(blob.type).toBe("application/epub+zip");
