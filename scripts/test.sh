@@ -18,7 +18,8 @@ node scripts/check-native.mjs tidy
 
 npm run typecheck
 npm run lint
-bash scripts/install-deps.sh --test-tools
 npm test
+bash scripts/install-deps.sh --test-tools
+npm run test:readers
 
 bash tests/e2e/run.sh

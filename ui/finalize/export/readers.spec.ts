@@ -1,6 +1,6 @@
 // The exported files in the tools authors open them with: every fixture EPUB through epubcheck, every
 // fixture DOCX through LibreOffice (to PDF, read back with pdftotext) and pandoc. Each tool runs once
-// per fixture, in beforeAll; the cases below only read the results.
+// per fixture, in beforeAll; the cases below only read the results. Run by `npm run test:readers`.
 import { execFile } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
