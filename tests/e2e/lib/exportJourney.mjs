@@ -8,6 +8,7 @@ import { mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { By, until } from "selenium-webdriver";
+import { skipWelcomeTour } from "./tour.mjs";
 
 export const WAIT_MS = 30_000;
 export const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
@@ -58,6 +59,8 @@ const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.string
 /** Opens the project and its export dialog from the header. */
 export async function openExportDialog(app, projectId) {
   const { driver } = app;
+  // The Plan tab's welcome tour would cover the header.
+  await skipWelcomeTour(app);
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
   const button = await driver.wait(until.elementLocated(By.css('button[title="Export book"]')), WAIT_MS);
   await driver.wait(until.elementIsVisible(button), WAIT_MS);
