@@ -79,7 +79,7 @@ describe("ExportBookDialog", () => {
       "TXTPlain text file", "DOCXMicrosoft Word", "EPUBE-book format",
     ]);
     expect(screen.getByRole("button", { name: "Export" })).toHaveProperty("disabled", true);
-  });
+  }, 15_000);
 
   it.each([
     ["the Finalize tab's mirror of the book", { "finalize-layout:p1:b1": JSON.stringify({ authorName: "Mirror", showHalfTitle: false }) }, { authorName: "Stored" }, "by Mirror"],

@@ -69,10 +69,10 @@ export const HOSTILE_BOOK: ExportData = book(
     chapter("c1", "Trap <script>alert(1)</script> & <", 1, [
       scene(
         "s1",
-        '<p onclick="alert(1)">Click <a href="javascript:alert(2)">here</a> <img src="http://remote.example/x.png" onerror="alert(3)"></p>' +
+        '<p onclick="alert(1)">Click <a href="javascript:alert(2)">here</a> <IMG src="http://remote.example/x.png" onerror="alert(3)"></p>' +
           '<script>alert(4)</script><iframe src="http://remote.example/"></iframe><object data="x"></object>' +
           '<form action="http://remote.example/"><input name="q"></form>' +
-          '<p style="background:url(http://remote.example/bg.png);color:red">styled\u0007bell\uD800</p>' +
+          '<p style="BACKGROUND:url(http://remote.example/bg.png);color:red">styled\u0007bell\uD800</p>' +
           '<svg><script>alert(5)</script></svg><p><a href="https://fine.example/">fine link</a></p>',
         0,
       ),
@@ -82,9 +82,9 @@ export const HOSTILE_BOOK: ExportData = book(
 );
 
 export const HOSTILE_MATTER: Partial<LayoutSettings> = {
-  authorName: '<img src=x onerror="alert(7)">',
+  authorName: '<IMG src=x onerror="alert(7)">',
   showDedicationPage: true,
-  dedicationText: '<p>For <img src="http://remote.example/d.png" onerror="alert(8)">you</p><script>alert(9)</script>',
+  dedicationText: '<p>For <IMG src="http://remote.example/d.png" onerror="alert(8)">you</p><script>alert(9)</script>',
   showAboutAuthor: true,
   aboutAuthorText: '<div><iframe src="http://remote.example/"></iframe>About me</div>',
 };

@@ -118,7 +118,7 @@ describe("preparePictures", () => {
       return value;
     };
     const tools: PictureTools = {
-      rasterize: vi.fn((_svg: string, width: number, height: number) => slow(`${PNG}#${width}x${height}`)),
+      rasterize: vi.fn((_svg: string, width: number, height: number) => slow(width === 200 && height === 30 ? PNG : "")),
       inline: vi.fn((address: string) => slow(address === "asset://localhost/ok" ? PNG : address)),
       toPng: vi.fn(async () => ""),
     };

@@ -5,7 +5,8 @@ import { saveBlobToFile } from "../../api/saveFile";
 import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
-import { buildEpubCss, buildEpubEntries, pictureRequests, writerSource, type PictureMap } from "./epubModel";
+import { pictureSource } from "../../shared/pictureSource";
+import { buildEpubCss, buildEpubEntries, escapeHtml, pictureRequests, writerSource, type PictureMap } from "./epubModel";
 import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
 import { sanitizeFileName, stripXmlInvalid } from "./text";
 
@@ -18,7 +19,8 @@ export interface PictureTools {
 const BROWSER_TOOLS: PictureTools = { rasterize: rasterizeSvg, inline: urlToDataUri, toPng: pictureAsPng };
 
 function imageElement(png: string, maxWidth: string): string {
-  return png.startsWith("data:image/png") ? `<img src="${writerSource(png)}" alt="" style="max-width:${maxWidth};height:auto" />` : "";
+  const source = png.startsWith("data:image/png") && pictureSource(png) ? writerSource(png) : null;
+  return source ? `<img src="${escapeHtml(source)}" alt="" style="max-width:${maxWidth};height:auto" />` : "";
 }
 
 /** An uploaded picture as a data address of a core type; anything else is not a picture here. */

@@ -3,6 +3,7 @@
 // of data addresses prepared beforehand, and a picture without one is left out, so nothing in the
 // package can reach the network or run script. Pure but for the HTML parser and the sanitiser.
 import type { ExportData } from "../../api/records";
+import { pictureSource } from "../../shared/pictureSource";
 import { sanitizeHtml } from "../../shared/sanitize";
 import { getFontCSSForHtml, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
@@ -160,7 +161,7 @@ export function writerSource(address: string): string {
 function picture(pictures: PictureMap, address: string | null | undefined): string | undefined {
   if (!address) return undefined;
   const inlined = pictures.get(address) ?? address;
-  return isDataPicture(inlined) ? inlined : undefined;
+  return isDataPicture(inlined) && pictureSource(inlined) ? writerSource(inlined) : undefined;
 }
 
 function frontEntries(book: ExportData, layout: LayoutSettings, year: number): EpubEntry[] {
@@ -214,7 +215,7 @@ function ornamentBlock(layout: LayoutSettings, pictures: PictureMap, chapter: Ex
     const source = picture(pictures, chapter.image_url) ?? picture(pictures, layout.chapterHeaderOrnamentImageUrl);
     if (!source) return null;
     const maxHeight = Math.round(layout.chapterHeaderImageMaxHeight * 96);
-    return `<div style="text-align:center;${placement}:16px"><img src="${escapeHtml(writerSource(source))}" alt="" style="max-height:${maxHeight}px;max-width:80%" /></div>`;
+    return `<div style="text-align:center;${placement}:16px"><img src="${escapeHtml(source)}" alt="" style="max-height:${maxHeight}px;max-width:80%" /></div>`;
   }
   return null;
 }
@@ -224,7 +225,7 @@ function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
     const source = picture(pictures, layout.sectionSeparatorImageUrl);
     if (!source) return `<div class="scene-separator"></div>`;
     const maxHeight = Math.round(layout.sectionSeparatorHeight * 96);
-    return `<div class="scene-separator"><img src="${escapeHtml(writerSource(source))}" alt="" style="max-width:60%;max-height:${maxHeight}px" /></div>`;
+    return `<div class="scene-separator"><img src="${escapeHtml(source)}" alt="" style="max-width:60%;max-height:${maxHeight}px" /></div>`;
   }
   return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
 }

@@ -42,7 +42,11 @@ export function sizedSvg(svg: string, width: number, height: number): string {
 
 function loadImage(source: string, width: number, height: number): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
-    const image = width > 0 && height > 0 ? new Image(width, height) : new Image();
+    const image = document.createElement("img");
+    if (width > 0 && height > 0) {
+      image.width = width;
+      image.height = height;
+    }
     const timer = setTimeout(() => reject(new Error("the drawing did not load in time")), RASTERIZE_TIMEOUT_MS);
     image.onload = () => {
       clearTimeout(timer);
