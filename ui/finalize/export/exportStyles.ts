@@ -1,6 +1,7 @@
 // The export styles of the export dialog and how each resolves to a layout. Every layout read back
 // (local mirror, database, revision) passes the one normalise step of the layout module.
 import { DEFAULT_LAYOUT, mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
+import { layoutStorageKey, legacyLayoutStorageKey } from "../layoutStorage";
 
 export type ExportStyle = "plain" | "finalized" | "revision";
 export type ExportFormat = "txt" | "docx" | "epub";
@@ -60,7 +61,7 @@ export const PLAIN_LAYOUT: Readonly<LayoutSettings> = Object.freeze(
 
 /** The Finalize tab's local mirror of a book's layout, and the older per-project key it replaced. */
 export function layoutMirrorKeys(projectId: string, bookId: string): [string, string] {
-  return [`finalize-layout:${projectId}:${bookId}`, `finalize-layout:${projectId}`];
+  return [layoutStorageKey(projectId, bookId), legacyLayoutStorageKey(projectId)];
 }
 
 /**
