@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the app and the tests need, on
 # Debian 12. Installs only what is missing, so running it twice is harmless.
+# With --test-tools it installs instead the programs the export tests open
+# the exported files with (a test-only set, without recommended packages).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,12 @@ packages=(
   fonts-noto-color-emoji fonts-inter
   nodejs npm
 )
+
+# The readers of exported files: epubcheck (with a Java runtime), LibreOffice
+# Writer (DOCX to PDF), pdftotext and pandoc. About 130 MiB to download.
+if [ "${1:-}" = "--test-tools" ]; then
+  packages=(epubcheck default-jre-headless libreoffice-writer-nogui pandoc poppler-utils)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

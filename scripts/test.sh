@@ -2,7 +2,8 @@
 # Builds everything and runs every test: native (CTest; the fuzz targets for a
 # short fixed-seed run in their own sanitizer build; clang's thread-safety
 # analysis; clang-format and clang-tidy on the code changed since main),
-# interface (typecheck, the import-floor lint, Vitest) and end-to-end (the real window under Xvfb).
+# interface (typecheck, the import-floor lint, Vitest, the exported files in
+# the tools that read them) and end-to-end (the real window under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,5 +19,7 @@ node scripts/check-native.mjs tidy
 npm run typecheck
 npm run lint
 npm test
+bash scripts/install-deps.sh --test-tools
+npm run test:readers
 
 bash tests/e2e/run.sh

@@ -1,5 +1,5 @@
-// The interface's command module: one function per native command, the image upload, the unload
-// save and the placeholders of features the application does not offer.
+// The interface's command module: one function per native command, the image upload, the export
+// file save, the unload save and the placeholders of features the application does not offer.
 import * as bible from "./bible";
 import * as canvas from "./canvas";
 import * as layout from "./layout";
@@ -8,6 +8,7 @@ import * as pendingSave from "./pendingSave";
 import * as perspectives from "./perspectives";
 import * as projects from "./projects";
 import * as revisions from "./revisions";
+import * as saveFile from "./saveFile";
 import * as scenes from "./scenes";
 import * as stats from "./stats";
 import * as unavailable from "./unavailable";
@@ -21,6 +22,7 @@ export * from "./pendingSave";
 export * from "./perspectives";
 export * from "./projects";
 export * from "./revisions";
+export * from "./saveFile";
 export * from "./scenes";
 export * from "./stats";
 export * from "./unavailable";
@@ -46,6 +48,7 @@ export const api = Object.freeze({
   ...layout,
   ...stats,
   ...upload,
+  ...saveFile,
   ...pendingSave,
   ...unavailableFunctions,
 });

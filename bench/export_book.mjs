@@ -1,0 +1,163 @@
+// Interface benchmark of the DOCX and EPUB exports in the real window: a book of 150,000 words, from
+// the press of "Export" to the moment the save dialog is asked for (the file's bytes are ready),
+// against pandoc making a DOCX and an EPUB of the same book's HTML, in the same run, as ratios.
+//
+//   (cd tests/e2e && npm ci)    # once, for the WebDriver client
+//   xvfb-run -a node bench/export_book.mjs
+//
+// The page records the time of the press (a listener on the button, ahead of the dialog's own) and
+// of the save-dialog call (the bridge's message handler, wrapped); the dialog is then cancelled with
+// a key press, so nothing is written. Rounds interleave the four measurements after one warm-up
+// round (the first export fetches its writer); each figure is the median of its rounds.
+//
+// The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests. Needs
+// xdotool and pandoc.
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { startApp } from "../tests/e2e/lib/app.mjs";
+
+const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
+
+const CHAPTERS = 30;
+const SCENES_PER_CHAPTER = 5;
+const WORDS_PER_SCENE = 1000;
+const ROUNDS = 5;
+const WAIT_MS = 120_000;
+
+const VOCABULARY = (
+  "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that " +
+  "with for on as his her they at by from but not this had were which be have one all their there " +
+  "window morning water light shadow door quiet voice letter answer river garden silver iron winter"
+).split(" ");
+
+let seed = 7;
+const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+
+/** Paragraphs of 120 to 320 words, some with emphasis, as a scene of prose is. */
+function sceneHtml(words) {
+  const paragraphs = [];
+  for (let written = 0; written < words; ) {
+    const length = Math.min(120 + (next() % 200), words - written);
+    const parts = [];
+    for (let i = 0; i < length; i += 1) {
+      let word = VOCABULARY[next() % VOCABULARY.length];
+      if (i === 0 || parts[i - 1].endsWith(".")) word = word[0].toUpperCase() + word.slice(1);
+      if (next() % 40 === 0) word = `<em>${word}</em>`;
+      if (i === length - 1 || next() % 14 === 0) word += ".";
+      parts.push(word);
+    }
+    paragraphs.push(`<p>${parts.join(" ")}</p>`);
+    written += length;
+  }
+  return paragraphs.join("");
+}
+
+async function ok(reply) {
+  const answer = await reply;
+  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
+  return answer.ok;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+async function makeBook(app) {
+  const project = await ok(app.invoke("create_project", { title: "Benchmark", genres: [] }));
+  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Long Book", description: null, imageUrl: null }));
+  const html = [];
+  for (let c = 0; c < CHAPTERS; c += 1) {
+    const title = `Chapter ${c + 1}`;
+    const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title, summary: null, imageUrl: null }));
+    html.push(`<h1>${title}</h1>`);
+    for (let s = 0; s < SCENES_PER_CHAPTER; s += 1) {
+      const content = sceneHtml(WORDS_PER_SCENE);
+      html.push(content);
+      await ok(app.invoke("create_scene", { chapterId: chapter.id, title: `Scene ${s + 1}`, content, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }));
+    }
+  }
+  return { projectId: project.id, html: `<!doctype html><html><head><title>Long Book</title></head><body>${html.join("\n")}</body></html>` };
+}
+
+const INSTRUMENT = `
+  if (!window.__exportTimes) {
+    window.__exportTimes = [];
+    const handler = window.webkit.messageHandlers.quorvel;
+    const post = handler.postMessage.bind(handler);
+    handler.postMessage = (message) => {
+      if (typeof message === "string" && message.includes('"plugin:dialog|save"')) window.__exportTimes.push(["save", performance.now()]);
+      return post(message);
+    };
+    document.addEventListener("click", (event) => {
+      const button = event.target.closest && event.target.closest("button");
+      if (button && button.textContent.trim() === "Export") window.__exportTimes.push(["press", performance.now()]);
+    }, true);
+  }`;
+
+function cancelSaveDialog() {
+  const found = spawnSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Save File$"], { encoding: "utf8", timeout: WAIT_MS });
+  const window = found.stdout.trim().split("\n").filter(Boolean)[0];
+  if (!window) throw new Error("the save dialog did not open");
+  spawnSync("xdotool", ["windowfocus", "--sync", window], { timeout: 10_000 });
+  spawnSync("xdotool", ["key", "--clearmodifiers", "Escape"]);
+}
+
+async function appExport(driver, format) {
+  await driver.executeScript("window.__exportTimes.length = 0;");
+  await driver.findElement(By.xpath(`//button[@role="radio"][span[normalize-space()=${JSON.stringify(format)}]]`)).click();
+  await driver.findElement(By.xpath('//button[normalize-space()="Export"]')).click();
+  cancelSaveDialog();
+  await driver.wait(until.elementLocated(By.xpath('//button[normalize-space()="Export" and not(@disabled)]')), WAIT_MS);
+  const times = Object.fromEntries(await driver.executeScript("return window.__exportTimes;"));
+  if (times.press === undefined || times.save === undefined) throw new Error(`export times missing: ${JSON.stringify(times)}`);
+  return times.save - times.press;
+}
+
+function pandocRun(input, format, output) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync("pandoc", ["-f", "html", "-t", format, "-o", output, input], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(run.stderr);
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+const app = await startApp();
+const folder = mkdtempSync(path.join(tmpdir(), "quorvel-export-bench-"));
+try {
+  const { projectId, html } = await makeBook(app);
+  const input = path.join(folder, "book.html");
+  writeFileSync(input, html);
+  const { driver } = app;
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
+  const exportButton = await driver.wait(until.elementLocated(By.css('button[title="Export book"]')), WAIT_MS);
+  await exportButton.click();
+  await driver.wait(until.elementLocated(By.xpath('//h2[normalize-space()="Export Book"]')), WAIT_MS);
+  await driver.executeScript(INSTRUMENT);
+  await driver.findElement(By.xpath('//button[@role="radio"][span[normalize-space()="Finalized"]]')).click();
+
+  const figures = { docx: [], epub: [], pandocDocx: [], pandocEpub: [] };
+  for (let round = 0; round <= ROUNDS; round += 1) {
+    const docx = await appExport(driver, "DOCX");
+    const pandocDocx = pandocRun(input, "docx", path.join(folder, "book.docx"));
+    const epub = await appExport(driver, "EPUB");
+    const pandocEpub = pandocRun(input, "epub", path.join(folder, "book.epub"));
+    if (round === 0) continue;
+    figures.docx.push(docx);
+    figures.pandocDocx.push(pandocDocx);
+    figures.epub.push(epub);
+    figures.pandocEpub.push(pandocEpub);
+  }
+  const words = CHAPTERS * SCENES_PER_CHAPTER * WORDS_PER_SCENE;
+  for (const [format, ours, theirs] of [["DOCX", figures.docx, figures.pandocDocx], ["EPUB", figures.epub, figures.pandocEpub]]) {
+    const mine = median(ours);
+    const baseline = median(theirs);
+    console.log(`${format} of ${words} words: export ${mine.toFixed(0)} ms, pandoc ${baseline.toFixed(0)} ms, ratio ${(mine / baseline).toFixed(2)} (medians of ${ROUNDS} interleaved rounds)`);
+  }
+} finally {
+  await app.quit();
+  rmSync(folder, { recursive: true, force: true });
+}

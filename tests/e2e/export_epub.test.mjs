@@ -1,0 +1,33 @@
+// EPUB export in the real window, with the catalogue drawings rasterised by the page itself: the
+// package passes epubcheck with no error and no warning.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import { after, test } from "node:test";
+import { startApp } from "./lib/app.mjs";
+import { choose, exportTo, freshFolder, hasXdotool, makeBook, mirrorLayout, openExportDialog, successLine, waitForFile } from "./lib/exportJourney.mjs";
+
+const started = [];
+after(async () => {
+  for (const app of started) await app.quit().catch(() => undefined);
+});
+
+test("a Finalized EPUB export with drawn ornaments passes epubcheck", { skip: !hasXdotool && "needs xdotool" }, async () => {
+  const app = await startApp();
+  started.push(app);
+  const { projectId, bookId } = await makeBook(app);
+  const target = path.join(await freshFolder(), "Salt Road.epub");
+  await mirrorLayout(app, projectId, bookId, { chapterHeaderOrnament: "flourish-underline", sectionSeparator: "three-dots", authorName: "Mara Quill" });
+
+  await openExportDialog(app, projectId);
+  await choose(app, "Finalized", "EPUB");
+  await exportTo(app, target);
+  assert.equal(await successLine(app), "Exported as EPUB successfully!");
+  assert.ok(await waitForFile(target));
+
+  // Entry names stand uncompressed in the archive: the drawings arrived as PNG pictures.
+  assert.match((await readFile(target)).toString("latin1"), /OEBPS\/images\/[\w-]+\.png/);
+  const check = spawnSync("java", ["-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-jar", "/usr/share/java/epubcheck.jar", target], { encoding: "utf8" });
+  assert.match(`${check.stdout}${check.stderr}`, /Messages: 0 fatals \/ 0 errors \/ 0 warnings/, `${check.stdout}${check.stderr}`);
+});

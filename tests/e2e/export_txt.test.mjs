@@ -1,0 +1,54 @@
+// Plain-text export in the real window: the file exactly as the exporter builds it (chapters headed
+// with their stored sequence, which counts from 0), a cancelled save dialog that writes nothing, and
+// a Finalized export that carries the layout just changed.
+import assert from "node:assert/strict";
+import { readdir, readFile } from "node:fs/promises";
+import path from "node:path";
+import { after, test } from "node:test";
+import { startApp } from "./lib/app.mjs";
+import { choose, exportTo, freshFolder, hasXdotool, makeBook, mirrorLayout, openExportDialog, statusLines, successLine, waitForFile } from "./lib/exportJourney.mjs";
+
+const RULE = "-".repeat(40);
+const started = [];
+after(async () => {
+  for (const app of started) await app.quit().catch(() => undefined);
+});
+
+test("a Plain TXT export writes the book's text where the author typed the path", { skip: !hasXdotool && "needs xdotool" }, async () => {
+  const app = await startApp();
+  started.push(app);
+  const { projectId } = await makeBook(app);
+  const folder = await freshFolder();
+  const target = path.join(folder, "Salt Road.txt");
+
+  await openExportDialog(app, projectId);
+  await choose(app, "Plain", "TXT");
+  await exportTo(app, target);
+  assert.equal(await successLine(app), "Exported as TXT successfully!");
+  assert.ok(await waitForFile(target));
+  assert.equal(
+    await readFile(target, "utf8"),
+    `SALT ROAD\n=========\n\n\n\nChapter 0: Harbour\n${RULE}\n\nThe tide came in at dusk.\nGulls cried over the quay.\n\nNight fell and the lamps were lit.\n\n\nChapter 1: Inland\n${RULE}\n\nThe road climbed into the hills.\n`,
+  );
+});
+
+test("a cancelled save dialog writes nothing and shows no line; Finalized carries the designer's change", { skip: !hasXdotool && "needs xdotool" }, async () => {
+  const app = await startApp();
+  started.push(app);
+  const { projectId, bookId } = await makeBook(app);
+  const folder = await freshFolder();
+
+  await openExportDialog(app, projectId);
+  await choose(app, "Plain", "TXT");
+  await exportTo(app, null);
+  assert.deepEqual(await statusLines(app), []);
+  assert.deepEqual(await readdir(folder), []);
+
+  await mirrorLayout(app, projectId, bookId, { authorName: "Mara Quill", showHalfTitle: false, showCopyrightPage: false, showTableOfContents: false });
+  await choose(app, "Finalized", "TXT");
+  const target = path.join(folder, "finalized.txt");
+  await exportTo(app, target);
+  assert.equal(await successLine(app), "Exported as TXT successfully!");
+  assert.ok(await waitForFile(target));
+  assert.match(await readFile(target, "utf8"), /^SALT ROAD\n=========\n\nby Mara Quill\n/);
+});

@@ -1,0 +1,132 @@
+// The export journey in the real window: a project with a small book, "Export book" from the
+// header, a style and a format chosen, "Export" pressed, and the native save dialog answered by
+// typing a path into its name field, as the author would.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { mkdtemp } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { By, until } from "selenium-webdriver";
+import { skipWelcomeTour } from "./tour.mjs";
+
+export const WAIT_MS = 30_000;
+export const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
+
+export const SCENES = [
+  ["Harbour", "<p>The tide came in at dusk.</p><p>Gulls <strong>cried</strong> over the quay.</p>"],
+  ["Harbour", "<p>Night fell and the lamps were lit.</p>"],
+  ["Inland", "<p>The road climbed into the hills.</p>"],
+];
+
+async function ok(reply) {
+  const answer = await reply;
+  assert.ok("ok" in answer, JSON.stringify(answer));
+  return answer.ok;
+}
+
+/** A project holding one book "Salt Road" with two chapters and three scenes. */
+export async function makeBook(app) {
+  const project = await ok(app.invoke("create_project", { title: "Export Journey", genres: [] }));
+  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Salt Road", description: null, imageUrl: null }));
+  const chapters = new Map();
+  for (const [title, content] of SCENES) {
+    if (!chapters.has(title)) {
+      chapters.set(title, await ok(app.invoke("create_chapter", { bookId: book.id, title, summary: null, imageUrl: null })));
+    }
+    await ok(
+      app.invoke("create_scene", {
+        chapterId: chapters.get(title).id,
+        title: "Scene",
+        content,
+        mood: null,
+        timeOfDay: null,
+        status: null,
+        povCharacterId: null,
+        imageUrl: null,
+      }),
+    );
+  }
+  return { projectId: project.id, bookId: book.id };
+}
+
+export async function freshFolder() {
+  return mkdtemp(path.join(tmpdir(), "quorvel-export-e2e-"));
+}
+
+const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
+
+/** Opens the project and its export dialog from the header. */
+export async function openExportDialog(app, projectId) {
+  const { driver } = app;
+  // The Plan tab's welcome tour would cover the header.
+  await skipWelcomeTour(app);
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
+  const button = await driver.wait(until.elementLocated(By.css('button[title="Export book"]')), WAIT_MS);
+  await driver.wait(until.elementIsVisible(button), WAIT_MS);
+  await button.click();
+  await driver.wait(until.elementLocated(byText("h2", "Export Book")), WAIT_MS);
+}
+
+/** Chooses a style ("Plain", "Finalized", "From Revision") and a format ("TXT", "DOCX", "EPUB"). */
+export async function choose(app, style, format) {
+  const { driver } = app;
+  for (const label of [style, format]) {
+    await driver.findElement(By.xpath(`//button[@role="radio"][span[normalize-space()=${JSON.stringify(label)}]]`)).click();
+  }
+}
+
+function saveDialogWindow() {
+  const found = spawnSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Save File$"], { encoding: "utf8", timeout: WAIT_MS });
+  const window = found.stdout.trim().split("\n").filter(Boolean)[0];
+  assert.ok(window, `the save dialog did not open: ${found.stderr}`);
+  spawnSync("xdotool", ["windowfocus", "--sync", window], { timeout: 10_000 });
+  return window;
+}
+
+/** Presses "Export" and answers the save dialog with `target`, or cancels it when `target` is null. */
+export async function exportTo(app, target) {
+  const { driver } = app;
+  await driver.findElement(byText("button", "Export")).click();
+  saveDialogWindow();
+  if (target === null) {
+    spawnSync("xdotool", ["key", "--clearmodifiers", "Escape"]);
+  } else {
+    // The name field has the suggested name selected; an absolute path in it names the folder too.
+    spawnSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
+    spawnSync("xdotool", ["type", "--clearmodifiers", "--delay", "15", target]);
+    spawnSync("xdotool", ["key", "--clearmodifiers", "Return"]);
+  }
+  await driver.wait(async () => (await driver.findElements(byText("button", "Export"))).length > 0, WAIT_MS);
+}
+
+/** The success line, waiting for it. */
+export async function successLine(app) {
+  const line = await app.driver.wait(until.elementLocated(By.css('[role="status"]')), WAIT_MS);
+  return line.getText();
+}
+
+export async function statusLines(app) {
+  const lines = await app.driver.findElements(By.css('[role="status"], [role="alert"]'));
+  return Promise.all(lines.map((line) => line.getText()));
+}
+
+export function waitForFile(file, milliseconds = WAIT_MS) {
+  const deadline = Date.now() + milliseconds;
+  return new Promise((resolve) => {
+    const poll = () => {
+      if (existsSync(file) || Date.now() > deadline) resolve(existsSync(file));
+      else setTimeout(poll, 100);
+    };
+    poll();
+  });
+}
+
+/** What the Finalize tab's designer keeps on this machine, as it writes it after a change. */
+export async function mirrorLayout(app, projectId, bookId, layout) {
+  await app.driver.executeScript(
+    "localStorage.setItem(arguments[0], arguments[1]);",
+    `finalize-layout:${projectId}:${bookId}`,
+    JSON.stringify(layout),
+  );
+}

@@ -1,0 +1,86 @@
+// The DOCX export: the plan of docxModel handed to the DOCX writer, packed and saved. The writer is
+// loaded on the first DOCX export.
+import type { ExportData } from "../../api/records";
+import { saveBlobToFile } from "../../api/saveFile";
+import { loadDocx, type DocxLibrary } from "../exportLibraries";
+import type { LayoutSettings } from "../layout";
+import { buildDocxPlan, type DocxPlan, type ParagraphBlock, type RunBlock, type SectionBlock } from "./docxModel";
+import { sanitizeFileName } from "./text";
+
+const DOCX_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+
+function toRun(docx: DocxLibrary, run: RunBlock) {
+  return new docx.TextRun({
+    ...(run.pageNumber ? { children: [docx.PageNumber.CURRENT] } : { text: run.text }),
+    font: run.font,
+    size: run.size,
+    bold: run.bold,
+    italics: run.italics,
+    underline: run.underline ? { type: docx.UnderlineType.SINGLE } : undefined,
+    strike: run.strike,
+    allCaps: run.allCaps,
+    color: run.color,
+    break: run.breakBefore ? 1 : undefined,
+  });
+}
+
+const ALIGNMENTS = { left: "left", center: "center", right: "right", justified: "both" } as const;
+const HEADINGS = { 1: "Heading1", 2: "Heading2", 3: "Heading3" } as const;
+
+function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
+  if (paragraph.pageBreak) return new docx.Paragraph({ children: [new docx.PageBreak()] });
+  const spacing =
+    paragraph.before !== undefined || paragraph.after !== undefined || paragraph.line !== undefined
+      ? { before: paragraph.before, after: paragraph.after, line: paragraph.line }
+      : undefined;
+  return new docx.Paragraph({
+    children: paragraph.runs.map((run) => toRun(docx, run)),
+    alignment: paragraph.alignment ? ALIGNMENTS[paragraph.alignment] : undefined,
+    spacing,
+    indent: paragraph.indentLeft !== undefined ? { left: paragraph.indentLeft } : undefined,
+    heading: paragraph.heading ? HEADINGS[paragraph.heading] : undefined,
+  });
+}
+
+function toSection(docx: DocxLibrary, plan: DocxPlan, section: SectionBlock) {
+  const { page } = plan;
+  const part = (paragraphs: ParagraphBlock[]) => ({ children: paragraphs.map((paragraph) => toParagraph(docx, paragraph)) });
+  return {
+    properties: {
+      ...(section.start ? { type: section.start === "oddPage" ? docx.SectionType.ODD_PAGE : docx.SectionType.NEXT_PAGE } : {}),
+      page: {
+        size: { width: page.width, height: page.height, orientation: docx.PageOrientation.PORTRAIT },
+        margin: { top: page.top, bottom: page.bottom, left: page.inside, right: page.outside, gutter: 0 },
+      },
+    },
+    headers: section.header ? { default: new docx.Header(part(section.header)) } : undefined,
+    footers: section.footer ? { default: new docx.Footer(part(section.footer)) } : undefined,
+    children: section.paragraphs.map((paragraph) => toParagraph(docx, paragraph)),
+  };
+}
+
+// The writer offers no switch for mirrored margins; its settings part takes the element right after
+// w:displayBackgroundShape, where the schema's order puts it.
+function mirrorMargins(docx: DocxLibrary, document: InstanceType<DocxLibrary["Document"]>): void {
+  const root = (document.Settings as unknown as { root?: unknown[] }).root;
+  if (!Array.isArray(root)) throw new Error("The document's settings could not be extended");
+  const named = (entry: unknown) => (entry as { rootKey?: string } | null)?.rootKey;
+  const anchor = root.findIndex((entry) => named(entry) === "w:displayBackgroundShape");
+  root.splice(anchor < 0 ? root.length : anchor + 1, 0, new docx.OnOffElement("w:mirrorMargins", true));
+}
+
+/** The packed document's bytes. */
+export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<Blob> {
+  const sections = plan.sections.length > 0 ? plan.sections : [{ kind: "chapter" as const, paragraphs: [] }];
+  const document = new docx.Document({ sections: sections.map((section) => toSection(docx, plan, section)) });
+  mirrorMargins(docx, document);
+  const bytes = await docx.Packer.toBlob(document);
+  return bytes.type === DOCX_TYPE ? bytes : new Blob([bytes], { type: DOCX_TYPE });
+}
+
+/** Builds the document and saves it as "{title}.docx"; resolves with whether a file was written. */
+export async function exportDocx(book: ExportData, layout: LayoutSettings): Promise<boolean> {
+  const docx = await loadDocx();
+  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear()));
+  return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.docx`);
+}

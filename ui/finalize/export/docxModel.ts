@@ -1,0 +1,407 @@
+// The DOCX export as plain blocks, before the writer turns them into its objects: sections with
+// page geometry, start type, header and footer, each holding paragraphs of runs. Lengths are twips
+// (1440 an inch), sizes half-points. Pure but for the HTML parser.
+import type { ExportData } from "../../api/records";
+import type { LayoutSettings } from "../layout";
+import {
+  BACK_MATTER,
+  DEDICATION,
+  EPIGRAPH,
+  FOREWORD_MATTER,
+  customCopyright,
+  defaultCopyrightLines,
+  presentMatterText,
+  trimmedText,
+} from "./matter";
+import { htmlToText, stripXmlInvalid } from "./text";
+
+export type Alignment = "left" | "center" | "right" | "justified";
+
+export interface RunBlock {
+  text: string;
+  font: string;
+  /** Half-points. */
+  size: number;
+  bold?: boolean;
+  italics?: boolean;
+  underline?: boolean;
+  strike?: boolean;
+  allCaps?: boolean;
+  color?: string;
+  /** A line break before the text. */
+  breakBefore?: boolean;
+  /** The current page number field instead of text. */
+  pageNumber?: boolean;
+}
+
+export interface ParagraphBlock {
+  runs: RunBlock[];
+  alignment?: Alignment;
+  before?: number;
+  after?: number;
+  /** 240ths of a line. */
+  line?: number;
+  indentLeft?: number;
+  heading?: 1 | 2 | 3;
+  /** A paragraph holding only a page break. */
+  pageBreak?: boolean;
+}
+
+export interface PageGeometry {
+  width: number;
+  height: number;
+  top: number;
+  bottom: number;
+  inside: number;
+  outside: number;
+}
+
+export interface SectionBlock {
+  kind: "front" | "chapter" | "back";
+  start?: "nextPage" | "oddPage";
+  /** Undefined: the section has none of its own; an empty list: an explicitly empty one. */
+  header?: ParagraphBlock[];
+  footer?: ParagraphBlock[];
+  paragraphs: ParagraphBlock[];
+}
+
+export interface DocxPlan {
+  page: PageGeometry;
+  sections: SectionBlock[];
+}
+
+const twips = (inches: number) => Math.round(inches * 1440);
+const halfPoints = (points: number) => Math.max(1, Math.round(points * 2));
+const PAGE_BREAK: ParagraphBlock = Object.freeze({ runs: [], pageBreak: true }) as ParagraphBlock;
+
+const BLOCK_TAGS = new Set(["P", "DIV", "H1", "H2", "H3", "H4", "H5", "H6", "LI", "BLOCKQUOTE"]);
+const BOLD_TAGS = new Set(["STRONG", "B"]);
+const ITALIC_TAGS = new Set(["EM", "I"]);
+const STRIKE_TAGS = new Set(["S", "DEL", "STRIKE"]);
+// Elements whose content is never text of the book.
+const SKIPPED_TAGS = new Set(["SCRIPT", "STYLE", "TEMPLATE", "NOSCRIPT", "IFRAME", "OBJECT", "SVG", "MATH"]);
+
+/** The text of a scene separator in the document. */
+export function separatorGlyph(id: string): string {
+  switch (id) {
+    case "asterism":
+      return "\u2042";
+    case "three-dots":
+      return "\u2022 \u2022 \u2022";
+    case "simple-line":
+    case "double-line":
+      return "\u2014\u2014\u2014";
+    case "diamond":
+      return "\u25C7";
+    case "star":
+      return "\u2605";
+    case "flourish":
+    case "floral":
+    case "wave":
+    case "chevron":
+      return "~";
+    default:
+      return "* * *";
+  }
+}
+
+interface Formatting {
+  bold: boolean;
+  italics: boolean;
+  underline: boolean;
+  strike: boolean;
+}
+
+function isPageBreakElement(element: Element): boolean {
+  return element.tagName === "DIV" && element.hasAttribute("data-page-break");
+}
+
+/** One run's text: no characters the document may not hold, line feeds as the spaces HTML shows. */
+function runText(text: string): string {
+  return stripXmlInvalid(text).replace(/[\r\n\t]+/g, " ");
+}
+
+/**
+ * The paragraphs of one scene: each top-level element a group of paragraphs (nested blocks start a
+ * new one, line breaks a new line), loose text cut at blank lines. A paragraph without text is left
+ * out; the editor's page break becomes a page-break paragraph.
+ */
+export function htmlToDocxParagraphs(html: string, font: string, size: number, lineHeight: number, textAlign: string): ParagraphBlock[] {
+  const body = new DOMParser().parseFromString(`<!doctype html><body><div>${html}</div></body>`, "text/html").body;
+  const root = body.firstElementChild ?? body;
+  const size2 = Math.max(1, Math.round(size));
+  const shared = {
+    alignment: (textAlign === "justify" ? "justified" : "left") as Alignment,
+    after: Math.round(size2 * 5),
+    line: Math.round(lineHeight * 240),
+  };
+  const out: ParagraphBlock[] = [];
+  const hasText = (paragraph: ParagraphBlock) => paragraph.runs.some((run) => run.text.trim() !== "");
+
+  for (const node of Array.from(root.childNodes)) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      for (const piece of (node.textContent ?? "").split(/\n\s*\n/)) {
+        const text = runText(piece.trim()).replace(/\s+/g, " ");
+        if (text !== "") out.push({ ...shared, runs: [{ text, font, size: size2 }] });
+      }
+      continue;
+    }
+    if (node.nodeType !== Node.ELEMENT_NODE) continue;
+    const top = node as Element;
+    if (SKIPPED_TAGS.has(top.tagName)) continue;
+    if (isPageBreakElement(top)) {
+      out.push({ ...PAGE_BREAK });
+      continue;
+    }
+    const properties: Omit<ParagraphBlock, "runs"> = { ...shared };
+    const level = { H1: 1, H2: 2, H3: 3 }[top.tagName] as 1 | 2 | 3 | undefined;
+    if (level) properties.heading = level;
+    if (top.tagName === "BLOCKQUOTE") properties.indentLeft = 720;
+
+    let current: ParagraphBlock = { ...properties, runs: [] };
+    let pendingBreak = false;
+    const flush = () => {
+      if (hasText(current)) out.push(current);
+      current = { ...properties, runs: [] };
+      pendingBreak = false;
+    };
+    const walk = (element: Element, formatting: Formatting) => {
+      for (const child of Array.from(element.childNodes)) {
+        if (child.nodeType === Node.TEXT_NODE) {
+          const text = runText(child.textContent ?? "");
+          if (text === "") continue;
+          const run: RunBlock = { text, font, size: size2 };
+          if (formatting.bold) run.bold = true;
+          if (formatting.italics) run.italics = true;
+          if (formatting.underline) run.underline = true;
+          if (formatting.strike) run.strike = true;
+          if (pendingBreak) run.breakBefore = true;
+          pendingBreak = false;
+          current.runs.push(run);
+          continue;
+        }
+        if (child.nodeType !== Node.ELEMENT_NODE) continue;
+        const inner = child as Element;
+        const tag = inner.tagName;
+        if (SKIPPED_TAGS.has(tag) || isPageBreakElement(inner)) continue;
+        if (tag === "BR") {
+          if (current.runs.length > 0) pendingBreak = true;
+          continue;
+        }
+        const next: Formatting = {
+          bold: formatting.bold || BOLD_TAGS.has(tag),
+          italics: formatting.italics || ITALIC_TAGS.has(tag),
+          underline: formatting.underline || tag === "U",
+          strike: formatting.strike || STRIKE_TAGS.has(tag),
+        };
+        if (BLOCK_TAGS.has(tag)) {
+          flush();
+          walk(inner, next);
+          flush();
+        } else {
+          walk(inner, next);
+        }
+      }
+    };
+    walk(top, {
+      bold: BOLD_TAGS.has(top.tagName),
+      italics: ITALIC_TAGS.has(top.tagName),
+      underline: top.tagName === "U",
+      strike: STRIKE_TAGS.has(top.tagName),
+    });
+    flush();
+  }
+  return out;
+}
+
+/** Line by line, each line its own run after a line break: a matter text keeps its lines in one paragraph. */
+function linesAsRuns(text: string, run: Omit<RunBlock, "text">): RunBlock[] {
+  return text.split("\n").map((line, index) => ({ ...run, text: runText(line), ...(index > 0 ? { breakBefore: true } : {}) }));
+}
+
+function matterLines(text: string): string[] {
+  return htmlToText(text).split("\n");
+}
+
+function headingParagraph(text: string, layout: LayoutSettings, before: number | undefined = 2880): ParagraphBlock {
+  return {
+    alignment: "center",
+    ...(before === undefined ? {} : { before }),
+    after: 480,
+    runs: [{ text: runText(text), bold: true, font: layout.chapterHeaderFontFamily, size: halfPoints(layout.chapterHeaderFontSize) }],
+  };
+}
+
+function bodyLineParagraphs(text: string, layout: LayoutSettings): ParagraphBlock[] {
+  const size = halfPoints(layout.fontSize);
+  return matterLines(text).map((line) => ({ after: 120, runs: [{ text: runText(line), font: layout.fontFamily, size }] }));
+}
+
+function frontMatter(book: ExportData, layout: LayoutSettings, year: number): ParagraphBlock[] {
+  const out: ParagraphBlock[] = [];
+  const title = book.book.title;
+  const body = layout.fontFamily;
+  const f2 = halfPoints(layout.fontSize);
+  const author = trimmedText(layout, "authorName");
+
+  if (layout.showHalfTitle) {
+    const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.2));
+    out.push({ alignment: "center", before: 4320, runs: [{ text: runText(title), font: layout.chapterHeaderFontFamily, size }] }, PAGE_BREAK);
+  }
+  if (layout.showTitlePage) {
+    const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.5));
+    out.push({ alignment: "center", before: 3600, runs: [{ text: runText(title), bold: true, font: layout.chapterHeaderFontFamily, size }] });
+    if (author !== "") out.push({ alignment: "center", before: 480, runs: [{ text: runText(author), font: body, size: f2, color: "666666" }] });
+    out.push(PAGE_BREAK);
+  }
+  if (layout.showCopyrightPage) {
+    const custom = customCopyright(layout);
+    const lines = custom !== null ? matterLines(custom) : defaultCopyrightLines(layout, year);
+    const size = halfPoints(Math.min(layout.fontSize - 2, 8));
+    for (const line of lines) {
+      out.push({ alignment: "left", runs: line === "" ? [] : [{ text: runText(line), font: body, size, color: "666666" }] });
+    }
+    out.push(PAGE_BREAK);
+  }
+  const dedication = presentMatterText(layout, DEDICATION);
+  if (dedication !== null) {
+    out.push({ alignment: "center", before: 4320, runs: linesAsRuns(htmlToText(dedication), { italics: true, font: body, size: f2 }) }, PAGE_BREAK);
+  }
+  const epigraph = presentMatterText(layout, EPIGRAPH);
+  if (epigraph !== null) {
+    out.push({ alignment: "center", before: 4320, runs: linesAsRuns(htmlToText(epigraph), { italics: true, font: body, size: f2 }) });
+    const attribution = trimmedText(layout, "epigraphAttribution");
+    if (attribution !== "") {
+      const size = halfPoints(layout.fontSize - 1);
+      out.push({ alignment: "center", before: 240, runs: [{ text: runText(`\u2014 ${attribution}`), font: body, size, color: "999999" }] });
+    }
+    out.push(PAGE_BREAK);
+  }
+  for (const matter of FOREWORD_MATTER) {
+    const text = presentMatterText(layout, matter);
+    if (text === null) continue;
+    out.push(headingParagraph(matter.heading, layout), ...bodyLineParagraphs(text, layout), PAGE_BREAK);
+  }
+  if (layout.showTableOfContents) {
+    out.push(headingParagraph("Contents", layout, undefined));
+    for (const chapter of book.chapters) out.push({ after: 120, runs: [{ text: runText(chapter.title), font: body, size: f2 }] });
+    out.push(PAGE_BREAK);
+  }
+  return out;
+}
+
+function headingAlignment(layout: LayoutSettings): Alignment {
+  if (layout.chapterHeaderOrnamentAlign === "left") return "left";
+  if (layout.chapterHeaderOrnamentAlign === "right") return "right";
+  return "center";
+}
+
+function chapterParagraphs(chapter: ExportData["chapters"][number], layout: LayoutSettings): ParagraphBlock[] {
+  const out: ParagraphBlock[] = [];
+  const alignment = headingAlignment(layout);
+  const spaceTop = twips(layout.chapterHeaderSpaceTop);
+  if (layout.showChapterLabel) {
+    out.push({ alignment, before: spaceTop, runs: [{ text: "Chapter", font: layout.chapterHeaderFontFamily, size: 18, color: "CCCCCC", allCaps: true }] });
+  }
+  const titleRun: RunBlock = { text: runText(chapter.title), font: layout.chapterHeaderFontFamily, size: halfPoints(layout.chapterHeaderFontSize) };
+  if (layout.chapterHeaderBold) titleRun.bold = true;
+  if (layout.chapterHeaderUnderline) titleRun.underline = true;
+  if (layout.chapterHeaderStrikethrough) titleRun.strike = true;
+  out.push({
+    alignment,
+    before: layout.showChapterLabel ? 160 : spaceTop,
+    after: twips(layout.chapterHeaderSpaceBottom),
+    runs: [titleRun],
+  });
+  if (layout.chapterHeaderOwnPage) out.push(PAGE_BREAK);
+
+  const f2 = halfPoints(layout.fontSize);
+  const spacing = twips(layout.sectionSeparatorSpacing);
+  chapter.scenes.forEach((scene, index) => {
+    if (!scene.content) return;
+    if (index > 0) {
+      if (layout.sceneStartsNewPage) out.push(PAGE_BREAK);
+      if (layout.sectionSeparator !== "none") {
+        out.push({
+          alignment: "center",
+          before: spacing,
+          after: spacing,
+          runs: [{ text: separatorGlyph(layout.sectionSeparator), font: layout.fontFamily, size: f2, color: "999999" }],
+        });
+      }
+    }
+    out.push(...htmlToDocxParagraphs(scene.content, layout.fontFamily, f2, layout.lineHeight, layout.textAlign));
+  });
+  return out;
+}
+
+function runningHead(chapter: ExportData["chapters"][number], layout: LayoutSettings): ParagraphBlock {
+  const font = layout.runningHeaderFontFamily || layout.fontFamily;
+  return {
+    alignment: "center",
+    runs: [{ text: runText(chapter.title.toUpperCase()), font, size: halfPoints(layout.runningHeaderFontSize), color: "999999" }],
+  };
+}
+
+function pageNumber(layout: LayoutSettings): ParagraphBlock {
+  const font = layout.pageNumberFontFamily || layout.fontFamily;
+  return {
+    alignment: layout.pageNumberPosition === "bottom-center" ? "center" : "right",
+    runs: [{ text: "", pageNumber: true, font, size: halfPoints(layout.pageNumberFontSize), color: "999999" }],
+  };
+}
+
+function backMatter(layout: LayoutSettings): ParagraphBlock[] {
+  const out: ParagraphBlock[] = [];
+  for (const matter of BACK_MATTER) {
+    const text = presentMatterText(layout, matter);
+    if (text === null) continue;
+    if (out.length > 0) out.push(PAGE_BREAK);
+    out.push(headingParagraph(matter.heading, layout), ...bodyLineParagraphs(text, layout));
+  }
+  return out;
+}
+
+// A page break right before a section break would leave a blank page: the new section starts a
+// page of its own anyway.
+function withoutTrailingPageBreaks(paragraphs: ParagraphBlock[]): ParagraphBlock[] {
+  let end = paragraphs.length;
+  while (end > 0 && paragraphs[end - 1].pageBreak) end -= 1;
+  return paragraphs.slice(0, end);
+}
+
+/** The whole document as sections of paragraphs; `year` fills the default copyright line. */
+export function buildDocxPlan(book: ExportData, layout: LayoutSettings, year: number): DocxPlan {
+  const page: PageGeometry = {
+    width: twips(layout.pageWidth),
+    height: twips(layout.pageHeight),
+    top: twips(layout.marginTop),
+    bottom: twips(layout.marginBottom),
+    inside: twips(layout.marginInner + layout.bindingGutter),
+    outside: twips(layout.marginOuter),
+  };
+  const sections: SectionBlock[] = [];
+  const front = withoutTrailingPageBreaks(frontMatter(book, layout, year));
+  if (front.length > 0) sections.push({ kind: "front", paragraphs: front });
+
+  for (const chapter of book.chapters) {
+    const section: SectionBlock = { kind: "chapter", paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout)) };
+    if (sections.length > 0) section.start = layout.chapterStart === "right" ? "oddPage" : "nextPage";
+    const head = layout.showRunningHeaders ? [runningHead(chapter, layout)] : [];
+    const number = layout.showPageNumbers ? [pageNumber(layout)] : [];
+    const header = layout.pageNumberPosition === "top-outer" ? [...head, ...number] : head;
+    const footer = layout.pageNumberPosition === "top-outer" ? [] : number;
+    if (header.length > 0) section.header = header;
+    if (footer.length > 0) section.footer = footer;
+    sections.push(section);
+  }
+
+  const back = backMatter(layout);
+  if (back.length > 0) {
+    // Its own empty header and footer: without them it would inherit the last chapter's running head.
+    const section: SectionBlock = { kind: "back", paragraphs: back, header: [], footer: [] };
+    if (sections.length > 0) section.start = "nextPage";
+    sections.push(section);
+  }
+  return { page, sections };
+}

@@ -1,0 +1,104 @@
+// The EPUB export: pictures prepared (all at once), entries and style sheet built, the package made
+// by the EPUB writer (loaded on the first EPUB export) and saved.
+import type { ExportData } from "../../api/records";
+import { saveBlobToFile } from "../../api/saveFile";
+import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
+import type { LayoutSettings } from "../layout";
+import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
+import { pictureSource } from "../../shared/pictureSource";
+import { buildEpubCss, buildEpubEntries, escapeHtml, pictureRequests, writerSource, type PictureMap } from "./epubModel";
+import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
+import { sanitizeFileName, stripXmlInvalid } from "./text";
+
+export interface PictureTools {
+  rasterize: (svg: string, width: number, height: number) => Promise<string>;
+  inline: (address: string) => Promise<string>;
+  toPng: (address: string) => Promise<string>;
+}
+
+const BROWSER_TOOLS: PictureTools = { rasterize: rasterizeSvg, inline: urlToDataUri, toPng: pictureAsPng };
+
+function imageElement(png: string, maxWidth: string): string {
+  const source = png.startsWith("data:image/png") && pictureSource(png) ? writerSource(png) : null;
+  return source ? `<img src="${escapeHtml(source)}" alt="" style="max-width:${maxWidth};height:auto" />` : "";
+}
+
+/** An uploaded picture as a data address of a core type; anything else is not a picture here. */
+async function inlinePicture(address: string, tools: PictureTools): Promise<string> {
+  const inlined = await tools.inline(address);
+  if (!/^data:image\//i.test(inlined)) return inlined;
+  return isCorePicture(inlined) ? inlined : tools.toPng(inlined);
+}
+
+/** A catalogue separator as an img element, or "" when the id is unknown or drawing fails. */
+export async function separatorPng(id: string, tools: PictureTools = BROWSER_TOOLS): Promise<string> {
+  const preset = getSeparatorPreset(id);
+  return preset ? imageElement(await tools.rasterize(preset.svg, 200, 30), "60%") : "";
+}
+
+/** A catalogue chapter ornament as an img element, or "" when the id is unknown or drawing fails. */
+export async function ornamentPng(id: string, tools: PictureTools = BROWSER_TOOLS): Promise<string> {
+  const preset = getOrnamentPreset(id);
+  return preset ? imageElement(await tools.rasterize(preset.svg, 300, 45), "80%") : "";
+}
+
+/** Every picture the entries need, prepared concurrently. */
+export async function preparePictures(book: ExportData, layout: LayoutSettings, tools: PictureTools = BROWSER_TOOLS): Promise<PictureMap> {
+  const requests = pictureRequests(book, layout);
+  const jobs: Promise<[string, string]>[] = [];
+  if (requests.ornament) jobs.push(ornamentPng(requests.ornament, tools).then((html) => [`ornament:${requests.ornament}`, html]));
+  if (requests.separator) jobs.push(separatorPng(requests.separator, tools).then((html) => [`separator:${requests.separator}`, html]));
+  for (const address of requests.addresses) jobs.push(inlinePicture(address, tools).then((inlined) => [address, inlined]));
+  return new Map(await Promise.all(jobs));
+}
+
+const DESCRIPTION_ELEMENT = "<dc:description><%= description %></dc:description>";
+
+/**
+ * The writer's package template, without the description element when there is no description:
+ * an empty one makes the package invalid.
+ */
+export function packageTemplateFor(template: string, description: string): string | undefined {
+  if (description !== "" || !template.includes(DESCRIPTION_ELEMENT)) return undefined;
+  return template.replace(DESCRIPTION_ELEMENT, "");
+}
+
+/** The packed e-book. */
+export async function buildEpubBlob(
+  writer: EpubWriter,
+  book: ExportData,
+  layout: LayoutSettings,
+  pictures: PictureMap,
+  year: number,
+): Promise<Blob> {
+  const author = stripXmlInvalid(typeof layout.authorName === "string" ? layout.authorName.trim() : "");
+  const description = stripXmlInvalid(book.book.description ?? "").trim();
+  const entries = buildEpubEntries(book, layout, pictures, year);
+  const contentOPF = packageTemplateFor(writer.packageTemplate, description);
+  const packed: Blob | ArrayBuffer | Uint8Array = await writer.build(
+    {
+      ...(contentOPF ? { contentOPF } : {}),
+      title: stripXmlInvalid(book.book.title),
+      author: author || "Quorvel Export",
+      ...(description ? { description } : {}),
+      lang: "en",
+      css: buildEpubCss(layout),
+      prependChapterTitles: false,
+      tocTitle: "Table of Contents",
+      version: 3,
+      verbose: false,
+    },
+    entries,
+  );
+  return packed instanceof Blob && packed.type === "application/epub+zip"
+    ? packed
+    : new Blob([packed as BlobPart], { type: "application/epub+zip" });
+}
+
+/** Builds the e-book and saves it as "{title}.epub"; resolves with whether a file was written. */
+export async function exportEpub(book: ExportData, layout: LayoutSettings): Promise<boolean> {
+  const writer = await loadEpubWriter();
+  const pictures = await preparePictures(book, layout);
+  const blob = await buildEpubBlob(writer, book, layout, pictures, new Date().getFullYear());
+  return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.epub`);
+}

@@ -1,0 +1,299 @@
+// The EPUB export's reading entries and style sheet, built from the book and the layout before the
+// writer packs them. Every stored text passes the export sanitiser first; pictures come from a map
+// of data addresses prepared beforehand, and a picture without one is left out, so nothing in the
+// package can reach the network or run script. Pure but for the HTML parser and the sanitiser.
+import type { ExportData } from "../../api/records";
+import { pictureSource } from "../../shared/pictureSource";
+import { sanitizeHtml } from "../../shared/sanitize";
+import { getFontCSSForHtml, type LayoutSettings } from "../layout";
+import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
+import {
+  BACK_MATTER,
+  DEDICATION,
+  EPIGRAPH,
+  FOREWORD_MATTER,
+  customCopyright,
+  defaultCopyrightLines,
+  presentMatterText,
+  trimmedText,
+  type MatterId,
+} from "./matter";
+import { stripXmlInvalid } from "./text";
+
+export interface EpubEntry {
+  title: string;
+  content: string;
+}
+
+/** Prepared pictures: "ornament:{id}" and "separator:{id}" give an img element, an address its data address. */
+export type PictureMap = ReadonlyMap<string, string>;
+
+export function escapeHtml(text: string): string {
+  return text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll('"', "&quot;");
+}
+
+const HTML_START = /^<(?:p|h|ul|ol|blockquote|div)/i;
+
+/** A matter text as HTML: markup from the matter editor as it is, anything else escaped. */
+export function matterHtml(text: string): string {
+  if (!text) return "";
+  return HTML_START.test(text.trim()) ? text : escapeHtml(text);
+}
+
+function isMarkup(text: string): boolean {
+  return HTML_START.test(text.trim());
+}
+
+// Stored values that reach CSS as keywords: anything else could end the declaration.
+function alignment(value: unknown, allowed: readonly string[], fallback: string): string {
+  return typeof value === "string" && allowed.includes(value) ? value : fallback;
+}
+const textAlignOf = (layout: LayoutSettings) => alignment(layout.textAlign, ["left", "right", "center", "justify"], "left");
+const headingAlignOf = (layout: LayoutSettings) => alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
+
+/** The book's style sheet. Web fonts are not imported: the package stays self-contained. */
+export function buildEpubCss(layout: LayoutSettings): string {
+  const r = Math.round(layout.fontSize * 0.5);
+  const textAlign = textAlignOf(layout);
+  const headingAlign = headingAlignOf(layout);
+  const margins = `${layout.marginTop}in ${layout.marginOuter}in ${layout.marginBottom}in ${layout.marginInner + layout.bindingGutter}in`;
+  const titleFont = getFontCSSForHtml(layout.chapterHeaderFontFamily);
+  const decorations = [layout.chapterHeaderUnderline && "underline", layout.chapterHeaderStrikethrough && "line-through"].filter(Boolean);
+  const titleOrnamentMargin = { center: "0 auto", right: "0 0 0 auto", left: "0" }[headingAlign];
+  const rules = [
+    `@page { margin: ${margins}; }`,
+    `body { font-family: ${getFontCSSForHtml(layout.fontFamily)}; font-size: ${layout.fontSize}pt; line-height: ${layout.lineHeight}; text-align: ${textAlign}; color: #2D2A26; margin: ${margins}; padding: 0; }`,
+    `p { margin: 0 0 ${r}px 0; text-align: ${textAlign} !important; }`,
+    `p + p { text-indent: 1.5em; }`,
+    `h1 { font-weight: bold; font-size: ${Math.round(layout.fontSize * 2)}pt; margin: ${2 * r}px 0 ${r}px 0; }`,
+    `h2 { font-weight: bold; font-size: ${Math.round(layout.fontSize * 1.5)}pt; margin: ${2 * r}px 0 ${r}px 0; }`,
+    `h3 { font-weight: bold; font-size: ${Math.round(layout.fontSize * 1.25)}pt; margin: ${2 * r}px 0 ${r}px 0; }`,
+    `strong, b { font-weight: bold; }`,
+    `em, i { font-style: italic; }`,
+    `u { text-decoration: underline; }`,
+    `s, del, strike { text-decoration: line-through; }`,
+    `ul { list-style-type: disc; padding-left: 1.5em; margin: 0 0 ${r}px 0; }`,
+    `ol { list-style-type: decimal; padding-left: 1.5em; margin: 0 0 ${r}px 0; }`,
+    `li { margin: 0 0 ${Math.round(r * 0.25)}px 0; }`,
+    `blockquote { border-left: 2px solid rgba(0,0,0,0.15); padding-left: 1em; font-style: italic; margin: ${r}px 0; }`,
+    `.chapter-header { text-align: ${headingAlign}; margin-bottom: 2em; }`,
+    `.chapter-label { color: rgba(0,0,0,0.15); font-size: 10px; text-transform: uppercase; letter-spacing: 0.3em; margin-bottom: 8px; }`,
+    `.chapter-title { font-family: ${titleFont}; font-size: ${layout.chapterHeaderFontSize}pt; font-weight: ${layout.chapterHeaderBold ? "bold" : "normal"}; text-decoration: ${decorations.length > 0 ? decorations.join(" ") : "none"}; }`,
+    `.scene-separator { text-align: center; margin: ${Math.round(layout.sectionSeparatorSpacing * 96)}px 0; color: rgba(0,0,0,0.3); }`,
+    `.ornament { max-width: 60%; margin: 0 auto; color: rgba(0,0,0,0.6); }`,
+    `.title-ornament { max-width: 80%; margin: ${titleOrnamentMargin}; color: rgba(0,0,0,0.6); }`,
+  ];
+  if (layout.showDropCap) {
+    const size = Math.round(layout.fontSize * layout.lineHeight * layout.dropCapLines);
+    rules.push(`p.chapter-first-para::first-letter { float: left; font-size: ${size}pt; line-height: 1; padding-right: 0.1em; font-weight: bold; }`);
+  }
+  if (layout.firstLineSmallCaps) rules.push(`p.chapter-first-para::first-line { font-variant: small-caps; letter-spacing: 0.05em; }`);
+  rules.push(
+    `.matter-title { font-family: ${titleFont}; font-size: ${layout.chapterHeaderFontSize}pt; font-weight: bold; text-align: center; margin-bottom: 2em; }`,
+    `.dedication-text { font-style: italic; text-align: center; max-width: 70%; margin: 3em auto; }`,
+    `.copyright-text { font-size: ${Math.min(layout.fontSize - 2, 8)}pt; line-height: 1.4; color: rgba(0,0,0,0.5); }`,
+    // The editor's page break: a new page in readers that paginate.
+    `.page-break-node { page-break-after: always; break-after: page; }`,
+  );
+  return rules.join("\n") + "\n";
+}
+
+function parseFragment(html: string): HTMLElement {
+  return new DOMParser().parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
+}
+
+/**
+ * Stored HTML through the export allow-list, the page break without its label. With `paragraphs`,
+ * loose text (a scene typed as plain text) is cut at blank lines into paragraphs, as the print
+ * layout shows it, instead of running together.
+ */
+export function safeStoredHtml(html: string, paragraphs = false): string {
+  const body = parseFragment(sanitizeHtml(stripXmlInvalid(html), "export"));
+  for (const element of Array.from(body.querySelectorAll("div[data-page-break]"))) {
+    element.replaceChildren();
+    element.removeAttribute("data-page-break");
+    element.setAttribute("class", "page-break-node");
+  }
+  if (paragraphs) {
+    for (const node of Array.from(body.childNodes)) {
+      if (node.nodeType !== Node.TEXT_NODE) continue;
+      const pieces = (node.textContent ?? "").split(/\n\s*\n/).map((piece) => piece.trim()).filter((piece) => piece !== "");
+      const replacement = pieces.map((piece) => {
+        const paragraph = body.ownerDocument.createElement("p");
+        paragraph.textContent = piece;
+        return paragraph;
+      });
+      node.replaceWith(...replacement);
+    }
+  }
+  return body.innerHTML;
+}
+
+/** The scene text with its first paragraph marked for the drop cap or small capitals. */
+function markFirstParagraph(html: string): string {
+  const body = parseFragment(html);
+  const first = Array.from(body.children).find((element) => !element.classList.contains("page-break-node"));
+  if (!first || first.tagName !== "P") return html;
+  first.classList.add("chapter-first-para");
+  return body.innerHTML;
+}
+
+function outputFlagAllows(layout: LayoutSettings, id: MatterId): boolean {
+  return layout.matterOutputFlags?.[id] !== "print-only";
+}
+
+const safeMatter = (text: string) => safeStoredHtml(matterHtml(text));
+const CORE_PICTURE = /^data:image\/(png|jpeg|gif)[;,]/i;
+const isDataPicture = (address: string | undefined): address is string => typeof address === "string" && CORE_PICTURE.test(address);
+
+/**
+ * A data address as the writer's picture source. The writer names the picture's file and media type
+ * after the address's ending, which a data address lacks; the fragment gives it one and is not part
+ * of what is read.
+ */
+export function writerSource(address: string): string {
+  const type = CORE_PICTURE.exec(address)?.[1]?.toLowerCase();
+  if (!type) return address;
+  return `${address.replace(/#.*$/, "")}#picture.${type === "jpeg" ? "jpg" : type}`;
+}
+
+/** The picture for an address from the map, or undefined: nothing but a data address goes in. */
+function picture(pictures: PictureMap, address: string | null | undefined): string | undefined {
+  if (!address) return undefined;
+  const inlined = pictures.get(address) ?? address;
+  return isDataPicture(inlined) && pictureSource(inlined) ? writerSource(inlined) : undefined;
+}
+
+function frontEntries(book: ExportData, layout: LayoutSettings, year: number): EpubEntry[] {
+  const entries: EpubEntry[] = [];
+  const add = (id: MatterId, title: string, content: string) => {
+    if (outputFlagAllows(layout, id)) entries.push({ title, content });
+  };
+  const title = escapeHtml(stripXmlInvalid(book.book.title));
+  const author = trimmedText(layout, "authorName");
+
+  if (layout.showHalfTitle) {
+    add("half-title", "Half Title", `<div style="text-align:center;margin-top:40%"><div class="matter-title" style="font-weight:normal">${title}</div></div>`);
+  }
+  if (layout.showTitlePage) {
+    const byline = author !== "" ? `<p style="color:rgba(0,0,0,0.6);margin-top:1em">${escapeHtml(stripXmlInvalid(author))}</p>` : "";
+    add("title-page", "Title Page", `<div style="text-align:center;margin-top:30%"><div class="matter-title">${title}</div>${byline}</div>`);
+  }
+  if (layout.showCopyrightPage) {
+    const custom = customCopyright(layout);
+    const text = custom !== null ? safeMatter(custom) : escapeHtml(stripXmlInvalid(defaultCopyrightLines(layout, year).join("\n")));
+    add("copyright", "Copyright", `<div class="copyright-text" style="white-space:pre-line">${text}</div>`);
+  }
+  const dedication = presentMatterText(layout, DEDICATION);
+  if (dedication !== null) add("dedication", "Dedication", `<div class="dedication-text">${safeMatter(dedication)}</div>`);
+  const epigraph = presentMatterText(layout, EPIGRAPH);
+  if (epigraph !== null) {
+    const attribution = trimmedText(layout, "epigraphAttribution");
+    const line =
+      attribution !== ""
+        ? `<p style="text-align:center;font-size:${layout.fontSize - 1}pt;color:rgba(0,0,0,0.5)">\u2014 ${escapeHtml(stripXmlInvalid(attribution))}</p>`
+        : "";
+    add("epigraph", "Epigraph", `<div class="dedication-text">${safeMatter(epigraph)}</div>${line}`);
+  }
+  for (const matter of FOREWORD_MATTER) {
+    const text = presentMatterText(layout, matter);
+    if (text !== null) add(matter.id, matter.heading, `<div class="matter-title">${matter.heading}</div>${safeMatter(text)}`);
+  }
+  if (layout.showTableOfContents) {
+    const rows = book.chapters.map((chapter) => `<p>${escapeHtml(stripXmlInvalid(chapter.title))}</p>`).join("");
+    add("toc", "Contents", `<div class="matter-title">Contents</div>${rows}`);
+  }
+  return entries;
+}
+
+function ornamentBlock(layout: LayoutSettings, pictures: PictureMap, chapter: ExportData["chapters"][number], placement: "margin-bottom" | "margin-top"): string | null {
+  const ornament = layout.chapterHeaderOrnament;
+  if (ornament !== "custom-image" && getOrnamentPreset(ornament)) {
+    return `<div class="title-ornament" style="${placement}:16px">${pictures.get(`ornament:${ornament}`) ?? ""}</div>`;
+  }
+  if (ornament === "custom-image") {
+    const source = picture(pictures, chapter.image_url) ?? picture(pictures, layout.chapterHeaderOrnamentImageUrl);
+    if (!source) return null;
+    const maxHeight = Math.round(layout.chapterHeaderImageMaxHeight * 96);
+    return `<div style="text-align:center;${placement}:16px"><img src="${escapeHtml(source)}" alt="" style="max-height:${maxHeight}px;max-width:80%" /></div>`;
+  }
+  return null;
+}
+
+function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
+  if (layout.sectionSeparator === "custom-image" && layout.sectionSeparatorImageUrl) {
+    const source = picture(pictures, layout.sectionSeparatorImageUrl);
+    if (!source) return `<div class="scene-separator"></div>`;
+    const maxHeight = Math.round(layout.sectionSeparatorHeight * 96);
+    return `<div class="scene-separator"><img src="${escapeHtml(source)}" alt="" style="max-width:60%;max-height:${maxHeight}px" /></div>`;
+  }
+  return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
+}
+
+function chapterEntry(chapter: ExportData["chapters"][number], layout: LayoutSettings, pictures: PictureMap): EpubEntry {
+  const position = layout.chapterHeaderImagePosition;
+  const parts = [`<div class="chapter-header">`];
+  const above = position === "above-title" ? ornamentBlock(layout, pictures, chapter, "margin-bottom") : null;
+  const below = position === "below-title" ? ornamentBlock(layout, pictures, chapter, "margin-top") : null;
+  const hasOrnament = ornamentBlock(layout, pictures, chapter, "margin-top") !== null;
+  if (above) parts.push(above);
+  if (layout.showChapterLabel) parts.push(`<div class="chapter-label">Chapter</div>`);
+  parts.push(`<div class="chapter-title">${escapeHtml(stripXmlInvalid(chapter.title))}</div>`);
+  if (below) parts.push(below);
+  else if (!hasOrnament && layout.showChapterTitleLine) {
+    parts.push(`<div style="width:48px;height:1px;background:rgba(0,0,0,0.15);margin:16px auto 0"></div>`);
+  }
+  parts.push(`</div>`);
+
+  const markFirst = layout.showDropCap || layout.firstLineSmallCaps;
+  let firstMarked = false;
+  chapter.scenes.forEach((scene, index) => {
+    if (index > 0 && layout.sectionSeparator !== "none") parts.push(separatorBlock(layout, pictures));
+    if (!scene.content) return;
+    let html = safeStoredHtml(scene.content, true);
+    if (markFirst && !firstMarked && html.trim() !== "") {
+      html = markFirstParagraph(html);
+      firstMarked = true;
+    }
+    parts.push(html);
+  });
+  return { title: stripXmlInvalid(chapter.title), content: parts.join("") };
+}
+
+function backEntries(layout: LayoutSettings): EpubEntry[] {
+  const entries: EpubEntry[] = [];
+  for (const matter of BACK_MATTER) {
+    const text = presentMatterText(layout, matter);
+    if (text === null || !outputFlagAllows(layout, matter.id)) continue;
+    const wrapsPlainText = matter.id === "about-author" || matter.id === "also-by";
+    const body =
+      wrapsPlainText && !isMarkup(text) ? `<p style="white-space:pre-line">${escapeHtml(stripXmlInvalid(text))}</p>` : safeMatter(text);
+    entries.push({ title: matter.heading, content: `<div class="matter-title">${matter.heading}</div>${body}` });
+  }
+  return entries;
+}
+
+/** Front matter, one entry per chapter, back matter, in that fixed order. */
+export function buildEpubEntries(book: ExportData, layout: LayoutSettings, pictures: PictureMap, year: number): EpubEntry[] {
+  return [
+    ...frontEntries(book, layout, year),
+    ...book.chapters.map((chapter) => chapterEntry(chapter, layout, pictures)),
+    ...backEntries(layout),
+  ];
+}
+
+/** What has to be prepared before the entries: catalogue drawings and the addresses of pictures. */
+export function pictureRequests(book: ExportData, layout: LayoutSettings): { ornament?: string; separator?: string; addresses: string[] } {
+  const requests: { ornament?: string; separator?: string; addresses: string[] } = { addresses: [] };
+  const ornament = layout.chapterHeaderOrnament;
+  if (ornament !== "none" && ornament !== "custom-image" && getOrnamentPreset(ornament)) requests.ornament = ornament;
+  const separator = layout.sectionSeparator;
+  if (separator !== "none" && separator !== "custom-image" && getSeparatorPreset(separator)) requests.separator = separator;
+  if (ornament === "custom-image") {
+    if (layout.chapterHeaderOrnamentImageUrl) requests.addresses.push(layout.chapterHeaderOrnamentImageUrl);
+    for (const chapter of book.chapters) if (chapter.image_url) requests.addresses.push(chapter.image_url);
+  }
+  if (separator === "custom-image" && layout.sectionSeparatorImageUrl) requests.addresses.push(layout.sectionSeparatorImageUrl);
+  requests.addresses = [...new Set(requests.addresses)];
+  return requests;
+}

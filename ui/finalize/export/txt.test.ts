@@ -1,0 +1,177 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { bridgeCalls, resetBridge, respondWith } from "../../test/recordingBridge";
+import { ALL_MATTER, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
+import { DEFAULT_LAYOUT, mergeLayoutWithDefaults } from "../layout";
+import { PLAIN_LAYOUT } from "./exportStyles";
+import { buildTxt, exportTxt } from "./txt";
+
+vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
+
+const RULE = "-".repeat(40);
+const CHAPTERS = `
+Chapter 1: Harbour
+${RULE}
+
+The tide came in.
+Gulls cried over the quay.
+
+Night fell & the lamps were lit.
+
+
+Chapter 2: Inland
+${RULE}
+
+Plain first paragraph.
+
+Plain second paragraph.
+`;
+
+describe("buildTxt", () => {
+  it("writes the default layout's half title, title, copyright and contents before the chapters", () => {
+    const expected = `
+The Salt Road
+
+
+THE SALT ROAD
+=============
+
+
+Copyright \u00A9 2026 the author
+
+All rights reserved.
+
+
+CONTENTS
+${RULE}
+  Harbour
+  Inland
+
+
+` + CHAPTERS;
+    expect(buildTxt(SMALL_BOOK, mergeLayoutWithDefaults(DEFAULT_LAYOUT), 2026)).toBe(expected);
+  });
+
+  it("writes the plain layout as the title and the chapters", () => {
+    expect(buildTxt(SMALL_BOOK, PLAIN_LAYOUT, 2026)).toBe(`THE SALT ROAD\n=============\n\n\n` + CHAPTERS);
+  });
+
+  it("writes every matter page in its fixed order, texts converted from HTML", () => {
+    const expected = `
+The Salt Road
+
+
+THE SALT ROAD
+=============
+
+by Mara Quill
+
+
+Copyright \u00A9 2026 Mara Quill
+
+All rights reserved.
+
+
+For Ada.
+
+
+The sea remembers.
+\u2014 Old saying
+
+
+FOREWORD
+${RULE}
+
+A word before.
+
+
+PREFACE
+${RULE}
+
+Why I wrote it.
+
+
+INTRODUCTION
+${RULE}
+
+Setting the scene.
+
+
+CONTENTS
+${RULE}
+  Harbour
+  Inland
+
+
+` + CHAPTERS + `
+
+ABOUT THE AUTHOR
+${RULE}
+
+Mara lives by the sea.
+
+
+ALSO BY
+${RULE}
+
+The Tin Bell
+
+
+AFTERWORD
+${RULE}
+
+After all that.
+
+
+ACKNOWLEDGMENTS
+${RULE}
+
+Thanks to all.
+
+
+GLOSSARY
+${RULE}
+
+Quay: a landing place.
+`;
+    expect(buildTxt(SMALL_BOOK, layoutWith(ALL_MATTER), 2026)).toBe(expected);
+  });
+
+  it.each([
+    ["a custom copyright from the matter editor", { showCopyrightPage: true, copyrightText: "<p>All rights reserved.</p>" }, "T\n=\n\nAll rights reserved.\n\n"],
+    ["a blank dedication", { showDedicationPage: true, dedicationText: "<p></p>" }, "T\n=\n"],
+    ["a dedication whose page is off", { showDedicationPage: false, dedicationText: "Hidden" }, "T\n=\n"],
+  ])("%s", (_label, overrides, whole) => {
+    const base = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
+    const text = buildTxt(book("T", []), layoutWith({ ...base, ...overrides }), 2026);
+    expect(text).toBe(whole);
+  });
+
+  it("heads a chapter with its stored sequence, also 0, and skips scenes without text", () => {
+    const layout = layoutWith({ showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false });
+    const zero = book("Z", [chapter("c0", "Prologue", 0, [scene("a", null), scene("b", ""), scene("c", "<p>Only</p>")])]);
+    expect(buildTxt(zero, layout, 2026)).toBe(`Z\n=\n\n\nChapter 0: Prologue\n${RULE}\n\nOnly\n`);
+  });
+
+  it("draws the title rule once per UTF-16 unit of the title", () => {
+    const layout = layoutWith({ showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false });
+    expect(buildTxt(book("Straße \uD83C\uDF0A", []), layout, 2026).split("\n").slice(0, 2)).toEqual(["STRASSE \uD83C\uDF0A", "=".repeat(9)]);
+  });
+});
+
+describe("exportTxt", () => {
+  beforeEach(() => resetBridge());
+
+  it("saves the UTF-8 text without a byte-order mark under the sanitised title", async () => {
+    respondWith(({ cmd }) => (cmd === "plugin:dialog|save" ? "/tmp/out.txt" : null));
+    await expect(exportTxt(book("Ça va!", []), PLAIN_LAYOUT)).resolves.toBe(true);
+    expect(bridgeCalls[0].sent).toEqual({ options: { defaultPath: "a_va.txt", filters: [{ name: "TXT", extensions: ["txt"] }] } });
+    const written = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bridgeCalls[1].body!);
+    expect(written).toBe("ÇA VA!\n======\n\n");
+  });
+
+  it("writes nothing when the save dialog is cancelled", async () => {
+    respondWith(() => null);
+    await expect(exportTxt(SMALL_BOOK, PLAIN_LAYOUT)).resolves.toBe(false);
+    expect(bridgeCalls).toHaveLength(1);
+  });
+});

@@ -1,0 +1,77 @@
+// The plain-text export: a title block, the front matter that is switched on, every chapter under
+// an underlined heading with its scenes' text, the back matter. UTF-8, line feeds, no byte-order mark.
+import type { ExportData } from "../../api/records";
+import { saveBlobToFile } from "../../api/saveFile";
+import type { LayoutSettings } from "../layout";
+import {
+  BACK_MATTER,
+  DEDICATION,
+  EPIGRAPH,
+  FOREWORD_MATTER,
+  customCopyright,
+  defaultCopyrightLines,
+  presentMatterText,
+  trimmedText,
+} from "./matter";
+import { htmlToText, sanitizeFileName } from "./text";
+
+const SECTION_RULE = "-".repeat(40);
+
+/** The whole text file; `year` fills the default copyright line. */
+export function buildTxt(book: ExportData, layout: LayoutSettings, year: number): string {
+  const lines: string[] = [];
+  const title = book.book.title;
+  const author = trimmedText(layout, "authorName");
+
+  if (layout.showHalfTitle) lines.push("", title, "", "");
+  lines.push(title.toUpperCase(), "=".repeat(title.length));
+  if (layout.showTitlePage) {
+    if (author !== "") lines.push("", `by ${author}`);
+    lines.push("", "");
+  } else {
+    lines.push("");
+  }
+
+  if (layout.showCopyrightPage) {
+    const custom = customCopyright(layout);
+    if (custom !== null) lines.push(htmlToText(custom));
+    else lines.push(...defaultCopyrightLines(layout, year));
+    lines.push("", "");
+  }
+  const dedication = presentMatterText(layout, DEDICATION);
+  if (dedication !== null) lines.push(htmlToText(dedication), "", "");
+  const epigraph = presentMatterText(layout, EPIGRAPH);
+  if (epigraph !== null) {
+    lines.push(htmlToText(epigraph));
+    const attribution = trimmedText(layout, "epigraphAttribution");
+    if (attribution !== "") lines.push(`\u2014 ${attribution}`);
+    lines.push("", "");
+  }
+  for (const matter of FOREWORD_MATTER) {
+    const text = presentMatterText(layout, matter);
+    if (text !== null) lines.push(matter.heading.toUpperCase(), SECTION_RULE, "", htmlToText(text), "", "");
+  }
+  if (layout.showTableOfContents) {
+    lines.push("CONTENTS", SECTION_RULE, ...book.chapters.map((chapter) => `  ${chapter.title}`), "", "");
+  }
+
+  for (const chapter of book.chapters) {
+    lines.push("", `Chapter ${chapter.sequence}: ${chapter.title}`, SECTION_RULE, "");
+    for (const scene of chapter.scenes) {
+      if (scene.content) lines.push(htmlToText(scene.content), "");
+    }
+  }
+
+  for (const matter of BACK_MATTER) {
+    const text = presentMatterText(layout, matter);
+    if (text !== null) lines.push("", matter.heading.toUpperCase(), SECTION_RULE, "", htmlToText(text), "");
+  }
+  return lines.join("\n");
+}
+
+/** Builds the text file and saves it as "{title}.txt"; resolves with whether a file was written. */
+export function exportTxt(book: ExportData, layout: LayoutSettings): Promise<boolean> {
+  const text = buildTxt(book, layout, new Date().getFullYear());
+  const blob = new Blob([text], { type: "text/plain;charset=utf-8" });
+  return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.txt`);
+}
