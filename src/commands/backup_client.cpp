@@ -7,12 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#ifndef QUORVEL_BACKUP_BASE_URL
-#error "QUORVEL_BACKUP_BASE_URL must be set by the build"
-#endif
-#ifndef QUORVEL_BACKUP_CA_FILE
-#define QUORVEL_BACKUP_CA_FILE ""
-#endif
+#include "backup_settings.h"  // generated from the build settings
+
 
 namespace qt {
 namespace {

@@ -460,5 +460,48 @@ TEST_F(BackupFiles, ARestoreWaitsForACommandThatHoldsAConnection) {
   sqlite3_close(side);
 }
 
+// Through the real table: arguments are checked first, then the token, before anything is sent.
+class BackupCommands : public Workspace {
+ protected:
+  void SetUp() override {
+    Workspace::SetUp();
+    saved_token = std::getenv("QUORVEL_BACKUP_TOKEN") ? std::getenv("QUORVEL_BACKUP_TOKEN") : "";
+    saved_config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    unsetenv("QUORVEL_BACKUP_TOKEN");
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_token.empty()) unsetenv("QUORVEL_BACKUP_TOKEN"); else setenv("QUORVEL_BACKUP_TOKEN", saved_token.c_str(), 1);
+    if (saved_config.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+    Workspace::TearDown();
+  }
+  std::string saved_token, saved_config;
+};
+
+TEST_F(BackupCommands, RefuseBadArgumentsThenAMissingTokenAndTouchNothing) {
+  add_project("Kept");
+  const std::string before = read_all(dir / "quorvel.db");
+  struct Case {
+    const char* command;
+    Json args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"list_backups", Json::object(), kTokenMissingText},
+      {"create_backup", {{"password", "secret-1"}}, kTokenMissingText},
+      {"create_backup", {{"password", ""}}, kTokenMissingText},
+      {"restore_backup", {{"backupId", "b1"}, {"password", "secret-1"}}, kTokenMissingText},
+      {"restore_backup", {{"backupId", ".."}, {"password", "secret-1"}}, kTokenMissingText},
+      {"delete_backup", {{"backupId", "b1"}}, kTokenMissingText},
+      {"create_backup", Json::object(), "invalid args `password` for command `create_backup`: command create_backup missing required key password"},
+      {"restore_backup", {{"backupId", 5}, {"password", "x"}},
+       "invalid args `backupId` for command `restore_backup`: invalid type: integer `5`, expected a string"},
+      {"delete_backup", Json::object(), "invalid args `backupId` for command `delete_backup`: command delete_backup missing required key backupId"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(err(c.command, c.args), c.expected) << c.command << " " << c.args.dump();
+  EXPECT_EQ(read_all(dir / "quorvel.db"), before);
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"quorvel.db"}));
+}
+
 }  // namespace
 }  // namespace qt::testing
