@@ -2,6 +2,7 @@
 // find_command() can search it. A test checks order, uniqueness and reach.
 #include <array>
 
+#include "app/dispatch.h"
 #include "commands/backup.h"
 #include "commands/books.h"
 #include "commands/canvas.h"
@@ -18,7 +19,6 @@
 #include "commands/revisions.h"
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
-#include "app/dispatch.h"
 
 namespace qt {
 namespace {

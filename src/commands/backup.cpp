@@ -18,8 +18,7 @@ constexpr std::chrono::milliseconds kTransferTimeout{120'000};
 constexpr long kDownloadRedirects = 10;
 
 std::optional<Json> parse_body(std::span<const std::uint8_t> body) {
-  ParsedArguments parsed =
-      parse_arguments(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  ParsedArguments parsed = parse_arguments(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   if (!parsed.valid || parsed.repeated) return std::nullopt;
   return std::move(parsed.value);
 }
@@ -189,9 +188,7 @@ Result<Json> cmd_restore_backup(const Args& args, AppState& state) {
     return Error{download.description};
   }
   Bytes plaintext;
-  {
-    QT_TRY_ASSIGN(plaintext, decrypt_data(download.body, password));
-  }
+  { QT_TRY_ASSIGN(plaintext, decrypt_data(download.body, password)); }
   download.body = {};
   QT_TRY(check_database_header(plaintext));
   QT_TRY(install_database(*state.pool, database, plaintext));

@@ -9,7 +9,6 @@
 
 #include "backup_settings.h"  // generated from the build settings
 
-
 namespace qt {
 namespace {
 
@@ -116,8 +115,7 @@ HttpReply send_request(const HttpRequest& request) {
   // A reply that came but whose body broke off. Anything else, running out of time included, is a
   // request that was not answered (a redirect's status does not count as the reply).
   bool body_broke = code == CURLE_RECV_ERROR || code == CURLE_PARTIAL_FILE || code == CURLE_WRITE_ERROR ||
-                    code == CURLE_FILESIZE_EXCEEDED || code == CURLE_BAD_CONTENT_ENCODING ||
-                    code == CURLE_HTTP2_STREAM;
+                    code == CURLE_FILESIZE_EXCEEDED || code == CURLE_BAD_CONTENT_ENCODING || code == CURLE_HTTP2_STREAM;
   reply.outcome = reply.status != 0 && body_broke ? HttpReply::Outcome::body_failed : HttpReply::Outcome::not_sent;
   return reply;
 }
@@ -127,8 +125,8 @@ std::string encode_path_segment(std::string_view segment) {
   std::string out;
   out.reserve(segment.size());
   for (unsigned char c : segment) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~';
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_' || c == '~';
     if (plain) {
       out += static_cast<char>(c);
     } else {

@@ -27,18 +27,18 @@ std::string_view backup_base_url();
 struct HttpRequest {
   const char* method = "GET";  // GET, POST or DELETE
   std::string url;
-  std::optional<std::string> token;  // sent as "Authorization: Bearer {token}" when set
-  std::span<const std::uint8_t> body;  // POST only, sent as application/octet-stream
+  std::optional<std::string> token;           // sent as "Authorization: Bearer {token}" when set
+  std::span<const std::uint8_t> body;         // POST only, sent as application/octet-stream
   std::chrono::milliseconds timeout{15'000};  // the whole request, body included
-  long max_redirects = 0;  // 0: a redirect is answered as the reply it is
+  long max_redirects = 0;                     // 0: a redirect is answered as the reply it is
   std::uint64_t body_limit = kJsonReplyLimit;
 };
 
 struct HttpReply {
   enum class Outcome {
-    answered,      // status and the whole body are here
-    not_sent,      // no reply in time, or none at all: `description` says why
-    body_failed,   // the status came, the body could not be read (or passed the limit)
+    answered,     // status and the whole body are here
+    not_sent,     // no reply in time, or none at all: `description` says why
+    body_failed,  // the status came, the body could not be read (or passed the limit)
   };
   Outcome outcome = Outcome::not_sent;
   long status = 0;

@@ -149,8 +149,7 @@ Result<DatabaseSnapshot> snapshot_database(Pool& pool) {
   sqlite3* opened = nullptr;
   // Not starting with "/", so the in-memory file is private to this handle.
   int rc = sqlite3_open_v2("file:quorvel-snapshot?vfs=memdb", &opened,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, Close> copy(opened);
   if (rc != SQLITE_OK) return failed(opened != nullptr ? sqlite3_errmsg(opened) : sqlite3_errstr(rc));
   sqlite3_int64 limit = static_cast<sqlite3_int64>(kMaxPlaintextSize);

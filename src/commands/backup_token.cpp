@@ -72,6 +72,8 @@ Result<std::string> read_service_token(const char* env_value, const std::optiona
   return checked(token);
 }
 
-Result<std::string> service_token() { return read_service_token(std::getenv("QUORVEL_BACKUP_TOKEN"), token_file_path()); }
+Result<std::string> service_token() {
+  return read_service_token(std::getenv("QUORVEL_BACKUP_TOKEN"), token_file_path());
+}
 
 }  // namespace qt

@@ -2,6 +2,8 @@
 // strict reply records, id and address forms, the token sources, consistent
 // copies and the whole-file restore. The service side is tested through the
 // runner against a loopback stand-in (tests/service).
+#include "commands/backup.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 #include <set>
 #include <thread>
 
-#include "commands/backup.h"
 #include "commands/backup_client.h"
 #include "commands/backup_crypto.h"
 #include "commands/backup_files.h"
@@ -67,8 +68,12 @@ std::string open_copy(const Bytes& data, std::string_view password) {
 TEST(BackupFormat, DecryptsOnlyWhatItShould) {
   const std::string db = kHeader + "pages of a workspace";
   const Bytes good = encrypted(db, "secret-pass");
-  const std::string nfc = "Gr\xC3\xBC\xC3\x9F" "e";   // "Grüße", composed
-  const std::string nfd = "Gru\xCC\x88\xC3\x9F" "e";  // the same text, decomposed
+  const std::string nfc =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e";  // "Grüße", composed
+  const std::string nfd =
+      "Gru\xCC\x88\xC3\x9F"
+      "e";  // the same text, decomposed
   struct Case {
     const char* name;
     Bytes data;
@@ -98,11 +103,17 @@ TEST(BackupFormat, DecryptsOnlyWhatItShould) {
 }
 
 TEST(BackupFormat, KnownAnswer) {
-  auto made = encrypt_data(span_of(kHeader), "Gr\xC3\xBC\xC3\x9F" "e-\xE2\x9C\x93" "42", counting_nonce);
+  auto made = encrypt_data(span_of(kHeader),
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e-\xE2\x9C\x93"
+                           "42",
+                           counting_nonce);
   ASSERT_TRUE(made) << made.error().text;
-  EXPECT_EQ(hex(*made),
-            "000102030405060708090a0bd32a855439a9f8f1260e8b823f919bd906e93ff1c0df27f5380d7ec5609831b1");
-  auto plain = decrypt_data(*made, "Gr\xC3\xBC\xC3\x9F" "e-\xE2\x9C\x93" "42");
+  EXPECT_EQ(hex(*made), "000102030405060708090a0bd32a855439a9f8f1260e8b823f919bd906e93ff1c0df27f5380d7ec5609831b1");
+  auto plain = decrypt_data(*made,
+                            "Gr\xC3\xBC\xC3\x9F"
+                            "e-\xE2\x9C\x93"
+                            "42");
   ASSERT_TRUE(plain);
   EXPECT_EQ(*plain, bytes_of(kHeader));
 }
@@ -137,21 +148,28 @@ TEST(BackupRecords, DecodeStrictly) {
        R"({"count":1,"extra":true,"backups":[{"created_at":"2025-03-05T14:07:00Z","size_mb":0.002,"id":"b1","size_bytes":2048,"x":1}]})",
        R"({"backups":[{"id":"b1","size_bytes":2048,"size_mb":0.002,"created_at":"2025-03-05T14:07:00Z"}],"count":1})"},
       {"count not compared with the list", R"({"backups":[],"count":7})", R"({"backups":[],"count":7})"},
-      {"whole size_mb read as a float", R"({"backups":[{"id":"b","size_bytes":1,"size_mb":3,"created_at":"t"}],"count":1})",
+      {"whole size_mb read as a float",
+       R"({"backups":[{"id":"b","size_bytes":1,"size_mb":3,"created_at":"t"}],"count":1})",
        R"({"backups":[{"id":"b","size_bytes":1,"size_mb":3.0,"created_at":"t"}],"count":1})"},
       {"negative size_bytes", R"({"backups":[{"id":"b","size_bytes":-1,"size_mb":0,"created_at":"t"}],"count":1})",
        R"({"backups":[{"id":"b","size_bytes":-1,"size_mb":0.0,"created_at":"t"}],"count":1})"},
       {"count at the top of u64", R"({"backups":[],"count":18446744073709551615})",
        R"({"backups":[],"count":18446744073709551615})"},
       {"count missing", R"({"backups":[]})", "refused"},
-      {"size_mb as text", R"({"backups":[{"id":"b","size_bytes":1,"size_mb":"1","created_at":"t"}],"count":1})", "refused"},
-      {"size_bytes with a fraction", R"({"backups":[{"id":"b","size_bytes":1.5,"size_mb":1,"created_at":"t"}],"count":1})", "refused"},
-      {"size_bytes written 1.0", R"({"backups":[{"id":"b","size_bytes":1.0,"size_mb":1,"created_at":"t"}],"count":1})", "refused"},
-      {"size_bytes past i64", R"({"backups":[{"id":"b","size_bytes":9223372036854775808,"size_mb":1,"created_at":"t"}],"count":1})", "refused"},
+      {"size_mb as text", R"({"backups":[{"id":"b","size_bytes":1,"size_mb":"1","created_at":"t"}],"count":1})",
+       "refused"},
+      {"size_bytes with a fraction",
+       R"({"backups":[{"id":"b","size_bytes":1.5,"size_mb":1,"created_at":"t"}],"count":1})", "refused"},
+      {"size_bytes written 1.0", R"({"backups":[{"id":"b","size_bytes":1.0,"size_mb":1,"created_at":"t"}],"count":1})",
+       "refused"},
+      {"size_bytes past i64",
+       R"({"backups":[{"id":"b","size_bytes":9223372036854775808,"size_mb":1,"created_at":"t"}],"count":1})",
+       "refused"},
       {"count negative", R"({"backups":[],"count":-1})", "refused"},
       {"count past u64", R"({"backups":[],"count":18446744073709551616})", "refused"},
       {"id as a number", R"({"backups":[{"id":5,"size_bytes":1,"size_mb":1,"created_at":"t"}],"count":1})", "refused"},
-      {"created_at null", R"({"backups":[{"id":"b","size_bytes":1,"size_mb":1,"created_at":null}],"count":1})", "refused"},
+      {"created_at null", R"({"backups":[{"id":"b","size_bytes":1,"size_mb":1,"created_at":null}],"count":1})",
+       "refused"},
       {"an element not an object", R"({"backups":[1],"count":1})", "refused"},
       {"a key given twice", R"({"backups":[],"count":1,"count":2})", "refused"},
       {"not JSON", "<html>gateway</html>", "refused"},
@@ -173,12 +191,8 @@ TEST(BackupRecords, DecodeStrictly) {
 
 TEST(BackupAddresses, EncodeIdsAndStripErrorAddresses) {
   const std::pair<std::string, std::string> segments[] = {
-      {"0b7c-a_b.c~d", "0b7c-a_b.c~d"},
-      {"a/b", "a%2Fb"},
-      {"../x", "..%2Fx"},
-      {"a b?c#d%", "a%20b%3Fc%23d%25"},
-      {"\xC3\xA9", "%C3%A9"},
-      {"...", "..."},
+      {"0b7c-a_b.c~d", "0b7c-a_b.c~d"}, {"a/b", "a%2Fb"},       {"../x", "..%2Fx"},
+      {"a b?c#d%", "a%20b%3Fc%23d%25"}, {"\xC3\xA9", "%C3%A9"}, {"...", "..."},
   };
   for (const auto& [id, expected] : segments) EXPECT_EQ(encode_path_segment(id), expected) << id;
   const std::pair<std::string, std::string> addresses[] = {
@@ -328,7 +342,8 @@ TEST_F(BackupFiles, CopiesTakenWhileASecondRunnerWritesAreAllSound) {
     std::ofstream input(dir / "writes.jsonl");
     for (int i = 0; i < 300; ++i) {
       input << R"({"cmd":"create_book","args":{"projectId":")" << project << R"(","title":"B)" << i
-            << R"(","description":")" << std::string(400, 'x') << R"("}})" << "\n";
+            << R"(","description":")" << std::string(400, 'x') << R"("}})"
+            << "\n";
     }
   }
   std::atomic<bool> writing{true};
@@ -471,8 +486,14 @@ class BackupCommands : public Workspace {
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }
   void TearDown() override {
-    if (saved_token.empty()) unsetenv("QUORVEL_BACKUP_TOKEN"); else setenv("QUORVEL_BACKUP_TOKEN", saved_token.c_str(), 1);
-    if (saved_config.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+    if (saved_token.empty())
+      unsetenv("QUORVEL_BACKUP_TOKEN");
+    else
+      setenv("QUORVEL_BACKUP_TOKEN", saved_token.c_str(), 1);
+    if (saved_config.empty())
+      unsetenv("XDG_CONFIG_HOME");
+    else
+      setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
     Workspace::TearDown();
   }
   std::string saved_token, saved_config;
@@ -493,10 +514,13 @@ TEST_F(BackupCommands, RefuseBadArgumentsThenAMissingTokenAndTouchNothing) {
       {"restore_backup", {{"backupId", "b1"}, {"password", "secret-1"}}, kTokenMissingText},
       {"restore_backup", {{"backupId", ".."}, {"password", "secret-1"}}, kTokenMissingText},
       {"delete_backup", {{"backupId", "b1"}}, kTokenMissingText},
-      {"create_backup", Json::object(), "invalid args `password` for command `create_backup`: command create_backup missing required key password"},
-      {"restore_backup", {{"backupId", 5}, {"password", "x"}},
+      {"create_backup", Json::object(),
+       "invalid args `password` for command `create_backup`: command create_backup missing required key password"},
+      {"restore_backup",
+       {{"backupId", 5}, {"password", "x"}},
        "invalid args `backupId` for command `restore_backup`: invalid type: integer `5`, expected a string"},
-      {"delete_backup", Json::object(), "invalid args `backupId` for command `delete_backup`: command delete_backup missing required key backupId"},
+      {"delete_backup", Json::object(),
+       "invalid args `backupId` for command `delete_backup`: command delete_backup missing required key backupId"},
   };
   for (const Case& c : cases) EXPECT_EQ(err(c.command, c.args), c.expected) << c.command << " " << c.args.dump();
   EXPECT_EQ(read_all(dir / "quorvel.db"), before);
