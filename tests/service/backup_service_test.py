@@ -21,6 +21,7 @@ API = BASE + "/api/v1"
 TOKEN = "tok-Abc.123_x"
 WRONG = "Decryption failed \u2014 wrong password"
 CORRUPT = "Decryption failed \u2014 wrong password or corrupted backup"
+PARTIAL = "Transferred a partial file"
 _context = ssl.create_default_context(cafile=CA)
 
 
@@ -312,6 +313,46 @@ class CreateAndRestore(ServiceTest):
                 self.assertEqual(self.ws.file("quorvel.db"), before)
                 self.assertEqual(self.ws.file("quorvel.db.bak"), b"earlier side copy")
                 self.assertEqual(self.ws.names(), ["quorvel.db", "quorvel.db.bak"])
+
+    def test_unanswered_requests_and_broken_success_bodies(self):
+        """A request with no reply names the step; a success whose body breaks off gives the client's text alone."""
+        address = "/api/v1/backups/b1/download"
+        restore = ("restore_backup", {"backupId": "b1", "password": "secret-1"})
+        cases = [
+            ("delete, no reply", ("delete_backup", {"backupId": "b1"}),
+             [{"method": "DELETE", "path": "/api/v1/backups/b1", "drop": True}],
+             f"Delete failed: Server returned nothing (no headers, no data) for url ({API}/backups/b1)"),
+            ("download address, no reply", restore, [{"path": address, "drop": True}],
+             f"Failed to get download URL: Server returned nothing (no headers, no data) for url ({BASE}{address})"),
+            ("download, no reply", restore,
+             [{"path": address, "json": {"download_url": BASE + "/files/copy?sig=s3cr3t"}},
+              {"path": "/files/copy?sig=s3cr3t", "drop": True}],
+             f"Download failed: Server returned nothing (no headers, no data) for url ({BASE}/files/copy)"),
+            ("download address not a URL", restore, [{"path": address, "json": {"download_url": "::not a url"}}],
+             "Download failed: URL using bad/illegal format or missing URL for url (::not a url)"),
+            ("list body cut short", ("list_backups",), [{"path": "/api/v1/backups", "claim_length": 100}],
+             f"PARTIAL for url ({API}/backups)"),
+            ("upload answer cut short", ("create_backup", {"password": "secret-1"}),
+             [{"method": "POST", "path": "/api/v1/backups/upload", "claim_length": 100}],
+             f"PARTIAL for url ({API}/backups/upload)"),
+            ("download address cut short", restore, [{"path": address, "claim_length": 100}],
+             f"PARTIAL for url ({BASE}{address})"),
+            ("download cut short", restore,
+             [{"path": address, "json": {"download_url": BASE + "/files/copy?sig=s3cr3t"}},
+              {"path": "/files/copy?sig=s3cr3t", "claim_length": 100}],
+             f"PARTIAL for url ({BASE}/files/copy)"),
+        ]
+        self.project(self.ws, "Kept")
+        before = self.ws.file("quorvel.db")
+        for name, call, routes, expected in cases:
+            with self.subTest(name):
+                script(*routes)
+                reply = self.ws.one(*call)
+                if expected.startswith("PARTIAL"):
+                    expected = expected.replace("PARTIAL", PARTIAL)
+                self.assertEqual(reply, {"err": expected})
+                self.assertEqual(self.ws.file("quorvel.db"), before)
+                self.assertEqual(self.ws.names(), ["quorvel.db"])
 
     def test_restore_id_is_one_encoded_segment(self):
         script({"path": "/api/v1/backups/%C3%BC%2Fx%20y/download", "status": 404})

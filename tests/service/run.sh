@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The backup commands against a loopback HTTPS stand-in of the service: makes
 # a throw-away CA and certificate, starts the stand-in, builds a second
-# quorvel-invoke whose compiled-in service address and extra CA point at it,
-# and runs the tests. The stand-in is stopped however this ends.
+# quorvel-invoke and app whose compiled-in service address and extra CA point
+# at it, and runs the command tests and the settings journey in the real
+# window (after a build of the interface). The stand-in is stopped however
+# this ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -29,11 +31,12 @@ for _ in $(seq 1 300); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || { echo "the service stand-in did not start" >&2; exit 1; }
 port=$(cat "$work/port")
 
-# Only the core library and the runner, so this stays quick on two cores.
+# Only the runner and the app, without tests and benchmarks, so this stays quick on two cores.
 tree=build/service
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF \
   -DQUORVEL_BACKUP_BASE_URL="https://127.0.0.1:$port/api/v1" -DQUORVEL_BACKUP_CA_FILE="$work/ca.pem" >/dev/null
-cmake --build "$tree" --target quorvel-invoke -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$tree" --target quorvel-invoke quorvel-tindlewick -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
-QUORVEL_SERVICE_INVOKE="$PWD/$tree/bin/quorvel-invoke" QUORVEL_SERVICE_PORT="$port" \
-  QUORVEL_SERVICE_CA="$work/ca.pem" python3 tests/service/backup_service_test.py
+export QUORVEL_SERVICE_PORT="$port" QUORVEL_SERVICE_CA="$work/ca.pem"
+QUORVEL_SERVICE_INVOKE="$PWD/$tree/bin/quorvel-invoke" python3 tests/service/backup_service_test.py
+QUORVEL_APP="$PWD/$tree/bin/quorvel-tindlewick" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs"

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { BackupEntry } from "../api/records";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import {
   CREATED_TEXT,
@@ -9,7 +10,6 @@ import {
   SettingsPage,
   UNSAVED_TEXT_BLOCKS_RESTORE,
   backupDate,
-  type BackupEntry,
 } from "./SettingsPage";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);

@@ -7,19 +7,8 @@ import { ArrowLeft } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { invoke } from "../api/bridge";
+import type { BackupEntry, BackupListResponse } from "../api/records";
 import { flushBeforeClose, stopAllSaves } from "../write/saveQueue";
-
-export interface BackupEntry {
-  id: string;
-  size_bytes: number;
-  size_mb: number;
-  created_at: string;
-}
-
-interface BackupListResponse {
-  backups: BackupEntry[];
-  count: number;
-}
 
 type Message = { type: "success" | "error"; text: string };
 
