@@ -31,9 +31,11 @@ for _ in $(seq 1 300); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || { echo "the service stand-in did not start" >&2; exit 1; }
 port=$(cat "$work/port")
 
-# Only the runner and the app, without tests and benchmarks, so this stays quick on two cores.
+# Only the runner and the app, without tests and benchmarks, unoptimised and without debug
+# information, so this stays quick on two cores (build/ holds the optimised build the native tests use).
 tree=build/service
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF \
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
+  -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF \
   -DQUORVEL_BACKUP_BASE_URL="https://127.0.0.1:$port/api/v1" -DQUORVEL_BACKUP_CA_FILE="$work/ca.pem" >/dev/null
 cmake --build "$tree" --target quorvel-invoke quorvel-tindlewick -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
