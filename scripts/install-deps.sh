@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver xdotool
   fonts-noto-color-emoji fonts-inter
+  python3 openssl ca-certificates
   nodejs npm
 )
 

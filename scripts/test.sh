@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native (CTest; the fuzz targets for a
 # short fixed-seed run in their own sanitizer build; clang's thread-safety
-# analysis; clang-format and clang-tidy on the code changed since main),
-# interface (typecheck, the import-floor lint, Vitest, the exported files in
-# the tools that read them) and end-to-end (the real window under Xvfb).
+# analysis; clang-format and clang-tidy on the code changed since main), the
+# backup service client (tests/service), interface (typecheck, the import-floor
+# lint, Vitest, the exported files in the tools that read them) and end-to-end
+# (the real window under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,9 @@ bash tests/fuzz/run.sh
 node scripts/check-native.mjs threads
 node scripts/check-native.mjs format
 node scripts/check-native.mjs tidy
+
+# The backup commands against a loopback HTTPS stand-in, through a runner built for it.
+bash tests/service/run.sh
 
 npm run typecheck
 npm run lint

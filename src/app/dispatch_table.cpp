@@ -2,6 +2,8 @@
 // find_command() can search it. A test checks order, uniqueness and reach.
 #include <array>
 
+#include "app/dispatch.h"
+#include "commands/backup.h"
 #include "commands/books.h"
 #include "commands/canvas.h"
 #include "commands/chapters.h"
@@ -17,7 +19,6 @@
 #include "commands/revisions.h"
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
-#include "app/dispatch.h"
 
 namespace qt {
 namespace {
@@ -28,6 +29,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"assign_place_to_perspective", cmd_assign_place_to_perspective},
     {"assign_place_to_scene", cmd_assign_place_to_scene},
     {"create_auto_revision", cmd_create_auto_revision},
+    {"create_backup", cmd_create_backup},
     {"create_book", cmd_create_book},
     {"create_book_revision", cmd_create_book_revision},
     {"create_chapter", cmd_create_chapter},
@@ -40,6 +42,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"create_place", cmd_create_place},
     {"create_project", cmd_create_project},
     {"create_scene", cmd_create_scene},
+    {"delete_backup", cmd_delete_backup},
     {"delete_book", cmd_delete_book},
     {"delete_book_revision", cmd_delete_book_revision},
     {"delete_chapter", cmd_delete_chapter},
@@ -66,6 +69,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"get_revision", cmd_get_revision},
     {"get_scene", cmd_get_scene},
     {"get_writing_stats", cmd_get_writing_stats},
+    {"list_backups", cmd_list_backups},
     {"list_book_revisions", cmd_list_book_revisions},
     {"list_books", cmd_list_books},
     {"list_chapters", cmd_list_chapters},
@@ -82,6 +86,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
     {"reparent_chapter", cmd_reparent_chapter},
     {"reparent_scene", cmd_reparent_scene},
     {"resequence_chapter_scenes", cmd_resequence_chapter_scenes},
+    {"restore_backup", cmd_restore_backup},
     {"restore_book_revision", cmd_restore_book_revision},
     {"restore_revision", cmd_restore_revision},
     {"save_book_layout_settings", cmd_save_book_layout_settings},

@@ -261,7 +261,7 @@ Result<Lease> Pool::acquire() {
   const std::uint64_t ticket = next_ticket_++;
   waiting_.push_back(ticket);
   for (;;) {
-    if (waiting_.front() == ticket) {
+    if (waiting_.front() == ticket && !quiesced_) {
       auto now = std::chrono::steady_clock::now();
       while (!idle_.empty()) {
         std::unique_ptr<Connection> conn = std::move(idle_.back());
@@ -269,7 +269,7 @@ Result<Lease> Pool::acquire() {
         if (usable(*conn, now)) {
           waiting_.pop_front();
           available_.notify_all();
-          return Lease(this, std::move(conn));
+          return Lease(shared_from_this(), std::move(conn));
         }
         --open_count_;
         lock.unlock();
@@ -288,7 +288,7 @@ Result<Lease> Pool::acquire() {
           available_.notify_all();
           return std::move(opened).error();
         }
-        return Lease(this, std::move(*opened));
+        return Lease(shared_from_this(), std::move(*opened));
       }
     }
     if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout &&
@@ -319,6 +319,36 @@ void Pool::release(std::unique_ptr<Connection> conn) {
 std::size_t Pool::open_connections() {
   MutexLock lock(mutex_);
   return open_count_;
+}
+
+Result<void> Pool::quiesce() {
+  UniqueLock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + options_.acquire_timeout;
+  while (quiesced_) {
+    if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout && quiesced_) {
+      return Error{kQuiesceTimeoutText};
+    }
+  }
+  quiesced_ = true;
+  while (open_count_ != idle_.size()) {
+    if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout && open_count_ != idle_.size()) {
+      quiesced_ = false;
+      available_.notify_all();
+      return Error{kQuiesceTimeoutText};
+    }
+  }
+  std::vector<std::unique_ptr<Connection>> closing;
+  closing.swap(idle_);
+  open_count_ = 0;
+  lock.unlock();
+  closing.clear();  // sqlite3_close outside the lock
+  return {};
+}
+
+void Pool::resume() {
+  MutexLock lock(mutex_);
+  quiesced_ = false;
+  available_.notify_all();
 }
 
 void Pool::close_idle() {

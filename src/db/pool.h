@@ -9,6 +9,9 @@
 // at most 5 connections; a caller waits up to 30 s, first come first served.
 // Idle connections close after 600 s, every connection after 1,800 s, and an
 // idle connection is checked before it is handed out again.
+//
+// quiesce()/resume() let the database file be replaced: while quiesced no
+// connection is open and new leases wait. A lease holds its pool alive.
 #pragma once
 
 #include <sqlite3.h>
@@ -34,6 +37,8 @@ namespace qt {
 inline constexpr const char* kMissingRowText =
     "no rows returned by a query that expected to return at least one row";
 inline constexpr const char* kPoolTimeoutText = "pool timed out while waiting for an open connection";
+inline constexpr const char* kQuiesceTimeoutText =
+    "timed out while waiting for the database connections to be handed back";
 
 // "error returned from database: (code: {extended code}) {message}"
 Error database_error(sqlite3* db);
@@ -158,10 +163,12 @@ struct PoolOptions {
 
 class Pool;
 
-// A connection on loan from the pool; returned when dropped.
+// A connection on loan from the pool; returned when dropped. It shares
+// ownership of the pool, so the pool cannot end while a lease is out.
 class Lease {
  public:
-  Lease(Pool* pool, std::unique_ptr<Connection> conn) : pool_(pool), conn_(std::move(conn)) {}
+  Lease(std::shared_ptr<Pool> pool, std::unique_ptr<Connection> conn)
+      : pool_(std::move(pool)), conn_(std::move(conn)) {}
   Lease(Lease&&) noexcept = default;
   Lease& operator=(Lease&&) = delete;
   ~Lease();
@@ -169,11 +176,11 @@ class Lease {
   Connection* operator->() { return conn_.get(); }
 
  private:
-  Pool* pool_;
+  std::shared_ptr<Pool> pool_;
   std::unique_ptr<Connection> conn_;
 };
 
-class Pool {
+class Pool : public std::enable_shared_from_this<Pool> {
  public:
   // Opens the first connection, which proves the file opens (creating it when
   // missing), and keeps it idle.
@@ -185,6 +192,15 @@ class Pool {
 
   std::size_t open_connections();
   void close_idle();
+
+  // Stops lending (new acquire() calls wait), waits up to the acquire
+  // time-out for every lease to come back, then closes every connection.
+  // Waits first for an earlier quiesce to be resumed. On time-out it lends
+  // again and fails with kQuiesceTimeoutText. The caller must hold no lease.
+  Result<void> quiesce();
+  // Lends again after a successful quiesce(); the next lease opens a fresh
+  // connection on the path, so it sees whatever file lies there now.
+  void resume();
 
  private:
   Pool(std::string path, PoolOptions options);
@@ -200,6 +216,7 @@ class Pool {
   std::size_t open_count_ QT_GUARDED_BY(mutex_) = 0;
   std::deque<std::uint64_t> waiting_ QT_GUARDED_BY(mutex_);  // tickets in arrival order
   std::uint64_t next_ticket_ QT_GUARDED_BY(mutex_) = 0;
+  bool quiesced_ QT_GUARDED_BY(mutex_) = false;
 };
 
 // Runs `body(conn)` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it fails.

@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
   // A fresh scratch database each run: nothing a probe wrote earlier changes what the next one sees.
   std::filesystem::remove_all(data_dir);
   std::filesystem::create_directories(data_dir);
+  // The backup commands stop at the missing token: a probe never reaches the service, or uploads
+  // the scratch database, whatever token the developer has set.
+  unsetenv("QUORVEL_BACKUP_TOKEN");
+  setenv("XDG_CONFIG_HOME", std::filesystem::absolute(data_dir / "config").c_str(), 1);
   std::FILE* quiet = std::fopen("/dev/null", "w");
   qt::setup_hook(std::filesystem::absolute(data_dir), quiet != nullptr ? quiet : stderr);
 

@@ -3,6 +3,8 @@
 import { invoke } from "./bridge";
 import type {
   AutoRevisionResult,
+  BackupEntry,
+  BackupListResponse,
   Book,
   BookLayoutReply,
   BookRevision,
@@ -269,6 +271,11 @@ export interface CommandMap {
   delete_daily_goal: Command<Record<string, never>, null>;
   upsert_monthly_goal: Command<{ wordCount: number; goalMonth: string }, null>;
   delete_monthly_goal: Command<{ goalMonth: string }, null>;
+
+  list_backups: Command<Record<string, never>, BackupListResponse>;
+  create_backup: Command<{ password: string }, BackupEntry>;
+  restore_backup: Command<{ backupId: string; password: string }, null>;
+  delete_backup: Command<{ backupId: string }, null>;
 }
 
 export type CommandName = keyof CommandMap;
@@ -365,6 +372,10 @@ export const COMMAND_ARGUMENT_KEYS = {
   delete_daily_goal: [],
   upsert_monthly_goal: ["wordCount", "goalMonth"],
   delete_monthly_goal: ["goalMonth"],
+  list_backups: [],
+  create_backup: ["password"],
+  restore_backup: ["backupId", "password"],
+  delete_backup: ["backupId"],
 } as const satisfies { [K in CommandName]: readonly ArgumentKey<K>[] };
 
 type MissingKeys = {

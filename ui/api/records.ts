@@ -319,3 +319,16 @@ export interface ExportData {
     scenes: { id: string; title: string; content: string | null; sequence: number; word_count: number }[];
   }[];
 }
+
+/** One encrypted copy kept by the backup service, as the service describes it. */
+export interface BackupEntry {
+  id: string;
+  size_bytes: number;
+  size_mb: number;
+  created_at: string;
+}
+
+export interface BackupListResponse {
+  backups: BackupEntry[];
+  count: number;
+}

@@ -81,11 +81,39 @@ async function drain(key: string, lane: Lane): Promise<void> {
   void Promise.resolve().then(() => notifyIfIdle(key));
 }
 
+export const SAVES_STOPPED_TEXT = "Saving is stopped until the app restarts";
+
+// Set once a backup has replaced the database: text edited before it must not reach the new file.
+let stopped = false;
+
+/**
+ * Stops every lane for the rest of this page's life: waiting texts and retries are dropped (their
+ * promises reject with SAVES_STOPPED_TEXT) and later saves are refused. A save already sent finishes.
+ */
+export function stopAllSaves(): void {
+  stopped = true;
+  for (const [key, orphan] of [...orphanRetries]) {
+    clearTimeout(orphan.timer);
+    orphanRetries.delete(key);
+    notifyIfIdle(key);
+  }
+  for (const lane of lanes.values()) {
+    const dropped = lane.next;
+    lane.next = null;
+    for (const waiter of dropped?.waiters ?? []) waiter.reject(SAVES_STOPPED_TEXT);
+  }
+}
+
+export function savesStopped(): boolean {
+  return stopped;
+}
+
 /**
  * Stores the title (trimmed) and text of the target. Resolves once this text, or a newer one that
  * replaced it while waiting, is stored; rejects with the bare error text when that save fails.
  */
 export function saveText(target: SaveTarget, title: string, content: string): Promise<void> {
+  if (stopped) return Promise.reject(SAVES_STOPPED_TEXT);
   const key = targetKey(target);
   generations.set(key, (generations.get(key) ?? 0) + 1);
   const orphan = orphanRetries.get(key);
@@ -114,7 +142,7 @@ export function saveTextUntilStored(target: SaveTarget, title: string, content: 
     const promise = saveText(target, title, content);
     const generation = generations.get(key);
     promise.catch(() => {
-      if (generations.get(key) !== generation) return;
+      if (stopped || generations.get(key) !== generation) return;
       const timer = setTimeout(() => {
         orphanRetries.delete(key);
         attempt();
