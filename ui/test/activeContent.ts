@@ -9,7 +9,7 @@ const ACTIVE_ELEMENTS = new Set([
 ]);
 // A picture may show an author's own file through the asset protocol, and nothing else.
 const MEDIA_ADDRESS = new Set(["src", "srcset", "poster"]);
-const OWN_PICTURE = /^asset:\/\/localhost\//;
+const ownUpload = (address: string) => /^asset:\/\/localhost\//.test(address);
 const ADDRESS_ATTRIBUTES = new Set([
   "href", "src", "action", "formaction", "xlink:href", "data", "poster", "background", "srcset", "ping", "codebase",
   "cite", "longdesc", "manifest", "lowsrc", "dynsrc",
@@ -21,8 +21,12 @@ function describe(element: Element): string {
   return `<${element.tagName.toLowerCase()}>`;
 }
 
-/** Findings under `root` (its own element included); an empty list means the DOM is inert. */
-export function activeContent(root: ParentNode): string[] {
+/**
+ * Findings under `root` (its own element included); an empty list means the DOM is inert. `ownPicture`
+ * tells the picture addresses the surface may show (an e-book's own files, the app's own drawings)
+ * from the rest.
+ */
+export function activeContent(root: ParentNode, ownPicture: (address: string) => boolean = ownUpload): string[] {
   const findings: string[] = [];
   const elements: Element[] = root instanceof Element ? [root, ...root.querySelectorAll("*")] : [...root.querySelectorAll("*")];
   for (const element of elements) {
@@ -40,7 +44,7 @@ export function activeContent(root: ParentNode): string[] {
           findings.push(`${describe(element)} ${name}="${value.slice(0, 40)}"`);
         }
       }
-      if (tag === "img" && MEDIA_ADDRESS.has(name) && !OWN_PICTURE.test(value)) {
+      if (tag === "img" && MEDIA_ADDRESS.has(name) && !ownPicture(value)) {
         findings.push(`${describe(element)} ${name}="${value.slice(0, 40)}"`);
       }
       if (name === "style" && LOADING_STYLE.test(value)) findings.push(`${describe(element)} style="${value.slice(0, 60)}"`);
@@ -50,7 +54,7 @@ export function activeContent(root: ParentNode): string[] {
 }
 
 /** `html` parsed into an inert document (nothing loads, nothing runs) and walked. */
-export function activeContentOfHtml(html: string): string[] {
+export function activeContentOfHtml(html: string, ownPicture: (address: string) => boolean = ownUpload): string[] {
   const body = new DOMParser().parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
-  return activeContent(body).filter((finding) => finding !== "<body> element");
+  return activeContent(body, ownPicture).filter((finding) => finding !== "<body> element");
 }

@@ -9,6 +9,7 @@ import { promisify } from "node:util";
 import * as docx from "docx";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { ALL_MATTER, HOSTILE_BOOK, HOSTILE_MATTER, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
+import corpus from "../../test/hostileHtml.json";
 import { loadEpubWriter } from "../exportLibraries";
 import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
 import { buildDocxBlob } from "./docx";
@@ -50,7 +51,19 @@ const FIXTURES: Fixture[] = [
   { name: "hostile", book: HOSTILE_BOOK, layout: layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }) },
 ];
 
+// Every payload of the hostile corpus as a chapter of its own, and all of them in the matter texts.
+const everyPayload = corpus.map((payload) => payload.html).join("\n");
+const CORPUS_BOOK = book(
+  "Hostile Corpus",
+  corpus.map((payload, index) => chapter(`h${payload.id}`, `Payload ${payload.id} (${payload.class})`, index + 1, [scene(`p${payload.id}`, payload.html)])),
+);
+
 const EPUB_ONLY: Fixture[] = [
+  {
+    name: "hostile-corpus",
+    book: CORPUS_BOOK,
+    layout: layoutWith({ ...ALL_MATTER, dedicationText: everyPayload, forewordText: `<div>${everyPayload}</div>`, aboutAuthorText: everyPayload, copyrightText: `<p>${everyPayload}</p>` }),
+  },
   {
     name: "ornaments-catalogue",
     book: RICH_BOOK,
