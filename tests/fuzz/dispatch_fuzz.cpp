@@ -3,10 +3,17 @@
 // twice, huge, invalid UTF-8, at the edges of 64-bit integers or nested deep;
 // or the input's bytes as the argument text or as the whole call line.
 //
+// Half the typed calls are well formed throughout (ids of the right kind taken
+// from the seeded database, values of the right type), so most of those get
+// past the lookups and write; the figures give the share of calls that wrote.
+//
 // Properties: each call answers once, {ok} or {err} with a text; a refused
 // call leaves the database as it was (PRAGMA data_version on a connection of
 // our own); integrity_check and foreign_key_check stay clean, checked before
-// each reset of the seeded database and at the end.
+// each reset of the seeded database and at the end. The backup commands run
+// with no service token anywhere (the variable cleared, the config folder a
+// scratch one), so nothing is ever sent: each that gets past its argument
+// checks must be refused for want of the token.
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -15,6 +22,7 @@
 #include <set>
 
 #include "app/dispatch.h"
+#include "commands/backup_token.h"
 #include "db/pool.h"
 #include "db/schema.h"
 #include "fuzz_support.h"
@@ -25,23 +33,63 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kRunsPerDatabase = 1024;
+constexpr std::uint64_t kRunsPerDatabase = 256;
 constexpr std::size_t kMostIds = 64;
 
 struct Figures {
   std::uint64_t runs = 0;
   std::uint64_t answered_ok = 0;
+  std::uint64_t wrote = 0;
   std::uint64_t refused = 0;
+  std::uint64_t backup_calls = 0;  // past their argument checks, so they would have sent
   std::uint64_t databases = 0;
 };
+
+// The records a key names: the table its ids come from. "id" names the
+// record of the command's own noun (update_scene: scenes).
+const std::map<std::string, std::string, std::less<>>& id_tables() {
+  static const std::map<std::string, std::string, std::less<>> tables = {
+      {"projectId", "projects"},
+      {"bookId", "books"},
+      {"targetBookId", "books"},
+      {"chapterId", "chapters"},
+      {"targetChapterId", "chapters"},
+      {"sceneId", "scenes"},
+      {"targetSceneId", "scenes"},
+      {"perspectiveId", "scene_perspectives"},
+      {"characterId", "characters"},
+      {"targetCharacterId", "characters"},
+      {"povCharacterId", "characters"},
+      {"placeId", "places"},
+      {"revisionId", "scene_revisions"},
+      {"project", "projects"},
+      {"book", "books"},
+      {"chapter", "chapters"},
+      {"scene", "scenes"},
+      {"perspective", "scene_perspectives"},
+      {"character", "characters"},
+      {"place", "places"},
+      {"note", "notes"},
+      {"frame", "frames"},
+      {"character_relationship", "character_relationships"},
+      {"revision", "scene_revisions"},
+      {"book_revision", "book_revisions"},
+  };
+  return tables;
+}
+
+bool is_backup_command(std::string_view name) { return name.ends_with("_backup") || name == "list_backups"; }
 
 struct State {
   fs::path dir;
   std::shared_ptr<AppState> app;
   sqlite3* watch = nullptr;
   std::vector<const CommandEntry*> commands;
-  std::vector<std::vector<std::string>> keys;  // per command, the keys its handler reads
-  std::vector<std::string> ids;                // record ids seen in answers
+  std::vector<std::vector<std::string>> keys;                              // per command, the keys its handler reads
+  std::vector<std::string> ids;                                            // record ids seen in answers
+  std::map<std::string, std::vector<std::string>, std::less<>> table_ids;  // by table, read from the database
+  std::int64_t ids_version = -1;                                           // data_version they were read at
+  fs::path config_dir;                                                     // holds no token file
   std::uint64_t since_reset = 0;
   Figures figures;
 };
@@ -68,6 +116,26 @@ std::string query_text(sqlite3* db, const char* sql) {
 
 std::int64_t data_version() {
   return std::strtoll(query_text(state().watch, "PRAGMA data_version").c_str(), nullptr, 10);
+}
+
+// Up to 16 ids of each table the keys name, read again whenever the database changed.
+const std::vector<std::string>& ids_of(const std::string& table) {
+  State& s = state();
+  std::int64_t version = data_version();
+  if (version != s.ids_version) {
+    s.table_ids.clear();
+    s.ids_version = version;
+  }
+  auto found = s.table_ids.find(table);
+  if (found != s.table_ids.end()) return found->second;
+  std::vector<std::string> ids;
+  std::string listed = query_text(s.watch, ("SELECT id FROM " + table + " ORDER BY rowid DESC LIMIT 16").c_str());
+  for (std::size_t at = 0; !listed.empty() && at <= listed.size();) {
+    std::size_t end = std::min(listed.find(';', at), listed.size());
+    ids.push_back(listed.substr(at, end - at));
+    at = end + 1;
+  }
+  return s.table_ids.emplace(table, std::move(ids)).first->second;
 }
 
 void check_database() {
@@ -139,6 +207,8 @@ void open_database() {
   register_app_state(s.app);
   if (sqlite3_open((s.dir / "quorvel.db").c_str(), &s.watch) != SQLITE_OK) broken("cannot open the watch connection");
   s.ids.clear();
+  s.table_ids.clear();
+  s.ids_version = -1;
   ++s.figures.databases;
 }
 
@@ -197,16 +267,44 @@ std::string huge_text(Bytes& in) {
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-// A value that suits the key: a known id for ids, a record list for lists of records, text otherwise.
-Json good_value(const std::string& key, Bytes& in) {
-  const auto& ids = state().ids;
-  std::string id = ids.empty() ? "" : ids[in.byte() % ids.size()];
-  if (key == "id" || key.ends_with("Id")) return id;
-  if (key == "genres" || key == "tags" || key == "toneTags" || key == "traits") return Json::array({in.text(16)});
-  if (key == "scenes") return Json::array({{{"scene_id", id}, {"sequence", in.byte()}}});
+// Text a handler takes as it is: words, a little markup, one non-ASCII letter.
+std::string good_text(Bytes& in) {
+  static const char* words[] = {"tide", "<p>", "</p>", " ", "é", "Ann", "<strong>", "</strong>", "&amp;", "\n"};
+  std::string out;
+  for (std::size_t n = in.byte() % 12; n > 0; --n) out += words[in.byte() % std::size(words)];
+  return out;
+}
+
+// An id for `key` of command `command`: mostly one of the right table's, now
+// and then another table's or one that names nothing.
+std::string good_id(std::string_view command, const std::string& key, Bytes& in) {
+  std::uint8_t pick = in.byte();
+  std::string_view noun = command.substr(command.find('_') + 1);
+  if (key == "revisionId" && command.find("book_revision") != std::string_view::npos) noun = "book_revision";
+  auto table = id_tables().find(key == "id" || key == "revisionId" ? noun : std::string_view(key));
+  if (table != id_tables().end() && pick % 8 != 0) {
+    const auto& ids = ids_of(table->second);
+    if (!ids.empty()) return ids[in.byte() % ids.size()];
+  }
+  const auto& seen = state().ids;
+  if (pick % 16 == 0 || seen.empty()) return "00000000-0000-4000-8000-000000000000";
+  return seen[in.byte() % seen.size()];
+}
+
+// A value that suits the key: an id of the right kind for ids, a record list
+// for lists of records, a number for counts, text otherwise.
+Json good_value(std::string_view command, const std::string& key, Bytes& in) {
+  if (key == "id" || key.ends_with("Id"))
+    return key == "backupId" ? Json(good_text(in)) : Json(good_id(command, key, in));
+  if (key == "genres" || key == "tags" || key == "toneTags" || key == "traits") return Json::array({good_text(in)});
+  if (key == "scenes") {
+    Json list = Json::array();
+    for (const std::string& id : ids_of("scenes")) list.push_back({{"scene_id", id}, {"sequence", in.byte() % 8}});
+    return list;
+  }
   if (key == "positions")
     return Json::array({{{"entity_type", "scene"},
-                         {"entity_id", id},
+                         {"entity_id", good_id(command, "sceneId", in)},
                          {"x", in.byte()},
                          {"y", -1.5},
                          {"width", 200},
@@ -214,15 +312,19 @@ Json good_value(const std::string& key, Bytes& in) {
                          {"collapsed", in.byte() % 2 == 0}}});
   if (key == "connections")
     return Json::array({{{"from_type", "scene"},
-                         {"from_id", id},
+                         {"from_id", good_id(command, "sceneId", in)},
                          {"to_type", "scene"},
-                         {"to_id", id},
+                         {"to_id", good_id(command, "sceneId", in)},
                          {"connection_type", "scene_to_scene"},
-                         {"label", in.text(8)}}});
-  if (key == "layoutSettings") return Json::object({{"fontSize", in.byte()}, {"trim", in.text(8)}});
+                         {"label", good_text(in)}}});
+  if (key == "layoutSettings") return Json::object({{"fontSize", in.byte()}, {"trim", good_text(in)}});
   if (key.starts_with("word") || key.ends_with("Index") || key.ends_with("Count")) return in.byte();
-  if (key == "goalMonth") return "2026-" + std::to_string(in.byte() % 14);
-  return in.text(64);
+  if (key == "goalMonth") {
+    int month = in.byte() % 13;
+    return month == 0 ? "2026-13" : (month < 10 ? "2026-0" : "2026-") + std::to_string(month);
+  }
+  if (key == "targetDate") return "2026-12-" + std::to_string(10 + in.byte() % 20);
+  return in.byte() % 4 == 0 ? in.text(64) : good_text(in);  // raw bytes: often invalid UTF-8
 }
 
 // One argument: its JSON value for a call built in memory, and its text for
@@ -234,8 +336,12 @@ struct Piece {
   bool repeat = false;
 };
 
-Piece make_piece(const std::string& key, Bytes& in) {
+Piece make_piece(std::string_view command, const std::string& key, bool clean, Bytes& in) {
   Piece piece;
+  if (clean) {
+    piece.value = good_value(command, key, in);
+    return piece;
+  }
   // Most arguments are well formed, so calls get past decoding to the writes.
   switch (in.byte() % 32) {
     case 0:
@@ -259,7 +365,7 @@ Piece make_piece(const std::string& key, Bytes& in) {
       piece.value = Json::array({1, "two", nullptr});
       break;
     case 8:
-      piece.value = Json::object({{key, good_value(key, in)}});
+      piece.value = Json::object({{key, good_value(command, key, in)}});
       break;
     case 9: {
       std::size_t depth = std::size_t(kMaxJsonDepth) - 2 + in.byte() % 5;
@@ -272,11 +378,11 @@ Piece make_piece(const std::string& key, Bytes& in) {
       piece.value = in.text(32);
       break;  // raw bytes: often invalid UTF-8
     case 12:
-      piece.value = good_value(key, in);
+      piece.value = good_value(command, key, in);
       piece.repeat = true;
       break;
     default:
-      piece.value = good_value(key, in);
+      piece.value = good_value(command, key, in);
       break;
   }
   return piece;
@@ -293,14 +399,28 @@ void check_reply(const Reply& reply, const std::string& what) {
   if (line.find('\n') != std::string::npos) broken("an answer of more than one line", what);
 }
 
+// With no token anywhere, a backup command past its argument checks refuses
+// before it reads the database or opens a connection.
+void check_backup_reply(const CommandEntry& entry, const Reply& reply, const std::string& what) {
+  if (!is_backup_command(entry.name)) return;
+  const std::string text = reply.ok ? "" : reply.value.get<std::string>();
+  if (text.starts_with("invalid args `")) return;
+  if (text != kTokenMissingText)
+    broken("a backup command got past the missing token",
+           std::string(entry.name) + " " + what + " -> " + reply.value.dump());
+  ++state().figures.backup_calls;
+}
+
 void run_one(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated,
              const std::string& what) {
   State& s = state();
   std::int64_t before = data_version();
   Reply reply = run_command(entry, args, repeated, s.figures.runs);
   check_reply(reply, what);
+  check_backup_reply(entry, reply, what);
   if (reply.ok) {
     ++s.figures.answered_ok;
+    if (data_version() != before) ++s.figures.wrote;
     harvest_ids(reply.value);
   } else {
     ++s.figures.refused;
@@ -326,14 +446,29 @@ void run_line(const std::string& line) {
 
 void print_figures() {
   const Figures& f = state().figures;
-  std::fprintf(stderr, "dispatch: %llu runs, %llu answered ok, %llu refused, %llu databases checked\n",
-               static_cast<unsigned long long>(f.runs), static_cast<unsigned long long>(f.answered_ok),
-               static_cast<unsigned long long>(f.refused), static_cast<unsigned long long>(f.databases));
+  auto n = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
+  double share = f.runs == 0 ? 0.0 : 100.0 * double(f.wrote) / double(f.runs);
+  std::fprintf(stderr,
+               "dispatch: %llu runs, %llu answered ok, %llu wrote (%.1f%%), %llu refused, "
+               "%llu backup calls refused unsent, %llu databases checked\n",
+               n(f.runs), n(f.answered_ok), n(f.wrote), share, n(f.refused), n(f.backup_calls), n(f.databases));
 }
 
 void finish() {
   close_database();
   print_figures();
+  std::error_code ignored;
+  fs::remove_all(state().config_dir, ignored);
+}
+
+// No token for the backup commands: none in the environment, none in the
+// config folder they read, whatever the machine running this has set up.
+void withhold_token() {
+  State& s = state();
+  s.config_dir = scratch_dir("quorvel-fuzz-config");
+  unsetenv("QUORVEL_BACKUP_TOKEN");
+  setenv("XDG_CONFIG_HOME", s.config_dir.c_str(), 1);
+  if (service_token()) broken("a backup token is still reachable");
 }
 
 }  // namespace
@@ -342,6 +477,7 @@ void finish() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace qt::fuzz;
   State& s = state();
+  withhold_token();
   for (const qt::CommandEntry& entry : qt::command_table()) s.commands.push_back(&entry);
   open_database();
   seed();
@@ -363,6 +499,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     seed();
     s.since_reset = 1;
   }
+  // Deletes empty the tree under a book; a fresh one keeps well-formed calls reaching rows.
+  if (ids_of("scenes").empty() || ids_of("scene_perspectives").empty() || ids_of("characters").empty()) seed();
   ++s.figures.runs;
   Bytes in(data, size);
   std::size_t index = in.byte() % s.commands.size();
@@ -378,8 +516,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qt::Json args = qt::Json::object();
   std::string text = "{";
   bool through_text = mode % 2 == 1;
+  bool clean = mode % 4 < 2;
   for (const std::string& key : keys) {
-    Piece piece = make_piece(key, in);
+    Piece piece = make_piece(entry.name, key, clean, in);
     if (!piece.present) continue;
     std::string value_text =
         piece.text.empty() ? piece.value.dump(-1, ' ', false, qt::Json::error_handler_t::replace) : piece.text;
