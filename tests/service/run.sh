@@ -2,9 +2,9 @@
 # The backup commands against a loopback HTTPS stand-in of the service: makes
 # a throw-away CA and certificate, starts the stand-in, builds a second
 # quorvel-invoke and app whose compiled-in service address and extra CA point
-# at it, and runs the command tests and the settings journey in the real
-# window (after a build of the interface). The stand-in is stopped however
-# this ends.
+# at it, and runs the command tests, the settings journey and the hostile
+# corpus through a backup and restore in the real window (after a build of
+# the interface). The stand-in is stopped however this ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -41,4 +41,5 @@ cmake --build "$tree" --target quorvel-invoke quorvel-tindlewick -j "$(nproc 2>/
 
 export QUORVEL_SERVICE_PORT="$port" QUORVEL_SERVICE_CA="$work/ca.pem"
 QUORVEL_SERVICE_INVOKE="$PWD/$tree/bin/quorvel-invoke" python3 tests/service/backup_service_test.py
-QUORVEL_APP="$PWD/$tree/bin/quorvel-tindlewick" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs"
+QUORVEL_APP="$PWD/$tree/bin/quorvel-tindlewick" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs" \
+  "$PWD/tests/e2e/hostile-html.test.mjs"
