@@ -27,7 +27,7 @@ run() {
   echo "soak: $name ..." >&2
   "$@" >"$logs/$name.log" 2>&1 || status=$?
   local figures
-  figures=$(grep -E "$pattern" "$logs/$name.log" | tail -n 5 | sed 's/^ *//' | paste -sd '|' -)
+  figures=$(sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep -E "$pattern" | tail -n 5 | sed 's/^ *//' | paste -sd '|' -)
   local result=pass
   if [ "$status" -ne 0 ]; then
     result=FAIL
