@@ -165,12 +165,18 @@ const Record kPerspectivePlaceRecord{{"perspective_id", "perspective_id", Kind::
 
 const char* const kListProjectsSql =
     "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
+    "       COALESCE(t.total_words, 0) AS total_words\n"
+    "FROM projects p LEFT JOIN project_word_totals t ON t.project_id = p.id\n"
+    "WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC, p.rowid DESC";
+// The same list summing every scene's count, as it was read before the stored totals.
+const char* const kSummedProjectsSql =
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
     "       COALESCE((SELECT SUM(s.word_count)\n"
     "                 FROM scenes s\n"
     "                 JOIN chapters c ON s.chapter_id = c.id\n"
     "                 JOIN books b ON c.book_id = b.id\n"
     "                 WHERE b.project_id = p.id), 0) AS total_words\n"
-    "FROM projects p WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC";
+    "FROM projects p WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC, p.rowid DESC";
 const char* const kChapterScenesSql =
     QT_BENCH_SCENE_QUERY " WHERE s.chapter_id = ? ORDER BY s.sequence ASC, s.rowid ASC";
 const char* const kProjectScenesSql =

@@ -49,6 +49,7 @@ extern const Record kPerspectivePlaceRecord;
 
 // The command's statements, copied: the bench checks that both sides build the same text.
 extern const char* const kListProjectsSql;
+extern const char* const kSummedProjectsSql;
 extern const char* const kChapterScenesSql;
 extern const char* const kProjectScenesSql;
 

@@ -242,6 +242,9 @@ void BM_ScaleListProjects(benchmark::State& state) {
       state, label("list_projects", scenes), [&] { ours = bench::reply_text("list_projects", qt::Json::object()); },
       [&] { baseline = bench::ok_text(read.rows(nullptr)); });
   bench::expect_same("list_projects", ours, baseline);
+  // The stored totals hold what summing every scene gives.
+  RawRead summed(w.workspace.raw, bench::kSummedProjectsSql, bench::kProjectRecord);
+  bench::expect_same("list_projects summed", ours, bench::ok_text(summed.rows(nullptr)));
 }
 BENCHMARK(BM_ScaleListProjects)->Arg(1000)->Arg(10000)->Arg(50000)->Apply(bench::paired);
 

@@ -9,12 +9,8 @@ namespace {
 
 constexpr const char* kProjectQuery =
     "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
-    "       COALESCE((SELECT SUM(s.word_count)\n"
-    "                 FROM scenes s\n"
-    "                 JOIN chapters c ON s.chapter_id = c.id\n"
-    "                 JOIN books b ON c.book_id = b.id\n"
-    "                 WHERE b.project_id = p.id), 0) AS total_words\n"
-    "FROM projects p";
+    "       COALESCE(t.total_words, 0) AS total_words\n"
+    "FROM projects p LEFT JOIN project_word_totals t ON t.project_id = p.id";
 
 Json read_project(const Statement& row) {
   Json project = object_with_room(8);

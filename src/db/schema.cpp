@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include <array>
+#include <string>
 
 namespace qt {
 namespace {
@@ -240,6 +241,79 @@ CREATE INDEX IF NOT EXISTS idx_perspective_places_place_id ON perspective_places
 CREATE INDEX IF NOT EXISTS idx_book_revisions_book_id ON book_revisions(book_id);
 )sql";
 
+// Each project's word total, kept by triggers so the home page reads one row
+// per project instead of summing every scene. The triggers live in the file,
+// so every build that writes it keeps the totals right. A total counts what
+// the join from scene to chapter to book reaches, as the sum it replaces did.
+// Each level names the columns that move words between projects and the rows
+// (project, words) one of its rows, NEW or OLD in `{row}`, reaches.
+struct TotalsLevel {
+  const char* table;
+  std::array<const char*, 2> columns;
+  const char* reach;
+};
+
+constexpr std::array<TotalsLevel, 3> kTotalsLevels{{
+    {"scenes",
+     {"word_count", "chapter_id"},
+     "SELECT b.project_id AS project_id, COALESCE({row}.word_count, 0) AS words "
+     "FROM chapters c JOIN books b ON b.id = c.book_id WHERE c.id = {row}.chapter_id"},
+    {"chapters",
+     {"id", "book_id"},
+     "SELECT b.project_id AS project_id, "
+     "(SELECT COALESCE(SUM(s.word_count), 0) FROM scenes s WHERE s.chapter_id = {row}.id) AS words "
+     "FROM books b WHERE b.id = {row}.book_id"},
+    {"books",
+     {"id", "project_id"},
+     "SELECT {row}.project_id AS project_id, (SELECT COALESCE(SUM(s.word_count), 0) "
+     "FROM scenes s JOIN chapters c ON c.id = s.chapter_id WHERE c.book_id = {row}.id) AS words"},
+}};
+
+std::string reached_by(const char* reach, const std::string& row) {
+  std::string sql = reach;
+  for (std::size_t at = sql.find("{row}"); at != std::string::npos; at = sql.find("{row}", at)) sql.replace(at, 5, row);
+  return sql;
+}
+
+// Adds (or with sign "-" takes away) what `row` reaches; a subtraction always
+// meets the row its addition made.
+std::string count_step(const TotalsLevel& level, const char* row, const char* sign) {
+  return std::string("  INSERT INTO project_word_totals (project_id, total_words)\n    SELECT project_id, ") + sign +
+         "words FROM (" + reached_by(level.reach, row) +
+         ") WHERE true\n    ON CONFLICT (project_id) DO UPDATE SET total_words = total_words + excluded.total_words;\n";
+}
+
+// The insert, delete and update triggers of one level.
+std::string level_triggers(const TotalsLevel& level) {
+  const std::string table = level.table;
+  const std::string first = level.columns[0];
+  const std::string second = level.columns[1];
+  const std::string name = "CREATE TRIGGER IF NOT EXISTS " + table + "_total_after_";
+  return name + "insert AFTER INSERT ON " + table + " BEGIN\n" + count_step(level, "NEW", "") + "END;\n" + name +
+         "delete AFTER DELETE ON " + table + " BEGIN\n" + count_step(level, "OLD", "-") + "END;\n" + name +
+         "update AFTER UPDATE OF " + first + ", " + second + " ON " + table + " WHEN OLD." + first + " IS NOT NEW." +
+         first + " OR OLD." + second + " IS NOT NEW." + second + " BEGIN\n" + count_step(level, "OLD", "-") +
+         count_step(level, "NEW", "") + "END;\n";
+}
+
+std::string totals_script() {
+  std::string sql =
+      "CREATE TABLE IF NOT EXISTS project_word_totals (\n"
+      "    project_id TEXT PRIMARY KEY,\n"
+      "    total_words INTEGER NOT NULL DEFAULT 0\n"
+      ");\n";
+  for (const TotalsLevel& level : kTotalsLevels) sql += level_triggers(level);
+  return sql;
+}
+
+// A file made before the totals existed gets them counted once, when the table is made.
+constexpr const char* kTotalsFill = R"sql(
+INSERT INTO project_word_totals (project_id, total_words)
+  SELECT b.project_id, COALESCE(SUM(s.word_count), 0)
+  FROM books b LEFT JOIN chapters c ON c.book_id = b.id LEFT JOIN scenes s ON s.chapter_id = c.id
+  GROUP BY b.project_id;
+)sql";
+
 struct ColumnAddition {
   const char* table;
   const char* column;
@@ -255,6 +329,12 @@ constexpr std::array<ColumnAddition, 5> kColumnAdditions{{
     {"scene_revisions", "perspective_id", "ALTER TABLE scene_revisions ADD COLUMN perspective_id TEXT"},
     {"scene_revisions", "content_hash", "ALTER TABLE scene_revisions ADD COLUMN content_hash TEXT"},
 }};
+
+Result<bool> has_table(Connection& conn, const char* table) {
+  QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+  stmt.bind_all(table);
+  return stmt.step();
+}
 
 Result<bool> has_column(Connection& conn, const char* table, const char* column) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
@@ -274,7 +354,11 @@ Result<void> migrate(Pool& pool) {
       QT_TRY_ASSIGN(bool present, has_column(conn, addition.table, addition.column));
       if (!present) QT_TRY(conn.exec(addition.statement));
     }
-    return conn.exec(kIndexScript);
+    QT_TRY(conn.exec(kIndexScript));
+    QT_TRY_ASSIGN(bool counted, has_table(conn, "project_word_totals"));
+    QT_TRY(conn.exec(totals_script().c_str()));
+    if (!counted) return conn.exec(kTotalsFill);
+    return Result<void>{};
   }();
   if (!applied) {
     (void)conn.exec("ROLLBACK");

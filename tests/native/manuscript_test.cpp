@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "lib/clock.h"
 #include "workspace.h"
 
@@ -81,6 +84,84 @@ TEST_F(Manuscript, ProjectRecordsAndTotals) {
 
   Json genres = ok("create_project", {{"title", "G"}, {"genres", {"Fantasy", "Литература"}}});
   EXPECT_EQ(genres["genres"], "[\"Fantasy\",\"Литература\"]");
+}
+
+// The listed totals are kept as the manuscript changes; after every step they
+// must equal the sum over the scenes each project reaches.
+TEST_F(Manuscript, ProjectTotalsFollowEveryChangeToTheManuscript) {
+  std::string saga = add_project("Saga"), other = add_project("Other");
+  std::string book = add_book(saga), spare_book = add_book(saga, "Spare"), other_book = add_book(other);
+  std::string chapter = add_chapter(book), spare_chapter = add_chapter(spare_book);
+  auto scene = [&](const std::string& in, const std::string& html) {
+    return ok("create_scene", {{"chapterId", in}, {"title", "S"}, {"content", html}})["id"].get<std::string>();
+  };
+  std::string first = scene(chapter, "<p>one two three</p>\n\n<p>four five</p>");
+  std::string second = scene(chapter, "<p>six seven</p>");
+  std::string moved_chapter = add_chapter(book, "Moving");
+  scene(moved_chapter, "<p>a b c d</p>");
+  std::string revision = ok("create_manual_revision", {{"sceneId", first}, {"label", "before"}})["id"];
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps{
+      {"typing",
+       [&] {
+         ok("update_scene", {{"id", first}, {"content", "<p>one two three</p>\n\n<p>four five six</p>"}});
+       }},
+      {"autosave",
+       [&] {
+         ok("save_scene_content", {{"sceneId", second}, {"content", "<p>x</p>"}});
+       }},
+      {"split",
+       [&] {
+         ok("split_scene", {{"sceneId", first}, {"paragraphIndex", 1}});
+       }},
+      {"scene to another book",
+       [&] {
+         ok("reparent_scene", {{"sceneId", second}, {"targetChapterId", spare_chapter}});
+       }},
+      {"merge",
+       [&] {
+         std::string extra = scene(spare_chapter, "<p>m n o</p>");
+         ok("merge_scenes", {{"sceneId", second}, {"targetSceneId", extra}});
+       }},
+      {"revision restored",
+       [&] {
+         ok("restore_revision", {{"sceneId", first}, {"revisionId", revision}});
+       }},
+      {"chapter to another project",
+       [&] {
+         call("reparent_chapter", {{"chapterId", moved_chapter}, {"targetBookId", other_book}});
+       }},
+      {"scene deleted",
+       [&] {
+         ok("delete_scene", {{"id", second}});
+       }},
+      {"chapter deleted",
+       [&] {
+         ok("delete_chapter", {{"id", spare_chapter}});
+       }},
+      {"word count written directly", [&] { exec("UPDATE scenes SET word_count = NULL WHERE id = '" + first + "'"); }},
+      {"book deleted",
+       [&] {
+         ok("delete_book", {{"id", book}});
+       }},
+  };
+  const std::string summed =
+      "SELECT group_concat(title || '=' || total, ',') FROM (SELECT p.title, COALESCE((SELECT SUM(s.word_count) "
+      "FROM scenes s JOIN chapters c ON s.chapter_id = c.id JOIN books b ON c.book_id = b.id "
+      "WHERE b.project_id = p.id), 0) AS total FROM projects p ORDER BY p.title)";
+  auto listed = [&] {
+    std::map<std::string, int64_t> totals;
+    for (const Json& project : ok("list_projects")) totals[project["title"]] = project["total_words"];
+    std::string text;
+    for (const auto& [title, total] : totals) text += (text.empty() ? "" : ",") + title + "=" + std::to_string(total);
+    return text;
+  };
+  EXPECT_EQ(listed(), "Other=0,Saga=11");
+  for (const auto& [name, step] : steps) {
+    step();
+    EXPECT_EQ(listed(), rows(summed)) << "after: " << name;
+  }
+  EXPECT_EQ(listed(), "Other=4,Saga=0");
 }
 
 TEST_F(Manuscript, ProjectsListNewestFirstAndUpdateMovesToTop) {

@@ -29,7 +29,8 @@ TEST_F(Schema, FreshFileHasEveryTableAndTheLateColumns) {
                  "ORDER BY rowid)"),
             "projects,books,chapters,scenes,characters,places,notes,frames,canvas_positions,canvas_connections,"
             "scene_characters,scene_places,character_relationships,scene_revisions,writing_goals,writing_sessions,"
-            "scene_perspectives,perspective_characters,perspective_places,book_layout_settings,book_revisions");
+            "scene_perspectives,perspective_characters,perspective_places,book_layout_settings,book_revisions,"
+            "project_word_totals");
   EXPECT_EQ(rows("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
                  "sql IS NOT NULL ORDER BY rowid)"),
             std::string("idx_writing_goals_type_month,") + kAddedIndexes);
@@ -114,6 +115,11 @@ TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
   ASSERT_TRUE(indexes);
   ASSERT_TRUE(*indexes->step());
   EXPECT_EQ(indexes->optional_text_at(0).value_or(""), kAddedIndexes);
+  // and its project's total, counted once from the rows it had.
+  auto total = (*lease)->prepare("SELECT group_concat(project_id || '=' || total_words) FROM project_word_totals");
+  ASSERT_TRUE(total);
+  ASSERT_TRUE(*total->step());
+  EXPECT_EQ(total->optional_text_at(0).value_or(""), "p=42");
   std::filesystem::remove_all(dir);
 }
 
