@@ -507,8 +507,8 @@ Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions op
   std::string key = random_key();
   BridgeHooks hooks;
   hooks.post_to_main = post_to_main;
-  hooks.save_dialog = [shell](SaveDialogRequest request, std::function<void(std::optional<std::string>)> done) {
-    show_save_dialog(*shell, std::move(request), std::move(done));
+  hooks.save_dialog = [shell](const SaveDialogRequest& request, std::function<void(std::optional<std::string>)> done) {
+    show_save_dialog(*shell, request, std::move(done));
   };
   std::set<std::string> plugins(shell->builder.plugins.begin(), shell->builder.plugins.end());
   shell->bridge = std::make_unique<Bridge>(shell->context, *shell->scopes, std::move(hooks), key, std::move(plugins));

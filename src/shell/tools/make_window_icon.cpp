@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kSize = 32;
+constexpr std::size_t kPixelBytes = static_cast<std::size_t>(kSize) * kSize * 4;
 constexpr int kSamples = 16;
 constexpr double kScale = kSize / 100.0;
 
@@ -128,9 +129,9 @@ std::vector<Shape> icon_shapes() {
   };
 }
 
-std::array<std::uint8_t, kSize * kSize * 4> draw() {
+std::array<std::uint8_t, kPixelBytes> draw() {
   std::vector<Shape> shapes = icon_shapes();
-  std::array<std::uint8_t, kSize * kSize * 4> pixels{};
+  std::array<std::uint8_t, kPixelBytes> pixels{};
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       double r = 0, g = 0, b = 0, a = 0;  // premultiplied, 0..1
@@ -152,11 +153,13 @@ std::array<std::uint8_t, kSize * kSize * 4> draw() {
         a = alpha + a * (1 - alpha);
       }
       // Like an 8-bit premultiplied canvas read back with straight alpha.
-      std::uint8_t* out = &pixels[(y * kSize + x) * 4];
+      std::uint8_t* out = &pixels[(static_cast<std::size_t>(y) * kSize + x) * 4];
       long alpha = std::lround(a * 255);
       if (alpha == 0) continue;
       auto straight = [alpha](double premultiplied) {
-        return static_cast<std::uint8_t>(std::min(255L, std::lround(std::lround(premultiplied * 255) * 255.0 / alpha)));
+        return static_cast<std::uint8_t>(std::min(
+            255L,
+            std::lround(static_cast<double>(std::lround(premultiplied * 255)) * 255.0 / static_cast<double>(alpha))));
       };
       out[0] = straight(r);
       out[1] = straight(g);
