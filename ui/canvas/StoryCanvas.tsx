@@ -73,7 +73,7 @@ import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
 import { useSceneActions } from "./scenes/useSceneActions";
 import type { StoryTemplate } from "./templates/storyTemplates";
 import { useTemplateApplication } from "./templates/useTemplateApplication";
-import { useCanvasSaves } from "./useCanvasSaves";
+import { useCanvasSaves, type CanvasSaves } from "./useCanvasSaves";
 
 export const FAILURE_TEXT = "Action failed — reverting";
 export const BANNER_MS = 3000;
@@ -84,6 +84,40 @@ const NOTE_BOX = { width: 180, height: 180 };
 
 type NoteSeed = Pick<Note, "title" | "content" | "color" | "tags">;
 type FrameSeed = Pick<Frame, "title" | "color">;
+
+type Stamped<Seed> = Seed & { id: string; project_id: string; created_at: string; updated_at: string };
+
+/** What differs between making a sticky note and making a frame. */
+interface CardKind<Seed> {
+  entity: "note" | "frame";
+  add: (data: FullCanvasData, record: Stamped<Seed>, box: Box) => FullCanvasData;
+  create: (projectId: string, fields: Seed) => Promise<string | undefined>;
+  remove: (projectId: string, id: string) => Promise<unknown>;
+  replaceId: (data: FullCanvasData, temporaryId: string, storedId: string) => FullCanvasData;
+  forget: (saves: CanvasSaves, temporaryId: string) => void;
+  rename: (saves: CanvasSaves, temporaryId: string, storedId: string) => void;
+}
+
+const NOTE_CARD: CardKind<NoteSeed> = {
+  entity: "note",
+  add: addNoteRecord,
+  create: async (projectId, fields) =>
+    (await createNote(projectId, { title: fields.title, content: fields.content, color: fields.color })).note?.id,
+  remove: deleteNote,
+  replaceId: replaceNoteId,
+  forget: (saves, id) => saves.forgetNote(id),
+  rename: (saves, from, to) => saves.renameNote(from, to),
+};
+
+const FRAME_CARD: CardKind<FrameSeed> = {
+  entity: "frame",
+  add: addFrameRecord,
+  create: async (projectId, fields) => (await createFrame(projectId, { title: fields.title, color: fields.color })).frame?.id,
+  remove: deleteFrame,
+  replaceId: replaceFrameId,
+  forget: (saves, id) => saves.forgetFrame(id),
+  rename: (saves, from, to) => saves.renameFrame(from, to),
+};
 
 export type EntityKind = "books" | "chapters" | "scenes" | "characters" | "places";
 export type PanelRequest = "characters" | "places" | "tree" | null;
@@ -312,32 +346,39 @@ export function StoryCanvas(props: StoryCanvasProps) {
   };
 
   /**
-   * Shows a temporary note at once and stores it. Resolves the stored id, or null when the create
+   * Shows a temporary note or frame at once and stores it. Resolves the stored id, or null when the create
    * failed (banner and reload; a `quiet` failure reloads only) or the card was deleted meanwhile.
    */
-  const createNoteCard = useCallback(
-    (fields: NoteSeed, box: Box, failureText: string, temporaryId = `temp-${newUuid()}`, quiet = false): CreatedCard => {
+  const createCard = useCallback(
+    <Seed,>(
+      kind: CardKind<Seed>,
+      fields: Seed,
+      box: Box,
+      failureText: string,
+      temporaryId: string,
+      quiet: boolean,
+    ): CreatedCard => {
       const now = new Date().toISOString();
       pending.expect(temporaryId);
       setData((current) =>
-        addNoteRecord(mergeLivePositions(current, livePositions()), { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now }, box),
+        kind.add(mergeLivePositions(current, livePositions()), { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now }, box),
       );
       const stored = (async () => {
         try {
-          const { note } = await createNote(projectId, { title: fields.title, content: fields.content, color: fields.color });
-          if (!note?.id) throw new Error("the new note has no id");
+          const storedId = await kind.create(projectId, fields);
+          if (!storedId) throw new Error(`the new ${kind.entity} has no id`);
           if (pending.takeDiscarded(temporaryId)) {
-            saves.forgetNote(temporaryId);
+            kind.forget(saves, temporaryId);
             pending.settle(temporaryId, null);
-            await deleteNote(projectId, note.id);
+            await kind.remove(projectId, storedId);
             return null;
           }
-          const placed = liveBox(`note:${temporaryId}`, box);
-          setData((current) => replaceNoteId(current, temporaryId, note.id));
-          saves.renameNote(temporaryId, note.id);
-          pending.settle(temporaryId, note.id);
-          savePositionsNow([{ entity_type: "note", entity_id: note.id, ...placed, collapsed: false }]);
-          return note.id;
+          const placed = liveBox(`${kind.entity}:${temporaryId}`, box);
+          setData((current) => kind.replaceId(current, temporaryId, storedId));
+          kind.rename(saves, temporaryId, storedId);
+          pending.settle(temporaryId, storedId);
+          savePositionsNow([{ entity_type: kind.entity, entity_id: storedId, ...placed, collapsed: false }]);
+          return storedId;
         } catch (error) {
           pending.settle(temporaryId, null);
           console.error(failureText, error);
@@ -350,41 +391,15 @@ export function StoryCanvas(props: StoryCanvasProps) {
     },
     [projectId, saves, savePositionsNow, fail, refetch, pending],
   );
-
+  const createNoteCard = useCallback(
+    (fields: NoteSeed, box: Box, failureText: string, temporaryId = `temp-${newUuid()}`, quiet = false) =>
+      createCard(NOTE_CARD, fields, box, failureText, temporaryId, quiet),
+    [createCard],
+  );
   const createFrameCard = useCallback(
-    (fields: FrameSeed, box: Box, failureText: string, temporaryId = `temp-${newUuid()}`, quiet = false): CreatedCard => {
-      const now = new Date().toISOString();
-      pending.expect(temporaryId);
-      setData((current) =>
-        addFrameRecord(mergeLivePositions(current, livePositions()), { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now }, box),
-      );
-      const stored = (async () => {
-        try {
-          const { frame } = await createFrame(projectId, { title: fields.title, color: fields.color });
-          if (!frame?.id) throw new Error("the new frame has no id");
-          if (pending.takeDiscarded(temporaryId)) {
-            saves.forgetFrame(temporaryId);
-            pending.settle(temporaryId, null);
-            await deleteFrame(projectId, frame.id);
-            return null;
-          }
-          const placed = liveBox(`frame:${temporaryId}`, box);
-          setData((current) => replaceFrameId(current, temporaryId, frame.id));
-          saves.renameFrame(temporaryId, frame.id);
-          pending.settle(temporaryId, frame.id);
-          savePositionsNow([{ entity_type: "frame", entity_id: frame.id, ...placed, collapsed: false }]);
-          return frame.id;
-        } catch (error) {
-          pending.settle(temporaryId, null);
-          console.error(failureText, error);
-          if (quiet) void refetch();
-          else fail();
-          return null;
-        }
-      })();
-      return { temporaryId, stored };
-    },
-    [projectId, saves, savePositionsNow, fail, refetch, pending],
+    (fields: FrameSeed, box: Box, failureText: string, temporaryId = `temp-${newUuid()}`, quiet = false) =>
+      createCard(FRAME_CARD, fields, box, failureText, temporaryId, quiet),
+    [createCard],
   );
 
   const createNoteAt = (corner: { x: number; y: number }, color: string, failureText: string) =>
