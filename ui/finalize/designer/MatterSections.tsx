@@ -77,6 +77,22 @@ function CoverControls({ layout, change, projectId, bookId }: SectionProps & { p
   );
 }
 
+/** The drag-to-reorder list of one side's matter pages. */
+function PageOrder({ layout, set, member, switches }: MatterProps & { member: "frontMatterOrder" | "backMatterOrder"; switches: typeof FRONT_MATTER_SWITCHES }) {
+  return (
+    <div>
+      <FieldLabel>Page Order (drag to reorder)</FieldLabel>
+      <MatterOrderList
+        order={layout[member]}
+        onChange={(order) => set(member, order)}
+        enabledItems={enabledMatter(layout, switches)}
+        outputFlags={layout.matterOutputFlags}
+        onOutputFlagChange={(id, flag) => set("matterOutputFlags", { ...layout.matterOutputFlags, [id]: flag })}
+      />
+    </div>
+  );
+}
+
 export function FrontMatterSection(props: MatterProps & { projectId: string; bookId: string }) {
   const { layout, set } = props;
   const item = (id: string, member: string, label: string, text?: string) => <MatterItem {...props} id={id} member={member} label={label} text={text} />;
@@ -102,22 +118,12 @@ export function FrontMatterSection(props: MatterProps & { projectId: string; boo
       {item("foreword", "showForewordPage", "Foreword", "forewordText")}
       {item("preface", "showPrefacePage", "Preface", "prefaceText")}
       {item("introduction", "showIntroductionPage", "Introduction", "introductionText")}
-      <div>
-        <FieldLabel>Page Order (drag to reorder)</FieldLabel>
-        <MatterOrderList
-          order={layout.frontMatterOrder}
-          onChange={(order) => set("frontMatterOrder", order)}
-          enabledItems={enabledMatter(layout, FRONT_MATTER_SWITCHES)}
-          outputFlags={layout.matterOutputFlags}
-          onOutputFlagChange={(id, flag) => set("matterOutputFlags", { ...layout.matterOutputFlags, [id]: flag })}
-        />
-      </div>
+      <PageOrder {...props} member="frontMatterOrder" switches={FRONT_MATTER_SWITCHES} />
     </>
   );
 }
 
 export function BackMatterSection(props: MatterProps) {
-  const { layout, set } = props;
   const item = (id: string, member: string, label: string, text: string) => <MatterItem {...props} id={id} member={member} label={label} text={text} />;
   return (
     <>
@@ -126,16 +132,7 @@ export function BackMatterSection(props: MatterProps) {
       {item("glossary", "showGlossaryPage", "Glossary", "glossaryText")}
       {item("about-author", "showAboutAuthor", "About the Author", "aboutAuthorText")}
       {item("also-by", "showAlsoBy", "Also By This Author", "alsoByText")}
-      <div>
-        <FieldLabel>Page Order (drag to reorder)</FieldLabel>
-        <MatterOrderList
-          order={layout.backMatterOrder}
-          onChange={(order) => set("backMatterOrder", order)}
-          enabledItems={enabledMatter(layout, BACK_MATTER_SWITCHES)}
-          outputFlags={layout.matterOutputFlags}
-          onOutputFlagChange={(id, flag) => set("matterOutputFlags", { ...layout.matterOutputFlags, [id]: flag })}
-        />
-      </div>
+      <PageOrder {...props} member="backMatterOrder" switches={BACK_MATTER_SWITCHES} />
     </>
   );
 }
