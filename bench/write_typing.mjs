@@ -8,9 +8,13 @@
 // Each round opens every scene afresh (the workspace is left and entered again, so the scene is read
 // and its editor built anew), checks that the editor holds the scene's text, and types real key
 // events through WebDriver, one at a time. The rounds interleave the scenes; each figure is the median
-// of all its keystrokes. The scenes are put back to their own text between rounds.
+// of all its keystrokes. The scenes are put back to their own text between rounds. Beside the time,
+// the web view's processor time per key (all its threads, median of the rounds): frames come at a
+// fixed pace, so under load a little more work can cost a whole frame of time, while the processor
+// time shows the work itself.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
+import { readdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { startApp } from "../tests/e2e/lib/app.mjs";
 
@@ -78,6 +82,27 @@ const LISTEN = `
     }, true);
   }`;
 
+/** The web view's process of this app (the one whose environment carries the app's data folder). */
+function webProcess(app) {
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const name = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+      const environment = readFileSync(`/proc/${pid}/environ`, "latin1");
+      if (name.startsWith("WebKitWebProces") && environment.includes(`XDG_DATA_HOME=${app.dataHome}\0`)) return pid;
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  throw new Error("the web view's process was not found");
+}
+
+/** Processor time of a process so far, all threads, in milliseconds. */
+function processorMs(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  const ticksPerMs = 100 / 1000;
+  return (Number(fields[11]) + Number(fields[12])) / ticksPerMs;
+}
+
 async function openScene(app, projectId, scene) {
   const { driver } = app;
   // Leaving the workspace closes the writing view; its unsaved keys are stored before the reset.
@@ -95,11 +120,13 @@ async function openScene(app, projectId, scene) {
   await driver.executeScript(`document.querySelector('.ProseMirror').editor.commands.focus('end'); ${LISTEN}`);
 }
 
-/** Milliseconds from key press to frame, one key at a time. */
-async function typeKeys(app, count) {
+/** Milliseconds from key press to frame, one key at a time, and the processor time per key. */
+async function typeKeys(app, count, pid) {
   const { driver } = app;
   const times = [];
+  let processorStart = 0;
   for (let i = 0; i < count + WARM_UP_KEYS; i += 1) {
+    if (i === WARM_UP_KEYS) processorStart = processorMs(pid);
     await driver.actions().sendKeys(i % 6 === 5 ? " " : "a").perform();
     const measured = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
@@ -110,7 +137,7 @@ async function typeKeys(app, count) {
     );
     if (i >= WARM_UP_KEYS) times.push(measured);
   }
-  return times;
+  return { times, processorPerKey: (processorMs(pid) - processorStart) / count };
 }
 
 /** Milliseconds of a call through the page's bridge, median of `SAVES`. */
@@ -156,13 +183,17 @@ try {
     scenes.push({ id: created.id, title, content, words });
   }
 
+  const pid = webProcess(app);
   const samples = new Map(SIZES.map((words) => [words, []]));
+  const processor = new Map(SIZES.map((words) => [words, []]));
   for (let round = 0; round < ROUNDS; round += 1) {
     // A different order each round, so no size always comes first after a restart of the workspace.
     const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
     for (const scene of order) {
       await openScene(app, project.id, scene);
-      samples.get(scene.words).push(...(await typeKeys(app, KEYS_PER_ROUND)));
+      const typed = await typeKeys(app, KEYS_PER_ROUND, pid);
+      samples.get(scene.words).push(...typed.times);
+      processor.get(scene.words).push(typed.processorPerKey);
     }
   }
   await app.driver.executeScript("window.location.hash = '#/';");
@@ -174,6 +205,12 @@ try {
   for (const words of SIZES) {
     const value = median(samples.get(words));
     console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / empty).toFixed(2)}`);
+  }
+  const emptyProcessor = median(processor.get(0));
+  console.log(`web view processor time per key, median of ${ROUNDS} rounds:`);
+  for (const words of SIZES) {
+    const value = median(processor.get(words));
+    console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / emptyProcessor).toFixed(2)}`);
   }
 
   const bare = await roundTripMs(app, "list_projects", {});
