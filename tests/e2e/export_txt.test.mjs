@@ -1,12 +1,26 @@
 // Plain-text export in the real window: the file exactly as the exporter builds it (chapters headed
 // with their stored sequence, which counts from 0), a cancelled save dialog that writes nothing, and
-// a Finalized export that carries the layout just changed.
+// a Finalized export that carries a change made in the designer just before.
 import assert from "node:assert/strict";
 import { readdir, readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, test } from "node:test";
 import { startApp } from "./lib/app.mjs";
-import { choose, exportTo, freshFolder, hasXdotool, makeBook, mirrorLayout, openExportDialog, statusLines, successLine, waitForFile } from "./lib/exportJourney.mjs";
+import {
+  choose,
+  closeExportDialog,
+  designerAuthorName,
+  designerToggle,
+  exportTo,
+  freshFolder,
+  hasXdotool,
+  makeBook,
+  openDesigner,
+  openExportDialog,
+  statusLines,
+  successLine,
+  waitForFile,
+} from "./lib/exportJourney.mjs";
 
 const RULE = "-".repeat(40);
 const started = [];
@@ -32,7 +46,7 @@ test("a Plain TXT export writes the book's text where the author typed the path"
   );
 });
 
-test("a cancelled save dialog writes nothing and shows no line; Finalized carries the designer's change", { skip: !hasXdotool && "needs xdotool" }, async () => {
+test("a cancelled save dialog writes nothing and shows no line; Finalized carries a designer change made just before", { skip: !hasXdotool && "needs xdotool" }, async () => {
   const app = await startApp();
   started.push(app);
   const { projectId, bookId } = await makeBook(app);
@@ -44,7 +58,13 @@ test("a cancelled save dialog writes nothing and shows no line; Finalized carrie
   assert.deepEqual(await statusLines(app), []);
   assert.deepEqual(await readdir(folder), []);
 
-  await mirrorLayout(app, projectId, bookId, { authorName: "Mara Quill", showHalfTitle: false, showCopyrightPage: false, showTableOfContents: false });
+  // The author closes the dialog, changes the layout in the Finalize tab's designer and exports at
+  // once, before the designer's pause has passed and the change has reached the database.
+  await closeExportDialog(app);
+  await openDesigner(app, projectId);
+  await designerAuthorName(app, "Mara Quill");
+  await designerToggle(app, "Half-title page");
+  await openExportDialog(app, projectId, { mode: null });
   await choose(app, "Finalized", "TXT");
   const target = path.join(folder, "finalized.txt");
   await exportTo(app, target);

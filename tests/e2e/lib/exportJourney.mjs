@@ -56,16 +56,45 @@ export async function freshFolder() {
 
 const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
 
-/** Opens the project and its export dialog from the header. */
-export async function openExportDialog(app, projectId) {
+/** Opens the project (in `mode`, or where it is shown when `mode` is null) and its export dialog from the header. */
+export async function openExportDialog(app, projectId, { mode = "plan" } = {}) {
   const { driver } = app;
   // The Plan tab's welcome tour would cover the header.
   await skipWelcomeTour(app);
-  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
+  if (mode) await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=${mode}`);
   const button = await driver.wait(until.elementLocated(By.css('button[title="Export book"]')), WAIT_MS);
   await driver.wait(until.elementIsVisible(button), WAIT_MS);
   await button.click();
   await driver.wait(until.elementLocated(byText("h2", "Export Book")), WAIT_MS);
+}
+
+export async function closeExportDialog(app) {
+  const { driver } = app;
+  await driver.findElement(byText("button", "Cancel")).click();
+  await driver.wait(async () => (await driver.findElements(byText("h2", "Export Book"))).length === 0, WAIT_MS);
+}
+
+/** Shows the project's Finalize tab and waits until the designer holds the book's layout (its pages are drawn). */
+export async function openDesigner(app, projectId) {
+  const { driver } = app;
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
+  await driver.wait(until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
+  await driver.findElement(By.xpath('//*[@data-testid="finalize-settings"]//button[@role="tab"][normalize-space()="Content"]')).click();
+}
+
+/** Types the author's name into the designer's empty field, key by key as the author does. */
+export async function designerAuthorName(app, name) {
+  const field = await app.driver.wait(until.elementLocated(By.css('input[placeholder="Your name as it appears on the title page"]')), WAIT_MS);
+  await field.sendKeys(name);
+  assert.equal(await field.getAttribute("value"), name);
+}
+
+/** Flips one of the designer's matter checkboxes by its label. */
+export async function designerToggle(app, label) {
+  const box = await app.driver.findElement(By.xpath(`//label[span[normalize-space()=${JSON.stringify(label)}]]/input[@type="checkbox"]`));
+  const before = await box.isSelected();
+  await box.click();
+  assert.equal(await box.isSelected(), !before, `${label} did not change`);
 }
 
 /** Chooses a style ("Plain", "Finalized", "From Revision") and a format ("TXT", "DOCX", "EPUB"). */
