@@ -6,13 +6,16 @@
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
 //   xvfb-run -a node bench/canvas_plan.mjs
 //
-// The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
+// The projects are written into a fresh data folder through the headless command runner
+// ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only
+// opens them. The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
+import { spawnSync } from "node:child_process";
 import { mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import { appIdentifier, freshDataHome, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
 
 const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
@@ -26,7 +29,7 @@ const ANCHORS = 500;
 const CONNECTIONS = 1500;
 const MODEL_RUNS = 30;
 const PAINT_RUNS = 5;
-const WAIT_MS = 120_000;
+const WAIT_MS = 300_000;
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
 const median = (values) => {
@@ -94,52 +97,73 @@ async function modelBenchmark() {
   line("canvas model, 2,000 scenes", median(modelTimes), median(cloneTimes), "structured clone");
 }
 
-async function ok(reply) {
-  const answer = await reply;
-  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
-  return answer.ok;
+const runner = process.env.QUORVEL_INVOKE ?? path.join(root, "build/bin/quorvel-invoke");
+
+/** Answers of `calls` ({cmd, args}) run in order through the headless command runner on `appDataDir`. */
+function runCalls(appDataDir, calls) {
+  const input = calls.map((call) => JSON.stringify(call)).join("\n") + "\n";
+  const run = spawnSync(runner, ["--data-dir", appDataDir], { input, encoding: "utf8", maxBuffer: 256 * 1024 * 1024 });
+  if (run.status !== 0) throw new Error(`${runner} ended with ${run.status}: ${run.stderr}`);
+  const answers = run.stdout.trim().split("\n").map((text) => JSON.parse(text));
+  if (answers.length !== calls.length) throw new Error(`${calls.length} calls, ${answers.length} answers`);
+  return answers.map((answer, i) => {
+    if (!("ok" in answer)) throw new Error(`${calls[i].cmd}: ${JSON.stringify(answer)}`);
+    return answer.ok;
+  });
 }
 
-/** A project of the benchmark's size, made through the page's bridge. */
-async function bigProject(app) {
-  return app.run(
-    `const [scenes, chapters, books, anchors, connections] = arguments;
-     const project = await bridge.invoke("create_project", { title: "Large", genres: [] });
-     const bookIds = [];
-     for (let b = 0; b < books; b += 1) bookIds.push((await bridge.invoke("create_book", { projectId: project.id, title: "Book " + b, description: null, imageUrl: null })).id);
-     const chapterIds = [];
-     for (let c = 0; c < chapters; c += 1) chapterIds.push((await bridge.invoke("create_chapter", { bookId: bookIds[c % books], title: "Chapter " + c, summary: null, imageUrl: null })).id);
-     const sceneIds = [];
-     for (let s = 0; s < scenes; s += 50) {
-       const batch = [];
-       for (let t = s; t < Math.min(s + 50, scenes); t += 1) {
-         batch.push(bridge.invoke("create_scene", { chapterId: chapterIds[t % chapters], title: "Scene " + t, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null }));
-       }
-       for (const scene of await Promise.all(batch)) sceneIds.push(scene.id);
-     }
-     const positions = sceneIds.map((id, s) => ({ entity_type: "scene", entity_id: id, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false }));
-     for (let a = 0; a < anchors; a += 1) positions.push({ entity_type: "anchor", entity_id: "anchor-" + a, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
-     await bridge.invoke("save_canvas_positions", { projectId: project.id, positions });
-     const links = [];
-     for (let k = 0; k < connections; k += 1) links.push({ from_type: "scene", from_id: sceneIds[k], to_type: "scene", to_id: sceneIds[k + 1], connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
-     await bridge.invoke("save_canvas_connections", { projectId: project.id, connections: links });
-     return project.id;`,
-    SCENES,
-    CHAPTERS,
-    BOOKS,
-    ANCHORS,
-    CONNECTIONS,
+/**
+ * The benchmark's two projects, written into the database file before the window starts: one of
+ * the benchmark's size and an empty one. The same commands the page would send, one transaction
+ * each, without the window's round trips.
+ */
+function seedProjects(appDataDir) {
+  const [large, empty] = runCalls(appDataDir, [
+    { cmd: "create_project", args: { title: "Large", genres: [] } },
+    { cmd: "create_project", args: { title: "Empty", genres: [] } },
+  ]);
+  const books = runCalls(
+    appDataDir,
+    Array.from({ length: BOOKS }, (_, b) => ({ cmd: "create_book", args: { projectId: large.id, title: `Book ${b}`, description: null, imageUrl: null } })),
   );
+  const chapters = runCalls(
+    appDataDir,
+    Array.from({ length: CHAPTERS }, (_, c) => ({ cmd: "create_chapter", args: { bookId: books[c % BOOKS].id, title: `Chapter ${c}`, summary: null, imageUrl: null } })),
+  );
+  const scenes = runCalls(
+    appDataDir,
+    Array.from({ length: SCENES }, (_, s) => ({
+      cmd: "create_scene",
+      args: { chapterId: chapters[s % CHAPTERS].id, title: `Scene ${s}`, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null },
+    })),
+  );
+  const positions = scenes.map((scene, s) => ({ entity_type: "scene", entity_id: scene.id, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false }));
+  for (let a = 0; a < ANCHORS; a += 1) positions.push({ entity_type: "anchor", entity_id: `anchor-${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
+  const connections = [];
+  for (let k = 0; k < CONNECTIONS; k += 1) {
+    connections.push({ from_type: "scene", from_id: scenes[k].id, to_type: "scene", to_id: scenes[k + 1].id, connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
+  }
+  runCalls(appDataDir, [
+    { cmd: "save_canvas_positions", args: { projectId: large.id, positions } },
+    { cmd: "save_canvas_connections", args: { projectId: large.id, connections } },
+  ]);
+  const stored = runCalls(appDataDir, [{ cmd: "fetch_canvas_data", args: { projectId: large.id } }])[0];
+  const counts = [stored.scenes.length, stored.positions.length, stored.connections.length].join(", ");
+  if (counts !== [SCENES, SCENES + ANCHORS, CONNECTIONS].join(", ")) throw new Error(`stored scenes, positions, connections: ${counts}`);
+  return { large: large.id, empty: empty.id };
 }
 
-/** Milliseconds from opening the Plan tab until its cards are drawn and a frame has passed. */
+/**
+ * Milliseconds from opening the Plan tab until its cards are drawn and a frame has passed. The page
+ * keeps the figure and is asked for it now and then, so a page busy for long holds no script open.
+ */
 async function firstPaintMs(app, projectId, expectCards) {
   await app.driver.executeScript("window.location.hash = '#/';");
   await app.driver.wait(until.elementLocated(By.css("main, body")), WAIT_MS);
   await new Promise((resolve) => setTimeout(resolve, 300));
-  return app.driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     const [hash, expectCards] = arguments;
+  await app.driver.executeScript(
+    `const [hash, expectCards] = arguments;
+     window.__paintMs = null;
      const start = performance.now();
      window.location.hash = hash;
      const ready = () => {
@@ -149,13 +173,14 @@ async function firstPaintMs(app, projectId, expectCards) {
        return [...document.querySelectorAll(".react-flow__node")].some((node) => node.style.visibility !== "hidden");
      };
      const tick = () => {
-       if (ready()) requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - start)));
+       if (ready()) requestAnimationFrame(() => requestAnimationFrame(() => (window.__paintMs = performance.now() - start)));
        else requestAnimationFrame(tick);
      };
      requestAnimationFrame(tick);`,
     `#/projects/${projectId}?mode=plan`,
     expectCards,
   );
+  return app.driver.wait(() => app.driver.executeScript("return window.__paintMs;"), WAIT_MS, "the Plan tab was not drawn in time", 200);
 }
 
 /** Median and slowest-tenth frame time while the canvas is panned with the right button. */
@@ -176,22 +201,22 @@ async function panFrames(app) {
 
 await modelBenchmark();
 
-const app = await startApp();
+const dataHome = await freshDataHome();
+const seedStart = performance.now();
+const projects = seedProjects(path.join(dataHome, appIdentifier));
+console.log(`seeded ${SCENES} scenes, ${SCENES + ANCHORS} positions and ${CONNECTIONS} connections in ${((performance.now() - seedStart) / 1000).toFixed(1)} s`);
+
+const app = await startApp({ dataHome });
 await skipWelcomeTour(app);
 try {
-  // Making 2,000 scenes through the bridge takes longer than a script's usual allowance.
-  await app.driver.manage().setTimeouts({ script: 600_000 });
-  const large = await bigProject(app);
-  const empty = (await ok(app.invoke("create_project", { title: "Empty", genres: [] }))).id;
-  await app.driver.executeScript("localStorage.setItem('quorvel:canvas-tutorial-complete', '1');");
   const largePaint = [];
   const emptyPaint = [];
   const largePan = [];
   const emptyPan = [];
   for (let i = 0; i < PAINT_RUNS; i += 1) {
-    largePaint.push(await firstPaintMs(app, large, true));
+    largePaint.push(await firstPaintMs(app, projects.large, true));
     largePan.push(await panFrames(app));
-    emptyPaint.push(await firstPaintMs(app, empty, false));
+    emptyPaint.push(await firstPaintMs(app, projects.empty, false));
     emptyPan.push(await panFrames(app));
   }
   line("Plan first paint, 2,000 scenes", median(largePaint), median(emptyPaint), "empty project");

@@ -18,6 +18,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { startApp } from "../tests/e2e/lib/app.mjs";
+import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
 
 const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
@@ -132,6 +133,8 @@ try {
   const input = path.join(folder, "book.html");
   writeFileSync(input, html);
   const { driver } = app;
+  // The Plan tab's welcome tour would cover the header's export button.
+  await skipWelcomeTour(app);
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
   const exportButton = await driver.wait(until.elementLocated(By.css('button[title="Export book"]')), WAIT_MS);
   await exportButton.click();
