@@ -5,7 +5,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import { isEmptyHtml, serializeRichContent } from "../richContent";
 import { CardTextEditor } from "../richText/CardTextEditor";
 import { CardTextView } from "../richText/CardTextView";
-import { elementFitTarget, fitFontSize, MIN_FONT_SIZE } from "../richText/fitFontSize";
+import { MIN_FONT_SIZE } from "../richText/fitFontSize";
+import { cancelFit, observeResize, requestElementFit } from "../richText/fitQueue";
 import { RichTextToolbar } from "../richText/RichTextToolbar";
 import { useCardText } from "../richText/useCardText";
 import { ZoomAware } from "../richText/ZoomAware";
@@ -34,20 +35,22 @@ export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
   const fontSizeRef = useRef(text.fontSize);
   fontSizeRef.current = text.fontSize;
 
+  // Fitted together with every other card of the canvas, right after this render.
   const refit = useCallback(() => {
     const area = areaRef.current;
     if (!area || fontSizeRef.current !== null) return;
-    const size = fitFontSize(elementFitTarget(area), null);
-    if (size !== null) setFitted(size);
+    requestElementFit(area, () => fontSizeRef.current, setFitted);
   }, []);
 
   useLayoutEffect(() => refit(), [text.html, text.fontSize, refit]);
   useEffect(() => {
     const area = areaRef.current;
-    if (!area || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => refit());
-    observer.observe(area);
-    return () => observer.disconnect();
+    if (!area) return;
+    const stop = observeResize(area, refit);
+    return () => {
+      stop();
+      cancelFit(area);
+    };
   }, [refit]);
   useEffect(() => () => {
     if (blurTimer.current) clearTimeout(blurTimer.current);

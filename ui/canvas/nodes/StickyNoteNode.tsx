@@ -9,7 +9,8 @@ import { NOTE_COLORS, NOTE_COLOR_KEYS, notePalette, ownEntry } from "../palettes
 import { serializeRichContent } from "../richContent";
 import { CardTextEditor } from "../richText/CardTextEditor";
 import { CardTextView } from "../richText/CardTextView";
-import { elementFitTarget, fitFontSize, MIN_FONT_SIZE } from "../richText/fitFontSize";
+import { MIN_FONT_SIZE } from "../richText/fitFontSize";
+import { cancelFit, observeResize, requestElementFit } from "../richText/fitQueue";
 import { RichTextToolbar } from "../richText/RichTextToolbar";
 import { useCardText } from "../richText/useCardText";
 import { ZoomAware } from "../richText/ZoomAware";
@@ -43,11 +44,11 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
   const fontSizeRef = useRef(text.fontSize);
   fontSizeRef.current = text.fontSize;
 
+  // Fitted together with every other card of the canvas, right after this render.
   const refit = useCallback(() => {
     const area = areaRef.current;
     if (!area || fontSizeRef.current !== null) return;
-    const size = fitFontSize(elementFitTarget(area), null);
-    if (size !== null) setFitted(size);
+    requestElementFit(area, () => fontSizeRef.current, setFitted);
   }, []);
 
   // Deselection ends editing and sends the text at once. Only the change from selected counts:
@@ -67,10 +68,12 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
 
   useEffect(() => {
     const area = areaRef.current;
-    if (!area || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => refit());
-    observer.observe(area);
-    return () => observer.disconnect();
+    if (!area) return;
+    const stop = observeResize(area, refit);
+    return () => {
+      stop();
+      cancelFit(area);
+    };
   }, [refit]);
 
   const onChange = (html: string) => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { fitFontSize, type FitTarget } from "./fitFontSize";
+import { fitFontSize, fitFontSizes, MIN_FONT_SIZE, type FitTarget } from "./fitFontSize";
+import { measuringPage } from "./measuringPage";
 
 /** An area `height` high whose content grows `lineHeight` per pixel of font size for `lines` lines. */
 function area(height: number, lines: number) {
@@ -34,5 +35,30 @@ describe("fitFontSize", () => {
     const flat = area(0, 1);
     expect(fitFontSize(flat.target, null)).toBeNull();
     expect(flat.held).toEqual([]);
+  });
+});
+
+describe("fitFontSizes", () => {
+  const cases: [number, number][] = [
+    [50, 100],
+    [500, 1],
+    [100, 3],
+    [44, 1],
+    [0, 1],
+  ];
+
+  it("fits every area as it would be fitted alone, and lays the page out as often for 500 areas as for 5", () => {
+    const layouts: number[] = [];
+    for (const count of [5, 500]) {
+      const page = measuringPage();
+      const areas = Array.from({ length: count }, (_, i) => page.area(...cases[i % cases.length]));
+      const sizes = fitFontSizes(areas.map((each) => each.target));
+      expect(sizes).toEqual(areas.map((_, i) => fitFontSize(area(...cases[i % cases.length]).target, null)));
+      expect(areas.map((each) => each.size())).toEqual(sizes.map((size) => size ?? MIN_FONT_SIZE));
+      expect(areas.filter((each) => each.held.length > 0).every((each) => each.held.at(-1) === null)).toBe(true);
+      layouts.push(page.layouts());
+    }
+    expect(layouts[1]).toBe(layouts[0]);
+    expect(layouts[0]).toBeLessThanOrEqual(8);
   });
 });

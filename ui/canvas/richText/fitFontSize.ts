@@ -17,26 +17,51 @@ export interface FitTarget {
 /** Null when a size is chosen (nothing to fit), else the fitted size, which is also applied. */
 export function fitFontSize(target: FitTarget, chosenSize: number | null): number | null {
   if (chosenSize !== null) return null;
-  target.setFontSize(MIN_FONT_SIZE);
-  const height = target.innerHeight();
-  if (!(height > 0)) return null;
-  target.holdHeight(height);
-  let lo = MIN_FONT_SIZE;
-  let hi = MAX_FONT_SIZE;
-  let best = MIN_FONT_SIZE;
-  while (lo <= hi) {
-    const mid = Math.floor((lo + hi) / 2 + 0.5);
-    target.setFontSize(mid);
-    if (target.contentHeight() <= height + 2) {
-      best = mid;
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
+  return fitFontSizes([target])[0];
+}
+
+interface Search {
+  target: FitTarget;
+  height: number;
+  lo: number;
+  hi: number;
+  mid: number;
+  best: number;
+}
+
+/**
+ * Fits several areas together, each as `fitFontSize` would: null for an area without height, else
+ * its fitted size, which is applied. Every step sets the sizes of all areas before it reads any
+ * height, so a page lays out once per step instead of once per area and step; a canvas of
+ * thousands of cards would otherwise lay out its whole document tens of thousands of times.
+ */
+export function fitFontSizes(targets: readonly FitTarget[]): (number | null)[] {
+  for (const target of targets) target.setFontSize(MIN_FONT_SIZE);
+  const searches: (Search | null)[] = targets.map((target) => {
+    const height = target.innerHeight();
+    return height > 0 ? { target, height, lo: MIN_FONT_SIZE, hi: MAX_FONT_SIZE, mid: MIN_FONT_SIZE, best: MIN_FONT_SIZE } : null;
+  });
+  const measured = searches.filter((search): search is Search => search !== null);
+  for (const search of measured) search.target.holdHeight(search.height);
+  for (let open = measured; open.length > 0; open = open.filter((search) => search.lo <= search.hi)) {
+    for (const search of open) {
+      search.mid = Math.floor((search.lo + search.hi) / 2 + 0.5);
+      search.target.setFontSize(search.mid);
+    }
+    for (const search of open) {
+      if (search.target.contentHeight() <= search.height + 2) {
+        search.best = search.mid;
+        search.lo = search.mid + 1;
+      } else {
+        search.hi = search.mid - 1;
+      }
     }
   }
-  target.holdHeight(null);
-  target.setFontSize(best);
-  return best;
+  for (const search of measured) {
+    search.target.holdHeight(null);
+    search.target.setFontSize(search.best);
+  }
+  return searches.map((search) => (search ? search.best : null));
 }
 
 /** The measuring of a real text area element. */

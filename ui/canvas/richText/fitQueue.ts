@@ -1,0 +1,63 @@
+// Card text fitting for the whole canvas at once. Cards ask for a fit while they render or when
+// their area changes size; the asks of one turn are measured together (fitFontSizes) right after
+// it, before the frame is drawn, and one shared observer reports size changes of every area in
+// one callback. A canvas of 2,000 cards fitted card by card laid its page out some 30,000 times.
+import { elementFitTarget, fitFontSizes, type FitTarget } from "./fitFontSize";
+
+export interface FitRequest {
+  /** The area's measuring; null skips it this time (a size was chosen meanwhile). */
+  target: () => FitTarget | null;
+  apply: (size: number) => void;
+}
+
+const waiting = new Map<Element, FitRequest>();
+let flushQueued = false;
+
+/** Runs every waiting fit now, together. */
+export function flushFits(): void {
+  flushQueued = false;
+  const requests = [...waiting.entries()].filter(([area]) => area.isConnected);
+  waiting.clear();
+  const asked = requests.map(([, request]) => ({ request, target: request.target() }));
+  const measured = asked.filter((entry): entry is { request: FitRequest; target: FitTarget } => entry.target !== null);
+  const sizes = fitFontSizes(measured.map((entry) => entry.target));
+  measured.forEach((entry, i) => {
+    const size = sizes[i];
+    if (size !== null) entry.request.apply(size);
+  });
+}
+
+/** Asks for `area` to be fitted after this turn; a later ask for the same area replaces it. */
+export function requestFit(area: Element, request: FitRequest): void {
+  waiting.set(area, request);
+  if (flushQueued) return;
+  flushQueued = true;
+  queueMicrotask(flushFits);
+}
+
+/** Drops a waiting fit (the card went away). */
+export function cancelFit(area: Element): void {
+  waiting.delete(area);
+}
+
+/** The fit of an HTML area by its own element. */
+export function requestElementFit(area: HTMLElement, chosenSize: () => number | null, apply: (size: number) => void): void {
+  requestFit(area, { target: () => (chosenSize() === null ? elementFitTarget(area) : null), apply });
+}
+
+const watched = new Map<Element, () => void>();
+let observer: ResizeObserver | null = null;
+
+/** Calls `onResize` when `area` changes size (and once when first observed); the returned function stops it. */
+export function observeResize(area: Element, onResize: () => void): () => void {
+  if (typeof ResizeObserver === "undefined") return () => undefined;
+  observer ??= new ResizeObserver((entries) => {
+    for (const entry of entries) watched.get(entry.target)?.();
+  });
+  watched.set(area, onResize);
+  observer.observe(area);
+  return () => {
+    watched.delete(area);
+    observer?.unobserve(area);
+  };
+}
