@@ -141,19 +141,24 @@ async function typeKeys(app, count, pid) {
 }
 
 /** Milliseconds of a call through the page's bridge, median of `SAVES`. */
+// The page's clock counts whole milliseconds, so each sample times a batch of
+// calls and gives the mean of the batch.
+const BATCH = 10;
+
 async function roundTripMs(app, cmd, args) {
   const times = await app.run(
-    `const [cmd, args, count] = arguments;
+    `const [cmd, args, count, batch] = arguments;
      const times = [];
      for (let i = 0; i < count; i += 1) {
        const start = performance.now();
-       await bridge.invoke(cmd, args);
-       times.push(performance.now() - start);
+       for (let j = 0; j < batch; j += 1) await bridge.invoke(cmd, args);
+       times.push((performance.now() - start) / batch);
      }
      return times;`,
     cmd,
     args,
     SAVES,
+    BATCH,
   );
   return median(times);
 }
@@ -214,7 +219,7 @@ try {
   }
 
   const bare = await roundTripMs(app, "list_projects", {});
-  console.log(`autosave round trip, median of ${SAVES}; bare call (list_projects) ${bare.toFixed(2)} ms:`);
+  console.log(`autosave round trip, median of ${SAVES} batches of ${BATCH}; bare call (list_projects) ${bare.toFixed(2)} ms:`);
   for (const scene of scenes) {
     const save = await roundTripMs(app, "update_scene", { id: scene.id, title: scene.title, content: scene.content ?? "" });
     console.log(`  ${label(scene.words).padEnd(20)} ${save.toFixed(2).padStart(8)} ms   ratio to bare call ${(save / bare).toFixed(2)}`);
