@@ -180,21 +180,69 @@ async function firstPaintMs(app, projectId, expectCards) {
     `#/projects/${projectId}?mode=plan`,
     expectCards,
   );
-  return app.driver.wait(() => app.driver.executeScript("return window.__paintMs;"), WAIT_MS, "the Plan tab was not drawn in time", 200);
+  return app.driver.wait(() => ask(app, "return window.__paintMs;"), WAIT_MS, "the Plan tab was not drawn in time", 200);
 }
 
-/** Median and slowest-tenth frame time while the canvas is panned with the right button. */
+const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+/** A page script's answer, asked again while the page is too busy to give one (the driver then fails the call). */
+async function ask(app, script, ...args) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    try {
+      return await app.driver.executeScript(script, ...args);
+    } catch (error) {
+      if (error.name !== "WebDriverError" || Date.now() > deadline) throw error;
+      await sleep(500);
+    }
+  }
+}
+
+/**
+ * Waits until the page draws at an even pace again: the cards' first position report, two seconds
+ * after they were measured, and the rebuild after it have passed, so the pan measures panning.
+ */
+async function settle(app) {
+  await sleep(2500);
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    await ask(
+      app,
+      `window.__gaps = []; let last = performance.now();
+       const loop = (now) => { window.__gaps.push(now - last); last = now; if (window.__gaps.length < 30) requestAnimationFrame(loop); };
+       requestAnimationFrame(loop);`,
+    );
+    await sleep(1000);
+    const gaps = await ask(app, "return window.__gaps.length >= 30 ? window.__gaps.slice(1) : null;");
+    if (gaps && Math.max(...gaps) < 250) return;
+    if (Date.now() > deadline) throw new Error("the Plan tab never came to rest");
+  }
+}
+
+/** Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button. */
 async function panFrames(app) {
-  const pane = await app.driver.findElement(By.css(".react-flow__pane"));
-  await app.driver.executeScript(
-    `window.__frames = []; let last = performance.now();
-     const loop = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(loop); };
-     window.__framesOn = true; requestAnimationFrame(loop);`,
-  );
-  const actions = app.driver.actions({ async: true }).move({ origin: pane, x: 0, y: 0 }).press(2);
-  for (let i = 0; i < 30; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
-  await actions.release(2).perform();
-  const frames = await app.driver.executeScript("window.__framesOn = false; return window.__frames.slice(2);");
+  for (let attempt = 1; ; attempt += 1) {
+    await settle(app);
+    const pane = await app.driver.findElement(By.css(".react-flow__pane"));
+    await ask(
+      app,
+      `window.__frames = []; let last = performance.now();
+       const loop = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(loop); };
+       window.__framesOn = true; requestAnimationFrame(loop);`,
+    );
+    const actions = app.driver.actions({ async: true }).move({ origin: pane, x: 0, y: 0 }).press(2);
+    for (let i = 0; i < 30; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
+    try {
+      await actions.release(2).perform();
+      break;
+    } catch (error) {
+      // The driver gives up on input the page takes too long to take; the pan is made again.
+      await app.driver.actions({ async: true }).clear().catch(() => undefined);
+      if (error.name !== "WebDriverError" || attempt === 3) throw error;
+      console.log(`pan ${attempt} refused by the driver (${error.message || "no text"}), made again`);
+    }
+  }
+  const frames = await ask(app, "window.__framesOn = false; return window.__frames.slice(2);");
   const sorted = [...frames].sort((a, b) => a - b);
   return { median: median(frames), slow: sorted[Math.floor(sorted.length * 0.9)] ?? 0 };
 }
