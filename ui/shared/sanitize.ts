@@ -65,8 +65,8 @@ const STYLE_PROPERTIES = new Set(["color", "background-color", "font-size", "lin
 const NUMBER = /^-?(?:\d+\.?\d*|\.\d+)(?:px|em|rem|%|pt)?$/i;
 const ALIGNMENT = /^(?:left|center|right|justify)$/i;
 
-/** Only declarations whose value is a colour, a number or an alignment keyword. */
-export function filterInlineStyle(style: string): string {
+/** The declarations of `style` that `keep` accepts, as "property: value" joined by "; ". */
+function keepDeclarations(style: string, keep: (property: string, value: string) => boolean): string {
   return style
     .split(";")
     .map((declaration) => {
@@ -74,12 +74,18 @@ export function filterInlineStyle(style: string): string {
       if (colon < 0) return null;
       const property = declaration.slice(0, colon).trim().toLowerCase();
       const value = declaration.slice(colon + 1).trim();
-      if (!STYLE_PROPERTIES.has(property)) return null;
-      if (safeCssColor(value) || NUMBER.test(value) || ALIGNMENT.test(value)) return `${property}: ${value}`;
-      return null;
+      return keep(property, value) ? `${property}: ${value}` : null;
     })
     .filter((declaration): declaration is string => declaration !== null)
     .join("; ");
+}
+
+/** Only declarations whose value is a colour, a number or an alignment keyword. */
+export function filterInlineStyle(style: string): string {
+  return keepDeclarations(
+    style,
+    (property, value) => STYLE_PROPERTIES.has(property) && (Boolean(safeCssColor(value)) || NUMBER.test(value) || ALIGNMENT.test(value)),
+  );
 }
 
 // The layout properties the pagination writes itself (headings, separators, justified gaps); a value
@@ -96,20 +102,11 @@ const COLOUR_FUNCTION = /^(?:rgb|rgba|hsl|hsla)$/i;
 
 /** Layout declarations of the printed pages: no position, no address, no function but a colour's. */
 export function filterPrintStyle(style: string): string {
-  return style
-    .split(";")
-    .map((declaration) => {
-      const colon = declaration.indexOf(":");
-      if (colon < 0) return null;
-      const property = declaration.slice(0, colon).trim().toLowerCase();
-      const value = declaration.slice(colon + 1).trim();
-      if (!PRINT_STYLE_PROPERTIES.has(property) || !PRINT_STYLE_VALUE.test(value)) return null;
-      const functions = [...value.matchAll(/([\w-]*)\s*\(/g)].map((match) => match[1]);
-      if (!functions.every((name) => COLOUR_FUNCTION.test(name))) return null;
-      return `${property}: ${value}`;
-    })
-    .filter((declaration): declaration is string => declaration !== null)
-    .join("; ");
+  return keepDeclarations(style, (property, value) => {
+    if (!PRINT_STYLE_PROPERTIES.has(property) || !PRINT_STYLE_VALUE.test(value)) return false;
+    const functions = [...value.matchAll(/([\w-]*)\s*\(/g)].map((match) => match[1]);
+    return functions.every((name) => COLOUR_FUNCTION.test(name));
+  });
 }
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
