@@ -1,9 +1,12 @@
 // The author's cast from the Write tab: link a character to the open scene, open it from the sidebar,
 // add traits and a relationship to another character, save, and find both after a restart.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, Key, Select, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { clickWhenReady } from "./lib/page.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
 const HERO = "Mara Quill";
@@ -20,46 +23,17 @@ const inDialog = (xpath) => By.xpath(`//div[@role='dialog' and @aria-label='Edit
 const charactersSection = By.xpath("//aside//button[.//span[normalize-space()='Characters']]");
 const linkedHero = By.xpath(`//aside//button[@title='Click to edit character' and normalize-space()=${literal(HERO)}]`);
 
-let app;
-after(async () => {
-  await app?.quit().catch(() => undefined);
-});
+const { launch, restart } = appLauncher();
 
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-async function click(driver, locator) {
-  const element = await driver.wait(until.elementLocated(locator), WAIT_MS);
-  await driver.wait(until.elementIsVisible(element), WAIT_MS);
-  await driver.wait(until.elementIsEnabled(element), WAIT_MS);
-  await element.click();
-  return element;
-}
+const click = (driver, locator) => clickWhenReady(driver, locator, WAIT_MS);
 
 /** A project with one scene and two characters, the first with a trait already stored. */
 async function seed(current) {
-  const project = await ok(current.invoke("create_project", { title: "Harbour Lights", genres: [] }));
-  const book = await ok(current.invoke("create_book", { projectId: project.id, title: "Book One", description: null, imageUrl: null }));
-  const chapter = await ok(current.invoke("create_chapter", { bookId: book.id, title: "Fog", summary: null, imageUrl: null }));
-  const scene = await ok(
-    current.invoke("create_scene", {
-      chapterId: chapter.id,
-      title: "Night Watch",
-      content: null,
-      mood: null,
-      timeOfDay: null,
-      status: null,
-      povCharacterId: null,
-      imageUrl: null,
-    }),
-  );
+  const { projectId, sceneId } = await seedScene(current);
   const character = (name, traits) =>
     ok(
       current.invoke("create_character", {
-        projectId: project.id,
+        projectId,
         name,
         role: "Protagonist",
         description: null,
@@ -70,7 +44,7 @@ async function seed(current) {
     );
   const hero = await character(HERO, [KEPT_TRAIT]);
   const friend = await character(FRIEND, []);
-  return { projectId: project.id, sceneId: scene.id, heroId: hero.id, friendId: friend.id };
+  return { projectId, sceneId, heroId: hero.id, friendId: friend.id };
 }
 
 /** Opens the scene in write mode and the sidebar's characters section. */
@@ -94,7 +68,7 @@ const traitChips = inDialog("//li");
 const relationshipCards = inDialog("//li[@data-testid='relationship-card']");
 
 test("traits and a relationship edited from the Write tab are there after a restart", async () => {
-  app = await startApp();
+  let app = await launch();
   const ids = await seed(app);
   let { driver } = app;
 
@@ -127,7 +101,7 @@ test("traits and a relationship edited from the Write tab are there after a rest
   await click(driver, inDialog("//button[@type='submit' and normalize-space()='Save Changes']"));
   await driver.wait(until.stalenessOf(opened), WAIT_MS);
 
-  app = await app.restart();
+  app = await restart(app);
   driver = app.driver;
   const characters = await ok(app.invoke("list_characters", { projectId: ids.projectId }));
   assert.deepEqual(

@@ -1,45 +1,16 @@
 // The Plan tab in the real window: cards coloured by book; a dragged card, a note typed on the
 // canvas and a connection drawn between two scenes are all there after a restart.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
-import { skipWelcomeTour } from "./lib/tour.mjs";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { createScene, waitForStored } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
-// The app each test runs now, so none outlives the file when a test fails half-way.
-const running = new Set();
+const { launch, restart } = appLauncher({ skipTour: true });
 
-async function launch(options) {
-  const next = await startApp(options);
-  running.add(next);
-  await skipWelcomeTour(next);
-  return next;
-}
-
-async function restart(app) {
-  running.delete(app);
-  const next = await app.restart();
-  running.add(next);
-  return next;
-}
-
-after(async () => {
-  for (const each of running) await each.quit().catch(() => undefined);
-});
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-async function makeScene(app, chapterId, title) {
-  const scene = await ok(
-    app.invoke("create_scene", { chapterId, title, content: null, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }),
-  );
-  return scene.id;
-}
+const makeScene = async (app, chapterId, title) => (await createScene(app, chapterId, title)).id;
 
 /** Two books: the first with one chapter of two scenes, the second with one scene. */
 async function seed(app) {
@@ -70,16 +41,7 @@ async function storedLayout(app, projectId) {
   return ok(app.invoke("get_canvas_data", { projectId }));
 }
 
-async function waitForStored(app, projectId, check) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const layout = await storedLayout(app, projectId);
-    const found = check(layout);
-    if (found) return found;
-    if (Date.now() > deadline) throw new Error(`not stored: ${JSON.stringify(layout)}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
+const waitForLayout = (app, projectId, check) => waitForStored(() => storedLayout(app, projectId), check, WAIT_MS);
 
 test("cards take their book's colour; a dragged card keeps its place after a restart", async () => {
   let app = await launch();
@@ -93,10 +55,10 @@ test("cards take their book's colour; a dragged card keeps its place after a res
   assert.equal(await colourOf(ids.c), "rgb(193, 127, 62)");
 
   // The auto-layout's places are stored once the cards are measured.
-  const before = await waitForStored(app, ids.projectId, (layout) => layout.positions.find((row) => row.entity_id === ids.c));
+  const before = await waitForLayout(app, ids.projectId, (layout) => layout.positions.find((row) => row.entity_id === ids.c));
   const title = await card(app, ids.c).findElement(By.css("[title='Double-click to edit title']"));
   await app.driver.actions({ async: true }).move({ origin: title }).press().move({ origin: Origin.POINTER, x: 60, y: 20, duration: 200 }).move({ origin: Origin.POINTER, x: 60, y: 20, duration: 200 }).release().perform();
-  const moved = await waitForStored(app, ids.projectId, (layout) => {
+  const moved = await waitForLayout(app, ids.projectId, (layout) => {
     const row = layout.positions.find((entry) => entry.entity_id === ids.c);
     return row && (row.x !== before.x || row.y !== before.y) ? row : null;
   });
@@ -132,7 +94,7 @@ test("a note typed on the empty canvas keeps its text after a restart", async ()
   await editor.sendKeys("Check the tide tables");
   // Clicking the empty canvas deselects the note, which sends its text.
   await app.driver.actions({ async: true }).move({ origin: pane, x: 300, y: 250 }).click().perform();
-  await waitForStored(app, ids.projectId, () => true);
+  await waitForLayout(app, ids.projectId, () => true);
   const deadline = Date.now() + WAIT_MS;
   let stored = "";
   while (Date.now() < deadline) {
@@ -166,7 +128,7 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
     .move({ origin: to, x: -Math.floor(toRect.width / 2) + 4, y: -Math.floor(toRect.height / 4), duration: 200 })
     .release()
     .perform();
-  const connection = await waitForStored(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_id === ids.b));
+  const connection = await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_id === ids.b));
   assert.equal(connection.connection_type, "scene_to_scene");
 
   app = await restart(app);

@@ -1,57 +1,27 @@
 // The canvas's menus, tree, start buttons, clipboard and deletion in the real window, each checked
 // against what is stored after a restart.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, Key, Origin, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
-import { skipWelcomeTour } from "./lib/tour.mjs";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { createScene, seedScene, waitForStored } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
-const running = new Set();
-
-after(async () => {
-  for (const each of running) await each.quit().catch(() => undefined);
-});
-
-async function launch(options) {
-  const next = await startApp(options);
-  running.add(next);
-  await skipWelcomeTour(next);
-  return next;
-}
-
-async function restart(app) {
-  running.delete(app);
-  const next = await app.restart();
-  running.add(next);
-  return next;
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-async function makeScene(app, chapterId, title, content = null) {
-  const scene = await ok(app.invoke("create_scene", { chapterId, title, content, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }));
-  return scene.id;
-}
+const { launch, restart } = appLauncher({ skipTour: true });
 
 /** One book, one chapter of three scenes (the first with text), two characters. */
 async function seed(app) {
-  const project = await ok(app.invoke("create_project", { title: "Tide Tables", genres: [] }));
-  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Ebb", description: null, imageUrl: null }));
-  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "Low Water", summary: null, imageUrl: null }));
+  const first = await seedScene(app, { project: "Tide Tables", book: "Ebb", chapter: "Low Water", scene: "Mudflats", content: "The tide went out." });
   const ids = {
-    projectId: project.id,
-    chapterId: chapter.id,
-    a: await makeScene(app, chapter.id, "Mudflats", "The tide went out."),
-    b: await makeScene(app, chapter.id, "Channel"),
-    c: await makeScene(app, chapter.id, "Spring Tide"),
+    projectId: first.projectId,
+    chapterId: first.chapterId,
+    a: first.sceneId,
+    b: (await createScene(app, first.chapterId, "Channel")).id,
+    c: (await createScene(app, first.chapterId, "Spring Tide")).id,
   };
   for (const name of ["Marram", "Samphire"]) {
-    await ok(app.invoke("create_character", { projectId: project.id, name, role: null, description: null, appearance: null, traits: [], backstory: null }));
+    await ok(app.invoke("create_character", { projectId: ids.projectId, name, role: null, description: null, appearance: null, traits: [], backstory: null }));
   }
   return ids;
 }
@@ -72,16 +42,7 @@ async function openPlan(app, projectId) {
 const card = (app, sceneId) => app.driver.wait(until.elementLocated(By.css(`.react-flow__node[data-id='scene:${sceneId}']`)), WAIT_MS);
 const menuItem = (label) => By.xpath(`//*[@data-canvas-context-menu]//button[normalize-space()=${JSON.stringify(label)}]`);
 
-async function stored(app, projectId, check) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const data = await ok(app.invoke("fetch_canvas_data", { projectId }));
-    const found = check(data);
-    if (found) return found;
-    if (Date.now() > deadline) throw new Error(`not stored: ${JSON.stringify(data)}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
+const stored = (app, projectId, check) => waitForStored(() => ok(app.invoke("fetch_canvas_data", { projectId })), check, WAIT_MS);
 
 async function rightClick(app, element) {
   await app.driver.actions({ async: true }).contextClick(element).perform();

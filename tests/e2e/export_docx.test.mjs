@@ -2,20 +2,15 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import path from "node:path";
-import { after, test } from "node:test";
-import { startApp } from "./lib/app.mjs";
-import { choose, exportTo, freshFolder, hasXdotool, makeBook, openExportDialog, successLine, waitForFile } from "./lib/exportJourney.mjs";
+import { test } from "node:test";
+import { choose, exportTo, hasXdotool, openExportDialog, startWithBook, successLine, waitForFile } from "./lib/exportJourney.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
 
-const started = [];
-after(async () => {
-  for (const app of started) await app.quit().catch(() => undefined);
-});
+const { launch } = appLauncher();
 
 test("a Finalized DOCX export reads in pandoc with every paragraph in order", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const app = await startApp();
-  started.push(app);
-  const { projectId } = await makeBook(app);
-  const target = path.join(await freshFolder(), "Salt Road.docx");
+  const { app, projectId, folder } = await startWithBook(launch);
+  const target = path.join(folder, "Salt Road.docx");
 
   await openExportDialog(app, projectId);
   await choose(app, "Finalized", "DOCX");

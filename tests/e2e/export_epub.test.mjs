@@ -4,20 +4,15 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
-import { after, test } from "node:test";
-import { startApp } from "./lib/app.mjs";
-import { choose, exportTo, freshFolder, hasXdotool, makeBook, mirrorLayout, openExportDialog, successLine, waitForFile } from "./lib/exportJourney.mjs";
+import { test } from "node:test";
+import { choose, exportTo, hasXdotool, mirrorLayout, openExportDialog, startWithBook, successLine, waitForFile } from "./lib/exportJourney.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
 
-const started = [];
-after(async () => {
-  for (const app of started) await app.quit().catch(() => undefined);
-});
+const { launch } = appLauncher();
 
 test("a Finalized EPUB export with drawn ornaments passes epubcheck", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const app = await startApp();
-  started.push(app);
-  const { projectId, bookId } = await makeBook(app);
-  const target = path.join(await freshFolder(), "Salt Road.epub");
+  const { app, projectId, bookId, folder } = await startWithBook(launch);
+  const target = path.join(folder, "Salt Road.epub");
   await mirrorLayout(app, projectId, bookId, { chapterHeaderOrnament: "flourish-underline", sectionSeparator: "three-dots", authorName: "Mara Quill" });
 
   await openExportDialog(app, projectId);

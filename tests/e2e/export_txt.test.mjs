@@ -4,35 +4,28 @@
 import assert from "node:assert/strict";
 import { readdir, readFile } from "node:fs/promises";
 import path from "node:path";
-import { after, test } from "node:test";
-import { startApp } from "./lib/app.mjs";
+import { test } from "node:test";
 import {
   choose,
   closeExportDialog,
   designerAuthorName,
   designerToggle,
   exportTo,
-  freshFolder,
   hasXdotool,
-  makeBook,
   openDesigner,
   openExportDialog,
+  startWithBook,
   statusLines,
   successLine,
   waitForFile,
 } from "./lib/exportJourney.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
 
 const RULE = "-".repeat(40);
-const started = [];
-after(async () => {
-  for (const app of started) await app.quit().catch(() => undefined);
-});
+const { launch } = appLauncher();
 
 test("a Plain TXT export writes the book's text where the author typed the path", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const app = await startApp();
-  started.push(app);
-  const { projectId } = await makeBook(app);
-  const folder = await freshFolder();
+  const { app, projectId, folder } = await startWithBook(launch);
   const target = path.join(folder, "Salt Road.txt");
 
   await openExportDialog(app, projectId);
@@ -47,10 +40,7 @@ test("a Plain TXT export writes the book's text where the author typed the path"
 });
 
 test("a cancelled save dialog writes nothing and shows no line; Finalized carries a designer change made just before", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const app = await startApp();
-  started.push(app);
-  const { projectId, bookId } = await makeBook(app);
-  const folder = await freshFolder();
+  const { app, projectId, folder } = await startWithBook(launch);
 
   await openExportDialog(app, projectId);
   await choose(app, "Plain", "TXT");

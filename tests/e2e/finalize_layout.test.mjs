@@ -5,29 +5,15 @@
 import assert from "node:assert/strict";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { repoRoot, startApp } from "./lib/app.mjs";
+import { ok, repoRoot } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
 import { pngPixels, pngSize } from "./lib/png.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 const WAIT_MS = 30_000;
-const started = [];
-
-after(async () => {
-  for (const each of started) await each.quit().catch(() => undefined);
-});
-
-async function launch(options) {
-  const next = await startApp(options);
-  started.push(next);
-  return next;
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
+const { launch, restart } = appLauncher();
 
 // 1,800 words in paragraphs of different lengths, each word unique so order can be checked.
 const WORDS = Array.from({ length: 1800 }, (_, i) => `word${i + 1}`);
@@ -39,17 +25,7 @@ const SCENE_HTML = (() => {
   return paragraphs.join("");
 })();
 
-async function seedBook(app) {
-  const project = await ok(app.invoke("create_project", { title: "Long Harbour", genres: [] }));
-  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Tides", description: null, imageUrl: null }));
-  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "The Fog", summary: null, imageUrl: null }));
-  await ok(
-    app.invoke("create_scene", {
-      chapterId: chapter.id, title: "Night", content: SCENE_HTML, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null,
-    }),
-  );
-  return { projectId: project.id, bookId: book.id };
-}
+const seedBook = (app) => seedScene(app, { project: "Long Harbour", book: "Tides", chapter: "The Fog", scene: "Night", content: SCENE_HTML });
 
 async function openFinalize(app, { projectId }) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
@@ -154,8 +130,7 @@ test("a designer change is mirrored at once, stored after the pause, and kept ac
   await setBodySize(app, 14);
   await app.driver.executeScript("window.location.hash = '#/';");
   await app.driver.wait(async () => (await app.driver.findElements(By.css('[data-testid="finalize-tab"]'))).length === 0, WAIT_MS);
-  app = await app.restart();
-  started.push(app);
+  app = await restart(app);
   assert.equal((await storedLayout(app, ids.bookId))?.fontSize, 14);
   await openFinalize(app, ids);
   assert.equal(await app.driver.findElement(By.css('input[aria-label="Size (pt)"]')).getAttribute("value"), "14");

@@ -2,24 +2,23 @@
 // Plan; the sidebar's Create panel adds a book, a chapter and a scene; the scene opens in Write, takes
 // text and is saved; after a restart the text is there. A character and a place come the same way.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
-import { repoRoot, startApp } from "./lib/app.mjs";
-import { skipWelcomeTour } from "./lib/tour.mjs";
+import { ok, repoRoot } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { byText, clickWhenReady } from "./lib/page.mjs";
+import { waitForStored } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
 const TEXT = "The tide came in over the mudflats before dawn.";
 
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
 const panel = (xpath) => By.xpath(`//*[@data-canvas-panel]${xpath}`);
 
+const { launch, restart } = appLauncher({ skipTour: true });
 let app;
 let step = "start";
-after(async () => {
-  await app?.quit();
-});
 
 /** On a failure, a picture of the window and the step it stopped at, for whoever reads the log. */
 async function keepEvidence(error) {
@@ -29,13 +28,7 @@ async function keepEvidence(error) {
   throw error;
 }
 
-async function click(driver, locator) {
-  const element = await driver.wait(until.elementLocated(locator), WAIT_MS);
-  await driver.wait(until.elementIsVisible(element), WAIT_MS);
-  await driver.wait(until.elementIsEnabled(element), WAIT_MS);
-  await element.click();
-  return element;
-}
+const click = (driver, locator) => clickWhenReady(driver, locator, WAIT_MS);
 
 async function type(driver, locator, text) {
   const field = await driver.wait(until.elementLocated(locator), WAIT_MS);
@@ -44,21 +37,9 @@ async function type(driver, locator, text) {
   return field;
 }
 
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-async function waitForData(current, projectId, check) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const data = await ok(current.invoke("fetch_canvas_data", { projectId }));
-    if (check(data)) return data;
-    if (Date.now() > deadline) throw new Error(`not stored: ${JSON.stringify(data)}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
+/** The project's canvas data once `check` holds for it. */
+const waitForData = (current, projectId, check) =>
+  waitForStored(() => ok(current.invoke("fetch_canvas_data", { projectId })), (data) => check(data) && data, WAIT_MS);
 
 /** Adds one record from the Create panel's name step and goes back to the first step. */
 async function createFromPanel(driver, choice, name) {
@@ -80,8 +61,7 @@ async function openSceneFromTree(driver, title) {
 test("a new author makes a project, a book, a chapter, a scene, a character and a place, and the text is kept", () => firstRoad().catch(keepEvidence));
 
 async function firstRoad() {
-  app = await startApp();
-  await skipWelcomeTour(app);
+  app = await launch();
   let { driver } = app;
 
   step = "project";
@@ -127,7 +107,7 @@ async function firstRoad() {
   await waitForData(app, projectId, (value) => (value.scenes[0].content ?? "").includes(TEXT));
 
   step = "restart";
-  app = await app.restart();
+  app = await restart(app);
   driver = app.driver;
   const stored = await ok(app.invoke("fetch_canvas_data", { projectId }));
   assert.deepEqual(stored.characters.map((item) => item.name), ["Marram"]);

@@ -2,35 +2,14 @@
 // too deep, with or without the key, and a write onto the database's own name. The app keeps
 // running and keeps its data.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
-import { startApp } from "./lib/app.mjs";
+import { test } from "node:test";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 const DEPTH = 100_000;
 
-const started = [];
-async function launch(options) {
-  const next = await startApp(options);
-  started.push(next);
-  return next;
-}
-after(async () => {
-  for (const each of started) await each.quit().catch(() => undefined);
-});
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-/** A project with one book, one chapter and one empty scene. */
-async function seedScene(current, title = "Harbour Lights") {
-  const project = await ok(current.invoke("create_project", { title, genres: [] }));
-  const book = await ok(current.invoke("create_book", { projectId: project.id, title: "Book One", description: null, imageUrl: null }));
-  const chapter = await ok(current.invoke("create_chapter", { bookId: book.id, title: "Fog", summary: null, imageUrl: null }));
-  const scene = await ok(current.invoke("create_scene", { chapterId: chapter.id, title: "Night Watch" }));
-  return { projectId: project.id, sceneId: scene.id };
-}
+const { launch, restart } = appLauncher();
 
 test("a message nested 100,000 deep, with or without the key, leaves the app answering", async () => {
   const app = await launch();
@@ -90,8 +69,7 @@ test("write_file and mkdir refuse the database's names, and the app restarts on 
     { rejected: `forbidden path: ${app.appDataDir}/quorvel.db-journal`, type: "string" },
   );
   await ok(app.invoke("create_book", { projectId, title: "Book Two", description: null, imageUrl: null }));
-  app = await app.restart();
-  started.push(app);
+  app = await restart(app);
   const projects = await ok(app.invoke("list_projects"));
   assert.deepEqual(projects.map((project) => project.id), [projectId]);
   const books = await ok(app.invoke("list_books", { projectId }));

@@ -13,9 +13,11 @@ import { mkdtemp, readFile } from "node:fs/promises";
 import { request } from "node:https";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { repoRoot, startApp } from "./lib/app.mjs";
+import { ok, repoRoot } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { createScene } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
 const SETTLE_MS = 1_500;
@@ -23,22 +25,7 @@ const SETTLE_MS = 1_500;
 const TURN_SETTLE_MS = 300;
 const { QUORVEL_SERVICE_PORT: servicePort, QUORVEL_SERVICE_CA: serviceCa } = process.env;
 
-const started = [];
-after(async () => {
-  for (const app of started) await app.quit().catch(() => undefined);
-});
-
-async function launch(options) {
-  const app = await startApp(options);
-  started.push(app);
-  return app;
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
+const { launch, restart } = appLauncher();
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -80,10 +67,8 @@ async function seedCorpus(app, corpus) {
   const project = await ok(app.invoke("create_project", { title: "Hostile", genres: [] }));
   const book = await ok(app.invoke("create_book", { projectId: project.id, title: "B", description: null, imageUrl: null }));
   const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "C", summary: all, imageUrl: null }));
-  const newScene = (title) =>
-    ok(app.invoke("create_scene", { chapterId: chapter.id, title, content: null, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }));
-  const first = await newScene("Every payload");
-  const second = await newScene("Every payload, reversed");
+  const first = await createScene(app, chapter.id, "Every payload");
+  const second = await createScene(app, chapter.id, "Every payload, reversed");
   await ok(app.invoke("update_scene", { id: first.id, content: all, aiSummary: all }));
   await ok(app.invoke("update_scene", { id: second.id, content: reversed, aiSummary: reversed }));
   const perspective = await ok(app.invoke("create_perspective", { sceneId: first.id, bookId: book.id, chapterId: chapter.id, title: "View" }));
@@ -220,8 +205,7 @@ test("a database restored from a backup keeps every payload byte for byte and sh
 
   const target = await launch({ env });
   await ok(target.invoke("restore_backup", { backupId: copy.id, password }));
-  const restarted = await target.restart();
-  started.push(restarted);
+  const restarted = await restart(target);
   assert.deepEqual(await storedTexts(restarted, seeded), stored);
   await installSentinel(restarted.driver);
   const surfaces = await walkSurfaces(restarted, seeded);

@@ -2,36 +2,16 @@
 // network, and a reload right after typing. The page fetches nothing and the newest text is stored.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { openSceneInWrite } from "./lib/page.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
 
-const started = [];
-async function launch(options) {
-  const next = await startApp(options);
-  started.push(next);
-  return next;
-}
-after(async () => {
-  for (const each of started) await each.quit().catch(() => undefined);
-});
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-/** A project with one book, one chapter and one empty scene. */
-async function seedScene(current, title = "Harbour Lights") {
-  const project = await ok(current.invoke("create_project", { title, genres: [] }));
-  const book = await ok(current.invoke("create_book", { projectId: project.id, title: "Book One", description: null, imageUrl: null }));
-  const chapter = await ok(current.invoke("create_chapter", { bookId: book.id, title: "Fog", summary: null, imageUrl: null }));
-  const scene = await ok(current.invoke("create_scene", { chapterId: chapter.id, title: "Night Watch" }));
-  return { projectId: project.id, sceneId: scene.id };
-}
+const { launch, restart } = appLauncher();
 
 test("a stored picture on the network draws the placeholder and is never fetched", async () => {
   const requests = [];
@@ -86,17 +66,12 @@ test("a stored picture on the network draws the placeholder and is never fetched
   }
 });
 
-async function openScene(driver, { projectId, sceneId }) {
-  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${sceneId}`);
-  const editor = await driver.wait(until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
-  await driver.wait(until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
-  return editor;
-}
+const openScene = (driver, ids) => openSceneInWrite(driver, ids, "Night Watch", WAIT_MS);
 
 test("text typed right before a reload is the text stored, also with a save on its way", async () => {
   let app = await launch();
-  const first = await seedScene(app, "First");
-  const second = await seedScene(app, "Second");
+  const first = await seedScene(app, { project: "First" });
+  const second = await seedScene(app, { project: "Second" });
   const { driver } = app;
 
   // Typed and reloaded at once: only the unload's save carries it.
@@ -116,8 +91,7 @@ test("text typed right before a reload is the text stored, also with a save on i
   await driver.navigate().refresh();
   await driver.wait(until.elementLocated(By.css("#root *")), WAIT_MS);
 
-  app = await app.restart();
-  started.push(app);
+  app = await restart(app);
   const stored = async (sceneId) => (await ok(app.invoke("get_scene", { sceneId }))).content;
   assert.equal(await stored(first.sceneId), "<p>The fog came in</p>");
   assert.equal(await stored(second.sceneId), "<p>The lamp was lit and the ships came home</p>");

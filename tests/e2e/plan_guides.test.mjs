@@ -2,32 +2,16 @@
 // brings the getting-started checklist, and the tour does not come back after a restart. A story
 // template applied from the Templates panel is all there, at its stored places, after a restart.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
-import { skipWelcomeTour } from "./lib/tour.mjs";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { byText } from "./lib/page.mjs";
 
 const WAIT_MS = 20_000;
-const running = new Set();
-
-after(async () => {
-  for (const each of running) await each.quit().catch(() => undefined);
-});
-
-async function restart(app) {
-  running.delete(app);
-  const next = await app.restart();
-  running.add(next);
-  return next;
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
+// The tour test meets the welcome tour; the template test skips it.
+const withTour = appLauncher();
+const pastTour = appLauncher({ skipTour: true });
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
@@ -35,8 +19,7 @@ async function openPlan(app, projectId) {
 }
 
 test("with fresh local storage the tour shows; skipping it brings the checklist, and it stays away after a restart", async () => {
-  let app = await startApp();
-  running.add(app);
+  let app = await withTour.launch();
   const project = await ok(app.invoke("create_project", { title: "Lantern Street", genres: [] }));
   await openPlan(app, project.id);
 
@@ -47,7 +30,7 @@ test("with fresh local storage the tour shows; skipping it brings the checklist,
   assert.equal((await app.driver.findElements(By.css("[data-welcome-tour]"))).length, 0);
   assert.equal(await app.driver.executeScript("return localStorage.getItem('quorvel:canvas-tutorial-complete')"), "1");
 
-  app = await restart(app);
+  app = await withTour.restart(app);
   await openPlan(app, project.id);
   await app.driver.wait(until.elementLocated(By.css("[data-getting-started]")), WAIT_MS);
   assert.equal((await app.driver.findElements(By.css("[data-welcome-tour]"))).length, 0);
@@ -67,9 +50,7 @@ async function drawnPlaces(app) {
 }
 
 test("3-Act Structure applied to a fresh project is there after a restart, every card at its stored place", async () => {
-  let app = await startApp();
-  running.add(app);
-  await skipWelcomeTour(app);
+  let app = await pastTour.launch();
   const project = await ok(app.invoke("create_project", { title: "Copper Bay", genres: [] }));
   await openPlan(app, project.id);
 
@@ -83,7 +64,7 @@ test("3-Act Structure applied to a fresh project is there after a restart, every
   assert.deepEqual(["frame", "note", "scene"].map((kind) => kinds.filter((each) => each === kind).length), [3, 12, 14]);
   assert.equal(stored.connections.length, 13);
 
-  app = await restart(app);
+  app = await pastTour.restart(app);
   await openPlan(app, project.id);
   await app.driver.wait(async () => (await nodes(app, "scene")).length === 14, WAIT_MS);
   assert.deepEqual([(await nodes(app, "frame")).length, (await nodes(app, "note")).length], [3, 12]);

@@ -4,13 +4,13 @@ import assert from "node:assert/strict";
 import { after, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
+import { byText } from "./lib/page.mjs";
 import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 const TITLE = "The Midnight Garden";
 const LOGLINE = "A gardener finds a door that opens only at midnight.";
 
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
 const card = By.xpath(`//article[.//h3[normalize-space()=${JSON.stringify(TITLE)}]]`);
 
 async function click(driver, locator) {

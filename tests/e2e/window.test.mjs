@@ -3,7 +3,8 @@ import assert from "node:assert/strict";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { By, until } from "selenium-webdriver";
+import { until } from "selenium-webdriver";
+import { byText } from "./lib/page.mjs";
 import { pngPixels, pngSize } from "./lib/png.mjs";
 import { repoRoot, startApp } from "./lib/app.mjs";
 
@@ -47,7 +48,6 @@ test("local storage survives a restart on the same data folder", async () => {
 
 test("a screenshot of window main shows the home page and is written to build/e2e/window.png", async () => {
   const { driver } = app;
-  const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
   await driver.wait(until.elementLocated(byText("h1", "Welcome back, Author!")), 20_000);
   await driver.wait(until.elementLocated(byText("p", "You have 0 active projects")), 20_000);
   const button = await driver.wait(until.elementLocated(byText("button", "+ New Project")), 20_000);

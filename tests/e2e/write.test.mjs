@@ -2,11 +2,12 @@
 // and the day's words after a restart; then type and close the window at once, and find the text.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { chmod, readFile, writeFile } from "node:fs/promises";
-import path from "node:path";
-import { after, test } from "node:test";
-import { By, until } from "selenium-webdriver";
-import { appBinary, freshDataHome, startApp } from "./lib/app.mjs";
+import { test } from "node:test";
+import { until } from "selenium-webdriver";
+import { freshDataHome, ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { byText, openSceneInWrite } from "./lib/page.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
 
@@ -14,54 +15,10 @@ const WAIT_MS = 20_000;
 const PARAGRAPH = "The lighthouse keeper counted the ships until the fog came in";
 const LAST_WORDS = "Then the lamp went out";
 
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
-
-// Every app this file starts, so none outlives it when a test fails half-way.
-const started = [];
+const { launch, launchRecordingPid } = appLauncher();
 let app;
 
-async function launch(options) {
-  const next = await startApp(options);
-  started.push(next);
-  return next;
-}
-
-after(async () => {
-  for (const each of started) await each.quit().catch(() => undefined);
-});
-
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
-/** A project with one book, one chapter and one empty scene. */
-async function makeScene(current) {
-  const project = await ok(current.invoke("create_project", { title: "Harbour Lights", genres: [] }));
-  const book = await ok(current.invoke("create_book", { projectId: project.id, title: "Book One", description: null, imageUrl: null }));
-  const chapter = await ok(current.invoke("create_chapter", { bookId: book.id, title: "Fog", summary: null, imageUrl: null }));
-  const scene = await ok(
-    current.invoke("create_scene", {
-      chapterId: chapter.id,
-      title: "Night Watch",
-      content: null,
-      mood: null,
-      timeOfDay: null,
-      status: null,
-      povCharacterId: null,
-      imageUrl: null,
-    }),
-  );
-  return { projectId: project.id, sceneId: scene.id };
-}
-
-async function openScene(driver, { projectId, sceneId }) {
-  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${sceneId}`);
-  const editor = await driver.wait(until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
-  await driver.wait(until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
-  return editor;
-}
+const openScene = (driver, ids) => openSceneInWrite(driver, ids, "Night Watch", WAIT_MS);
 
 async function storedContent(current, sceneId) {
   const scene = await ok(current.invoke("get_scene", { sceneId }));
@@ -70,7 +27,7 @@ async function storedContent(current, sceneId) {
 
 test("a typed paragraph is saved, and after a restart the text and the day's words are there", async () => {
   app = await launch();
-  const ids = await makeScene(app);
+  const ids = await seedScene(app);
   const editor = await openScene(app.driver, ids);
   await editor.click();
   await editor.sendKeys(PARAGRAPH);
@@ -91,17 +48,6 @@ test("a typed paragraph is saved, and after a restart the text and the day's wor
   await app.quit();
 });
 
-/** An app started through a small wrapper that records the app's process id, for closing that window alone. */
-async function startRecordingPid() {
-  const folder = await freshDataHome();
-  const pidFile = path.join(folder, "app.pid");
-  const wrapper = path.join(folder, "app.sh");
-  await writeFile(wrapper, `#!/bin/sh\necho $$ > "${pidFile}"\nexec "${appBinary}" "$@"\n`);
-  await chmod(wrapper, 0o755);
-  const recorded = await launch({ binary: wrapper });
-  return { recorded, pid: Number((await readFile(pidFile, "utf8")).trim()) };
-}
-
 function isRunning(pid) {
   try {
     process.kill(pid, 0);
@@ -118,9 +64,10 @@ async function waitForExit(pid, milliseconds) {
 }
 
 test("text typed right before the window closes is kept", { skip: !hasXdotool && "needs xdotool" }, async () => {
-  const { recorded, pid } = await startRecordingPid();
+  // Its process id, for closing that window alone.
+  const { app: recorded, pid } = await launchRecordingPid({ folder: await freshDataHome() });
   app = recorded;
-  const ids = await makeScene(app);
+  const ids = await seedScene(app);
   const editor = await openScene(app.driver, ids);
   await editor.click();
   await editor.sendKeys(LAST_WORDS);

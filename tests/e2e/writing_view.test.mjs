@@ -4,10 +4,11 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
+import { ok, startApp } from "./lib/app.mjs";
+import { byText } from "./lib/page.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
 
 let app;
 
@@ -19,30 +20,9 @@ after(async () => {
   await app?.quit();
 });
 
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
 /** A new project with one book, one chapter and one scene of the given text. */
 async function makeScene(title, content = null) {
-  const project = await ok(app.invoke("create_project", { title: `Project for ${title}`, genres: [] }));
-  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Book One", description: null, imageUrl: null }));
-  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "Fog", summary: null, imageUrl: null }));
-  const scene = await ok(
-    app.invoke("create_scene", {
-      chapterId: chapter.id,
-      title,
-      content,
-      mood: null,
-      timeOfDay: null,
-      status: null,
-      povCharacterId: null,
-      imageUrl: null,
-    }),
-  );
-  return { projectId: project.id, sceneId: scene.id, title };
+  return { ...(await seedScene(app, { project: `Project for ${title}`, scene: title, content })), title };
 }
 
 async function openScene({ projectId, sceneId, title }) {

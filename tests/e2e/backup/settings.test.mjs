@@ -11,6 +11,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { startApp } from "../lib/app.mjs";
+import { byText } from "../lib/page.mjs";
 
 const { QUORVEL_SERVICE_PORT: port, QUORVEL_SERVICE_CA: caFile } = process.env;
 if (!port || !caFile) throw new Error("run through tests/service/run.sh, which starts the service stand-in");
@@ -38,7 +39,6 @@ function control(what, payload = {}) {
   });
 }
 
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
 const field = (placeholder) => By.css(`input[placeholder=${JSON.stringify(placeholder)}]`);
 const CREATE_FIELD = field("Encryption password (min 6 chars)");
 const RESTORE_FIELD = field("Enter backup password to restore");

@@ -2,6 +2,7 @@
 //
 //   const app = await startApp();            // fresh XDG_DATA_HOME
 //   await app.invoke("list_projects");       // runs the page's own invoke()
+//   await ok(app.invoke("list_projects"));   // its value, or a failed assertion
 //   const again = await app.restart();       // same data folder
 //   await again.quit();
 //
@@ -9,6 +10,7 @@
 // its own WebKitWebDriver on a free port; the driver starts the app with
 // "--automation" and passes its environment on, which is how XDG_DATA_HOME
 // reaches it.
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { mkdtemp, readFile } from "node:fs/promises";
 import { createServer } from "node:net";
@@ -79,6 +81,13 @@ async function runWithBridge(driver, body, ...args) {
     const bridge = exports;
     (async function () { ${body} }).apply(null, bridgeArgs).then(done, (error) => done({ scriptError: String(error) }));`;
   return driver.executeAsyncScript(script, ...args);
+}
+
+/** The value of an invoke answer, failing with the whole answer when it is not {ok: value}. */
+export async function ok(reply) {
+  const answer = await reply;
+  assert.ok("ok" in answer, JSON.stringify(answer));
+  return answer.ok;
 }
 
 /**

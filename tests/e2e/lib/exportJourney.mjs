@@ -8,6 +8,9 @@ import { mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { By, until } from "selenium-webdriver";
+import { ok } from "./app.mjs";
+import { byText } from "./page.mjs";
+import { createScene } from "./records.mjs";
 import { skipWelcomeTour } from "./tour.mjs";
 
 export const WAIT_MS = 30_000;
@@ -19,14 +22,8 @@ export const SCENES = [
   ["Inland", "<p>The road climbed into the hills.</p>"],
 ];
 
-async function ok(reply) {
-  const answer = await reply;
-  assert.ok("ok" in answer, JSON.stringify(answer));
-  return answer.ok;
-}
-
 /** A project holding one book "Salt Road" with two chapters and three scenes. */
-export async function makeBook(app) {
+async function makeBook(app) {
   const project = await ok(app.invoke("create_project", { title: "Export Journey", genres: [] }));
   const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Salt Road", description: null, imageUrl: null }));
   const chapters = new Map();
@@ -34,27 +31,21 @@ export async function makeBook(app) {
     if (!chapters.has(title)) {
       chapters.set(title, await ok(app.invoke("create_chapter", { bookId: book.id, title, summary: null, imageUrl: null })));
     }
-    await ok(
-      app.invoke("create_scene", {
-        chapterId: chapters.get(title).id,
-        title: "Scene",
-        content,
-        mood: null,
-        timeOfDay: null,
-        status: null,
-        povCharacterId: null,
-        imageUrl: null,
-      }),
-    );
+    await createScene(app, chapters.get(title).id, "Scene", content);
   }
   return { projectId: project.id, bookId: book.id };
 }
 
-export async function freshFolder() {
+async function freshFolder() {
   return mkdtemp(path.join(tmpdir(), "quorvel-export-e2e-"));
 }
 
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
+/** Every export test's opening: an app from `launch` holding the book, and an empty folder to export into. */
+export async function startWithBook(launch) {
+  const app = await launch();
+  const { projectId, bookId } = await makeBook(app);
+  return { app, projectId, bookId, folder: await freshFolder() };
+}
 
 /** Opens the project (in `mode`, or where it is shown when `mode` is null) and its export dialog from the header. */
 export async function openExportDialog(app, projectId, { mode = "plan" } = {}) {
