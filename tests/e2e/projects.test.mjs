@@ -1,11 +1,10 @@
 // The author's first journey: create a project from the home page, open it, come back to its card,
 // find it again after a restart, and delete it after confirming.
 import assert from "node:assert/strict";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { startApp } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
 import { byText } from "./lib/page.mjs";
-import { skipWelcomeTour } from "./lib/tour.mjs";
 
 const WAIT_MS = 20_000;
 const TITLE = "The Midnight Garden";
@@ -30,14 +29,10 @@ async function waitForCard(driver) {
   return element.getAttribute("textContent");
 }
 
-let app;
-after(async () => {
-  await app?.quit();
-});
+const { launch, restart } = appLauncher({ skipTour: true });
 
 test("a project is created from the home page, kept across a restart and deleted after confirming", async () => {
-  app = await startApp();
-  await skipWelcomeTour(app);
+  let app = await launch();
   let { driver } = app;
 
   await driver.wait(until.elementLocated(byText("h1", "Welcome back, Author!")), WAIT_MS);
@@ -63,7 +58,7 @@ test("a project is created from the home page, kept across a restart and deleted
   const cardText = await waitForCard(driver);
   assert.ok(cardText.startsWith(`Fantasy${TITLE}${LOGLINE}`), cardText);
 
-  app = await app.restart();
+  app = await restart(app);
   driver = app.driver;
   await driver.wait(until.elementLocated(byText("p", "You have 1 active project")), WAIT_MS);
   assert.ok((await waitForCard(driver)).startsWith(`Fantasy${TITLE}${LOGLINE}`));

@@ -8,9 +8,9 @@ import { readFileSync } from "node:fs";
 import { request } from "node:https";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { startApp } from "../lib/app.mjs";
+import { appLauncher } from "../lib/launcher.mjs";
 import { byText } from "../lib/page.mjs";
 
 const { QUORVEL_SERVICE_PORT: port, QUORVEL_SERVICE_CA: caFile } = process.env;
@@ -43,10 +43,8 @@ const field = (placeholder) => By.css(`input[placeholder=${JSON.stringify(placeh
 const CREATE_FIELD = field("Encryption password (min 6 chars)");
 const RESTORE_FIELD = field("Enter backup password to restore");
 
+const { launch, restart } = appLauncher();
 let app;
-after(async () => {
-  await app?.quit();
-});
 
 async function click(locator) {
   const element = await app.driver.wait(until.elementLocated(locator), WAIT_MS);
@@ -90,7 +88,7 @@ test("a copy is made, refused with a wrong password, restored into the running a
     no_proxy: "*",
     NO_PROXY: "*",
   };
-  app = await startApp({ env });
+  app = await launch({ env });
   const { driver } = app;
   assert.ok((await app.invoke("create_project", { title: "In the copy", genres: [] })).ok);
 
@@ -146,6 +144,6 @@ test("a copy is made, refused with a wrong password, restored into the running a
   await driver.wait(until.elementLocated(byText("h2", "Available Backups")), WAIT_MS);
   assert.deepEqual((await control("requests")).at(-1).method, "DELETE");
 
-  app = await app.restart();
+  app = await restart(app);
   assert.deepEqual(await titles(), ["In the copy"]);
 });
