@@ -8,15 +8,19 @@
 // Each round opens every scene afresh (the workspace is left and entered again, so the scene is read
 // and its editor built anew), checks that the editor holds the scene's text, and types real key
 // events through WebDriver, one at a time. The rounds interleave the scenes; each figure is the median
-// of all its keystrokes. The scenes are put back to their own text between rounds. Beside the time,
-// the web view's processor time per key (all its threads, median of the rounds): frames come at a
-// fixed pace, so under load a little more work can cost a whole frame of time, while the processor
-// time shows the work itself.
+// of all its keystrokes. The scenes are put back to their own text between rounds. The page's clock
+// counts whole milliseconds, so beside that median comes the median of the rounds' mean times, which
+// resolves less than a millisecond. Beside the time, the processor time per key (all threads, median
+// of the rounds) of the web view and of the app's own window process: frames come at a fixed pace, so
+// under load a little more work can cost a whole frame of time, while the processor time shows the
+// work itself, also where it lands outside the page (the window process receives the web view's
+// editing state after every key).
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
 import { readdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import path from "node:path";
+import { appBinary, startApp } from "../tests/e2e/lib/app.mjs";
 
 // The WebDriver client is installed with the end-to-end tests.
 const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
@@ -82,18 +86,18 @@ const LISTEN = `
     }, true);
   }`;
 
-/** The web view's process of this app (the one whose environment carries the app's data folder). */
-function webProcess(app) {
+/** A process of this app whose name starts so (the one whose environment carries the app's data folder). */
+function processNamed(app, prefix) {
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
     try {
       const name = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
       const environment = readFileSync(`/proc/${pid}/environ`, "latin1");
-      if (name.startsWith("WebKitWebProces") && environment.includes(`XDG_DATA_HOME=${app.dataHome}\0`)) return pid;
+      if (name.startsWith(prefix) && environment.includes(`XDG_DATA_HOME=${app.dataHome}\0`)) return pid;
     } catch {
       // gone meanwhile, or not ours to read
     }
   }
-  throw new Error("the web view's process was not found");
+  throw new Error(`the app's process "${prefix}" was not found`);
 }
 
 /** Processor time of a process so far, all threads, in milliseconds. */
@@ -120,13 +124,13 @@ async function openScene(app, projectId, scene) {
   await driver.executeScript(`document.querySelector('.ProseMirror').editor.commands.focus('end'); ${LISTEN}`);
 }
 
-/** Milliseconds from key press to frame, one key at a time, and the processor time per key. */
-async function typeKeys(app, count, pid) {
+/** Milliseconds from key press to frame, one key at a time, and each process's processor time per key. */
+async function typeKeys(app, count, pids) {
   const { driver } = app;
   const times = [];
-  let processorStart = 0;
+  let processorStart = [];
   for (let i = 0; i < count + WARM_UP_KEYS; i += 1) {
-    if (i === WARM_UP_KEYS) processorStart = processorMs(pid);
+    if (i === WARM_UP_KEYS) processorStart = pids.map(processorMs);
     await driver.actions().sendKeys(i % 6 === 5 ? " " : "a").perform();
     const measured = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
@@ -137,7 +141,7 @@ async function typeKeys(app, count, pid) {
     );
     if (i >= WARM_UP_KEYS) times.push(measured);
   }
-  return { times, processorPerKey: (processorMs(pid) - processorStart) / count };
+  return { times, processorPerKey: pids.map((pid, i) => (processorMs(pid) - processorStart[i]) / count) };
 }
 
 /** Milliseconds of a call through the page's bridge, median of `SAVES`. */
@@ -188,35 +192,37 @@ try {
     scenes.push({ id: created.id, title, content, words });
   }
 
-  const pid = webProcess(app);
+  const pids = [processNamed(app, "WebKitWebProces"), processNamed(app, path.basename(appBinary).slice(0, 15))];
   const samples = new Map(SIZES.map((words) => [words, []]));
-  const processor = new Map(SIZES.map((words) => [words, []]));
+  const roundMeans = new Map(SIZES.map((words) => [words, []]));
+  const processor = new Map(SIZES.map((words) => [words, [[], []]]));
   for (let round = 0; round < ROUNDS; round += 1) {
     // A different order each round, so no size always comes first after a restart of the workspace.
     const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
     for (const scene of order) {
       await openScene(app, project.id, scene);
-      const typed = await typeKeys(app, KEYS_PER_ROUND, pid);
+      const typed = await typeKeys(app, KEYS_PER_ROUND, pids);
       samples.get(scene.words).push(...typed.times);
-      processor.get(scene.words).push(typed.processorPerKey);
+      roundMeans.get(scene.words).push(typed.times.reduce((sum, time) => sum + time, 0) / typed.times.length);
+      typed.processorPerKey.forEach((value, i) => processor.get(scene.words)[i].push(value));
     }
   }
   await app.driver.executeScript("window.location.hash = '#/';");
   await app.run("await window.__quorvelFlushPendingSaves?.(20000);");
 
-  const empty = median(samples.get(0));
   const label = (words) => `${words.toLocaleString("en-US")}-word scene`;
-  console.log(`key to frame, ${ROUNDS} interleaved rounds of ${KEYS_PER_ROUND} keys per scene, medians:`);
-  for (const words of SIZES) {
-    const value = median(samples.get(words));
-    console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / empty).toFixed(2)}`);
-  }
-  const emptyProcessor = median(processor.get(0));
-  console.log(`web view processor time per key, median of ${ROUNDS} rounds:`);
-  for (const words of SIZES) {
-    const value = median(processor.get(words));
-    console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / emptyProcessor).toFixed(2)}`);
-  }
+  const report = (title, figure) => {
+    console.log(title);
+    const empty = figure(0);
+    for (const words of SIZES) {
+      const value = figure(words);
+      console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / empty).toFixed(2)}`);
+    }
+  };
+  report(`key to frame, ${ROUNDS} interleaved rounds of ${KEYS_PER_ROUND} keys per scene, medians:`, (words) => median(samples.get(words)));
+  report(`key to frame, median of the ${ROUNDS} rounds' means:`, (words) => median(roundMeans.get(words)));
+  report(`web view processor time per key, median of ${ROUNDS} rounds:`, (words) => median(processor.get(words)[0]));
+  report(`window process processor time per key, median of ${ROUNDS} rounds:`, (words) => median(processor.get(words)[1]));
 
   const bare = await roundTripMs(app, "list_projects", {});
   console.log(`autosave round trip, median of ${SAVES} batches of ${BATCH}; bare call (list_projects) ${bare.toFixed(2)} ms:`);
