@@ -58,5 +58,8 @@ export default {
       },
     },
   },
+  // The utilities' shared variables go only on the elements that use them: on every element of the
+  // page they made each style its own, and a canvas of thousands of cards took seconds to lay out.
+  experimental: { optimizeUniversalDefaults: true },
   plugins: [typography],
 } satisfies Config;

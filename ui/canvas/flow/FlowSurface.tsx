@@ -384,7 +384,9 @@ function Surface(props: FlowSurfaceProps) {
         onTouchMove={longPress.onTouchMove}
         onTouchEnd={longPress.onTouchEnd}
       >
+        {/* Cards out of view are not drawn: a project of thousands of scenes pans at a usable pace. */}
         <ReactFlow
+          onlyRenderVisibleElements
           nodes={nodes as unknown as Node[]}
           edges={edges as unknown as Edge[]}
           nodeTypes={props.nodeTypes}

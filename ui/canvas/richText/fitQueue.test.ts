@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { cancelFit, observeResize, requestFit } from "./fitQueue";
+import { cancelFit, observeResize, requestElementFit, requestFit } from "./fitQueue";
 import { measuringPage } from "./measuringPage";
 
 const observers: { callback: ResizeObserverCallback; observed: Set<Element> }[] = [];
@@ -82,5 +82,37 @@ describe("observeResize", () => {
     report();
     expect(seen).toEqual(["first", "second", "second"]);
     expect([...observer.observed]).toEqual([second]);
+  });
+
+  it("passes over a report of the size an area was last fitted at, not one of a new size", async () => {
+    const area = element();
+    const seen: string[] = [];
+    observeResize(area, () => seen.push("resized"));
+    requestElementFit(area, () => null, () => undefined);
+    await turn();
+    const [observer] = observers;
+    // The page draws nothing here, so the area was fitted at 0 x 0.
+    const report = (inlineSize: number, blockSize: number) =>
+      observer.callback([{ target: area, borderBoxSize: [{ inlineSize, blockSize }] } as unknown as ResizeObserverEntry], observer as unknown as ResizeObserver);
+
+    report(0, 0);
+    expect(seen).toEqual([]);
+    report(240, 0);
+    report(0, 120);
+    expect(seen).toEqual(["resized", "resized"]);
+  });
+
+  it("passes every report on for an area never fitted, or one whose size was chosen", () => {
+    const [unfitted, chosen] = [element(), element()];
+    const seen: string[] = [];
+    observeResize(unfitted, () => seen.push("unfitted"));
+    observeResize(chosen, () => seen.push("chosen"));
+    requestElementFit(chosen, () => 14, () => undefined);
+    const [observer] = observers;
+    observer.callback(
+      [unfitted, chosen].map((target) => ({ target, borderBoxSize: [{ inlineSize: 0, blockSize: 0 }] }) as unknown as ResizeObserverEntry),
+      observer as unknown as ResizeObserver,
+    );
+    expect(seen).toEqual(["unfitted", "chosen"]);
   });
 });

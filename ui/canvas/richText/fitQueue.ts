@@ -40,19 +40,45 @@ export function cancelFit(area: Element): void {
   waiting.delete(area);
 }
 
+// The outer size of each area when it was last fitted: a size report that only repeats it (the
+// first report after an area is watched, mostly) needs no new fit.
+const fittedSizes = new WeakMap<Element, { width: number; height: number }>();
+
 /** The fit of an HTML area by its own element. */
 export function requestElementFit(area: HTMLElement, chosenSize: () => number | null, apply: (size: number) => void): void {
-  requestFit(area, { target: () => (chosenSize() === null ? elementFitTarget(area) : null), apply });
+  const target = (): FitTarget | null => {
+    if (chosenSize() !== null) return null;
+    const measuring = elementFitTarget(area);
+    return {
+      ...measuring,
+      innerHeight: () => {
+        fittedSizes.set(area, { width: area.offsetWidth, height: area.offsetHeight });
+        return measuring.innerHeight();
+      },
+    };
+  };
+  requestFit(area, { target, apply });
+}
+
+function sameAsFitted(entry: ResizeObserverEntry): boolean {
+  const fitted = fittedSizes.get(entry.target);
+  const box = entry.borderBoxSize?.[0];
+  return fitted !== undefined && box !== undefined && Math.round(box.inlineSize) === fitted.width && Math.round(box.blockSize) === fitted.height;
 }
 
 const watched = new Map<Element, () => void>();
 let observer: ResizeObserver | null = null;
 
-/** Calls `onResize` when `area` changes size (and once when first observed); the returned function stops it. */
+/**
+ * Calls `onResize` when `area` changes size (and when first observed, unless it was fitted at that
+ * size already); the returned function stops it.
+ */
 export function observeResize(area: Element, onResize: () => void): () => void {
   if (typeof ResizeObserver === "undefined") return () => undefined;
   observer ??= new ResizeObserver((entries) => {
-    for (const entry of entries) watched.get(entry.target)?.();
+    for (const entry of entries) {
+      if (!sameAsFitted(entry)) watched.get(entry.target)?.();
+    }
   });
   watched.set(area, onResize);
   observer.observe(area);
