@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { readCreateDrop, readDisplaySettingsText, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
 import { character, manuscript, place } from "./model/testData";
-import { framePalette, notePalette } from "./palettes";
+import { chosenKey, FRAME_COLORS, framePalette, NOTE_COLORS, notePalette } from "./palettes";
 
 const notes = new Set(["n1"]);
 const frames = new Set(["f1"]);
@@ -78,5 +78,16 @@ describe("colour lookups", () => {
   it.each([["blue"], ["constructor"], ["__proto__"], [null]])("an unknown key %s draws yellow or teal", (key) => {
     expect(notePalette(key).bg).toBe("#FDF6E3");
     expect(framePalette(key).text).toBe("#2B4C5E");
+  });
+
+  it.each([
+    ["rose", "note", "rose"],
+    ["gold", "frame", "gold"],
+    ["gold", "note", null],
+    ["constructor", "frame", null],
+    ["__proto__", "note", null],
+    [null, "note", null],
+  ] as const)("the key %s of a %s shows %s as the chosen swatch", (key, kind, expected) => {
+    expect(chosenKey(kind === "note" ? NOTE_COLORS : FRAME_COLORS, key)).toBe(expected);
   });
 });

@@ -43,6 +43,11 @@ export function ownEntry<T>(table: Readonly<Record<string, T>>, key: unknown): T
   return typeof key === "string" && Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
 }
 
+/** The stored key when it is one of the table's own keys (the swatch shown as chosen), else null. */
+export function chosenKey(table: Readonly<Record<string, unknown>>, key: unknown): string | null {
+  return ownEntry(table, key) !== undefined ? (key as string) : null;
+}
+
 export function notePalette(color: unknown): NotePalette {
   return ownEntry(NOTE_COLORS, color) ?? NOTE_COLORS.yellow;
 }

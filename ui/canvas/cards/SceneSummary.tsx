@@ -1,15 +1,13 @@
 // The summary area of a scene card: the stored rich summary, edited in place after a double-click.
 // Editing ends on Escape, or 150 ms after the editor lost the focus without getting it back.
 import type { Editor } from "@tiptap/core";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { isEmptyHtml, serializeRichContent } from "../richContent";
 import { CardTextEditor } from "../richText/CardTextEditor";
+import { CardTextToolbar } from "../richText/CardTextToolbar";
 import { CardTextView } from "../richText/CardTextView";
-import { MIN_FONT_SIZE } from "../richText/fitFontSize";
-import { cancelFit, observeResize, requestElementFit } from "../richText/fitQueue";
-import { RichTextToolbar } from "../richText/RichTextToolbar";
+import { useCardFit } from "../richText/useCardFit";
 import { useCardText } from "../richText/useCardText";
-import { ZoomAware } from "../richText/ZoomAware";
 
 const PLACEMENT = { top: "flex-start", center: "center", bottom: "flex-end" } as const;
 const LEAVE_AFTER_BLUR_MS = 150;
@@ -23,8 +21,6 @@ export interface SceneSummaryProps {
 export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
   const [editing, setEditing] = useState(false);
   const [editor, setEditor] = useState<Editor | null>(null);
-  const [fitted, setFitted] = useState(MIN_FONT_SIZE);
-  const areaRef = useRef<HTMLDivElement>(null);
   const blurTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const text = useCardText({
     stored,
@@ -32,26 +28,7 @@ export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
     build: (html, fontSize, vAlign) => (isEmptyHtml(html) ? "" : serializeRichContent(html, fontSize, vAlign)),
     send: onSend,
   });
-  const fontSizeRef = useRef(text.fontSize);
-  fontSizeRef.current = text.fontSize;
-
-  // Fitted together with every other card of the canvas, right after this render.
-  const refit = useCallback(() => {
-    const area = areaRef.current;
-    if (!area || fontSizeRef.current !== null) return;
-    requestElementFit(area, () => fontSizeRef.current, setFitted);
-  }, []);
-
-  useLayoutEffect(() => refit(), [text.html, text.fontSize, refit]);
-  useEffect(() => {
-    const area = areaRef.current;
-    if (!area) return;
-    const stop = observeResize(area, refit);
-    return () => {
-      stop();
-      cancelFit(area);
-    };
-  }, [refit]);
+  const { areaRef, fontSize, refit } = useCardFit(text);
   useEffect(() => () => {
     if (blurTimer.current) clearTimeout(blurTimer.current);
   }, []);
@@ -64,7 +41,6 @@ export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
   };
 
   const empty = isEmptyHtml(text.html);
-  const fontSize = text.fontSize ?? fitted;
   return (
     <div
       ref={areaRef}
@@ -116,24 +92,7 @@ export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
       ) : (
         <CardTextView html={text.html} />
       )}
-      {editing && editor && (
-        <ZoomAware>
-          {(zoom) => (
-        <RichTextToolbar
-          editor={editor}
-          fontSize={text.fontSize}
-          onFontSize={(size) => {
-            text.chooseFontSize(size);
-            if (size === null) requestAnimationFrame(refit);
-          }}
-          vAlign={text.vAlign}
-          onVAlign={text.chooseVAlign}
-          defaultColor="#8B7355"
-          zoom={zoom}
-        />
-          )}
-        </ZoomAware>
-      )}
+      {editing && editor && <CardTextToolbar editor={editor} text={text} refit={refit} defaultColor="#8B7355" />}
     </div>
   );
 }

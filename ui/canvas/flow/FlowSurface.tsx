@@ -19,6 +19,7 @@ import {
   type NodeTypes,
   type EdgeTypes,
   type OnSelectionChangeParams,
+  type Viewport,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import {
@@ -85,36 +86,32 @@ export interface FlowSurfaceProps {
 const edgeTypes: EdgeTypes = { storyboard: StoryboardEdge };
 const DELETE_KEYS = ["Backspace", "Delete"];
 
+/** One guide from (x1, y1) to (x2, y2) in flow coordinates, drawn on the screen. */
+function GuideLine({ view, x1, x2, y1, y2 }: { view: Viewport; x1: number; x2: number; y1: number; y2: number }) {
+  return (
+    <line
+      x1={x1 * view.zoom + view.x}
+      x2={x2 * view.zoom + view.x}
+      y1={y1 * view.zoom + view.y}
+      y2={y2 * view.zoom + view.y}
+      stroke="#D4A853"
+      strokeWidth={1}
+      strokeDasharray="4 3"
+      opacity={0.8}
+    />
+  );
+}
+
 function GuideLines({ guides }: { guides: Guides }) {
-  const { x, y, zoom } = useViewport();
+  const view = useViewport();
   if (guides.horizontal.length === 0 && guides.vertical.length === 0) return null;
   return (
     <svg className="pointer-events-none absolute inset-0 z-10 h-full w-full" data-guides="">
       {guides.horizontal.map((guide) => (
-        <line
-          key={`h${guide.y}`}
-          x1={guide.x1 * zoom + x}
-          x2={guide.x2 * zoom + x}
-          y1={guide.y * zoom + y}
-          y2={guide.y * zoom + y}
-          stroke="#D4A853"
-          strokeWidth={1}
-          strokeDasharray="4 3"
-          opacity={0.8}
-        />
+        <GuideLine key={`h${guide.y}`} view={view} x1={guide.x1} x2={guide.x2} y1={guide.y} y2={guide.y} />
       ))}
       {guides.vertical.map((guide) => (
-        <line
-          key={`v${guide.x}`}
-          x1={guide.x * zoom + x}
-          x2={guide.x * zoom + x}
-          y1={guide.y1 * zoom + y}
-          y2={guide.y2 * zoom + y}
-          stroke="#D4A853"
-          strokeWidth={1}
-          strokeDasharray="4 3"
-          opacity={0.8}
-        />
+        <GuideLine key={`v${guide.x}`} view={view} x1={guide.x} x2={guide.x} y1={guide.y1} y2={guide.y2} />
       ))}
     </svg>
   );

@@ -107,14 +107,8 @@ export function clearCachedPositions(projectId: string): void {
   }
 }
 
-interface CachedEntry {
-  entity_type: string;
-  entity_id: string;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
+/** A cached entry keeps a saved position's place and size. */
+type CachedEntry = Omit<SavedPosition, "collapsed">;
 
 function finite(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value);

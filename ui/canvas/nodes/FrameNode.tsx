@@ -4,7 +4,7 @@ import { NodeResizer, type NodeProps } from "@xyflow/react";
 import { memo, useEffect, useRef, useState } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import type { FramePayload } from "../model/types";
-import { FRAME_COLORS, FRAME_COLOR_KEYS, framePalette, ownEntry } from "../palettes";
+import { chosenKey, FRAME_COLORS, FRAME_COLOR_KEYS, framePalette } from "../palettes";
 
 export const FRAME_UPDATE_EVENT = "quorvel:frame-update";
 const FRAME_MIN = { width: 200, height: 150 };
@@ -16,7 +16,7 @@ function sendFrameUpdate(detail: Record<string, unknown>) {
 export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) {
   const frame = (data as FramePayload).entity;
   const palette = framePalette(frame.color);
-  const current = ownEntry(FRAME_COLORS, frame.color) ? frame.color : null;
+  const current = chosenKey(FRAME_COLORS, frame.color);
   const { onUndoCapture } = useCanvasActions();
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState(frame.title);

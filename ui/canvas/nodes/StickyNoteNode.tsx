@@ -2,16 +2,15 @@
 // edited in place. Its changes leave as "quorvel:note-update" window events.
 import { Handle, NodeResizer, Position, type NodeProps } from "@xyflow/react";
 import type { Editor } from "@tiptap/core";
-import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import type { NotePayload } from "../model/types";
-import { NOTE_COLORS, NOTE_COLOR_KEYS, notePalette, ownEntry } from "../palettes";
+import { chosenKey, NOTE_COLORS, NOTE_COLOR_KEYS, notePalette } from "../palettes";
 import { serializeRichContent } from "../richContent";
 import { CardTextEditor } from "../richText/CardTextEditor";
+import { CardTextToolbar } from "../richText/CardTextToolbar";
 import { CardTextView } from "../richText/CardTextView";
-import { MIN_FONT_SIZE } from "../richText/fitFontSize";
-import { cancelFit, observeResize, requestElementFit } from "../richText/fitQueue";
-import { RichTextToolbar } from "../richText/RichTextToolbar";
+import { useCardFit } from "../richText/useCardFit";
 import { useCardText } from "../richText/useCardText";
 import { ZoomAware } from "../richText/ZoomAware";
 
@@ -27,12 +26,10 @@ function sendNoteUpdate(detail: Record<string, unknown>) {
 export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: NodeProps) {
   const note = (data as NotePayload).entity;
   const palette = notePalette(note.color);
-  const current = ownEntry(NOTE_COLORS, note.color) ? note.color : null;
+  const current = chosenKey(NOTE_COLORS, note.color);
   const { onUndoCapture } = useCanvasActions();
   const [editing, setEditing] = useState(false);
-  const [fitted, setFitted] = useState(MIN_FONT_SIZE);
   const [editor, setEditor] = useState<Editor | null>(null);
-  const areaRef = useRef<HTMLDivElement>(null);
   const noteId = note.id;
 
   const text = useCardText({
@@ -41,15 +38,7 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
     build: (html, fontSize, vAlign) => serializeRichContent(html, fontSize, vAlign),
     send: (content) => sendNoteUpdate({ noteId, content }),
   });
-  const fontSizeRef = useRef(text.fontSize);
-  fontSizeRef.current = text.fontSize;
-
-  // Fitted together with every other card of the canvas, right after this render.
-  const refit = useCallback(() => {
-    const area = areaRef.current;
-    if (!area || fontSizeRef.current !== null) return;
-    requestElementFit(area, () => fontSizeRef.current, setFitted);
-  }, []);
+  const { areaRef, fontSize, refit } = useCardFit(text);
 
   // Deselection ends editing and sends the text at once. Only the change from selected counts:
   // the click that starts editing may land before the selection does.
@@ -62,26 +51,11 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
     wasSelected.current = Boolean(selected);
   }, [selected, editing]);
 
-  useLayoutEffect(() => {
-    refit();
-  }, [text.html, text.fontSize, refit]);
-
-  useEffect(() => {
-    const area = areaRef.current;
-    if (!area) return;
-    const stop = observeResize(area, refit);
-    return () => {
-      stop();
-      cancelFit(area);
-    };
-  }, [refit]);
-
   const onChange = (html: string) => {
     text.onEditorChange(html);
     requestAnimationFrame(refit);
   };
 
-  const fontSize = text.fontSize ?? fitted;
   return (
     <div className="relative h-full w-full" style={{ minWidth: NOTE_MIN.width, minHeight: NOTE_MIN.height }} data-note-id={noteId}>
       {selected && (
@@ -143,24 +117,7 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
       </svg>
       <Handle type="target" position={Position.Left} style={handleStyle} className="hover:!bg-[#D4A05A]" />
       <Handle type="source" position={Position.Right} style={handleStyle} className="hover:!bg-[#D4A05A]" />
-      {editing && editor && (
-        <ZoomAware>
-          {(safeZoom) => (
-        <RichTextToolbar
-          editor={editor}
-          fontSize={text.fontSize}
-          onFontSize={(size) => {
-            text.chooseFontSize(size);
-            if (size === null) requestAnimationFrame(refit);
-          }}
-          vAlign={text.vAlign}
-          onVAlign={text.chooseVAlign}
-          defaultColor={palette.text}
-          zoom={safeZoom}
-        />
-          )}
-        </ZoomAware>
-      )}
+      {editing && editor && <CardTextToolbar editor={editor} text={text} refit={refit} defaultColor={palette.text} />}
       {selected && (
         <ZoomAware>
           {(safeZoom) => (

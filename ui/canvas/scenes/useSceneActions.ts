@@ -99,6 +99,18 @@ function bookOf(data: FullCanvasData, scene: Scene): string | null {
   return scene.book_id ?? data.chapters.find((chapter) => chapter.id === scene.chapter_id)?.book_id ?? null;
 }
 
+/** What a copied scene (a duplicate, a paste, an undone deletion) is created with. */
+function copiedSceneFields(scene: Scene): SceneFields & { title: string } {
+  return {
+    title: scene.title,
+    content: scene.content,
+    pov_character_id: scene.pov_character_id,
+    time_of_day: scene.time_of_day,
+    mood: scene.mood,
+    status: scene.status,
+  };
+}
+
 export function useSceneActions(view: SceneActionView): SceneOperations {
   const latest = useRef(view);
   latest.current = view;
@@ -311,14 +323,7 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
           v().setData((current) => addLinkedScene(mergeLivePositions(current, live), scene, box, sideHandles(source.id, scene.id, side), source.id));
           let storedId: string | null;
           try {
-            storedId = await storeScene(scene.id, chapter.book_id, chapter.id, {
-              title: scene.title,
-              content: scene.content,
-              pov_character_id: scene.pov_character_id,
-              time_of_day: scene.time_of_day,
-              mood: scene.mood,
-              status: scene.status,
-            });
+            storedId = await storeScene(scene.id, chapter.book_id, chapter.id, copiedSceneFields(scene));
           } catch (error) {
             failed("Failed to create scene:")(error);
             return;
@@ -445,14 +450,7 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
       const projectId = v().projectId;
       const storedPromise = (async () => {
         try {
-          const storedId = await storeScene(scene.id, chapter.book_id, chapter.id, {
-            title: scene.title,
-            content: scene.content,
-            pov_character_id: scene.pov_character_id,
-            time_of_day: scene.time_of_day,
-            mood: scene.mood,
-            status: scene.status,
-          });
+          const storedId = await storeScene(scene.id, chapter.book_id, chapter.id, copiedSceneFields(scene));
           if (!storedId) return null;
           const placed = v().liveBox(`scene:${scene.id}`, card.box);
           await Promise.all([
