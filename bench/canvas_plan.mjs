@@ -10,17 +10,13 @@
 // ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only
 // opens them. The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
 import { spawnSync } from "node:child_process";
-import { mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
 import { appIdentifier, freshDataHome, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
+import { compileUi, median, root, uiModules } from "./lib.mjs";
 
-const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
-const { By, Origin, until } = require("selenium-webdriver");
-const ts = require("typescript");
+const { By, Origin, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
 const SCENES = 2000;
 const CHAPTERS = 40;
@@ -30,28 +26,14 @@ const CONNECTIONS = 1500;
 const MODEL_RUNS = 30;
 const PAINT_RUNS = 5;
 const WAIT_MS = 300_000;
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 const line = (name, value, baseline, baselineName) =>
   console.log(`${name.padEnd(40)} ${value.toFixed(3)} ms   ${baselineName} ${baseline.toFixed(3)} ms   ratio ${(value / baseline).toFixed(2)}`);
 
-/** The model's modules compiled to plain modules in a temporary folder (they import only each other and types). */
+/** The model's modules compiled to plain modules (they import only each other and types). */
 async function loadModel() {
-  const source = path.join(root, "ui/canvas/model");
-  const out = await mkdtemp(path.join(tmpdir(), "quorvel-model-"));
-  for (const file of await readdir(source)) {
-    if (!file.endsWith(".ts") || file.endsWith(".test.ts") || file === "testData.ts") continue;
-    const text = await readFile(path.join(source, file), "utf8");
-    const { outputText } = ts.transpileModule(text, { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
-    await writeFile(path.join(out, file.replace(/\.ts$/, ".mjs")), outputText.replace(/from "(\.\/[^"]+)"/g, 'from "$1.mjs"'));
-  }
-  return import(pathToFileURL(path.join(out, "index.mjs")).href);
+  const load = await compileUi(await uiModules("canvas/model"));
+  return load("canvas/model/index.ts");
 }
 
 function syntheticData() {

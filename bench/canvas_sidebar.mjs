@@ -8,49 +8,25 @@
 //   xvfb-run -a node bench/canvas_sidebar.mjs
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
-import { mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import { ok, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
+import { compileUi, median, uiModules } from "./lib.mjs";
 
-const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
-const { By, until } = require("selenium-webdriver");
-const ts = require("typescript");
+const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
 const FILTER_RUNS = 40;
 const DUPLICATE_RUNS = 15;
 const TYPED = "river crossing";
 const WAIT_MS = 60_000;
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 const line = (name, value, baseline, baselineName) =>
   console.log(`${name.padEnd(44)} ${value.toFixed(3)} ms   ${baselineName} ${baseline.toFixed(3)} ms   ratio ${(value / baseline).toFixed(2)}`);
 
 /** The sidebar's rules with what they import, compiled to plain modules in a temporary folder. */
 async function loadSidebarRules() {
-  const out = await mkdtemp(path.join(tmpdir(), "quorvel-sidebar-"));
-  const compile = async (relative) => {
-    const text = await readFile(path.join(root, "ui/canvas", relative), "utf8");
-    const { outputText } = ts.transpileModule(text, { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
-    const target = path.join(out, relative.replace(/\.ts$/, ".mjs"));
-    await mkdir(path.dirname(target), { recursive: true });
-    await writeFile(target, outputText.replace(/from "(\.\.?\/[^"]+)"/g, 'from "$1.mjs"'));
-  };
-  for (const file of await readdir(path.join(root, "ui/canvas/model"))) {
-    if (file.endsWith(".ts") && !file.endsWith(".test.ts") && file !== "testData.ts") await compile(`model/${file}`);
-  }
-  await compile("palettes.ts");
-  await compile("sidebar/sidebarRules.ts");
-  return import(pathToFileURL(path.join(out, "sidebar/sidebarRules.mjs")).href);
+  const load = await compileUi([...(await uiModules("canvas/model")), "canvas/palettes.ts", "canvas/sidebar/sidebarRules.ts"]);
+  return load("canvas/sidebar/sidebarRules.ts");
 }
 
 function project(scenes) {
@@ -90,12 +66,6 @@ async function filterBenchmark() {
     smallTimes.push((performance.now() - start) / TYPED.length);
   }
   line("Story Tree filter per keystroke, 2,000 scenes", median(largeTimes), median(smallTimes), "20 scenes");
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
-  return answer.ok;
 }
 
 /** Milliseconds from a click on the scene's right start button until the copy, its line and both places are stored. */

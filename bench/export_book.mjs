@@ -17,8 +17,9 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import { ok, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
+import { median, proseHtml, seededNumbers } from "./lib.mjs";
 
 const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
@@ -28,45 +29,7 @@ const WORDS_PER_SCENE = 1000;
 const ROUNDS = 5;
 const WAIT_MS = 120_000;
 
-const VOCABULARY = (
-  "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that " +
-  "with for on as his her they at by from but not this had were which be have one all their there " +
-  "window morning water light shadow door quiet voice letter answer river garden silver iron winter"
-).split(" ");
-
-let seed = 7;
-const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
-
-/** Paragraphs of 120 to 320 words, some with emphasis, as a scene of prose is. */
-function sceneHtml(words) {
-  const paragraphs = [];
-  for (let written = 0; written < words; ) {
-    const length = Math.min(120 + (next() % 200), words - written);
-    const parts = [];
-    for (let i = 0; i < length; i += 1) {
-      let word = VOCABULARY[next() % VOCABULARY.length];
-      if (i === 0 || parts[i - 1].endsWith(".")) word = word[0].toUpperCase() + word.slice(1);
-      if (next() % 40 === 0) word = `<em>${word}</em>`;
-      if (i === length - 1 || next() % 14 === 0) word += ".";
-      parts.push(word);
-    }
-    paragraphs.push(`<p>${parts.join(" ")}</p>`);
-    written += length;
-  }
-  return paragraphs.join("");
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
-  return answer.ok;
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
+const next = seededNumbers();
 
 async function makeBook(app) {
   const project = await ok(app.invoke("create_project", { title: "Benchmark", genres: [] }));
@@ -77,7 +40,7 @@ async function makeBook(app) {
     const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title, summary: null, imageUrl: null }));
     html.push(`<h1>${title}</h1>`);
     for (let s = 0; s < SCENES_PER_CHAPTER; s += 1) {
-      const content = sceneHtml(WORDS_PER_SCENE);
+      const content = proseHtml(WORDS_PER_SCENE, next, { emphasis: true });
       html.push(content);
       await ok(app.invoke("create_scene", { chapterId: chapter.id, title: `Scene ${s + 1}`, content, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }));
     }

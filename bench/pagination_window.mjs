@@ -12,20 +12,12 @@
 import { mkdtemp, readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { build } from "vite";
 import { startApp } from "../tests/e2e/lib/app.mjs";
+import { median, root } from "./lib.mjs";
 
 const ROUNDS = 5;
 const WAIT_MS = 600_000;
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 /** The pagination and layout modules as one script that sets `window.__benchPagination`. */
 async function bundle() {
   const out = await mkdtemp(path.join(tmpdir(), "quorvel-pagination-"));

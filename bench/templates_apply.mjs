@@ -7,42 +7,20 @@
 //   xvfb-run -a node bench/templates_apply.mjs
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
-import { mkdtemp, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import { ok, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
+import { compileUi, median } from "./lib.mjs";
 
-const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
-const { By, until } = require("selenium-webdriver");
-const ts = require("typescript");
+const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
 const ROUNDS = 5;
 const WAIT_MS = 120_000;
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 /** The template data module compiled to a plain module (it imports nothing). */
 async function loadTemplate(id) {
-  const text = await readFile(path.join(root, "ui/canvas/templates/storyTemplates.ts"), "utf8");
-  const { outputText } = ts.transpileModule(text, { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
-  const out = path.join(await mkdtemp(path.join(tmpdir(), "quorvel-templates-")), "storyTemplates.mjs");
-  await writeFile(out, outputText);
-  const { STORY_TEMPLATES } = await import(pathToFileURL(out).href);
+  const load = await compileUi(["canvas/templates/storyTemplates.ts"]);
+  const { STORY_TEMPLATES } = await load("canvas/templates/storyTemplates.ts");
   return STORY_TEMPLATES.find((template) => template.id === id);
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
-  return answer.ok;
 }
 
 async function openPlan(app, projectId) {

@@ -20,7 +20,8 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { appBinary, startApp } from "../tests/e2e/lib/app.mjs";
+import { appBinary, ok, startApp } from "../tests/e2e/lib/app.mjs";
+import { median, proseHtml, seededNumbers } from "./lib.mjs";
 
 // The WebDriver client is installed with the end-to-end tests.
 const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
@@ -31,44 +32,6 @@ const KEYS_PER_ROUND = 30;
 const WARM_UP_KEYS = 5;
 const SAVES = 30;
 const WAIT_MS = 60_000;
-
-const VOCABULARY = (
-  "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that " +
-  "with for on as his her they at by from but not this had were which be have one all their there " +
-  "window morning water light shadow door quiet voice letter answer river garden silver iron winter"
-).split(" ");
-
-/** Paragraphs of 120 to 320 words, with sentences, as a chapter of prose is. */
-function sceneText(words) {
-  const paragraphs = [];
-  let seed = 7;
-  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
-  for (let written = 0; written < words; ) {
-    const length = Math.min(120 + (next() % 200), words - written);
-    const parts = [];
-    for (let i = 0; i < length; i += 1) {
-      let word = VOCABULARY[next() % VOCABULARY.length];
-      if (i === 0 || parts[i - 1].endsWith(".")) word = word[0].toUpperCase() + word.slice(1);
-      if (i === length - 1 || next() % 14 === 0) word += ".";
-      parts.push(word);
-    }
-    paragraphs.push(`<p>${parts.join(" ")}</p>`);
-    written += length;
-  }
-  return paragraphs.join("");
-}
-
-async function ok(reply) {
-  const answer = await reply;
-  if (!("ok" in answer)) throw new Error(JSON.stringify(answer));
-  return answer.ok;
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 // In the page: every key press records the time from the key event to the end of the next frame
 // (the frame's callback, then one task hop, so the drawing of that frame is included).
@@ -175,7 +138,7 @@ try {
   const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "Chapter", summary: null, imageUrl: null }));
   const scenes = [];
   for (const words of SIZES) {
-    const content = words === 0 ? null : sceneText(words);
+    const content = words === 0 ? null : proseHtml(words, seededNumbers());
     const title = `Scene of ${words} words`;
     const created = await ok(
       app.invoke("create_scene", {
