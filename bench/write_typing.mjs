@@ -8,7 +8,10 @@
 // Each round opens every scene afresh (the workspace is left and entered again, so the scene is read
 // and its editor built anew), checks that the editor holds the scene's text, and types real key
 // events through WebDriver, one at a time. The rounds interleave the scenes; each figure is the median
-// of all its keystrokes. The scenes are put back to their own text between rounds. The page's clock
+// of all its keystrokes. The same keystroke is typed in two places: in a new paragraph at the end
+// (Enter, then the keys), which is the same keystroke whatever the scene holds, and at the end of
+// the scene's last paragraph, where the web view also lays out that paragraph's own lines again
+// for every key (a few hundred words here, none in the empty scene). The scenes are put back to their own text between rounds. The page's clock
 // counts whole milliseconds, so beside that median comes the median of the rounds' mean times, which
 // resolves less than a millisecond. Beside the time, the processor time per key (all threads, median
 // of the rounds) of the web view and of the app's own window process: frames come at a fixed pace, so
@@ -24,9 +27,13 @@ import { appBinary, ok, startApp } from "../tests/e2e/lib/app.mjs";
 import { median, proseHtml, seededNumbers } from "./lib.mjs";
 
 // The WebDriver client is installed with the end-to-end tests.
-const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
+const { By, Key, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
 const SIZES = [0, 20_000, 100_000];
+const PLACES = [
+  { name: "in a new paragraph at the end", newParagraph: true },
+  { name: "at the end of the last paragraph", newParagraph: false },
+];
 const ROUNDS = 5;
 const KEYS_PER_ROUND = 30;
 const WARM_UP_KEYS = 5;
@@ -70,7 +77,7 @@ function processorMs(pid) {
   return (Number(fields[11]) + Number(fields[12])) / ticksPerMs;
 }
 
-async function openScene(app, projectId, scene) {
+async function openScene(app, projectId, scene, place) {
   const { driver } = app;
   // Leaving the workspace closes the writing view; its unsaved keys are stored before the reset.
   await driver.executeScript("window.location.hash = '#/';");
@@ -84,7 +91,9 @@ async function openScene(app, projectId, scene) {
     "const editor = document.querySelector('.ProseMirror').editor; return editor.storage.characterCount.words();",
   );
   if (held !== scene.words) throw new Error(`the editor of "${scene.title}" holds ${held} words, not ${scene.words}`);
-  await driver.executeScript(`document.querySelector('.ProseMirror').editor.commands.focus('end'); ${LISTEN}`);
+  await driver.executeScript("document.querySelector('.ProseMirror').editor.commands.focus('end');");
+  if (place.newParagraph) await driver.actions().sendKeys(Key.ENTER).perform();
+  await driver.executeScript(LISTEN);
 }
 
 /** Milliseconds from key press to frame, one key at a time, and each process's processor time per key. */
@@ -156,36 +165,39 @@ try {
   }
 
   const pids = [processNamed(app, "WebKitWebProces"), processNamed(app, path.basename(appBinary).slice(0, 15))];
-  const samples = new Map(SIZES.map((words) => [words, []]));
-  const roundMeans = new Map(SIZES.map((words) => [words, []]));
-  const processor = new Map(SIZES.map((words) => [words, [[], []]]));
-  for (let round = 0; round < ROUNDS; round += 1) {
-    // A different order each round, so no size always comes first after a restart of the workspace.
-    const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
-    for (const scene of order) {
-      await openScene(app, project.id, scene);
-      const typed = await typeKeys(app, KEYS_PER_ROUND, pids);
-      samples.get(scene.words).push(...typed.times);
-      roundMeans.get(scene.words).push(typed.times.reduce((sum, time) => sum + time, 0) / typed.times.length);
-      typed.processorPerKey.forEach((value, i) => processor.get(scene.words)[i].push(value));
-    }
-  }
-  await app.driver.executeScript("window.location.hash = '#/';");
-  await app.run("await window.__quorvelFlushPendingSaves?.(20000);");
-
   const label = (words) => `${words.toLocaleString("en-US")}-word scene`;
-  const report = (title, figure) => {
-    console.log(title);
-    const empty = figure(0);
-    for (const words of SIZES) {
-      const value = figure(words);
-      console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / empty).toFixed(2)}`);
+  for (const place of PLACES) {
+    const samples = new Map(SIZES.map((words) => [words, []]));
+    const roundMeans = new Map(SIZES.map((words) => [words, []]));
+    const processor = new Map(SIZES.map((words) => [words, [[], []]]));
+    for (let round = 0; round < ROUNDS; round += 1) {
+      // A different order each round, so no size always comes first after a restart of the workspace.
+      const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
+      for (const scene of order) {
+        await openScene(app, project.id, scene, place);
+        const typed = await typeKeys(app, KEYS_PER_ROUND, pids);
+        samples.get(scene.words).push(...typed.times);
+        roundMeans.get(scene.words).push(typed.times.reduce((sum, time) => sum + time, 0) / typed.times.length);
+        typed.processorPerKey.forEach((value, i) => processor.get(scene.words)[i].push(value));
+      }
     }
-  };
-  report(`key to frame, ${ROUNDS} interleaved rounds of ${KEYS_PER_ROUND} keys per scene, medians:`, (words) => median(samples.get(words)));
-  report(`key to frame, median of the ${ROUNDS} rounds' means:`, (words) => median(roundMeans.get(words)));
-  report(`web view processor time per key, median of ${ROUNDS} rounds:`, (words) => median(processor.get(words)[0]));
-  report(`window process processor time per key, median of ${ROUNDS} rounds:`, (words) => median(processor.get(words)[1]));
+    await app.driver.executeScript("window.location.hash = '#/';");
+    await app.run("await window.__quorvelFlushPendingSaves?.(20000);");
+
+    const report = (title, figure) => {
+      console.log(title);
+      const empty = figure(0);
+      for (const words of SIZES) {
+        const value = figure(words);
+        console.log(`  ${label(words).padEnd(20)} ${value.toFixed(2).padStart(8)} ms   ratio to empty ${(value / empty).toFixed(2)}`);
+      }
+    };
+    console.log(`typing ${place.name}:`);
+    report(`key to frame, ${ROUNDS} interleaved rounds of ${KEYS_PER_ROUND} keys per scene, medians:`, (words) => median(samples.get(words)));
+    report(`key to frame, median of the ${ROUNDS} rounds' means:`, (words) => median(roundMeans.get(words)));
+    report(`web view processor time per key, median of ${ROUNDS} rounds:`, (words) => median(processor.get(words)[0]));
+    report(`window process processor time per key, median of ${ROUNDS} rounds:`, (words) => median(processor.get(words)[1]));
+  }
 
   const bare = await roundTripMs(app, "list_projects", {});
   console.log(`autosave round trip, median of ${SAVES} batches of ${BATCH}; bare call (list_projects) ${bare.toFixed(2)} ms:`);

@@ -8,6 +8,7 @@ import StarterKit from "@tiptap/starter-kit";
 import { CalloutBox } from "./CalloutBox";
 import { safeCssColor } from "../../shared/cssColor";
 import { Footnote } from "./Footnote";
+import { OffscreenBlocks } from "./OffscreenBlocks";
 import { PageBreak } from "./PageBreak";
 
 export const PLACEHOLDER_TEXT = "Start writing your scene...";
@@ -49,6 +50,7 @@ export function sceneExtensions(): Extensions {
     PageBreak,
     Footnote,
     CalloutBox,
+    OffscreenBlocks,
   ];
 }
 

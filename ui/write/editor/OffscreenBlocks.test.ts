@@ -1,0 +1,179 @@
+import { Editor } from "@tiptap/core";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { sceneExtensions } from "./sceneExtensions";
+
+// The test page has no layout, so this one is laid out by hand: a scroller showing 500 px, and the
+// editor's blocks stacked at `blockHeight` each (a box at the height it carries).
+const VIEW = 500;
+let blockHeight = 100;
+let scrollTop = 0;
+let width = 600;
+
+function blockTop(element: Element): number {
+  let top = 0;
+  for (const sibling of element.parentElement!.children) {
+    if (sibling === element) return top;
+    top += heightOf(sibling as HTMLElement);
+  }
+  return top;
+}
+
+function heightOf(element: HTMLElement): number {
+  if (element.style.display === "none") return 0;
+  return element.style.height ? parseFloat(element.style.height) : blockHeight;
+}
+
+function rect(top: number, height: number): DOMRect {
+  return { top, bottom: top + height, height, left: 0, right: width, width, x: 0, y: top, toJSON: () => ({}) };
+}
+
+let scroller: HTMLElement;
+let editor: Editor;
+
+function mount(paragraphs: string[]): Editor {
+  scroller = document.createElement("div");
+  scroller.style.overflowY = "auto";
+  document.body.appendChild(scroller);
+  Object.defineProperty(scroller, "clientHeight", { get: () => VIEW });
+  Object.defineProperty(scroller, "scrollTop", { get: () => scrollTop });
+  const element = document.createElement("div");
+  scroller.appendChild(element);
+  const created = new Editor({ element, extensions: sceneExtensions(), content: paragraphs.join("") });
+  Object.defineProperty(created.view.dom, "clientWidth", { get: () => width });
+  return created;
+}
+
+const blocks = () => [...editor.view.dom.children] as HTMLElement[];
+const boxedIndexes = () => blocks().flatMap((block, index) => (block.hasAttribute("data-offscreen") ? [index] : []));
+
+function scrollTo(top: number) {
+  scrollTop = top;
+  scroller.dispatchEvent(new Event("scroll"));
+  vi.advanceTimersByTime(20);
+}
+
+const sixty = Array.from({ length: 60 }, (_, i) => `<p>Paragraph ${i} with <em>words</em>.</p>`);
+const range = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  blockHeight = 100;
+  scrollTop = 0;
+  width = 600;
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+    if (this === scroller) return rect(0, VIEW);
+    if (this.parentElement === editor.view.dom) return rect(blockTop(this) - scrollTop, heightOf(this as HTMLElement));
+    return rect(0, 0);
+  });
+});
+
+afterEach(() => {
+  editor.destroy();
+  scroller.remove();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe("blocks far outside the view", () => {
+  it("leave the page as one empty box per run, as tall as the run; the first, last and near blocks keep their text", () => {
+    editor = mount(sixty);
+    const before = editor.getHTML();
+    vi.advanceTimersByTime(20);
+    // Drawn up to four views (2,000 px) below the view's bottom: blocks starting by 2,500 px.
+    expect(boxedIndexes()).toEqual(range(26, 58));
+    const [box, ...rest] = blocks().slice(26, 59);
+    expect(box.getAttribute("contenteditable")).toBe("false");
+    expect(box.style.height).toBe("3300px");
+    expect(box.style.display).toBe("");
+    for (const hidden of rest) expect(hidden.style.display).toBe("none");
+    expect(blocks().slice(26, 59).map((block) => block.textContent).join("")).toBe("");
+    expect(blocks()[25].textContent).toBe("Paragraph 25 with words.");
+    expect(blocks()[59].textContent).toBe("Paragraph 59 with words.");
+    expect(editor.getHTML()).toBe(before);
+  });
+
+  it("follow the scrolling: drawn again within two views, boxed beyond four", () => {
+    editor = mount(sixty);
+    vi.advanceTimersByTime(20);
+    scrollTo(3000);
+    // View 3,000-3,500: boxes end 1,000 px (two views) away, drawn text reaches 2,000 px (four).
+    expect(blocks()[21].textContent).toBe("Paragraph 21 with words.");
+    expect(blocks()[45].textContent).toBe("Paragraph 45 with words.");
+    // Block 1 stays drawn beside the caret, which is still in block 0.
+    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
+    expect([blocks()[2].style.height, blocks()[46].style.height]).toEqual(["700px", "1300px"]);
+    // A small move boxes nothing new and draws nothing back.
+    scrollTo(3300);
+    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
+  });
+
+  it("are measured anew after the text's width changes", () => {
+    editor = mount(sixty);
+    vi.advanceTimersByTime(20);
+    width = 400;
+    blockHeight = 150;
+    scrollTo(0);
+    expect(boxedIndexes()).toEqual([]);
+    vi.advanceTimersByTime(20);
+    // Blocks of 150 px: those starting past 2,500 px are boxed, each 150 px high.
+    expect(boxedIndexes()).toEqual(range(17, 58));
+    expect(blocks()[17].style.height).toBe(`${42 * 150}px`);
+  });
+
+  it("count their footnotes, so the numbers after them stay right", () => {
+    const notes = sixty.map((paragraph, i) =>
+      i === 40 ? '<p>Noted<sup data-footnote-id="a" data-footnote-text="A"></sup> twice<sup data-footnote-id="b" data-footnote-text="B"></sup></p>' : paragraph,
+    );
+    editor = mount(notes);
+    vi.advanceTimersByTime(20);
+    // The run's box counts the run's footnotes, which its hidden blocks cannot.
+    expect(blocks()[26].style.counterIncrement).toBe("footnote 2");
+  });
+
+  it("span their blocks and the larger margin between each two, and keep the outer margins", () => {
+    const style = document.createElement("style");
+    style.textContent = "p { margin-top: 10px; margin-bottom: 24px; }";
+    document.head.appendChild(style);
+    editor = mount(sixty);
+    vi.advanceTimersByTime(20);
+    style.remove();
+    const box = blocks()[26];
+    expect([box.style.height, box.style.marginTop, box.style.marginBottom]).toEqual([`${33 * 100 + 32 * 24}px`, "10px", "24px"]);
+  });
+});
+
+describe("the selection", () => {
+  function positionIn(index: number): number {
+    let position = 0;
+    for (let i = 0; i < index; i += 1) position += editor.state.doc.child(i).nodeSize;
+    return position + 1;
+  }
+
+  it("draws the block it moves into and its neighbours at once, and typing there lands in the document", () => {
+    editor = mount(sixty);
+    vi.advanceTimersByTime(20);
+    editor.commands.setTextSelection(positionIn(40) + "Paragraph 40".length);
+    expect(boxedIndexes()).toEqual([...range(26, 38), ...range(42, 58)]);
+    expect(blocks()[40].textContent).toBe("Paragraph 40 with words.");
+    // The run above the caret is laid out again without the drawn blocks.
+    expect(blocks()[26].style.height).toBe("1300px");
+    expect(blocks()[42].style.height).toBe("1700px");
+    editor.commands.insertContent(" and more");
+    expect(editor.getHTML()).toContain("<p>Paragraph 40 and more with <em>words</em>.</p>");
+    expect(editor.getHTML()).toContain("<p>Paragraph 41 with <em>words</em>.</p>");
+  });
+
+  it("spanning boxes deletes exactly the selected text", () => {
+    editor = mount(sixty);
+    vi.advanceTimersByTime(20);
+    const from = positionIn(10) + "Paragraph 10".length;
+    const to = positionIn(50) + "Paragraph".length;
+    editor.commands.setTextSelection({ from, to });
+    expect(boxedIndexes()).toEqual(expect.arrayContaining([30, 45]));
+    editor.commands.deleteSelection();
+    const html = editor.getHTML();
+    expect(html).toContain("<p>Paragraph 10 50 with <em>words</em>.</p>");
+    expect(html).not.toContain("Paragraph 30");
+    expect(editor.state.doc.childCount).toBe(20);
+  });
+});

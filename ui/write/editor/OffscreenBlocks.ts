@@ -1,0 +1,351 @@
+// Paragraphs and headings far outside the view leave the page: each run of them is drawn as one
+// empty, uneditable box as tall as the run was. In a long scene the web view's work per keystroke
+// (its layout, which visits every drawn block, and the editing state it hands the input method,
+// which holds all the text in the page) then follows the text near the view instead of the whole
+// scene. Only the page changes: the document, and so counting, copying and saving, keeps every
+// word. The blocks at and beside the selection's two ends, and the first and the last block, are
+// always drawn, so the caret never lands in a box.
+//
+// Which blocks are boxed lives here, not in decorations: a decoration per boxed block would make
+// the editor compare hundreds of them for every block at every keystroke. A transaction carries
+// short-lived decorations only to make the editor redraw the blocks that change between the two.
+import { Extension } from "@tiptap/core";
+import { DOMSerializer, type Node as DocumentNode } from "@tiptap/pm/model";
+import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
+import { Decoration, DecorationSet, type EditorView, type NodeView } from "@tiptap/pm/view";
+
+const BOXED_TYPES = ["paragraph", "heading"];
+
+/** Drawn blocks further than this many view heights from the view are boxed. */
+const DRAWN_BEYOND_VIEWS = 4;
+/** Boxed blocks nearer than this many view heights to the view are drawn again. */
+const BOXED_BEYOND_VIEWS = 2;
+/** The view height counted at least, so a small window does not box what lies just outside it. */
+const MIN_VIEW_HEIGHT = 400;
+/** After typing pauses this long, the boxes are checked against the text's new heights. */
+const TYPING_PAUSE_MS = 300;
+
+/** A boxed block as it was last drawn. */
+interface Box {
+  height: number;
+  marginTop: number;
+  marginBottom: number;
+  footnotes: number;
+}
+
+/** One editor's boxed blocks and the views drawing its boxable blocks. */
+interface Boxes {
+  boxed: WeakMap<DocumentNode, Box>;
+  views: WeakMap<Element, BlockView>;
+  /** Set when a box was made or removed from the page, so the runs must be laid out again. */
+  runsChanged: boolean;
+}
+
+const offscreenBlocksKey = new PluginKey<DecorationSet>("offscreenBlocks");
+
+const isBoxable = (node: DocumentNode) => BOXED_TYPES.includes(node.type.name);
+
+function footnotesIn(node: DocumentNode): number {
+  let count = 0;
+  node.descendants((child) => {
+    if (child.type.name === "footnote") count += 1;
+  });
+  return count;
+}
+
+/** A paragraph or heading: its own markup with its text, or empty when boxed. */
+class BlockView implements NodeView {
+  readonly dom: HTMLElement;
+  readonly contentDOM?: HTMLElement;
+  readonly box: Box | undefined;
+  /** The inline style the runs last gave this box. */
+  runStyle = "";
+
+  constructor(
+    public node: DocumentNode,
+    private readonly boxes: Boxes,
+  ) {
+    const rendered = DOMSerializer.renderSpec(document, node.type.spec.toDOM!(node));
+    this.dom = rendered.dom as HTMLElement;
+    this.box = boxes.boxed.get(node);
+    if (this.box) {
+      this.dom.setAttribute("contenteditable", "false");
+      this.dom.setAttribute("data-offscreen", "");
+      this.dom.style.display = "none";
+      boxes.runsChanged = true;
+    } else {
+      this.contentDOM = rendered.contentDOM as HTMLElement;
+    }
+    boxes.views.set(this.dom, this);
+  }
+
+  update(next: DocumentNode) {
+    if (next.type !== this.node.type || !next.sameMarkup(this.node)) return false;
+    // A box whose text changed is drawn again with it, and boxed afresh when still far away.
+    if (this.boxes.boxed.get(next) !== this.box) return false;
+    this.node = next;
+    return true;
+  }
+
+  ignoreMutation() {
+    // A box's style is the runs' to set; nothing in it belongs to the document.
+    return Boolean(this.box);
+  }
+
+  destroy() {
+    if (this.box) this.boxes.runsChanged = true;
+  }
+}
+
+/** Lays out each run of boxes as its first box, as tall as the run; the others leave the page. */
+function layOutRuns(view: EditorView, boxes: Boxes) {
+  let run: BlockView[] = [];
+  const close = () => {
+    if (!run.length) return;
+    let height = run[0].box!.height;
+    for (let i = 1; i < run.length; i += 1) {
+      const before = run[i - 1].box!;
+      const box = run[i].box!;
+      // Neighbouring blocks' margins overlap: the larger one separates them.
+      height += Math.max(before.marginBottom, box.marginTop) + box.height;
+    }
+    const footnotes = run.reduce((sum, block) => sum + block.box!.footnotes, 0);
+    // The footnote numbers after the run come from the page's counter, so the box counts the run's.
+    const counter = footnotes ? ` counter-increment: footnote ${footnotes};` : "";
+    const first = run[0].box!;
+    const last = run[run.length - 1].box!;
+    setRunStyle(
+      run[0],
+      `box-sizing: border-box; height: ${height}px; margin-top: ${first.marginTop}px; margin-bottom: ${last.marginBottom}px;${counter}`,
+    );
+    for (let i = 1; i < run.length; i += 1) setRunStyle(run[i], "display: none;");
+    run = [];
+  };
+  for (const element of view.dom.children) {
+    const block = boxes.views.get(element);
+    if (block?.box) run.push(block);
+    else close();
+  }
+  close();
+}
+
+function setRunStyle(block: BlockView, style: string) {
+  if (block.runStyle === style) return;
+  block.runStyle = style;
+  block.dom.style.cssText = style;
+}
+
+let redraws = 0;
+
+/**
+ * Short-lived decorations that make the editor redraw the blocks starting at `starts`. Each set is
+ * marked apart: the editor passes over a block whose decorations look the same as before.
+ */
+function redrawing(doc: DocumentNode, starts: number[]): DecorationSet {
+  redraws += 1;
+  const mark = { "data-redraw": String(redraws) };
+  return DecorationSet.create(
+    doc,
+    starts.map((start) => Decoration.node(start, start + doc.nodeAt(start)!.nodeSize, mark)),
+  );
+}
+
+/**
+ * The indexes of the top-level blocks at and beside the selection's two ends. Those are always
+ * drawn, so the caret moves by arrow key or joins a neighbour within drawn text.
+ */
+function besideSelection(doc: DocumentNode, from: number, to: number): Set<number> {
+  const indexes = new Set<number>();
+  for (const position of [from, to]) {
+    const index = doc.resolve(position).index(0);
+    for (const near of [index - 1, index, index + 1]) if (near >= 0 && near < doc.childCount) indexes.add(near);
+  }
+  return indexes;
+}
+
+/** Unboxes the blocks at and beside the selection's two ends; answers where those blocks start. */
+function drawBesideSelection(boxes: Boxes, tr: Transaction): number[] {
+  const { doc, selection } = tr;
+  const starts: number[] = [];
+  for (const index of besideSelection(doc, selection.from, selection.to)) {
+    const block = doc.child(index);
+    if (boxes.boxed.delete(block)) starts.push(doc.resolve(0).posAtIndex(index));
+  }
+  return starts;
+}
+
+function scrollParent(element: HTMLElement): HTMLElement | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === "auto" || overflowY === "scroll") return node;
+  }
+  return null;
+}
+
+function measure(element: HTMLElement, node: DocumentNode, height: number): Box {
+  const style = getComputedStyle(element);
+  return {
+    height,
+    marginTop: parseFloat(style.marginTop) || 0,
+    marginBottom: parseFloat(style.marginBottom) || 0,
+    footnotes: footnotesIn(node),
+  };
+}
+
+/** Boxes or draws the blocks as the view scrolls, resizes or its text changes. */
+class BoxKeeper {
+  private scroller: HTMLElement | null = null;
+  private frame = 0;
+  private pause: ReturnType<typeof setTimeout> | undefined;
+  private measuredAt: { scrollTop: number; width: number; fontSize: string } | null = null;
+  private readonly resizes: ResizeObserver | null;
+
+  constructor(
+    private readonly view: EditorView,
+    private readonly boxes: Boxes,
+  ) {
+    this.resizes = typeof ResizeObserver === "function" ? new ResizeObserver(() => this.schedule()) : null;
+    this.resizes?.observe(view.dom);
+    this.schedule();
+  }
+
+  update(view: EditorView, previous: { doc: DocumentNode }) {
+    if (this.boxes.runsChanged) {
+      this.boxes.runsChanged = false;
+      layOutRuns(view, this.boxes);
+    }
+    // Typing changes heights and places a little; the boxes are checked again once it pauses.
+    if (view.state.doc !== previous.doc) {
+      clearTimeout(this.pause);
+      this.pause = setTimeout(() => this.schedule(true), TYPING_PAUSE_MS);
+    }
+  }
+
+  destroy() {
+    cancelAnimationFrame(this.frame);
+    clearTimeout(this.pause);
+    this.resizes?.disconnect();
+    this.scroller?.removeEventListener("scroll", this.onScroll);
+  }
+
+  private readonly onScroll = () => this.schedule();
+
+  private schedule(always = false) {
+    if (this.frame) {
+      if (always) this.pendingAlways = true;
+      return;
+    }
+    this.pendingAlways = always;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = 0;
+      if (!this.view.isDestroyed) this.refresh(this.pendingAlways);
+    });
+  }
+
+  private pendingAlways = false;
+
+  /** Redraws the blocks starting at `starts` with what `boxes` now says of them. */
+  private redraw(starts: number[]) {
+    if (starts.length) this.view.dispatch(this.view.state.tr.setMeta(offscreenBlocksKey, redrawing(this.view.state.doc, starts)));
+  }
+
+  private refresh(always: boolean) {
+    const { view, boxes } = this;
+    if (!this.scroller) {
+      this.scroller = scrollParent(view.dom);
+      this.scroller?.addEventListener("scroll", this.onScroll, { passive: true });
+    }
+    const scroller = this.scroller;
+    if (!scroller || scroller.clientHeight === 0) return;
+    if (view.composing) {
+      // Redrawing in the middle of a composed character could break it: try once it is done.
+      clearTimeout(this.pause);
+      this.pause = setTimeout(() => this.schedule(true), TYPING_PAUSE_MS);
+      return;
+    }
+    const viewHeight = Math.max(scroller.clientHeight, MIN_VIEW_HEIGHT);
+    const width = view.dom.clientWidth;
+    const fontSize = getComputedStyle(view.dom).fontSize;
+    const last = this.measuredAt;
+    const { doc, selection } = view.state;
+    if (last && (last.width !== width || last.fontSize !== fontSize)) {
+      // The boxes' heights belong to the old width or size of the text: draw everything, measure anew.
+      this.measuredAt = null;
+      const starts: number[] = [];
+      doc.forEach((node, offset) => {
+        if (boxes.boxed.delete(node)) starts.push(offset);
+      });
+      this.redraw(starts);
+      this.schedule();
+      return;
+    }
+    if (!always && last && Math.abs(scroller.scrollTop - last.scrollTop) < (viewHeight * BOXED_BEYOND_VIEWS) / 2) return;
+    this.measuredAt = { scrollTop: scroller.scrollTop, width, fontSize };
+
+    const shown = scroller.getBoundingClientRect();
+    const changes: { start: number; node: DocumentNode; box: Box | null }[] = [];
+    const selected = besideSelection(doc, selection.from, selection.to);
+    // Where the next boxed block's top lies: a box that leaves the page has no place of its own.
+    let runTop = 0;
+    let previousBox: Box | null = null;
+    doc.forEach((node, offset, index) => {
+      const element = view.nodeDOM(offset) as HTMLElement | null;
+      const box = boxes.boxed.get(node);
+      let top: number;
+      let height: number;
+      if (box && element && element.style.display !== "none") {
+        top = element.getBoundingClientRect().top;
+        height = box.height;
+      } else if (box) {
+        top = runTop + (previousBox ? Math.max(previousBox.marginBottom, box.marginTop) : 0);
+        height = box.height;
+      } else {
+        const rect = element?.getBoundingClientRect();
+        top = rect?.top ?? runTop;
+        height = rect?.height ?? 0;
+      }
+      runTop = top + height;
+      previousBox = box ?? null;
+
+      const keepDrawn = !isBoxable(node) || !element || index === 0 || index === doc.childCount - 1 || selected.has(index);
+      const reach = viewHeight * (box ? BOXED_BEYOND_VIEWS : DRAWN_BEYOND_VIEWS);
+      const far = !keepDrawn && (top + height < shown.top - reach || top > shown.bottom + reach);
+      if (box && !far) changes.push({ start: offset, node, box: null });
+      else if (!box && far) changes.push({ start: offset, node, box: measure(element!, node, height) });
+    });
+    for (const change of changes) {
+      if (change.box) boxes.boxed.set(change.node, change.box);
+      else boxes.boxed.delete(change.node);
+    }
+    this.redraw(changes.map((change) => change.start));
+  }
+}
+
+export const OffscreenBlocks = Extension.create({
+  name: "offscreenBlocks",
+
+  addProseMirrorPlugins() {
+    const boxes: Boxes = { boxed: new WeakMap(), views: new WeakMap(), runsChanged: false };
+    const blockView = (node: DocumentNode) => new BlockView(node, boxes);
+    return [
+      new Plugin<DecorationSet>({
+        key: offscreenBlocksKey,
+        state: {
+          init: () => DecorationSet.empty,
+          apply(tr, previous) {
+            const redraw = tr.getMeta(offscreenBlocksKey) as DecorationSet | undefined;
+            if (redraw) return redraw;
+            const starts = tr.docChanged || tr.selectionSet ? drawBesideSelection(boxes, tr) : [];
+            if (starts.length) return redrawing(tr.doc, starts);
+            return previous === DecorationSet.empty ? previous : DecorationSet.empty;
+          },
+        },
+        props: {
+          decorations: (state) => offscreenBlocksKey.getState(state),
+          nodeViews: Object.fromEntries(BOXED_TYPES.map((type) => [type, blockView])),
+        },
+        view: (view) => new BoxKeeper(view, boxes),
+      }),
+    ];
+  },
+});
