@@ -5,6 +5,11 @@
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
 //   xvfb-run -a node bench/canvas_plan.mjs
+//   QUORVEL_BENCH_SCENES=200 xvfb-run -a node bench/canvas_plan.mjs
+//
+// QUORVEL_BENCH_SCENES sets the number of scenes (2,000 by default); the rest keeps its share of
+// it (a quarter more positions as anchors, three connections for every four scenes) and the
+// 40 chapters in 4 books stay, so each size does the same work per scene.
 //
 // The projects are written into a fresh data folder through the headless command runner
 // ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only
@@ -18,14 +23,22 @@ import { compileUi, median, root, uiModules } from "./lib.mjs";
 
 const { By, Origin, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
-const SCENES = 2000;
+const SCENES = sceneCount(process.env.QUORVEL_BENCH_SCENES);
 const CHAPTERS = 40;
 const BOOKS = 4;
-const ANCHORS = 500;
-const CONNECTIONS = 1500;
+const ANCHORS = SCENES / 4;
+const CONNECTIONS = (SCENES * 3) / 4;
+const SIZE = `${SCENES.toLocaleString("en")} scenes`;
 const MODEL_RUNS = 30;
 const PAINT_RUNS = 5;
 const WAIT_MS = 300_000;
+
+function sceneCount(text) {
+  if (text === undefined || text === "") return 2000;
+  const count = Number(text);
+  if (!Number.isInteger(count) || count < 4 || count % 4 !== 0) throw new Error(`QUORVEL_BENCH_SCENES must be a whole multiple of 4, not "${text}"`);
+  return count;
+}
 
 const line = (name, value, baseline, baselineName) =>
   console.log(`${name.padEnd(40)} ${value.toFixed(3)} ms   ${baselineName} ${baseline.toFixed(3)} ms   ratio ${(value / baseline).toFixed(2)}`);
@@ -76,7 +89,7 @@ async function modelBenchmark() {
     cloneRun();
     cloneTimes.push(performance.now() - start);
   }
-  line("canvas model, 2,000 scenes", median(modelTimes), median(cloneTimes), "structured clone");
+  line(`canvas model, ${SIZE}`, median(modelTimes), median(cloneTimes), "structured clone");
 }
 
 const runner = process.env.QUORVEL_INVOKE ?? path.join(root, "build/bin/quorvel-invoke");
@@ -249,9 +262,9 @@ try {
     emptyPaint.push(await firstPaintMs(app, projects.empty, false));
     emptyPan.push(await panFrames(app));
   }
-  line("Plan first paint, 2,000 scenes", median(largePaint), median(emptyPaint), "empty project");
-  line("pan frame (median), 2,000 scenes", median(largePan.map((f) => f.median)), median(emptyPan.map((f) => f.median)), "empty project");
-  line("pan frame (slowest tenth), 2,000 scenes", median(largePan.map((f) => f.slow)), median(emptyPan.map((f) => f.slow)), "empty project");
+  line(`Plan first paint, ${SIZE}`, median(largePaint), median(emptyPaint), "empty project");
+  line(`pan frame (median), ${SIZE}`, median(largePan.map((f) => f.median)), median(emptyPan.map((f) => f.median)), "empty project");
+  line(`pan frame (slowest tenth), ${SIZE}`, median(largePan.map((f) => f.slow)), median(emptyPan.map((f) => f.slow)), "empty project");
 } finally {
   await app.quit();
 }

@@ -1,10 +1,12 @@
-// The Plan tab in the real window: cards coloured by book; a dragged card, a note typed on the
-// canvas and a connection drawn between two scenes are all there after a restart.
+// The Plan tab in the real window: cards coloured by book, with their shadow at rest and the gold
+// ring when selected; a dragged card, a note typed on the canvas and a connection drawn between
+// two scenes are all there after a restart.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
+import { pngPixels } from "./lib/png.mjs";
 import { createScene, waitForStored } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
@@ -68,6 +70,45 @@ test("cards take their book's colour; a dragged card keeps its place after a res
   const style = await card(app, ids.c).getAttribute("style");
   const [, x, y] = /translate\(([-\d.e]+)px,\s*([-\d.e]+)px\)/.exec(style) ?? [];
   assert.ok(Math.abs(Number(x) - moved.x) < 0.5 && Math.abs(Number(y) - moved.y) < 0.5, `${style} vs ${JSON.stringify(moved)}`);
+});
+
+test("a resting card casts its drawn shadow below it; a selected card shows the gold ring instead", async () => {
+  const app = await launch();
+  const ids = await seed(app);
+  await openPlan(app, ids.projectId);
+  const body = await app.driver.findElement(By.css(`[data-scene-id='${ids.a}']`));
+  const look = () => app.driver.executeScript("const style = getComputedStyle(arguments[0]); return { image: style.borderImageSource, shadow: style.boxShadow };", body);
+  const canvas = [250, 248, 244];
+  const gold = [212, 168, 83];
+  const near = (drawn, colour, within) => drawn.every((value, i) => Math.abs(value - colour[i]) <= within);
+  // Two pixels below the card's bottom middle, and one left of its left edge a quarter of the way
+  // down (clear of the start button in the middle), read from one screenshot with the card where it
+  // is drawn now.
+  const probe = async () => {
+    const rect = await body.getRect();
+    const pixels = pngPixels(Buffer.from(await app.driver.takeScreenshot(), "base64"));
+    const at = (x, y) => [...pixels[Math.round(y)].subarray(Math.round(x) * 4, Math.round(x) * 4 + 3)];
+    return { below: at(rect.x + rect.width / 2, rect.y + rect.height + 2), beside: at(rect.x - 1, rect.y + rect.height / 4) };
+  };
+  const drawnAs = async (check) => {
+    let last;
+    await app.driver.wait(async () => check((last = await probe())), WAIT_MS).catch(() => undefined);
+    return last;
+  };
+
+  const resting = await look();
+  assert.match(resting.image, /^url\(/, "the resting shadow is the drawn picture");
+  assert.equal(resting.shadow, "none");
+  const shaded = (drawn) => drawn.below.every((value, i) => value <= canvas[i] - 8) && !near(drawn.beside, gold, 40);
+  const atRest = await drawnAs(shaded);
+  assert.ok(shaded(atRest), `at rest, below the card ${atRest.below} and beside it ${atRest.beside}; canvas ${canvas}`);
+
+  await app.driver.actions({ async: true }).move({ origin: await body.findElement(By.css("[title='Double-click to edit title']")) }).click().perform();
+  await app.driver.wait(async () => (await look()).image === "none", WAIT_MS);
+  assert.match((await look()).shadow, /rgb\(212, 168, 83\)/);
+  const ringed = (drawn) => near(drawn.beside, gold, 40);
+  const selected = await drawnAs(ringed);
+  assert.ok(ringed(selected), `beside the selected card: ${selected.beside}, gold ${gold}`);
 });
 
 test("a note typed on the empty canvas keeps its text after a restart", async () => {

@@ -5,10 +5,12 @@ import { memo } from "react";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import type { CharacterPayload, PlacePayload } from "../model/types";
 import { CHARACTER_ACCENT, PLACE_ACCENT, roleChip, roleLabel } from "./cardRules";
+import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { pictureSource } from "../../shared/pictureSource";
 
-const frameClass = "overflow-hidden rounded-[10px] bg-white shadow-md";
-const selectedRing = "0 0 0 2px #D4A853";
+const frameClass = `overflow-hidden rounded-[10px] bg-white ${CARD_SHADOW_CLASS.entity}`;
+// A selected card shows the gold ring instead of its resting shadow.
+const selectedRing = { boxShadow: "0 0 0 2px #D4A853", borderImageSource: "none" };
 
 function sceneCountText(count: number): string {
   return `${count} scene${count === 1 ? "" : "s"}`;
@@ -25,7 +27,7 @@ export const CharacterCard = memo(function CharacterCard({ data, selected }: Nod
   const source = pictureSource(character.avatar_url);
   const traits = character.traits ?? [];
   return (
-    <div className={frameClass} style={{ minWidth: 180, boxShadow: selected ? selectedRing : undefined }} data-card="character">
+    <div className={frameClass} style={selected ? { minWidth: 180, ...selectedRing } : { minWidth: 180 }} data-card="character">
       <div className="flex flex-col gap-1 px-3 py-2" style={{ background: CHARACTER_ACCENT }}>
         <div className="flex items-center gap-2">
           {source ? (
@@ -81,7 +83,7 @@ export const PlaceCard = memo(function PlaceCard({ data, selected }: NodeProps) 
   const s = (px: number) => px * fontScale;
   const source = pictureSource(place.image_url);
   return (
-    <div className={frameClass} style={{ minWidth: 180, boxShadow: selected ? selectedRing : undefined }} data-card="place">
+    <div className={frameClass} style={selected ? { minWidth: 180, ...selectedRing } : { minWidth: 180 }} data-card="place">
       <div className="flex items-center gap-2 px-3 py-2" style={{ background: PLACE_ACCENT }}>
         {source ? (
           <img src={source} alt="" className="h-6 w-6 rounded object-cover" />

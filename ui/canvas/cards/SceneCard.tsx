@@ -10,6 +10,7 @@ import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import { FALLBACK_COLOR } from "../model/colors";
 import type { ScenePayload } from "../model/types";
 import { avatarColor, moodColor, PLACE_ACCENT, timeOfDayIcon } from "./cardRules";
+import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { InlineField } from "./InlineField";
 import { LinkPicker } from "./LinkPicker";
 import { SceneSummary } from "./SceneSummary";
@@ -31,6 +32,10 @@ const HANDLES: { id?: string; type: "source" | "target"; position: Position; sty
   { id: "top", type: "target", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
   { id: "bottom", type: "source", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
 ];
+
+const CARD_SIZE = { minWidth: 220, minHeight: 120 };
+// The resting shadow comes from the card class; a selected card draws its ring and shadow itself.
+const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)", borderImageSource: "none" };
 
 type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | "time" | null;
 
@@ -61,8 +66,8 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
 
   return (
     <div
-      className="group relative flex h-full w-full flex-col rounded-[10px] bg-white"
-      style={{ minWidth: 220, minHeight: 120, boxShadow: selected ? "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)" : "0 1px 3px rgba(0,0,0,0.08), 0 3px 10px rgba(0,0,0,0.06)" }}
+      className={`group relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
+      style={selected ? { ...CARD_SIZE, ...SELECTED_SHADOW } : CARD_SIZE}
       data-card="scene"
       data-scene-id={scene.id}
     >

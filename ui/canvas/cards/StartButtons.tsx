@@ -11,6 +11,7 @@ import type { CanvasNode, ScenePayload } from "../model/types";
 import { isEmptyHtml, parseRichContent } from "../richContent";
 import { sanitizeDisplayHtml } from "../../write/displayHtml";
 import { moodColor } from "./cardRules";
+import { CARD_SHADOW_CLASS } from "./cardShadows";
 
 const SIDES: Side[] = ["right", "left", "bottom", "top"];
 const BUTTON = 24;
@@ -132,7 +133,7 @@ export function StartButtons({ nodeId, sceneId, payload, width, height, fontScal
             type="button"
             data-start-button={side}
             aria-label={linked ? `Connect ${side}` : `Add scene ${side}`}
-            className="nodrag nopan absolute z-20 flex items-center justify-center rounded-full text-white opacity-0 shadow transition-[opacity,transform] duration-150 hover:scale-110 group-hover:opacity-100 [@media(hover:none)]:opacity-60"
+            className={`nodrag nopan absolute z-20 flex items-center justify-center rounded-full text-white opacity-0 ${CARD_SHADOW_CLASS.button} transition-[opacity,transform] duration-150 hover:scale-110 group-hover:opacity-100 [@media(hover:none)]:opacity-60`}
             style={{ ...buttonPlace[side], width: BUTTON, height: BUTTON, background: color }}
             onMouseEnter={() => setHover({ side, neighbour: neighbourFor(side) })}
             onMouseLeave={() => setHover(null)}
