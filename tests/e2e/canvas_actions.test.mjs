@@ -107,7 +107,8 @@ test("a card's right start button makes a connected copy beside it that stays af
   await openPlan(app, ids.projectId);
   const source = await card(app, ids.c);
   await app.driver.actions({ async: true }).move({ origin: source }).perform();
-  const button = await source.findElement(By.css("[data-start-button='right']"));
+  // The buttons are built when the pointer reaches the card.
+  const button = await app.driver.wait(async () => (await source.findElements(By.css("[data-start-button='right']")))[0], WAIT_MS);
   await app.driver.actions({ async: true }).move({ origin: button }).click().perform();
   const copy = await stored(app, ids.projectId, (data) => {
     const made = data.scenes.find((scene) => scene.title === "Spring Tide" && scene.id !== ids.c);

@@ -1,10 +1,11 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { ReactFlow, ReactFlowProvider, type Node } from "@xyflow/react";
-import { beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "../context/CanvasActionsContext";
 import { buildCanvasNodes } from "../model/nodes";
 import { character, manuscript, place } from "../model/testData";
 import { CANVAS_NODE_TYPES } from "../nodeTypes";
+import { LINGER_MS } from "./useCardReach";
 
 // These render the real flow component, which takes seconds on a loaded two-core machine.
 beforeAll(() => {
@@ -92,5 +93,45 @@ describe("SceneCard", { timeout: 30_000 }, () => {
     const { container } = renderScene({ summary: JSON.stringify({ html: '<p>Fog<img src=x onerror="window.__bad=1"></p>', fontSize: null, vAlign: "top" }) });
     expect(screen.getByText("Fog")).toBeTruthy();
     expect(container.querySelector("[data-scene-summary] img")).toBeNull();
+  });
+});
+
+describe("SceneCard start buttons", { timeout: 30_000 }, () => {
+  const plain = window.matchMedia;
+  afterEach(() => {
+    window.matchMedia = plain;
+    vi.useRealTimers();
+  });
+
+  // Steps: pointer and focus events on the card's flow node, "focus" to focus it, "wait" past the fade.
+  it.each([
+    { name: "none before the pointer or focus comes", media: "hover", steps: [], shown: 0 },
+    { name: "four once the pointer enters the card", media: "hover", steps: ["pointerenter"], shown: 4 },
+    { name: "four once keyboard focus lands on the card", media: "hover", steps: ["focus"], shown: 4 },
+    { name: "four while they fade after the pointer leaves", media: "hover", steps: ["pointerenter", "pointerleave"], shown: 4 },
+    { name: "none once the pointer has left and the fade is over", media: "hover", steps: ["pointerenter", "pointerleave", "wait"], shown: 0 },
+    { name: "four when the pointer comes back before the fade is over", media: "hover", steps: ["pointerenter", "pointerleave", "pointerenter", "wait"], shown: 4 },
+    { name: "four while focus stays after the pointer leaves", media: "hover", steps: ["pointerenter", "focus", "pointerleave", "wait"], shown: 4 },
+    { name: "none once focus leaves without the pointer", media: "hover", steps: ["focus", "blur", "wait"], shown: 0 },
+    { name: "four from the start on a device without hover", media: "none", steps: [], shown: 4 },
+    { name: "four for good on a device without hover", media: "none", steps: ["pointerenter", "pointerleave", "wait"], shown: 4 },
+    { name: "none before the pointer comes where media queries are unknown", media: "unknown", steps: [], shown: 0 },
+  ])("$name", ({ media, steps, shown }) => {
+    window.matchMedia = (media === "unknown" ? undefined : (query: string) => ({ matches: media === "none" && query === "(hover: none)" })) as unknown as typeof window.matchMedia;
+    const { container } = renderScene();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const node = container.querySelector(".react-flow__node") as HTMLElement;
+    for (const step of steps) {
+      act(() => {
+        if (step === "wait") vi.advanceTimersByTime(LINGER_MS + 1);
+        else if (step === "focus") node.focus();
+        else if (step === "blur") node.blur();
+        else node.dispatchEvent(new Event(step));
+      });
+    }
+    const buttons = [...container.querySelectorAll("[data-start-button]")];
+    expect(buttons.map((button) => button.getAttribute("data-start-button"))).toEqual(["right", "left", "bottom", "top"].slice(0, shown));
+    // Each shown button takes the rules that bring it out on hover or on a touch screen.
+    for (const button of buttons) expect(button.className).toContain("group-hover:opacity-100");
   });
 });

@@ -15,6 +15,7 @@ import { InlineField } from "./InlineField";
 import { LinkPicker } from "./LinkPicker";
 import { SceneSummary } from "./SceneSummary";
 import { StartButtons } from "./StartButtons";
+import { useCardReach } from "./useCardReach";
 import { useOutsidePress } from "./useOutsidePress";
 
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
@@ -55,6 +56,10 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
   const chapterRef = useRef<HTMLDivElement>(null);
   useOutsidePress(statusRef, open === "status", close);
   useOutsidePress(chapterRef, open === "chapter", close);
+  // The start buttons show only on hover or focus, so they exist only while the pointer or focus
+  // is at the card: thousands of cards lay out and paint none of them at first paint and in pans.
+  const cardRef = useRef<HTMLDivElement>(null);
+  const reach = useCardReach(cardRef);
 
   const perspectives = payload.perspectives ?? [];
   const shownIndex = payload.activePerspectiveId ? perspectives.findIndex((item) => item.id === payload.activePerspectiveId) + 2 : 1;
@@ -66,6 +71,7 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
 
   return (
     <div
+      ref={cardRef}
       className={`group relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
       style={selected ? { ...CARD_SIZE, ...SELECTED_SHADOW } : CARD_SIZE}
       data-card="scene"
@@ -345,7 +351,7 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
       {HANDLES.map((handle) => (
         <Handle key={`${handle.type}-${handle.id ?? "default"}`} id={handle.id} type={handle.type} position={handle.position} style={handle.style} />
       ))}
-      <StartButtons nodeId={id} sceneId={scene.id} payload={payload} width={cardWidth} height={cardHeight} fontScale={fontScale} />
+      {reach && <StartButtons nodeId={id} sceneId={scene.id} payload={payload} width={cardWidth} height={cardHeight} fontScale={fontScale} fadeIn={reach === "now"} />}
     </div>
   );
 });

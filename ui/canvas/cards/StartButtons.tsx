@@ -2,7 +2,7 @@
 // neighbour there, joins the two; a drag draws a connection (followed by the flow surface).
 import { useStoreApi } from "@xyflow/react";
 import { Link, Plus } from "lucide-react";
-import { useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import { useStartButtons } from "../context/StartButtonContext";
 import { DRAG_THRESHOLD_PX, START_GAP, findNeighbourScene, type Neighbour } from "../context/startButtons";
@@ -31,6 +31,8 @@ export interface StartButtonsProps {
   width: number;
   height: number;
   fontScale: number;
+  /** Built as the pointer arrives: start from the hidden style, so the hover fades them in as ever. */
+  fadeIn?: boolean;
 }
 
 function sideMiddle(side: Side, width: number, height: number) {
@@ -106,7 +108,7 @@ function LinkPreview({ side, neighbour, width, height, color }: { side: Side; ne
   );
 }
 
-export function StartButtons({ nodeId, sceneId, payload, width, height, fontScale }: StartButtonsProps) {
+export function StartButtons({ nodeId, sceneId, payload, width, height, fontScale, fadeIn = false }: StartButtonsProps) {
   const actions = useCanvasActions();
   const starts = useStartButtons();
   // Read at the moment of use: subscribing would redraw every card on every move.
@@ -114,6 +116,14 @@ export function StartButtons({ nodeId, sceneId, payload, width, height, fontScal
   const [hover, setHover] = useState<{ side: Side; neighbour: Neighbour | null } | null>(null);
   const press = useRef<{ x: number; y: number; moved: boolean } | null>(null);
   const color = payload.bookColor || "#7B5EA7";
+  const [armed, setArmed] = useState(!fadeIn);
+  const firstButton = useRef<HTMLButtonElement>(null);
+  useLayoutEffect(() => {
+    if (armed) return;
+    // A fade needs a computed opacity 0 to start from: read it before the hover's rules apply.
+    if (firstButton.current) getComputedStyle(firstButton.current).getPropertyValue("opacity");
+    setArmed(true);
+  }, [armed]);
 
   const neighbourFor = (side: Side) => {
     const nodes = store.getState().nodes as unknown as CanvasNode[];
@@ -130,10 +140,11 @@ export function StartButtons({ nodeId, sceneId, payload, width, height, fontScal
         return (
           <button
             key={side}
+            ref={side === SIDES[0] ? firstButton : undefined}
             type="button"
             data-start-button={side}
             aria-label={linked ? `Connect ${side}` : `Add scene ${side}`}
-            className={`nodrag nopan absolute z-20 flex items-center justify-center rounded-full text-white opacity-0 ${CARD_SHADOW_CLASS.button} transition-[opacity,transform] duration-150 hover:scale-110 group-hover:opacity-100 [@media(hover:none)]:opacity-60`}
+            className={`nodrag nopan absolute z-20 flex items-center justify-center rounded-full text-white opacity-0 ${CARD_SHADOW_CLASS.button} transition-[opacity,transform] duration-150 hover:scale-110 ${armed ? "group-hover:opacity-100 [@media(hover:none)]:opacity-60" : ""}`}
             style={{ ...buttonPlace[side], width: BUTTON, height: BUTTON, background: color }}
             onMouseEnter={() => setHover({ side, neighbour: neighbourFor(side) })}
             onMouseLeave={() => setHover(null)}

@@ -1,0 +1,59 @@
+// Whether the pointer or keyboard focus is at a card, so that what shows only on hover or focus
+// exists only there: thousands of cards at rest lay out and paint none of it. A device without
+// hover has it from the start, for good.
+import { useEffect, useState, type RefObject } from "react";
+
+/** false while away; "now" once reached after the first render; "start" when there from the first render. */
+export type Reach = false | "now" | "start";
+
+/** How long a card keeps its hover things after the pointer and focus have left: past their fade. */
+export const LINGER_MS = 300;
+
+function withoutHover(): boolean {
+  return typeof window.matchMedia === "function" && window.matchMedia("(hover: none)").matches;
+}
+
+/** Watches the flow node around `card` (the element keyboard focus lands on), or the card alone. */
+export function useCardReach(card: RefObject<HTMLElement | null>): Reach {
+  const [reach, setReach] = useState<Reach>(() => (withoutHover() ? "start" : false));
+  const always = reach === "start";
+  useEffect(() => {
+    const element = card.current;
+    if (always || !element) return;
+    const target = element.closest(".react-flow__node") ?? element;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const stop = () => {
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
+    };
+    const arrive = () => {
+      stop();
+      setReach((now) => now || "now");
+    };
+    const leave = (stays: boolean) => {
+      if (stays) return;
+      stop();
+      timer = setTimeout(() => {
+        timer = null;
+        setReach(false);
+      }, LINGER_MS);
+    };
+    const pointerLeft = () => leave(target.contains(document.activeElement));
+    const focusLeft = (event: Event) => {
+      const next = (event as FocusEvent).relatedTarget;
+      leave((next instanceof Node && target.contains(next)) || target.matches(":hover"));
+    };
+    target.addEventListener("pointerenter", arrive);
+    target.addEventListener("focusin", arrive);
+    target.addEventListener("pointerleave", pointerLeft);
+    target.addEventListener("focusout", focusLeft);
+    return () => {
+      stop();
+      target.removeEventListener("pointerenter", arrive);
+      target.removeEventListener("focusin", arrive);
+      target.removeEventListener("pointerleave", pointerLeft);
+      target.removeEventListener("focusout", focusLeft);
+    };
+  }, [card, always]);
+  return reach;
+}
