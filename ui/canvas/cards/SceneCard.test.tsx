@@ -5,7 +5,7 @@ import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "../
 import { buildCanvasNodes } from "../model/nodes";
 import { character, manuscript, place } from "../model/testData";
 import { CANVAS_NODE_TYPES } from "../nodeTypes";
-import { LINGER_MS } from "./useCardReach";
+import { LINGER_MS, VIEWPORT_MOVING } from "./useCardReach";
 
 // These render the real flow component, which takes seconds on a loaded two-core machine.
 beforeAll(() => {
@@ -103,7 +103,8 @@ describe("SceneCard start buttons", { timeout: 30_000 }, () => {
     vi.useRealTimers();
   });
 
-  // Steps: pointer and focus events on the card's flow node, "focus" to focus it, "wait" past the fade.
+  // Steps: pointer and focus events on the card's flow node, "focus" to focus it, "wait" past the
+  // fade, "moving" and "stopped" for the view's pan around it.
   it.each([
     { name: "none before the pointer or focus comes", media: "hover", steps: [], shown: 0 },
     { name: "four once the pointer enters the card", media: "hover", steps: ["pointerenter"], shown: 4 },
@@ -113,6 +114,10 @@ describe("SceneCard start buttons", { timeout: 30_000 }, () => {
     { name: "four when the pointer comes back before the fade is over", media: "hover", steps: ["pointerenter", "pointerleave", "pointerenter", "wait"], shown: 4 },
     { name: "four while focus stays after the pointer leaves", media: "hover", steps: ["pointerenter", "focus", "pointerleave", "wait"], shown: 4 },
     { name: "none once focus leaves without the pointer", media: "hover", steps: ["focus", "blur", "wait"], shown: 0 },
+    { name: "none when the view pans the card under the pointer", media: "hover", steps: ["moving", "pointerenter", "pointermove"], shown: 0 },
+    { name: "four at the pointer's first move once the pan is over", media: "hover", steps: ["moving", "pointerenter", "stopped", "pointermove"], shown: 4 },
+    { name: "four at the release over the card that ends the pan", media: "hover", steps: ["moving", "pointerenter", "stopped", "pointerup"], shown: 4 },
+    { name: "four when keyboard focus comes during a pan", media: "hover", steps: ["moving", "focus"], shown: 4 },
     { name: "four from the start on a device without hover", media: "none", steps: [], shown: 4 },
     { name: "four for good on a device without hover", media: "none", steps: ["pointerenter", "pointerleave", "wait"], shown: 4 },
     { name: "none before the pointer comes where media queries are unknown", media: "unknown", steps: [], shown: 0 },
@@ -126,6 +131,8 @@ describe("SceneCard start buttons", { timeout: 30_000 }, () => {
         if (step === "wait") vi.advanceTimersByTime(LINGER_MS + 1);
         else if (step === "focus") node.focus();
         else if (step === "blur") node.blur();
+        else if (step === "moving") container.setAttribute(VIEWPORT_MOVING, "");
+        else if (step === "stopped") container.removeAttribute(VIEWPORT_MOVING);
         else node.dispatchEvent(new Event(step));
       });
     }

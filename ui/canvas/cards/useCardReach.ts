@@ -9,6 +9,12 @@ export type Reach = false | "now" | "start";
 /** How long a card keeps its hover things after the pointer and focus have left: past their fade. */
 export const LINGER_MS = 300;
 
+/**
+ * The attribute the flow surface carries while its view pans or zooms. Cards passing under a still
+ * or dragging pointer then build nothing; the pointer's next move or release over a card does.
+ */
+export const VIEWPORT_MOVING = "data-viewport-moving";
+
 function withoutHover(): boolean {
   return typeof window.matchMedia === "function" && window.matchMedia("(hover: none)").matches;
 }
@@ -22,16 +28,22 @@ export function useCardReach(card: RefObject<HTMLElement | null>): Reach {
     if (always || !element) return;
     const target = element.closest(".react-flow__node") ?? element;
     let timer: ReturnType<typeof setTimeout> | null = null;
+    let here = false;
     const stop = () => {
       if (timer !== null) clearTimeout(timer);
       timer = null;
     };
     const arrive = () => {
       stop();
+      here = true;
       setReach((now) => now || "now");
+    };
+    const pointerCame = () => {
+      if (!here && !target.closest(`[${VIEWPORT_MOVING}]`)) arrive();
     };
     const leave = (stays: boolean) => {
       if (stays) return;
+      here = false;
       stop();
       timer = setTimeout(() => {
         timer = null;
@@ -43,13 +55,17 @@ export function useCardReach(card: RefObject<HTMLElement | null>): Reach {
       const next = (event as FocusEvent).relatedTarget;
       leave((next instanceof Node && target.contains(next)) || target.matches(":hover"));
     };
-    target.addEventListener("pointerenter", arrive);
+    target.addEventListener("pointerenter", pointerCame);
+    target.addEventListener("pointermove", pointerCame);
+    target.addEventListener("pointerup", pointerCame);
     target.addEventListener("focusin", arrive);
     target.addEventListener("pointerleave", pointerLeft);
     target.addEventListener("focusout", focusLeft);
     return () => {
       stop();
-      target.removeEventListener("pointerenter", arrive);
+      target.removeEventListener("pointerenter", pointerCame);
+      target.removeEventListener("pointermove", pointerCame);
+      target.removeEventListener("pointerup", pointerCame);
       target.removeEventListener("focusin", arrive);
       target.removeEventListener("pointerleave", pointerLeft);
       target.removeEventListener("focusout", focusLeft);

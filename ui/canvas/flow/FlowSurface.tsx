@@ -32,6 +32,7 @@ import {
   type MouseEvent as ReactMouseEvent,
   type MutableRefObject,
 } from "react";
+import { VIEWPORT_MOVING } from "../cards/useCardReach";
 import { StartButtonContext, type StartButtons } from "../context/StartButtonContext";
 import { DRAG_THRESHOLD_PX, measuredBox, sceneAt, sideOfPoint, sidePoint, startDragConnection } from "../context/startButtons";
 import { connectionTypeFor, hasSameEdge, surfaceEdgeId } from "../model/edges";
@@ -129,6 +130,8 @@ function Surface(props: FlowSurfaceProps) {
   const localTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const timerRef = props.saveTimerRef ?? localTimer;
   const connectFrom = useRef<string | null>(null);
+  // Marked on the element, not in state: a pan must not redraw the cards.
+  const surfaceRef = useRef<HTMLDivElement>(null);
   const latest = useRef(props);
   latest.current = props;
 
@@ -372,6 +375,7 @@ function Surface(props: FlowSurfaceProps) {
   return (
     <StartButtonContext.Provider value={startButtons}>
       <div
+        ref={surfaceRef}
         className="relative h-full w-full"
         onDoubleClick={(event) => {
           if ((event.target as Element).closest?.(".react-flow__node")) return;
@@ -399,6 +403,8 @@ function Surface(props: FlowSurfaceProps) {
             latest.current.onNodeContextMenu?.(event, node as unknown as CanvasNode);
           }}
           onPaneContextMenu={(event) => event.preventDefault()}
+          onMoveStart={() => surfaceRef.current?.setAttribute(VIEWPORT_MOVING, "")}
+          onMoveEnd={() => surfaceRef.current?.removeAttribute(VIEWPORT_MOVING)}
           onNodeDragStart={() => latest.current.onUndoCapture?.()}
           onNodeDragStop={() => setGuides({ horizontal: [], vertical: [] })}
           onPaneClick={(event) => latest.current.onPaneClickCapture?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
