@@ -55,20 +55,18 @@ export function useCardReach(card: RefObject<HTMLElement | null>): Reach {
       const next = (event as FocusEvent).relatedTarget;
       leave((next instanceof Node && target.contains(next)) || target.matches(":hover"));
     };
-    target.addEventListener("pointerenter", pointerCame);
-    target.addEventListener("pointermove", pointerCame);
-    target.addEventListener("pointerup", pointerCame);
-    target.addEventListener("focusin", arrive);
-    target.addEventListener("pointerleave", pointerLeft);
-    target.addEventListener("focusout", focusLeft);
+    const listeners: [string, (event: Event) => void][] = [
+      ["pointerenter", pointerCame],
+      ["pointermove", pointerCame],
+      ["pointerup", pointerCame],
+      ["focusin", arrive],
+      ["pointerleave", pointerLeft],
+      ["focusout", focusLeft],
+    ];
+    for (const [type, listener] of listeners) target.addEventListener(type, listener);
     return () => {
       stop();
-      target.removeEventListener("pointerenter", pointerCame);
-      target.removeEventListener("pointermove", pointerCame);
-      target.removeEventListener("pointerup", pointerCame);
-      target.removeEventListener("focusin", arrive);
-      target.removeEventListener("pointerleave", pointerLeft);
-      target.removeEventListener("focusout", focusLeft);
+      for (const [type, listener] of listeners) target.removeEventListener(type, listener);
     };
   }, [card, always]);
   return reach;
