@@ -7,7 +7,7 @@ import { By, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { openSceneInWrite } from "./lib/page.mjs";
-import { seedScene } from "./lib/records.mjs";
+import { seedScene, storedSceneContent } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
 
@@ -92,7 +92,6 @@ test("text typed right before a reload is the text stored, also with a save on i
   await driver.wait(until.elementLocated(By.css("#root *")), WAIT_MS);
 
   app = await restart(app);
-  const stored = async (sceneId) => (await ok(app.invoke("get_scene", { sceneId }))).content;
-  assert.equal(await stored(first.sceneId), "<p>The fog came in</p>");
-  assert.equal(await stored(second.sceneId), "<p>The lamp was lit and the ships came home</p>");
+  assert.equal(await storedSceneContent(app, first.sceneId), "<p>The fog came in</p>");
+  assert.equal(await storedSceneContent(app, second.sceneId), "<p>The lamp was lit and the ships came home</p>");
 });

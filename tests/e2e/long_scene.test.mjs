@@ -4,10 +4,9 @@
 import assert from "node:assert/strict";
 import { afterEach, test } from "node:test";
 import { Key } from "selenium-webdriver";
-import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { openSceneInWrite } from "./lib/page.mjs";
-import { seedScene, waitForStored } from "./lib/records.mjs";
+import { seedScene, storedSceneContent, waitForStored } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
 const SENTENCE = "The keeper climbed the stair and trimmed the wick while the fog rolled over the harbour wall";
@@ -75,8 +74,6 @@ async function openLongScene(content) {
   return { ids, start };
 }
 
-const storedContent = async (sceneId) => (await ok(app.invoke("get_scene", { sceneId }))).content;
-
 test("paragraphs far from the view leave the page without moving the text below, and come back when scrolled to", async () => {
   const content = longScene();
   const { ids, start } = await openLongScene(content);
@@ -91,7 +88,7 @@ test("paragraphs far from the view leave the page without moving the text below,
     assert.ok(now.boxed > 50, `at ${fraction}: only ${now.boxed} blocks boxed`);
   }
   assert.equal(seen.size, 4, `the views showed paragraphs ${[...seen]}`);
-  assert.equal(await storedContent(ids.sceneId), content);
+  assert.equal(await storedSceneContent(app, ids.sceneId), content);
 });
 
 test("typing in the middle after a scroll and at the start after Ctrl+Home stores every word in its place", async () => {
@@ -118,5 +115,5 @@ test("typing in the middle after a scroll and at the start after Ctrl+Home store
   );
   assert.notEqual(typedInMiddle, content);
   const expected = typedInMiddle.replace("<p>Paragraph 0.", "<p>Dawn. Paragraph 0.");
-  await waitForStored(() => storedContent(ids.sceneId), (stored) => stored === expected, WAIT_MS);
+  await waitForStored(() => storedSceneContent(app, ids.sceneId), (stored) => stored === expected, WAIT_MS);
 });

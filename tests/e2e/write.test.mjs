@@ -7,7 +7,7 @@ import { until } from "selenium-webdriver";
 import { freshDataHome, ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { byText, openSceneInWrite } from "./lib/page.mjs";
-import { seedScene } from "./lib/records.mjs";
+import { seedScene, storedSceneContent } from "./lib/records.mjs";
 
 const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
 
@@ -20,11 +20,6 @@ let app;
 
 const openScene = (driver, ids) => openSceneInWrite(driver, ids, "Night Watch", WAIT_MS);
 
-async function storedContent(current, sceneId) {
-  const scene = await ok(current.invoke("get_scene", { sceneId }));
-  return scene.content ?? "";
-}
-
 test("a typed paragraph is saved, and after a restart the text and the day's words are there", async () => {
   app = await launch();
   const ids = await seedScene(app);
@@ -36,7 +31,7 @@ test("a typed paragraph is saved, and after a restart the text and the day's wor
 
   await app.quit();
   app = await launch({ dataHome: app.dataHome });
-  assert.equal(await storedContent(app, ids.sceneId), `<p>${PARAGRAPH}</p>`);
+  assert.equal(await storedSceneContent(app, ids.sceneId), `<p>${PARAGRAPH}</p>`);
   const stats = await ok(app.invoke("get_writing_stats", {}));
   const today = stats.daily.find((day) => day.date === stats.server_date);
   assert.ok(today, JSON.stringify(stats.daily));
@@ -80,6 +75,6 @@ test("text typed right before the window closes is kept", { skip: !hasXdotool &&
   const { dataHome } = app;
   await app.quit().catch(() => undefined);
   app = await launch({ dataHome });
-  assert.equal(await storedContent(app, ids.sceneId), `<p>${LAST_WORDS}</p>`);
+  assert.equal(await storedSceneContent(app, ids.sceneId), `<p>${LAST_WORDS}</p>`);
   await app.quit();
 });

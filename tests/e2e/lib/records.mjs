@@ -18,6 +18,12 @@ export async function seedScene(
   return { projectId: project.id, bookId: book.id, chapterId: chapter.id, sceneId: scene.id };
 }
 
+/** The stored text of a scene, "" when it has none. */
+export async function storedSceneContent(app, sceneId) {
+  const scene = await ok(app.invoke("get_scene", { sceneId }));
+  return scene.content ?? "";
+}
+
 /**
  * Reads with `read` every 250 ms until `check` answers something, which this answers; fails with
  * the last read after `timeout` ms.

@@ -211,16 +211,20 @@ export async function installCardShadows(doc: Document = document, painter: Shad
   doc.head.appendChild(style);
   // Twice the pixels on a plain screen: the picture stays smooth when the canvas is zoomed in.
   const scale = Math.max(2, Math.ceil(doc.defaultView?.devicePixelRatio ?? 1));
-  const drawn = new Map<CardShadowKind, string>();
+  const drawn = new Map<CardShadowKind, { address: string; geometry: ShadowGeometry }>();
   for (const kind of Object.keys(CARD_SHADOWS) as CardShadowKind[]) {
-    const address = pictureSource(painter.draw(CARD_SHADOWS[kind], shadowGeometry(CARD_SHADOWS[kind]), scale));
+    const geometry = shadowGeometry(CARD_SHADOWS[kind]);
+    const address = pictureSource(painter.draw(CARD_SHADOWS[kind], geometry, scale));
     if (address === null) return;
-    drawn.set(kind, address);
+    drawn.set(kind, { address, geometry });
   }
   try {
-    await Promise.all([...drawn.values()].map((address) => painter.decode(address)));
+    await Promise.all([...drawn.values()].map(({ address }) => painter.decode(address)));
   } catch {
     return;
   }
-  style.textContent = rules((kind) => borderImageText(drawn.get(kind) as string, shadowGeometry(CARD_SHADOWS[kind]), scale));
+  style.textContent = rules((kind) => {
+    const { address, geometry } = drawn.get(kind)!;
+    return borderImageText(address, geometry, scale);
+  });
 }

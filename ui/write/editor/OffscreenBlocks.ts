@@ -13,6 +13,7 @@ import { Extension } from "@tiptap/core";
 import { DOMSerializer, type Node as DocumentNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
 import { Decoration, DecorationSet, type EditorView, type NodeView } from "@tiptap/pm/view";
+import { Footnote } from "./Footnote";
 
 const BOXED_TYPES = ["paragraph", "heading"];
 
@@ -48,7 +49,7 @@ const isBoxable = (node: DocumentNode) => BOXED_TYPES.includes(node.type.name);
 function footnotesIn(node: DocumentNode): number {
   let count = 0;
   node.descendants((child) => {
-    if (child.type.name === "footnote") count += 1;
+    if (child.type.name === Footnote.name) count += 1;
   });
   return count;
 }
