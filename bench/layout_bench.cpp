@@ -80,8 +80,8 @@ qt::Json column_text(sqlite3_stmt* stmt, int column) {
 }
 
 // The 42 SELECTs in one read transaction, building the same reply.
-qt::Json export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* chapters_stmt,
-                         sqlite3_stmt* scenes_stmt, const std::string& book_id) {
+qt::Json export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* chapters_stmt, sqlite3_stmt* scenes_stmt,
+                         const std::string& book_id) {
   bench::raw_exec(db, "BEGIN");
   sqlite3_bind_text(book_stmt, 1, book_id.c_str(), -1, SQLITE_STATIC);
   sqlite3_step(book_stmt);

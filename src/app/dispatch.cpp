@@ -36,9 +36,7 @@ std::shared_ptr<AppState> app_state() {
   return shared_state;
 }
 
-std::string not_found_text(std::string_view command) {
-  return "Command " + std::string(command) + " not found";
-}
+std::string not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated,
                   std::uint64_t arrival) {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/setup.h"
 #include "db/path.h"
 #include "lib/fatal.h"
-#include "app/setup.h"
 #include "shell/app_context.h"
 #include "shell/shell.h"
 
@@ -48,8 +48,8 @@ void run(int argc, char** argv) {
   pthread_attr_destroy(&attributes);
   pthread_join(thread, nullptr);
   if (!job.context || !*job.context) {
-    std::fprintf(stderr, "the application context failed during its creation%s%s\n",
-                 job.context ? ": " : "", job.context ? job.context->error().text.c_str() : "");
+    std::fprintf(stderr, "the application context failed during its creation%s%s\n", job.context ? ": " : "",
+                 job.context ? job.context->error().text.c_str() : "");
     std::fflush(stderr);
     std::_Exit(kFatalStatus);
   }

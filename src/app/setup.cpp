@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "app/dispatch.h"
 #include "db/path.h"
 #include "db/schema.h"
-#include "app/dispatch.h"
 #include "lib/fatal.h"
 
 namespace qt {

@@ -150,14 +150,16 @@ Result<void> save_canvas_connections_impl(Pool& pool, const std::string& project
 
 Result<Json> cmd_save_canvas_positions(const Args& args, AppState& state) {
   std::string project_id = args.text("projectId");
-  std::vector<PositionInput> positions = decode_positions(args.value("positions"), "positions", args.repeated_within("positions"));
+  std::vector<PositionInput> positions =
+      decode_positions(args.value("positions"), "positions", args.repeated_within("positions"));
   QT_TRY(save_canvas_positions_impl(*state.pool, project_id, positions));
   return Json(nullptr);
 }
 
 Result<Json> cmd_save_canvas_connections(const Args& args, AppState& state) {
   std::string project_id = args.text("projectId");
-  std::vector<ConnectionInput> connections = decode_connections(args.value("connections"), "connections", args.repeated_within("connections"));
+  std::vector<ConnectionInput> connections =
+      decode_connections(args.value("connections"), "connections", args.repeated_within("connections"));
   QT_TRY(save_canvas_connections_impl(*state.pool, project_id, connections));
   return Json(nullptr);
 }

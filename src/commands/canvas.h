@@ -53,8 +53,7 @@ struct ConnectionInput {
 // `repeated` is a key the argument text gave twice inside the list, if any.
 // A width or height that is not a positive finite number up to 1,000,000
 // becomes the default 240 or 200; an x or y that is not finite becomes 0.
-std::vector<PositionInput> decode_positions(const Json& list, const char* key,
-                                            const RepeatedKey* repeated = nullptr);
+std::vector<PositionInput> decode_positions(const Json& list, const char* key, const RepeatedKey* repeated = nullptr);
 std::vector<ConnectionInput> decode_connections(const Json& list, const char* key,
                                                 const RepeatedKey* repeated = nullptr);
 

@@ -111,9 +111,10 @@ Result<Json> cmd_create_book_revision(const Args& args, AppState& state) {
     if (current.layout) text = layout_text(*current.layout);
     std::string id = new_uuid();
     std::string created_at = now_timestamp();
-    QT_TRY(conn.execute("INSERT INTO book_revisions (id, book_id, name, notes, layout_settings, cover_image_url, "
-                        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                        id, book_id, name, notes, text, current.cover, created_at));
+    QT_TRY(
+        conn.execute("INSERT INTO book_revisions (id, book_id, name, notes, layout_settings, cover_image_url, "
+                     "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                     id, book_id, name, notes, text, current.cover, created_at));
     Json item = object_with_room(4);
     append(item, "id", std::move(id));
     append(item, "name", std::move(name));
@@ -125,8 +126,7 @@ Result<Json> cmd_create_book_revision(const Args& args, AppState& state) {
 
 Result<Json> cmd_get_book_revision(const Args& args, AppState& state) {
   std::string revision_id = args.text("revisionId");
-  return with_connection(*state.pool,
-                         [&](Connection& conn) { return get_book_revision_impl(conn, revision_id); });
+  return with_connection(*state.pool, [&](Connection& conn) { return get_book_revision_impl(conn, revision_id); });
 }
 
 Result<Json> cmd_restore_book_revision(const Args& args, AppState& state) {

@@ -52,8 +52,7 @@ Result<Json> create_place_impl(Pool& pool, const NewPlace& place) {
     return conn.execute(
         "INSERT INTO places (id, project_id, name, description, atmosphere, image_url, created_at, updated_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        id, place.project_id, place.name, place.description, place.atmosphere, place.image_url, timestamp,
-        timestamp);
+        id, place.project_id, place.name, place.description, place.atmosphere, place.image_url, timestamp, timestamp);
   }));
   Json result = Json::object();
   result["id"] = id;

@@ -38,9 +38,8 @@ Result<Json> get_relationship(Connection& conn, const std::string& id) {
 
 Result<Json> list_character_relationships_impl(Pool& pool, const std::string& character_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY_ASSIGN(Statement stmt,
-                  conn.prepare(std::string(kRelationshipRead) +
-                               " WHERE cr.character_id = ? ORDER BY cr.created_at ASC, cr.rowid ASC"));
+    QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kRelationshipRead) +
+                                               " WHERE cr.character_id = ? ORDER BY cr.created_at ASC, cr.rowid ASC"));
     stmt.bind(1, character_id);
     return read_array(stmt, read_relationship);
   });
@@ -52,9 +51,10 @@ Result<Json> create_character_relationship_impl(Pool& pool, const std::string& c
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
-    QT_TRY(conn.execute("INSERT INTO character_relationships (id, character_id, target_character_id, type, "
-                        "description, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                        id, character_id, target_character_id, type, description, timestamp, timestamp));
+    QT_TRY(
+        conn.execute("INSERT INTO character_relationships (id, character_id, target_character_id, type, "
+                     "description, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                     id, character_id, target_character_id, type, description, timestamp, timestamp));
     return get_relationship(conn, id);
   });
 }

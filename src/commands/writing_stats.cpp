@@ -216,8 +216,7 @@ Result<bool> record_word_change(Connection& conn, const char* table, const std::
 
 Result<Json> get_writing_stats_impl(Pool& pool) {
   StatsDay day = stats_day(now());
-  QT_TRY_ASSIGN(StatsReading reading,
-                read_transaction(pool, [&](Connection& conn) { return read_stats(conn, day); }));
+  QT_TRY_ASSIGN(StatsReading reading, read_transaction(pool, [&](Connection& conn) { return read_stats(conn, day); }));
   return build_stats(reading, day);
 }
 
@@ -233,9 +232,8 @@ Result<void> upsert_daily_goal_impl(Pool& pool, std::int64_t word_count) {
 }
 
 Result<void> delete_daily_goal_impl(Pool& pool) {
-  return with_connection(pool, [](Connection& conn) {
-    return conn.execute("DELETE FROM writing_goals WHERE type = 'daily'");
-  });
+  return with_connection(
+      pool, [](Connection& conn) { return conn.execute("DELETE FROM writing_goals WHERE type = 'daily'"); });
 }
 
 Result<void> upsert_monthly_goal_impl(Pool& pool, std::int64_t word_count, const std::string& goal_month) {

@@ -137,9 +137,7 @@ std::optional<std::string> Statement::optional_text(std::string_view name) const
 
 std::string Statement::text(std::string_view name) const { return optional_text(name).value_or(""); }
 
-std::int64_t Statement::integer_at(int column) const {
-  return column < 0 ? 0 : sqlite3_column_int64(stmt_, column);
-}
+std::int64_t Statement::integer_at(int column) const { return column < 0 ? 0 : sqlite3_column_int64(stmt_, column); }
 
 std::int64_t Statement::integer(std::string_view name) const { return integer_at(column_index(name)); }
 
@@ -158,8 +156,8 @@ double Statement::real(std::string_view name) const {
 
 Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Error error = db != nullptr ? database_error(db) : database_error(rc, sqlite3_errstr(rc));
     sqlite3_close(db);
@@ -172,9 +170,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
   return conn;
 }
 
-Connection::Connection(sqlite3* db) : db_(db) {
-  opened_at = last_used = std::chrono::steady_clock::now();
-}
+Connection::Connection(sqlite3* db) : db_(db) { opened_at = last_used = std::chrono::steady_clock::now(); }
 
 Connection::~Connection() {
   for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
@@ -189,8 +185,8 @@ Result<Statement> Connection::prepare(std::string_view sql) {
     return Statement(found->second.stmt, &found->second);
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
     return database_error(db_);
   }
   if (found != cache_.end()) {

@@ -34,8 +34,7 @@
 
 namespace qt {
 
-inline constexpr const char* kMissingRowText =
-    "no rows returned by a query that expected to return at least one row";
+inline constexpr const char* kMissingRowText = "no rows returned by a query that expected to return at least one row";
 inline constexpr const char* kPoolTimeoutText = "pool timed out while waiting for an open connection";
 inline constexpr const char* kQuiesceTimeoutText =
     "timed out while waiting for the database connections to be handed back";

@@ -323,8 +323,7 @@ struct ColumnAddition {
 // Columns that files made by earlier versions lack, appended in this order.
 constexpr std::array<ColumnAddition, 5> kColumnAdditions{{
     {"scenes", "ai_summary", "ALTER TABLE scenes ADD COLUMN ai_summary TEXT"},
-    {"writing_sessions", "save_count",
-     "ALTER TABLE writing_sessions ADD COLUMN save_count INTEGER NOT NULL DEFAULT 0"},
+    {"writing_sessions", "save_count", "ALTER TABLE writing_sessions ADD COLUMN save_count INTEGER NOT NULL DEFAULT 0"},
     {"scene_revisions", "label", "ALTER TABLE scene_revisions ADD COLUMN label TEXT"},
     {"scene_revisions", "perspective_id", "ALTER TABLE scene_revisions ADD COLUMN perspective_id TEXT"},
     {"scene_revisions", "content_hash", "ALTER TABLE scene_revisions ADD COLUMN content_hash TEXT"},

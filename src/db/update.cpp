@@ -21,8 +21,7 @@ std::string UpdateSet::sql(const char* table, const char* key) const {
   return text;
 }
 
-Result<std::int64_t> UpdateSet::run(Connection& conn, const char* table, const std::string& id,
-                                    const char* key) const {
+Result<std::int64_t> UpdateSet::run(Connection& conn, const char* table, const std::string& id, const char* key) const {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare(sql(table, key)));
   int index = 0;
   for (const SqlValue& value : values_) bind_value(stmt, ++index, value);

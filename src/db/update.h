@@ -43,8 +43,7 @@ class UpdateSet {
   // "UPDATE {table} SET a = ?, b = ? WHERE {key} = ?"
   std::string sql(const char* table, const char* key = "id") const;
   // Runs the update for the row whose key is `id`; returns the changed-row count.
-  Result<std::int64_t> run(Connection& conn, const char* table, const std::string& id,
-                           const char* key = "id") const;
+  Result<std::int64_t> run(Connection& conn, const char* table, const std::string& id, const char* key = "id") const;
 
  private:
   std::vector<const char*> columns_;

@@ -7,8 +7,8 @@ namespace qt {
 
 void fatal_stop(std::string_view text, std::string_view description) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(text.size()), text.data(),
-               static_cast<int>(description.size()), description.data());
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(text.size()), text.data(), static_cast<int>(description.size()),
+               description.data());
   std::fflush(stderr);
   std::_Exit(kFatalStatus);
 }
@@ -18,12 +18,24 @@ std::string quote_path(std::string_view path) {
   for (char ch : path) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': quoted += "\\\""; break;
-      case '\\': quoted += "\\\\"; break;
-      case '\n': quoted += "\\n"; break;
-      case '\r': quoted += "\\r"; break;
-      case '\t': quoted += "\\t"; break;
-      case '\0': quoted += "\\0"; break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      case '\0':
+        quoted += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char escape[12];

@@ -55,15 +55,14 @@ inline Error make_error(std::string text) { return Error{std::move(text)}; }
 #define QT_CONCAT(a, b) QT_CONCAT_INNER(a, b)
 
 // Returns the error of `expr` from the enclosing function.
-#define QT_TRY(expr)                                         \
-  do {                                                       \
-    auto&& qt_try_result = (expr);                           \
+#define QT_TRY(expr)                                             \
+  do {                                                           \
+    auto&& qt_try_result = (expr);                               \
     if (!qt_try_result) return std::move(qt_try_result).error(); \
   } while (0)
 
 // Declares `decl` from the value of `expr`, or returns its error.
-#define QT_TRY_ASSIGN(decl, expr)                                          \
-  auto QT_CONCAT(qt_try_, __LINE__) = (expr);                              \
-  if (!QT_CONCAT(qt_try_, __LINE__))                                       \
-    return std::move(QT_CONCAT(qt_try_, __LINE__)).error();                \
+#define QT_TRY_ASSIGN(decl, expr)                                                            \
+  auto QT_CONCAT(qt_try_, __LINE__) = (expr);                                                \
+  if (!QT_CONCAT(qt_try_, __LINE__)) return std::move(QT_CONCAT(qt_try_, __LINE__)).error(); \
   decl = std::move(*QT_CONCAT(qt_try_, __LINE__))

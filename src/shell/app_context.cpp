@@ -12,8 +12,7 @@ namespace {
 Result<std::uint64_t> parse_number(std::string_view text, std::string_view what) {
   std::uint64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      (text.size() > 1 && text[0] == '0')) {
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || (text.size() > 1 && text[0] == '0')) {
     return make_error("invalid " + std::string(what) + ": \"" + std::string(text) + "\"");
   }
   return value;
@@ -78,7 +77,8 @@ Catalogue permission_catalogue() {
     for (config::PermissionEntry& permission : plugin.permissions) {
       std::vector<ScopeValue> allow;
       for (const std::string& path : permission.scope_paths) allow.push_back(ScopeValue{{"path", path}});
-      entry.permissions.push_back(Permission{std::move(permission.id), std::move(permission.commands), std::move(allow)});
+      entry.permissions.push_back(
+          Permission{std::move(permission.id), std::move(permission.commands), std::move(allow)});
     }
     for (config::PermissionSetEntry& set : plugin.sets) {
       entry.sets.push_back(PermissionSet{std::move(set.id), std::move(set.members)});

@@ -21,16 +21,17 @@ int hex_value(char c) {
 }
 
 bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view prefix) {
-  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
-                                                     [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  return bytes.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // The HTML signatures of the MIME sniffing standard: a tag name, then a space
 // or ">", after leading white space, compared without case.
 bool looks_like_html(std::span<const std::uint8_t> bytes) {
   static constexpr std::array<std::string_view, 17> kTags = {
-      "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table",
-      "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--"};
+      "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+      "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
   std::size_t start = 0;
   while (start < bytes.size() && std::isspace(bytes[start])) ++start;
   for (std::string_view tag : kTags) {
@@ -50,8 +51,8 @@ std::string signature_type(std::span<const std::uint8_t> bytes) {
   if (starts_with_bytes(bytes, "\x89PNG\r\n\x1A\n")) return "image/png";
   if (starts_with_bytes(bytes, "\xFF\xD8\xFF")) return "image/jpeg";
   if (starts_with_bytes(bytes, "GIF87a") || starts_with_bytes(bytes, "GIF89a")) return "image/gif";
-  if (bytes.size() >= 12 && starts_with_bytes(bytes, "RIFF") &&
-      starts_with_bytes(bytes.subspan(8), "WEBP")) return "image/webp";
+  if (bytes.size() >= 12 && starts_with_bytes(bytes, "RIFF") && starts_with_bytes(bytes.subspan(8), "WEBP"))
+    return "image/webp";
   if (starts_with_bytes(bytes, "BM")) return "image/bmp";
   if (starts_with_bytes(bytes, std::string_view("\0\0\1\0", 4))) return "image/x-icon";
   if (starts_with_bytes(bytes, "%PDF-")) return "application/pdf";

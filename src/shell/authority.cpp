@@ -54,7 +54,7 @@ struct Occurrence {
 // Splits "fs:allow-mkdir" into entry "fs" and id "allow-mkdir"; the entry key
 // itself may hold a ":" ("core:path:default").
 Result<std::pair<const CatalogueEntry*, std::string>> split_identifier(const Catalogue& catalogue,
-                                                                        std::string_view identifier) {
+                                                                       std::string_view identifier) {
   std::size_t colon = identifier.rfind(':');
   if (colon == std::string_view::npos) return make_error("permission without a plugin: " + std::string(identifier));
   auto entry = catalogue.find(std::string(identifier.substr(0, colon)));
@@ -128,13 +128,15 @@ std::optional<std::vector<Grant>> Authority::lookup(std::string_view command, co
   if (listed == resolved_.grants.end()) return std::nullopt;
   std::vector<Grant> kept;
   for (const Grant& grant : listed->second) {
-    bool origin_matches = grant.origin == GrantOrigin::local
-                              ? caller.local_origin
-                              : !caller.local_origin && grant.remote_urls && grant.remote_urls->matches(caller.page_url);
+    bool origin_matches = grant.origin == GrantOrigin::local ? caller.local_origin
+                                                             : !caller.local_origin && grant.remote_urls &&
+                                                                   grant.remote_urls->matches(caller.page_url);
     if (!origin_matches) continue;
     bool label_matches = false;
-    for (const LabelPattern& pattern : grant.webviews) label_matches = label_matches || pattern.matches(caller.webview_label);
-    for (const LabelPattern& pattern : grant.windows) label_matches = label_matches || pattern.matches(caller.window_label);
+    for (const LabelPattern& pattern : grant.webviews)
+      label_matches = label_matches || pattern.matches(caller.webview_label);
+    for (const LabelPattern& pattern : grant.windows)
+      label_matches = label_matches || pattern.matches(caller.window_label);
     if (label_matches) kept.push_back(grant);
   }
   if (kept.empty()) return std::nullopt;

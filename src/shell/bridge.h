@@ -35,8 +35,8 @@ struct BridgeHooks {
 };
 
 struct BridgeCall {
-  std::string message;                              // the JSON text
-  std::optional<std::vector<std::uint8_t>> body;    // raw bytes, when sent
+  std::string message;                            // the JSON text
+  std::optional<std::vector<std::uint8_t>> body;  // raw bytes, when sent
   Caller caller;
 };
 

@@ -184,7 +184,8 @@ void on_interface_request(WebKitURISchemeRequest* request, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  if (method != nullptr && std::string_view(method) == "POST" && path != nullptr && std::string_view(path) == kInvokePath) {
+  if (method != nullptr && std::string_view(method) == "POST" && path != nullptr &&
+      std::string_view(path) == kInvokePath) {
     answer_invoke_post(shell, request);
     return;
   }
@@ -198,8 +199,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // --- the message transport --------------------------------------------------
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   BridgeCall call;
   if (jsc_value_is_string(value)) {
@@ -349,9 +349,9 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) 
 
 void show_save_dialog(Shell& shell, const SaveDialogRequest& request,
                       std::function<void(std::optional<std::string>)> done) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new("Save File", GTK_WINDOW(shell.window), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                  "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT,
-                                                  nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new("Save File", GTK_WINDOW(shell.window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   std::filesystem::path default_path(request.default_path);
@@ -444,9 +444,8 @@ WebKitUserContentManager* make_content_manager(Shell& shell, const std::string& 
                        "\", enumerable: false, writable: false, configurable: false});";
   std::string allowed = shell.page_origin_prefix + "*";
   const char* allow_list[] = {allowed.c_str(), nullptr};
-  WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   return manager;
@@ -497,7 +496,8 @@ void create_main_window(Shell& shell, const std::string& key) {
 Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions options, int& argc, char**& argv) {
   if (!gtk_init_check(&argc, &argv)) {
     const char* display = g_getenv("DISPLAY");
-    return make_error(std::string("failed to open the display ") + (display != nullptr ? display : "(DISPLAY is not set)"));
+    return make_error(std::string("failed to open the display ") +
+                      (display != nullptr ? display : "(DISPLAY is not set)"));
   }
   // The shell lives until the process ends.
   auto* shell = new Shell{

@@ -61,7 +61,8 @@ Result<PathPattern> PathPattern::compile(std::string_view pattern, const std::fi
   if (rest.starts_with(kAppDataVariable)) {
     compiled.base_ = path_segments(app_data_dir);
     rest.remove_prefix(kAppDataVariable.size());
-    if (!rest.empty() && rest[0] != '/') return make_error("path pattern has text after $APPDATA: " + std::string(pattern));
+    if (!rest.empty() && rest[0] != '/')
+      return make_error("path pattern has text after $APPDATA: " + std::string(pattern));
   } else if (!rest.starts_with('/')) {
     return make_error("path pattern is not absolute: " + std::string(pattern));
   }

@@ -25,8 +25,8 @@ namespace qt::shell {
 
 // What run() registers before the context exists, in registration order.
 struct ShellBuilder {
-  std::vector<std::string> plugins;     // plugin names the bridge may route to
-  std::function<void()> setup_hook;     // runs once, on the main thread, after window "main" exists
+  std::vector<std::string> plugins;  // plugin names the bridge may route to
+  std::function<void()> setup_hook;  // runs once, on the main thread, after window "main" exists
 };
 
 ShellBuilder& register_plugin(ShellBuilder& builder, std::string name);

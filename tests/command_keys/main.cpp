@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "lib/args.h"
 #include "app/dispatch.h"
 #include "app/setup.h"
+#include "lib/args.h"
 
 namespace {
 
@@ -27,8 +27,14 @@ namespace {
 // form of an id get past decoding.
 const qt::Json& samples() {
   static const qt::Json values = qt::Json::array({
-      "7d1c2a9e-4b3f-4c8d-9e2a-1f0b3c4d5e6f", 1, true, qt::Json::array({"a"}), qt::Json::array(),
-      qt::Json::object(), 1.5, nullptr,
+      "7d1c2a9e-4b3f-4c8d-9e2a-1f0b3c4d5e6f",
+      1,
+      true,
+      qt::Json::array({"a"}),
+      qt::Json::array(),
+      qt::Json::object(),
+      1.5,
+      nullptr,
   });
   return values;
 }

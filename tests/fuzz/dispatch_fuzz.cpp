@@ -10,10 +10,9 @@
 // Properties: each call answers once, {ok} or {err} with a text; a refused
 // call leaves the database as it was (PRAGMA data_version on a connection of
 // our own); integrity_check and foreign_key_check stay clean and the stored
-// project totals match their scenes, checked before each reset of the seeded database and at the end. The backup commands run
-// with no service token anywhere (the variable cleared, the config folder a
-// scratch one), so nothing is ever sent: each that gets past its argument
-// checks must be refused for want of the token.
+// project totals match their scenes, checked before each reset of the seeded database and at the end. The backup
+// commands run with no service token anywhere (the variable cleared, the config folder a scratch one), so nothing is
+// ever sent: each that gets past its argument checks must be refused for want of the token.
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -144,11 +143,12 @@ void check_database() {
   std::string foreign = query_text(state().watch, "PRAGMA foreign_key_check");
   if (!foreign.empty()) broken("foreign_key_check found rows", foreign);
   // The stored project totals hold what summing every project's scenes gives.
-  std::string drifted = query_text(state().watch,
-                                   "SELECT p.id FROM projects p LEFT JOIN project_word_totals t ON t.project_id = p.id "
-                                   "WHERE COALESCE(t.total_words, 0) <> COALESCE((SELECT SUM(s.word_count) FROM scenes s "
-                                   "JOIN chapters c ON s.chapter_id = c.id JOIN books b ON c.book_id = b.id "
-                                   "WHERE b.project_id = p.id), 0)");
+  std::string drifted =
+      query_text(state().watch,
+                 "SELECT p.id FROM projects p LEFT JOIN project_word_totals t ON t.project_id = p.id "
+                 "WHERE COALESCE(t.total_words, 0) <> COALESCE((SELECT SUM(s.word_count) FROM scenes s "
+                 "JOIN chapters c ON s.chapter_id = c.id JOIN books b ON c.book_id = b.id "
+                 "WHERE b.project_id = p.id), 0)");
   if (!drifted.empty()) broken("project word totals differ from their scenes", drifted);
 }
 

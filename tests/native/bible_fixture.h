@@ -42,18 +42,20 @@ class StoryWorkspace : public Workspace {
     return names;
   }
 
-  void add_scene(const std::string& id, const std::string& chapter, const std::string& title = "S",
-                 int sequence = 0, int words = 0) {
+  void add_scene(const std::string& id, const std::string& chapter, const std::string& title = "S", int sequence = 0,
+                 int words = 0) {
     exec("INSERT INTO scenes (id, chapter_id, title, sequence, word_count, created_at, updated_at) VALUES ('" + id +
-         "', '" + chapter + "', '" + title + "', " + std::to_string(sequence) + ", " + std::to_string(words) +
-         ", '" + kEarlier + "', '" + kEarlier + "')");
+         "', '" + chapter + "', '" + title + "', " + std::to_string(sequence) + ", " + std::to_string(words) + ", '" +
+         kEarlier + "', '" + kEarlier + "')");
   }
 
   void add_perspective(const std::string& id, const std::string& scene, const std::string& book,
                        const std::string& chapter, int sequence = 0) {
-    exec("INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, content, sequence, created_at, "
-         "updated_at) VALUES ('" + id + "', '" + scene + "', '" + book + "', '" + chapter + "', 'P', 'secret text', " +
-         std::to_string(sequence) + ", '" + kEarlier + "', '" + kEarlier + "')");
+    exec(
+        "INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, content, sequence, created_at, "
+        "updated_at) VALUES ('" +
+        id + "', '" + scene + "', '" + book + "', '" + chapter + "', 'P', 'secret text', " + std::to_string(sequence) +
+        ", '" + kEarlier + "', '" + kEarlier + "')");
   }
 
   std::string add_character(const std::string& project, const std::string& name) {

@@ -47,8 +47,7 @@ TEST(TextList, ReadsOnlyArraysOfStrings) {
 TEST_F(Bible, CharacterRecordAndDefaults) {
   Json created = ok("create_character", {{"projectId", project}, {"name", "Mara"}});
   EXPECT_EQ(keys(created), (std::vector<std::string>{"id", "project_id", "name", "role", "description", "appearance",
-                                                      "traits", "backstory", "avatar_url", "created_at",
-                                                      "updated_at"}));
+                                                     "traits", "backstory", "avatar_url", "created_at", "updated_at"}));
   EXPECT_EQ(created["role"], "Supporting");
   EXPECT_EQ(created["traits"], Json::array());
   for (const char* key : {"description", "appearance", "backstory", "avatar_url"}) {
@@ -94,8 +93,8 @@ TEST_F(Bible, UpdateCharacterChangesOnlyGivenFields) {
       {"only id", Json::object(), "Mara|Lead|desc|look|[\"a\"]|past|pic"},
       {"name and role", {{"name", "Mira"}, {"role", ""}}, "Mira||desc|look|[\"a\"]|past|pic"},
       {"null name and role leave them", {{"name", nullptr}, {"role", nullptr}}, "Mara|Lead|desc|look|[\"a\"]|past|pic"},
-      {"clearable fields null", {{"description", nullptr}, {"appearance", nullptr}, {"backstory", nullptr},
-                                 {"avatarUrl", nullptr}},
+      {"clearable fields null",
+       {{"description", nullptr}, {"appearance", nullptr}, {"backstory", nullptr}, {"avatarUrl", nullptr}},
        "Mara|Lead|~|~|[\"a\"]|~|~"},
       {"clearable fields set", {{"description", "d2"}, {"avatarUrl", "pic2"}}, "Mara|Lead|d2|look|[\"a\"]|past|pic2"},
       {"traits emptied", {{"traits", Json::array()}}, "Mara|Lead|desc|look|[]|past|pic"},
@@ -115,7 +114,8 @@ TEST_F(Bible, UpdateCharacterChangesOnlyGivenFields) {
     args["id"] = id;
     Json updated = ok("update_character", args);
     EXPECT_EQ(rows("SELECT name, role, description, appearance, traits, backstory, avatar_url FROM characters "
-                   "WHERE id = '" + id + "'"),
+                   "WHERE id = '" +
+                   id + "'"),
               c.expected)
         << c.name;
     EXPECT_GT(updated["updated_at"].get<std::string>(), created["updated_at"].get<std::string>()) << c.name;
@@ -138,15 +138,20 @@ TEST_F(Bible, RefusalsWriteNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {"create_character", {{"projectId", "p"}},
+      {"create_character",
+       {{"projectId", "p"}},
        "invalid args `name` for command `create_character`: command create_character missing required key name"},
-      {"create_character", {{"projectId", "p"}, {"name", "N"}, {"traits", {"a", 1}}},
+      {"create_character",
+       {{"projectId", "p"}, {"name", "N"}, {"traits", {"a", 1}}},
        "invalid args `traits` for command `create_character`: invalid type: integer `1`, expected a string"},
-      {"create_character", {{"projectId", "p"}, {"name", "N"}, {"traits", "a,b"}},
+      {"create_character",
+       {{"projectId", "p"}, {"name", "N"}, {"traits", "a,b"}},
        "invalid args `traits` for command `create_character`: invalid type: string \"a,b\", expected a sequence"},
-      {"create_place", {{"projectId", "p"}, {"name", nullptr}},
+      {"create_place",
+       {{"projectId", "p"}, {"name", nullptr}},
        "invalid args `name` for command `create_place`: invalid type: null, expected a string"},
-      {"create_character_relationship", {{"characterId", "a"}, {"targetCharacterId", "b"}},
+      {"create_character_relationship",
+       {{"characterId", "a"}, {"targetCharacterId", "b"}},
        "invalid args `relType` for command `create_character_relationship`: command create_character_relationship "
        "missing required key relType"},
   };
@@ -178,9 +183,11 @@ TEST_F(Bible, ListsByNameInByteOrder) {
 }
 
 TEST_F(Bible, RowsWrittenByAnotherToolStillRead) {
-  exec("INSERT INTO characters (id, project_id, name, role, traits, created_at, updated_at) VALUES "
-       "('c1', '" + project + "', 'A', NULL, NULL, 't', 't'), ('c2', '" + project +
-       "', 'B', 'Minor', 'brave, kind', 't', 't'), ('c3', '" + project + "', 'C', 'Minor', '{\"x\":1}', 't', 't')");
+  exec(
+      "INSERT INTO characters (id, project_id, name, role, traits, created_at, updated_at) VALUES "
+      "('c1', '" +
+      project + "', 'A', NULL, NULL, 't', 't'), ('c2', '" + project +
+      "', 'B', 'Minor', 'brave, kind', 't', 't'), ('c3', '" + project + "', 'C', 'Minor', '{\"x\":1}', 't', 't')");
   Json listed = ok("list_characters", {{"projectId", project}});
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0]["role"], "");
@@ -231,9 +238,9 @@ TEST_F(Bible, RelationshipRecordAndList) {
   std::string tom = add_character(project, "Tom");
   Json created =
       ok("create_character_relationship", {{"characterId", mara}, {"targetCharacterId", tom}, {"relType", "Mentor"}});
-  EXPECT_EQ(keys(created), (std::vector<std::string>{"id", "character_id", "target_character_id", "type",
-                                                      "description", "character_name", "target_character_name",
-                                                      "created_at", "updated_at"}));
+  EXPECT_EQ(keys(created),
+            (std::vector<std::string>{"id", "character_id", "target_character_id", "type", "description",
+                                      "character_name", "target_character_name", "created_at", "updated_at"}));
   EXPECT_EQ(created["type"], "Mentor");
   EXPECT_EQ(created["description"], nullptr);
   EXPECT_EQ(created["character_name"], "Mara");
@@ -306,26 +313,24 @@ TEST_F(Bible, UpdateAndDeleteRelationship) {
 
 TEST_F(Bible, RelationshipToAnUnknownCharacterStoresNothing) {
   std::string mara = add_character(project, "Mara");
-  EXPECT_EQ(err("create_character_relationship",
-                {{"characterId", mara}, {"targetCharacterId", "nope"}, {"relType", "Ally"}}),
-            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  EXPECT_EQ(
+      err("create_character_relationship", {{"characterId", mara}, {"targetCharacterId", "nope"}, {"relType", "Ally"}}),
+      "error returned from database: (code: 787) FOREIGN KEY constraint failed");
   EXPECT_EQ(rows("SELECT count(*) FROM character_relationships"), "0");
 }
 
 TEST_F(Bible, PlaceRecordAndDefaults) {
   Json created = ok("create_place", {{"projectId", project}, {"name", ""}});
   EXPECT_EQ(keys(created), (std::vector<std::string>{"id", "project_id", "name", "description", "atmosphere",
-                                                      "image_url", "created_at", "updated_at"}));
+                                                     "image_url", "created_at", "updated_at"}));
   EXPECT_EQ(created["name"], "");
   for (const char* key : {"description", "atmosphere", "image_url"}) EXPECT_EQ(created[key], nullptr) << key;
   EXPECT_EQ(created["created_at"], created["updated_at"]);
   EXPECT_EQ(ok("get_place", {{"id", created["id"]}}), created);
 
-  Json full = ok("create_place", {{"projectId", project},
-                                  {"name", "Harbour"},
-                                  {"description", "d"},
-                                  {"atmosphere", "salt"},
-                                  {"imageUrl", "pic"}});
+  Json full = ok(
+      "create_place",
+      {{"projectId", project}, {"name", "Harbour"}, {"description", "d"}, {"atmosphere", "salt"}, {"imageUrl", "pic"}});
   EXPECT_EQ(ok("get_place", {{"id", full["id"]}}), full);
   EXPECT_EQ(full["image_url"], "pic");
 }
@@ -340,7 +345,8 @@ TEST_F(Bible, UpdatePlaceChangesOnlyGivenFields) {
       {"only id", Json::object(), "Harbour|d|salt|pic"},
       {"name null leaves it", {{"name", nullptr}}, "Harbour|d|salt|pic"},
       {"name and picture", {{"name", "Port"}, {"imageUrl", "pic2"}}, "Port|d|salt|pic2"},
-      {"clearable fields null", {{"description", nullptr}, {"atmosphere", nullptr}, {"imageUrl", nullptr}},
+      {"clearable fields null",
+       {{"description", nullptr}, {"atmosphere", nullptr}, {"imageUrl", nullptr}},
        "Harbour|~|~|~"},
   };
   for (const Case& c : cases) {
@@ -353,8 +359,7 @@ TEST_F(Bible, UpdatePlaceChangesOnlyGivenFields) {
     Json args = c.args;
     args["id"] = id;
     Json updated = ok("update_place", args);
-    EXPECT_EQ(rows("SELECT name, description, atmosphere, image_url FROM places WHERE id = '" + id + "'"),
-              c.expected)
+    EXPECT_EQ(rows("SELECT name, description, atmosphere, image_url FROM places WHERE id = '" + id + "'"), c.expected)
         << c.name;
     EXPECT_GT(updated["updated_at"].get<std::string>(), created["updated_at"].get<std::string>()) << c.name;
     EXPECT_EQ(updated, ok("get_place", {{"id", id}})) << c.name;
@@ -369,8 +374,7 @@ TEST_F(Bible, DeletingAPlaceTakesItsLinks) {
   add_scene("s1", chapter);
   add_scene("s2", chapter);
   add_perspective("p1", "s1", book, chapter);
-  exec("INSERT INTO scene_places VALUES ('s1', '" + harbour + "'), ('s2', '" + harbour + "'), ('s2', '" + attic +
-       "')");
+  exec("INSERT INTO scene_places VALUES ('s1', '" + harbour + "'), ('s2', '" + harbour + "'), ('s2', '" + attic + "')");
   exec("INSERT INTO perspective_places VALUES ('p1', '" + harbour + "')");
   EXPECT_EQ(ok("delete_place", {{"id", harbour}}), nullptr);
   EXPECT_EQ(rows("SELECT scene_id, place_id FROM scene_places"), "s2|" + attic);

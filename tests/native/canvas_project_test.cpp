@@ -9,15 +9,25 @@
 namespace qt::testing {
 namespace {
 
-const std::vector<std::string> kCanvasKeys{"books",        "chapters",         "scenes",       "characters",
-                                           "places",       "notes",            "frames",       "positions",
-                                           "connections",  "scene_characters", "scene_places", "perspectives",
-                                           "perspective_characters",           "perspective_places"};
+const std::vector<std::string> kCanvasKeys{"books",
+                                           "chapters",
+                                           "scenes",
+                                           "characters",
+                                           "places",
+                                           "notes",
+                                           "frames",
+                                           "positions",
+                                           "connections",
+                                           "scene_characters",
+                                           "scene_places",
+                                           "perspectives",
+                                           "perspective_characters",
+                                           "perspective_places"};
 
-const std::vector<std::string> kSceneKeys{"id",          "chapter_id", "title",     "content",       "sequence",
-                                          "pov_character_id",          "time_of_day", "mood",        "word_count",
-                                          "status",      "image_url",  "ai_summary", "chapter_title", "book_title",
-                                          "book_id",     "created_at", "updated_at"};
+const std::vector<std::string> kSceneKeys{
+    "id",      "chapter_id", "title",     "content",   "sequence",   "pov_character_id", "time_of_day",
+    "mood",    "word_count", "status",    "image_url", "ai_summary", "chapter_title",    "book_title",
+    "book_id", "created_at", "updated_at"};
 
 class CanvasProject : public StoryWorkspace {
  protected:
@@ -47,13 +57,14 @@ TEST_F(CanvasProject, ListsBelongToTheProjectAndKeepTheirOrders) {
   std::string other_book = add_book(other, "Elsewhere");
   std::string other_chapter = add_chapter(other_book);
   std::string second_book = add_book(project, "Second");
-  std::string late = add_chapter(book, "Late");  // sequence 1
+  std::string late = add_chapter(book, "Late");                             // sequence 1
   std::string second_opening = add_chapter(second_book, "Second opening");  // sequence 0
   add_scene("s-b", chapter, "B", 1);
   add_scene("s-a", second_opening, "A", 0);
   add_scene("s-far", other_chapter, "Far", 0);
-  exec("UPDATE scenes SET content = '<p>text</p>', ai_summary = '{\"html\":\"<p>sum</p>\",\"fontSize\":null,"
-       "\"vAlign\":\"top\"}' WHERE id = 's-b'");
+  exec(
+      "UPDATE scenes SET content = '<p>text</p>', ai_summary = '{\"html\":\"<p>sum</p>\",\"fontSize\":null,"
+      "\"vAlign\":\"top\"}' WHERE id = 's-b'");
   std::string bob = add_character(project, "Bob");
   std::string alice = add_character(project, "alice");
   add_character(other, "Aaron");
@@ -63,13 +74,23 @@ TEST_F(CanvasProject, ListsBelongToTheProjectAndKeepTheirOrders) {
   ok("create_frame", {{"projectId", project}});
   ok("create_note", {{"projectId", other}});
   ok("save_canvas_positions", {{"projectId", project},
-                               {"positions", {{{"entity_type", "scene"}, {"entity_id", "s-b"}, {"x", 1}, {"y", 2},
-                                               {"width", 3}, {"height", 4}, {"collapsed", false}}}}});
+                               {"positions",
+                                {{{"entity_type", "scene"},
+                                  {"entity_id", "s-b"},
+                                  {"x", 1},
+                                  {"y", 2},
+                                  {"width", 3},
+                                  {"height", 4},
+                                  {"collapsed", false}}}}});
   exec("INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, view_mode) VALUES ('v', '" + project +
        "', 'scene', 's-a', 'timeline')");
   ok("save_canvas_connections", {{"projectId", project},
-                                 {"connections", {{{"from_type", "scene"}, {"from_id", "s-b"}, {"to_type", "scene"},
-                                                   {"to_id", "s-a"}, {"connection_type", "scene_to_scene"}}}}});
+                                 {"connections",
+                                  {{{"from_type", "scene"},
+                                    {"from_id", "s-b"},
+                                    {"to_type", "scene"},
+                                    {"to_id", "s-a"},
+                                    {"connection_type", "scene_to_scene"}}}}});
   exec("INSERT INTO scene_characters VALUES ('s-b', '" + bob + "'), ('s-far', '" + alice + "')");
   exec("INSERT INTO scene_places VALUES ('s-b', '" + cellar + "'), ('s-far', '" + cellar + "')");
   // Perspectives belong by the book they are placed in, not by their scene.
@@ -77,8 +98,10 @@ TEST_F(CanvasProject, ListsBelongToTheProjectAndKeepTheirOrders) {
   add_perspective("pe-first", "s-b", book, late, 1);
   add_perspective("pe-away", "s-b", other_book, other_chapter, 0);
   add_perspective("pe-lost", "s-b", book, "no-such-chapter", 0);
-  exec("INSERT INTO perspective_characters VALUES ('pe-here', '" + bob + "'), ('pe-lost', '" + alice + "'), "
-       "('pe-away', '" + bob + "')");
+  exec("INSERT INTO perspective_characters VALUES ('pe-here', '" + bob + "'), ('pe-lost', '" + alice +
+       "'), "
+       "('pe-away', '" +
+       bob + "')");
   exec("INSERT INTO perspective_places VALUES ('pe-lost', '" + cellar + "')");
 
   Json data = fetch(project);
@@ -105,10 +128,10 @@ TEST_F(CanvasProject, ListsBelongToTheProjectAndKeepTheirOrders) {
   EXPECT_EQ(data["scene_places"], Json::array({{{"scene_id", "s-b"}, {"place_id", cellar}}}));
   EXPECT_EQ(names(data["perspectives"], "id"), "pe-first,pe-here");
   Json here = data["perspectives"][1];
-  EXPECT_EQ(keys(here), (std::vector<std::string>{"id", "scene_id", "book_id", "chapter_id", "title", "ai_summary",
-                                                   "pov_character_id", "time_of_day", "mood", "status", "sequence",
-                                                   "word_count", "book_title", "chapter_title", "created_at",
-                                                   "updated_at"}));
+  EXPECT_EQ(keys(here),
+            (std::vector<std::string>{"id", "scene_id", "book_id", "chapter_id", "title", "ai_summary",
+                                      "pov_character_id", "time_of_day", "mood", "status", "sequence", "word_count",
+                                      "book_title", "chapter_title", "created_at", "updated_at"}));
   EXPECT_EQ(here["scene_id"], "s-far");
   EXPECT_EQ(here["book_title"], "Second");
   EXPECT_EQ(here["chapter_title"], "Second opening");
@@ -199,7 +222,7 @@ TEST_F(CanvasProject, SaveSceneContentRecordsTheChange) {
   exec("UPDATE scenes SET ai_summary = 'sum', status = 'final'");
   struct Step {
     const char* name;
-    Json args;  // besides sceneId
+    Json args;             // besides sceneId
     const char* scene;     // title|word_count
     const char* sessions;  // words_added|words_removed|save_count
   };

@@ -17,22 +17,24 @@ class Canvas : public StoryWorkspace {
   }
 
   static Json card(const std::string& type, const std::string& id, Json x = 10.5) {
-    return {{"entity_type", type}, {"entity_id", id}, {"x", x}, {"y", -4},
-            {"width", 240}, {"height", 200}, {"collapsed", false}};
+    return {{"entity_type", type}, {"entity_id", id},   {"x", x}, {"y", -4}, {"width", 240},
+            {"height", 200},       {"collapsed", false}};
   }
   static Json line(const std::string& from, const std::string& to) {
-    return {{"from_type", "scene"}, {"from_id", from}, {"to_type", "scene"},
-            {"to_id", to}, {"connection_type", "scene_to_scene"}};
+    return {{"from_type", "scene"},
+            {"from_id", from},
+            {"to_type", "scene"},
+            {"to_id", to},
+            {"connection_type", "scene_to_scene"}};
   }
 
   // The stored default-view cards as "type:id" in insertion order.
   std::string stored_cards() {
-    return rows("SELECT entity_type || ':' || entity_id FROM canvas_positions WHERE view_mode = 'default' "
-                "ORDER BY rowid");
+    return rows(
+        "SELECT entity_type || ':' || entity_id FROM canvas_positions WHERE view_mode = 'default' "
+        "ORDER BY rowid");
   }
-  std::string stored_lines() {
-    return rows("SELECT from_id || '>' || to_id FROM canvas_connections ORDER BY rowid");
-  }
+  std::string stored_lines() { return rows("SELECT from_id || '>' || to_id FROM canvas_connections ORDER BY rowid"); }
 
   std::string project;
 };
@@ -53,8 +55,10 @@ TEST_F(Canvas, PositionSaveReplacesTheWholeSet) {
 
 TEST_F(Canvas, PositionSaveKeepsOtherViewsAndProjects) {
   std::string other = add_project("Other");
-  exec("INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, view_mode) VALUES "
-       "('v1', '" + project + "', 'scene', 'a', 'timeline'), ('o1', '" + other + "', 'scene', 'a', 'default')");
+  exec(
+      "INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, view_mode) VALUES "
+      "('v1', '" +
+      project + "', 'scene', 'a', 'timeline'), ('o1', '" + other + "', 'scene', 'a', 'default')");
   ok("save_canvas_positions", {{"projectId", project}, {"positions", {card("scene", "a")}}});
   EXPECT_EQ(rows("SELECT id FROM canvas_positions WHERE id IN ('v1', 'o1') ORDER BY id"), "o1;v1");
   Json data = ok("get_canvas_data", {{"projectId", project}});
@@ -66,7 +70,8 @@ TEST_F(Canvas, PositionRecordAndNumbers) {
   Json big = Json::parse("9007199254740993");
   ok("save_canvas_positions",
      {{"projectId", project},
-      {"positions", {card("scene", "a", 120), card("note", "n", big), Json::array({"anchor", "x", 1, 2.5, 12, 12, true})}}});
+      {"positions",
+       {card("scene", "a", 120), card("note", "n", big), Json::array({"anchor", "x", 1, 2.5, 12, 12, true})}}});
   EXPECT_EQ(rows("SELECT typeof(x), x FROM canvas_positions WHERE entity_id = 'a'"), "real|120.0");
   Json data = ok("get_canvas_data", {{"projectId", project}});
   EXPECT_EQ(keys(data), (std::vector<std::string>{"positions", "connections"}));
@@ -76,7 +81,7 @@ TEST_F(Canvas, PositionRecordAndNumbers) {
   for (const Json& position : data["positions"]) by_id[position["entity_id"]] = position;
   Json a = by_id["a"];
   EXPECT_EQ(keys(a), (std::vector<std::string>{"id", "project_id", "entity_type", "entity_id", "x", "y", "width",
-                                                "height", "collapsed", "view_mode"}));
+                                               "height", "collapsed", "view_mode"}));
   EXPECT_EQ(a["x"], 120.0);
   EXPECT_TRUE(a["x"].is_number_float());
   EXPECT_EQ(a["y"], -4.0);
@@ -127,8 +132,10 @@ TEST_F(Canvas, CardSizesThatCannotBeDrawnTakeTheDefault) {
 }
 
 TEST_F(Canvas, StoredFlagsReadLeniently) {
-  exec("INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, collapsed) VALUES "
-       "('p1', '" + project + "', 'scene', 'a', NULL), ('p2', '" + project + "', 'scene', 'b', 7)");
+  exec(
+      "INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, collapsed) VALUES "
+      "('p1', '" +
+      project + "', 'scene', 'a', NULL), ('p2', '" + project + "', 'scene', 'b', 7)");
   Json positions = ok("get_canvas_data", {{"projectId", project}})["positions"];
   ASSERT_EQ(positions.size(), 2u);
   if (positions[0]["id"] != "p1") std::swap(positions[0], positions[1]);
@@ -158,17 +165,23 @@ TEST_F(Canvas, RefusedPositionsLeaveTheLayout) {
   const Case cases[] = {
       {"missing key", {card("scene", "b"), no_width}, "missing field `width` of struct PositionInput at element 1"},
       {"key in another case", {wrong_case}, "missing field `x` of struct PositionInput at element 0"},
-      {"null flag", {null_flag},
+      {"null flag",
+       {null_flag},
        "invalid type: null, expected a boolean in field `collapsed` of struct PositionInput at element 0"},
-      {"numeric string", {text_x},
+      {"numeric string",
+       {text_x},
        "invalid type: string \"12\", expected f64 in field `x` of struct PositionInput at element 0"},
-      {"number for text", {number_id},
+      {"number for text",
+       {number_id},
        "invalid type: integer `5`, expected a string in field `entity_id` of struct PositionInput at element 0"},
-      {"short array", {Json::array({"scene", "a", 1, 2, 3, 4})},
+      {"short array",
+       {Json::array({"scene", "a", 1, 2, 3, 4})},
        "invalid length 6, expected struct PositionInput with 7 elements at element 0"},
-      {"wrong type in array", {Json::array({"scene", "a", 1, 2, 3, 4, 0})},
+      {"wrong type in array",
+       {Json::array({"scene", "a", 1, 2, 3, 4, 0})},
        "invalid type: integer `0`, expected a boolean in field `collapsed` of struct PositionInput at element 0"},
-      {"element not a record", {"scene:a"},
+      {"element not a record",
+       {"scene:a"},
        "invalid type: string \"scene:a\", expected struct PositionInput at element 0"},
       {"list not a list", card("scene", "a"), "invalid type: map, expected a sequence"},
       {"list null", nullptr, "invalid type: null, expected a sequence"},
@@ -194,17 +207,21 @@ TEST_F(Canvas, ExtraKeysAreSkipped) {
 TEST_F(Canvas, AFailedSaveKeepsThePreviousLayout) {
   ok("save_canvas_positions", {{"projectId", project}, {"positions", {card("scene", "kept")}}});
   // The same card twice breaks the unique key at the second element.
-  std::string error = err("save_canvas_positions",
-                          {{"projectId", project}, {"positions", {card("scene", "a"), card("scene", "a"), card("scene", "c")}}});
-  EXPECT_EQ(error, "error returned from database: (code: 2067) UNIQUE constraint failed: canvas_positions.project_id, "
-                   "canvas_positions.entity_type, canvas_positions.entity_id, canvas_positions.view_mode");
+  std::string error =
+      err("save_canvas_positions",
+          {{"projectId", project}, {"positions", {card("scene", "a"), card("scene", "a"), card("scene", "c")}}});
+  EXPECT_EQ(error,
+            "error returned from database: (code: 2067) UNIQUE constraint failed: canvas_positions.project_id, "
+            "canvas_positions.entity_type, canvas_positions.entity_id, canvas_positions.view_mode");
   EXPECT_EQ(stored_cards(), "scene:kept");
 
   ok("save_canvas_connections", {{"projectId", project}, {"connections", {line("a", "b")}}});
-  exec("CREATE TRIGGER refuse BEFORE INSERT ON canvas_connections WHEN NEW.from_id = 'bad' "
-       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_EQ(err("save_canvas_connections", {{"projectId", project}, {"connections", {line("c", "d"), line("bad", "e")}}}),
-            "error returned from database: (code: 1811) refused");
+  exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON canvas_connections WHEN NEW.from_id = 'bad' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(
+      err("save_canvas_connections", {{"projectId", project}, {"connections", {line("c", "d"), line("bad", "e")}}}),
+      "error returned from database: (code: 1811) refused");
   EXPECT_EQ(stored_lines(), "a>b");
 }
 
@@ -225,8 +242,9 @@ TEST_F(Canvas, ConnectionSaveReplacesTheWholeSet) {
   null_label["label"] = nullptr;
   ok("save_canvas_connections",
      {{"projectId", project},
-      {"connections", {labelled, null_label, line("b", "c"),
-                       Json::array({"character", "m", "scene", "a", "character_to_scene", nullptr, "left-source", nullptr})}}});
+      {"connections",
+       {labelled, null_label, line("b", "c"),
+        Json::array({"character", "m", "scene", "a", "character_to_scene", nullptr, "left-source", nullptr})}}});
   EXPECT_EQ(rows("SELECT from_type, from_id, to_type, to_id, connection_type, label, source_handle, target_handle "
                  "FROM canvas_connections ORDER BY rowid"),
             "scene|a|scene|b|scene_to_scene|then|bottom|top;scene|b|scene|c|scene_to_scene|~|~|~;"
@@ -259,9 +277,11 @@ TEST_F(Canvas, RefusedConnectionsLeaveTheLayout) {
   };
   const Case cases[] = {
       {"no connection type", {untyped}, "missing field `connection_type` of struct ConnectionInput at element 0"},
-      {"label not text", {line("c", "d"), numeric_label},
+      {"label not text",
+       {line("c", "d"), numeric_label},
        "invalid type: integer `3`, expected a string or null in field `label` of struct ConnectionInput at element 1"},
-      {"long array", {Json::array({"scene", "a", "scene", "b", "scene_to_scene", nullptr, nullptr, nullptr, nullptr})},
+      {"long array",
+       {Json::array({"scene", "a", "scene", "b", "scene_to_scene", nullptr, nullptr, nullptr, nullptr})},
        "invalid length 9, expected struct ConnectionInput with 8 elements at element 0"},
       {"element a number", {7}, "invalid type: integer `7`, expected struct ConnectionInput at element 0"},
   };
@@ -275,8 +295,8 @@ TEST_F(Canvas, RefusedConnectionsLeaveTheLayout) {
 
 TEST_F(Canvas, NoteRecordAndDefaults) {
   Json note = ok("create_note", {{"projectId", project}});
-  EXPECT_EQ(keys(note), (std::vector<std::string>{"id", "project_id", "title", "content", "tags", "color",
-                                                   "created_at", "updated_at"}));
+  EXPECT_EQ(keys(note), (std::vector<std::string>{"id", "project_id", "title", "content", "tags", "color", "created_at",
+                                                  "updated_at"}));
   EXPECT_EQ(note["title"], "");
   EXPECT_EQ(note["content"], "");
   EXPECT_EQ(note["tags"], Json::array());
@@ -284,11 +304,15 @@ TEST_F(Canvas, NoteRecordAndDefaults) {
   EXPECT_EQ(note["created_at"], note["updated_at"]);
   EXPECT_EQ(rows("SELECT title, content, tags, color FROM notes"), "||[]|yellow");
 
-  Json nulls = ok("create_note", {{"projectId", project}, {"title", nullptr}, {"content", nullptr},
-                                  {"color", nullptr}, {"tags", nullptr}});
+  Json nulls =
+      ok("create_note",
+         {{"projectId", project}, {"title", nullptr}, {"content", nullptr}, {"color", nullptr}, {"tags", nullptr}});
   EXPECT_EQ(nulls["color"], "yellow");
-  Json full = ok("create_note", {{"projectId", project}, {"title", "Beat"}, {"content", "{\"html\":\"<p>x</p>\"}"},
-                                 {"color", "unknown-key"}, {"tags", {"a", "b"}}});
+  Json full = ok("create_note", {{"projectId", project},
+                                 {"title", "Beat"},
+                                 {"content", "{\"html\":\"<p>x</p>\"}"},
+                                 {"color", "unknown-key"},
+                                 {"tags", {"a", "b"}}});
   EXPECT_EQ(full["tags"], Json({"a", "b"}));
   EXPECT_EQ(full["color"], "unknown-key");
   EXPECT_EQ(rows("SELECT tags FROM notes WHERE id = '" + full["id"].get<std::string>() + "'"), "[\"a\",\"b\"]");
@@ -304,16 +328,18 @@ TEST_F(Canvas, UpdateNoteChangesOnlyGivenFields) {
   };
   const Case cases[] = {
       {"only id", Json::object(), "T|C|[\"x\"]|rose"},
-      {"title, colour and tags null leave them", {{"title", nullptr}, {"color", nullptr}, {"tags", nullptr}},
+      {"title, colour and tags null leave them",
+       {{"title", nullptr}, {"color", nullptr}, {"tags", nullptr}},
        "T|C|[\"x\"]|rose"},
       {"content null empties it", {{"content", nullptr}}, "T||[\"x\"]|rose"},
-      {"every field", {{"title", "U"}, {"content", "D"}, {"color", "sky"}, {"tags", {"a", "b"}}},
+      {"every field",
+       {{"title", "U"}, {"content", "D"}, {"color", "sky"}, {"tags", {"a", "b"}}},
        "U|D|[\"a\",\"b\"]|sky"},
       {"tags emptied", {{"tags", Json::array()}}, "T|C|[]|rose"},
   };
   for (const Case& c : cases) {
-    Json created =
-        ok("create_note", {{"projectId", project}, {"title", "T"}, {"content", "C"}, {"color", "rose"}, {"tags", {"x"}}});
+    Json created = ok("create_note",
+                      {{"projectId", project}, {"title", "T"}, {"content", "C"}, {"color", "rose"}, {"tags", {"x"}}});
     std::string id = created["id"];
     Json args = c.args;
     args["id"] = id;
@@ -328,8 +354,10 @@ TEST_F(Canvas, UpdateNoteChangesOnlyGivenFields) {
 }
 
 TEST_F(Canvas, NotesAndFramesWrittenByAnotherToolStillRead) {
-  exec("INSERT INTO notes (id, project_id, tags, color, created_at, updated_at) VALUES "
-       "('n1', '" + project + "', NULL, NULL, 't', 't'), ('n2', '" + project + "', 'a, b', 'sky', 't', 't')");
+  exec(
+      "INSERT INTO notes (id, project_id, tags, color, created_at, updated_at) VALUES "
+      "('n1', '" +
+      project + "', NULL, NULL, 't', 't'), ('n2', '" + project + "', 'a, b', 'sky', 't', 't')");
   exec("INSERT INTO frames (id, project_id, color, created_at, updated_at) VALUES ('f1', '" + project +
        "', NULL, 't', 't')");
   Json data = ok("fetch_canvas_data", {{"projectId", project}});

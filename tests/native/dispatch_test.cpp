@@ -43,21 +43,29 @@ struct DecodeCase {
 TEST_F(Dispatch, DecodesArgumentsStrictly) {
   std::string project = add_project();
   const DecodeCase cases[] = {
-      {"missing required key", Json::object(), "invalid args `id` for command `update_project`: command update_project missing "
-                                   "required key id"},
-      {"required key null", {{"id", nullptr}},
+      {"missing required key", Json::object(),
+       "invalid args `id` for command `update_project`: command update_project missing "
+       "required key id"},
+      {"required key null",
+       {{"id", nullptr}},
        "invalid args `id` for command `update_project`: invalid type: null, expected a string"},
-      {"wrong type", {{"id", 7}}, "invalid args `id` for command `update_project`: invalid type: integer `7`, "
-                                  "expected a string"},
-      {"integer with fraction", {{"id", project}, {"targetWordCount", 5.0}},
+      {"wrong type",
+       {{"id", 7}},
+       "invalid args `id` for command `update_project`: invalid type: integer `7`, "
+       "expected a string"},
+      {"integer with fraction",
+       {{"id", project}, {"targetWordCount", 5.0}},
        "invalid args `targetWordCount` for command `update_project`: invalid type: floating point `5.0`, expected i64"},
-      {"integer with exponent", {{"id", project}, {"targetWordCount", Json::parse("1e3")}},
+      {"integer with exponent",
+       {{"id", project}, {"targetWordCount", Json::parse("1e3")}},
        "invalid args `targetWordCount` for command `update_project`: invalid type: floating point `1000.0`, "
        "expected i64"},
-      {"integer past int64", {{"id", project}, {"targetWordCount", Json::parse("9223372036854775808")}},
+      {"integer past int64",
+       {{"id", project}, {"targetWordCount", Json::parse("9223372036854775808")}},
        "invalid args `targetWordCount` for command `update_project`: invalid value: integer `9223372036854775808`, "
        "expected i64"},
-      {"text list holding a number", {{"id", project}, {"genres", {"Fantasy", 3}}},
+      {"text list holding a number",
+       {{"id", project}, {"genres", {"Fantasy", 3}}},
        "invalid args `genres` for command `update_project`: invalid type: integer `3`, expected a string"},
       {"negative integer", {{"id", project}, {"targetWordCount", -5}}, ""},
       {"largest integer", {{"id", project}, {"targetWordCount", Json::parse("9223372036854775807")}}, ""},
@@ -212,8 +220,9 @@ TEST_F(RepeatedKeyDispatch, RepeatInsideALayoutElementKeepsTheStoredLayout) {
   invocation.repeated = parsed.repeated;
   ASSERT_TRUE(dispatch(std::move(invocation)));
   Reply reply = future.get();
-  EXPECT_EQ(reply.value, "invalid args `positions` for command `save_canvas_positions`: duplicate field `y` of "
-                         "struct PositionInput at element 1");
+  EXPECT_EQ(reply.value,
+            "invalid args `positions` for command `save_canvas_positions`: duplicate field `y` of "
+            "struct PositionInput at element 1");
   EXPECT_EQ(rows("SELECT entity_id, x FROM canvas_positions"), before);
 }
 

@@ -16,9 +16,11 @@ class ExportDataTest : public SceneWorkspace {
   }
   void scene(const std::string& id, const std::string& chapter_id, const std::string& sequence,
              const std::string& content = "NULL", const std::string& words = "0") {
-    exec("INSERT INTO scenes (id, chapter_id, title, content, sequence, word_count, status, created_at, updated_at) "
-         "VALUES ('" + id + "', '" + chapter_id + "', 'Scene " + id + "', " + content + ", " + sequence + ", " + words +
-         ", 'archived', 't', 't')");
+    exec(
+        "INSERT INTO scenes (id, chapter_id, title, content, sequence, word_count, status, created_at, updated_at) "
+        "VALUES ('" +
+        id + "', '" + chapter_id + "', 'Scene " + id + "', " + content + ", " + sequence + ", " + words +
+        ", 'archived', 't', 't')");
   }
   // "chapter:scene,scene chapter:..." in reply order.
   static std::string outline(const Json& data) {
@@ -57,12 +59,12 @@ TEST_F(ExportDataTest, ABookInReadingOrderWithItsRecordsInKeyOrder) {
   EXPECT_EQ(first["sequence"], 0);
   EXPECT_EQ(first["image_url"], "asset://localhost/c0.png");
   EXPECT_EQ(data["chapters"][1]["image_url"], nullptr);
-  EXPECT_EQ(first["scenes"][0], (Json{{"id", "s00"},
-                                      {"title", "Scene s00"},
-                                      {"content", "first words here"},
-                                      {"sequence", 0},
-                                      {"word_count", 3}}));
-  EXPECT_EQ(keys_of(first["scenes"][0]), (std::vector<std::string>{"id", "title", "content", "sequence", "word_count"}));
+  EXPECT_EQ(
+      first["scenes"][0],
+      (Json{
+          {"id", "s00"}, {"title", "Scene s00"}, {"content", "first words here"}, {"sequence", 0}, {"word_count", 3}}));
+  EXPECT_EQ(keys_of(first["scenes"][0]),
+            (std::vector<std::string>{"id", "title", "content", "sequence", "word_count"}));
   EXPECT_EQ(data["chapters"][2]["scenes"][0]["content"], nullptr);
   EXPECT_EQ(data["chapters"][2]["scenes"][0]["sequence"], -1);
 }

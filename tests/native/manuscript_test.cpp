@@ -53,11 +53,12 @@ class Manuscript : public Workspace {
   }
 
   std::string dependents() {
-    return rows("SELECT (SELECT count(*) FROM scene_characters), (SELECT count(*) FROM scene_places), "
-                "(SELECT count(*) FROM scene_revisions), (SELECT count(*) FROM scene_perspectives), "
-                "(SELECT count(*) FROM perspective_characters), (SELECT count(*) FROM perspective_places), "
-                "(SELECT count(*) FROM scenes), (SELECT count(*) FROM chapters), (SELECT count(*) FROM books), "
-                "(SELECT count(*) FROM book_layout_settings), (SELECT count(*) FROM book_revisions)");
+    return rows(
+        "SELECT (SELECT count(*) FROM scene_characters), (SELECT count(*) FROM scene_places), "
+        "(SELECT count(*) FROM scene_revisions), (SELECT count(*) FROM scene_perspectives), "
+        "(SELECT count(*) FROM perspective_characters), (SELECT count(*) FROM perspective_places), "
+        "(SELECT count(*) FROM scenes), (SELECT count(*) FROM chapters), (SELECT count(*) FROM books), "
+        "(SELECT count(*) FROM book_layout_settings), (SELECT count(*) FROM book_revisions)");
   }
 };
 
@@ -65,7 +66,7 @@ TEST_F(Manuscript, ProjectRecordsAndTotals) {
   tick_clock();
   Json created = ok("create_project", {{"title", "  Spaced  "}, {"genres", Json::array()}});
   EXPECT_EQ(keys(created), (std::vector<std::string>{"id", "title", "genres", "premise", "status", "total_words",
-                                                      "created_at", "updated_at"}));
+                                                     "created_at", "updated_at"}));
   EXPECT_EQ(created["title"], "  Spaced  ");
   EXPECT_EQ(created["genres"], "[]");
   EXPECT_EQ(created["premise"], nullptr);
@@ -194,8 +195,13 @@ TEST_F(Manuscript, ProjectsOfTheSameTimeListTheLaterInsertFirst) {
 
 TEST_F(Manuscript, ProjectUpdateClearsOnlyWhatIsNamed) {
   std::string project = add_project();
-  ok("update_project", {{"id", project}, {"premise", "p"}, {"targetWordCount", 90000}, {"targetDate", "2027-01-01"},
-                        {"targetAudience", "adults"}, {"toneTags", {"dark"}}, {"status", "archived"}});
+  ok("update_project", {{"id", project},
+                        {"premise", "p"},
+                        {"targetWordCount", 90000},
+                        {"targetDate", "2027-01-01"},
+                        {"targetAudience", "adults"},
+                        {"toneTags", {"dark"}},
+                        {"status", "archived"}});
   EXPECT_EQ(rows("SELECT premise, target_word_count, target_date, target_audience, tone_tags, status FROM projects"),
             "p|90000|2027-01-01|adults|[\"dark\"]|archived");
   Json kept = ok("update_project", {{"id", project}, {"status", nullptr}, {"title", nullptr}});
@@ -228,8 +234,8 @@ TEST_F(Manuscript, DeletingAProjectOnlyMarksIt) {
 TEST_F(Manuscript, BooksKeepTheirPlaceAndGaps) {
   std::string project = add_project();
   Json first = ok("create_book", {{"projectId", project}, {"title", "One"}});
-  EXPECT_EQ(keys(first), (std::vector<std::string>{"id", "project_id", "title", "description", "sequence",
-                                                    "image_url", "created_at", "updated_at"}));
+  EXPECT_EQ(keys(first), (std::vector<std::string>{"id", "project_id", "title", "description", "sequence", "image_url",
+                                                   "created_at", "updated_at"}));
   EXPECT_EQ(first["sequence"], 0);
   EXPECT_EQ(first["created_at"], first["updated_at"]);
   EXPECT_EQ(ok("get_book", {{"id", first["id"]}}), first);
@@ -242,7 +248,8 @@ TEST_F(Manuscript, BooksKeepTheirPlaceAndGaps) {
   for (const Json& book : listed) order += book["title"].get<std::string>() + ",";
   EXPECT_EQ(order, "One,Three,Four,");
   EXPECT_EQ(ok("list_books", {{"projectId", "nobody"}}), Json::array());
-  EXPECT_EQ(err("get_book", {{"id", "nobody"}}), "no rows returned by a query that expected to return at least one row");
+  EXPECT_EQ(err("get_book", {{"id", "nobody"}}),
+            "no rows returned by a query that expected to return at least one row");
   EXPECT_EQ(err("update_book", {{"id", "nobody"}, {"title", "x"}}),
             "no rows returned by a query that expected to return at least one row");
   EXPECT_EQ(ok("delete_book", {{"id", "nobody"}}), nullptr);
@@ -295,7 +302,7 @@ TEST_F(Manuscript, ChapterRecordsAndSequences) {
   std::string book = add_book(project, "The Book");
   Json created = ok("create_chapter", {{"bookId", book}, {"title", "One"}, {"summary", nullptr}});
   EXPECT_EQ(keys(created), (std::vector<std::string>{"id", "book_id", "title", "summary", "sequence", "image_url",
-                                                      "book_title", "created_at", "updated_at"}));
+                                                     "book_title", "created_at", "updated_at"}));
   EXPECT_EQ(created["book_title"], nullptr);
   EXPECT_EQ(created["sequence"], 0);
   EXPECT_EQ(created["created_at"], created["updated_at"]);
@@ -337,7 +344,7 @@ TEST_F(Manuscript, ReparentingMovesToTheEnd) {
     int sequence;
   };
   const Move moves[] = {
-      {0, empty, 1},   // into an empty book: 1, not 0
+      {0, empty, 1},  // into an empty book: 1, not 0
       {1, empty, 2},
       {4, source, 5},  // already last, still rises
       {2, source, 6},

@@ -1,5 +1,7 @@
 // The shared task runtime: every task runs exactly once on a worker thread,
 // whether it finds a worker idle or has to wait for one.
+#include "lib/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "lib/runtime.h"
-
 namespace qt::testing {
 namespace {
 
@@ -19,10 +19,10 @@ struct Tally {
   explicit Tally(int tasks) : runs(tasks, 0) {}
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<int> runs;           // guarded by mutex
-  int finished = 0;                // guarded by mutex
-  bool on_caller_thread = false;   // guarded by mutex
-  bool gate_open = false;          // guarded by mutex
+  std::vector<int> runs;          // guarded by mutex
+  int finished = 0;               // guarded by mutex
+  bool on_caller_thread = false;  // guarded by mutex
+  bool gate_open = false;         // guarded by mutex
 
   void record(int task, std::thread::id caller) {
     std::lock_guard lock(mutex);

@@ -1,6 +1,7 @@
+#include "db/schema.h"
+
 #include <gtest/gtest.h>
 
-#include "db/schema.h"
 #include "workspace.h"
 
 namespace qt::testing {

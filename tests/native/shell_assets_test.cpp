@@ -24,7 +24,8 @@ std::vector<std::uint8_t> compress(std::string_view text) {
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-constexpr std::string_view kPage = "<!doctype html>\n<html lang=\"en\"><body class=\"bg-cream\"><div id=\"root\"></div></body></html>\n";
+constexpr std::string_view kPage =
+    "<!doctype html>\n<html lang=\"en\"><body class=\"bg-cream\"><div id=\"root\"></div></body></html>\n";
 
 // A small table: the page, a script, a stylesheet, an icon, a nested page and
 // an entry whose stream is broken.
@@ -72,7 +73,8 @@ TEST_F(AssetTable, AnswersByTheLookupAndFallbackRules) {
       {"quorvel://localhost/assets/index-Ab12_x-Y.js?v=3#frag", "export const x = 1;\n", "text/javascript"},
       {"quorvel://localhost/assets/index-Cd34.css", "body{margin:0}\n", "text/css"},
       {"quorvel://localhost/icons/quorvel-icon.svg/", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
-      {"quorvel://localhost/icons/quorvel%2Dicon%2esvg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
+      {"quorvel://localhost/icons/quorvel%2Dicon%2esvg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+       "image/svg+xml"},
       {"quorvel://localhost/guide", "<html><p>guide</p></html>", "text/html"},
       {"quorvel://localhost/about", "<html><p>about</p></html>", "text/html"},
       {"quorvel://localhost/notes.txt", "plain words", "text/html"},
@@ -86,8 +88,8 @@ TEST_F(AssetTable, AnswersByTheLookupAndFallbackRules) {
     EXPECT_EQ(text_of(answer.body), c.body) << c.uri;
     EXPECT_EQ(answer.content_type, c.type) << c.uri;
     ASSERT_EQ(answer.headers.size(), 1u) << c.uri;
-    EXPECT_EQ(answer.headers[0], std::make_pair(std::string("Access-Control-Allow-Origin"),
-                                                std::string("quorvel://localhost")));
+    EXPECT_EQ(answer.headers[0],
+              std::make_pair(std::string("Access-Control-Allow-Origin"), std::string("quorvel://localhost")));
   }
 }
 
@@ -120,18 +122,22 @@ TEST(PercentDecode, DecodesAndReplacesInvalidUtf8) {
     const char* out;
   };
   const Case cases[] = {
-      {"/a%20b", "/a b"},       {"/%41%42", "/AB"},           {"/%e2%80%94", "/\xE2\x80\x94"},
-      {"/%zz", "/%zz"},         {"/100%", "/100%"},           {"/%4", "/%4"},
-      {"/%ff", "/\xEF\xBF\xBD"}, {"/%c3", "/\xEF\xBF\xBD"},   {"/%2F", "//"},
+      {"/a%20b", "/a b"},
+      {"/%41%42", "/AB"},
+      {"/%e2%80%94", "/\xE2\x80\x94"},
+      {"/%zz", "/%zz"},
+      {"/100%", "/100%"},
+      {"/%4", "/%4"},
+      {"/%ff", "/\xEF\xBF\xBD"},
+      {"/%c3", "/\xEF\xBF\xBD"},
+      {"/%2F", "//"},
       {"/%ed%a0%80", "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) EXPECT_EQ(percent_decode(c.in), c.out) << c.in;
 }
 
 TEST(ContentType, ExtensionForSvgThenSignatureThenExtension) {
-  auto bytes = [](std::string_view text) {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-  };
+  auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
   struct Case {
     const char* path;
     std::vector<std::uint8_t> bytes;

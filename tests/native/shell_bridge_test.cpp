@@ -114,8 +114,11 @@ TEST_F(BridgeTest, RoutesApplicationAndPlatformCommands) {
       {"plugin:path|resolve_directory", {{"directory", 14}}, answered(data.string())},
       {"plugin:path|join", {{"paths", {"/a", "b"}}}, answered("/a/b")},
       {"plugin:path|join", Json::object(),
-       failed("invalid args `paths` for command `plugin:path|join`: command plugin:path|join missing required key paths")},
-      {"plugin:sql|execute", {{"query", "DROP TABLE projects"}}, failed("Command plugin:sql|execute not allowed by ACL")},
+       failed(
+           "invalid args `paths` for command `plugin:path|join`: command plugin:path|join missing required key paths")},
+      {"plugin:sql|execute",
+       {{"query", "DROP TABLE projects"}},
+       failed("Command plugin:sql|execute not allowed by ACL")},
       {"plugin:window|set_size", Json::object(), failed("Command plugin:window|set_size not allowed by ACL")},
       {"plugin:nothing|here", Json::object(), failed("Command plugin:nothing|here not allowed by ACL")},
       {"plugin:window|title", Json::object(),
@@ -194,8 +197,9 @@ TEST_F(BridgeTest, FileCommandsRunOffTheMainThreadWithRawBytes) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()), bytes);
   EXPECT_EQ(call("plugin:fs|write_file", {{"path", (dir / "out.png").string()}}, bytes),
             failed("forbidden path: " + (dir / "out.png").string()));
-  EXPECT_EQ(call("plugin:fs|write_file", {{"path", 7}}, bytes),
-            failed("invalid args `path` for command `plugin:fs|write_file`: invalid type: integer `7`, expected a string"));
+  EXPECT_EQ(
+      call("plugin:fs|write_file", {{"path", 7}}, bytes),
+      failed("invalid args `path` for command `plugin:fs|write_file`: invalid type: integer `7`, expected a string"));
   // Raw bytes replace an application command's arguments.
   EXPECT_EQ(call("get_book", {{"id", "x"}}, bytes),
             failed("invalid args `id` for command `get_book`: expected a JSON object of arguments, found raw bytes"));
@@ -219,8 +223,8 @@ TEST_F(BridgeTest, AReplyDroppedUnsentIsNoLongerInFlight) {
 TEST_F(BridgeTest, SaveDialogAddsTheChosenFileAndNothingElse) {
   fs::path chosen = dir / "Exports" / "Novel.epub";
   fs::create_directories(chosen.parent_path());
-  Json options = {{"options",
-                   {{"defaultPath", "Novel.epub"}, {"filters", {{{"name", "EPUB"}, {"extensions", {"epub"}}}}}}}};
+  Json options = {
+      {"options", {{"defaultPath", "Novel.epub"}, {"filters", {{{"name", "EPUB"}, {"extensions", {"epub"}}}}}}}};
   dialog_answer = std::nullopt;
   EXPECT_EQ(call("plugin:dialog|save", options), answered(nullptr));
   dialog_answer = chosen.string();
@@ -236,7 +240,8 @@ TEST_F(BridgeTest, SaveDialogAddsTheChosenFileAndNothingElse) {
   EXPECT_EQ(call("plugin:fs|write_file", {{"path", beside.string()}}, std::string("zip")),
             failed("forbidden path: " + beside.string()));
   EXPECT_EQ(call("plugin:dialog|save", {{"options", {{"filters", "epub"}}}}),
-            failed("invalid args `filters` for command `plugin:dialog|save`: invalid type: string \"epub\", expected a sequence"));
+            failed("invalid args `filters` for command `plugin:dialog|save`: invalid type: string \"epub\", expected a "
+                   "sequence"));
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ TEST(ParseVersion, AcceptsOnlyThreeNumbers) {
     const char* text;
     bool ok;
   };
-  const Case cases[] = {{"1.0.1", true}, {"10.20.30", true}, {"1.0", false}, {"1.0.1.2", false}, {"1.a.1", false},
-                        {"01.0.1", false}, {"", false}, {"1.0.1-beta", false}, {"1..1", false}};
+  const Case cases[] = {{"1.0.1", true},    {"10.20.30", true},    {"1.0", false},
+                        {"1.0.1.2", false}, {"1.a.1", false},      {"01.0.1", false},
+                        {"", false},        {"1.0.1-beta", false}, {"1..1", false}};
   for (const Case& c : cases) EXPECT_EQ(static_cast<bool>(parse_version(c.text)), c.ok) << c.text;
   auto version = parse_version("10.20.30");
   ASSERT_TRUE(version);
@@ -85,7 +86,8 @@ TEST(ParseAddress, SplitsSchemeHostPortAndPath) {
   ASSERT_TRUE(defaulted);
   EXPECT_EQ(defaulted->port, 443);
   EXPECT_EQ(defaulted->path, "/");
-  for (const char* bad : {"localhost:1420", "http://:1420/", "http://localhost:99999/", "http://localhost:x/", "://a"}) {
+  for (const char* bad :
+       {"localhost:1420", "http://:1420/", "http://localhost:99999/", "http://localhost:x/", "://a"}) {
     EXPECT_FALSE(parse_address(bad)) << bad;
   }
 }

@@ -43,8 +43,8 @@ TEST(Grants, KeysPerPluginAndGrantsPerKey) {
     keys_per_plugin[key.substr(7, key.find('|') - 7)]++;
   }
   const std::map<std::string, int> expected_keys = {
-      {"app", 7},  {"event", 4},  {"image", 5}, {"menu", 22},  {"path", 8}, {"resources", 1}, {"tray", 11},
-      {"webview", 4}, {"window", 26}, {"dialog", 3}, {"fs", 26}, {"shell", 1}, {"sql", 3}};
+      {"app", 7},     {"event", 4},   {"image", 5},  {"menu", 22}, {"path", 8},  {"resources", 1}, {"tray", 11},
+      {"webview", 4}, {"window", 26}, {"dialog", 3}, {"fs", 26},   {"shell", 1}, {"sql", 3}};
   EXPECT_EQ(keys_per_plugin, expected_keys);
 
   struct Case {
@@ -52,13 +52,27 @@ TEST(Grants, KeysPerPluginAndGrantsPerKey) {
     std::size_t grants;  // 0: not in the table
   };
   const Case cases[] = {
-      {"plugin:fs|mkdir", 3},          {"plugin:fs|write_file", 2},      {"plugin:fs|write", 2},
-      {"plugin:fs|open", 2},           {"plugin:fs|exists", 2},          {"plugin:fs|read_text_file_lines_next", 2},
-      {"plugin:fs|copy_file", 1},      {"plugin:fs|watch", 1},           {"plugin:fs|scope-app-index", 1},
-      {"plugin:fs|scope-app-recursive", 1}, {"plugin:path|join", 1},     {"plugin:path|resolve_directory", 1},
-      {"plugin:dialog|save", 1},       {"plugin:sql|select", 1},         {"plugin:shell|open", 1},
-      {"plugin:sql|execute", 0},       {"plugin:window|set_size", 0},    {"plugin:window|close", 0},
-      {"plugin:webview|create_webview", 0}, {"plugin:fs|mkdir ", 0},     {"fs|mkdir", 0},
+      {"plugin:fs|mkdir", 3},
+      {"plugin:fs|write_file", 2},
+      {"plugin:fs|write", 2},
+      {"plugin:fs|open", 2},
+      {"plugin:fs|exists", 2},
+      {"plugin:fs|read_text_file_lines_next", 2},
+      {"plugin:fs|copy_file", 1},
+      {"plugin:fs|watch", 1},
+      {"plugin:fs|scope-app-index", 1},
+      {"plugin:fs|scope-app-recursive", 1},
+      {"plugin:path|join", 1},
+      {"plugin:path|resolve_directory", 1},
+      {"plugin:dialog|save", 1},
+      {"plugin:sql|select", 1},
+      {"plugin:shell|open", 1},
+      {"plugin:sql|execute", 0},
+      {"plugin:window|set_size", 0},
+      {"plugin:window|close", 0},
+      {"plugin:webview|create_webview", 0},
+      {"plugin:fs|mkdir ", 0},
+      {"fs|mkdir", 0},
   };
   for (const Case& c : cases) {
     auto found = grants.grants.find(c.key);
@@ -117,9 +131,9 @@ TEST(LabelPattern, MatchesWholeLabels) {
     bool matches;
   };
   const Case cases[] = {
-      {"main", "main", true},  {"main", "main2", false}, {"main", "mai", false}, {"main", "", false},
-      {"m*", "main", true},    {"*", "", true},          {"ma?n", "main", true}, {"ma?n", "man", false},
-      {"*n", "main", true},    {"*x*", "main", false},   {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false},
+      {"main", "main", true}, {"main", "main2", false}, {"main", "mai", false},   {"main", "", false},
+      {"m*", "main", true},   {"*", "", true},          {"ma?n", "main", true},   {"ma?n", "man", false},
+      {"*n", "main", true},   {"*x*", "main", false},   {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LabelPattern(c.pattern).matches(c.label), c.matches) << c.pattern << " vs " << c.label;

@@ -85,8 +85,8 @@ TEST_F(ScopedFolder, WriteFileStaysInsideTheScopes) {
   struct Case {
     const char* name;
     Json args;
-    std::string error;        // empty: written
-    fs::path written;         // where the bytes must (or must not) land
+    std::string error;  // empty: written
+    fs::path written;   // where the bytes must (or must not) land
   };
   const std::string data_text = data.string();
   const Case cases[] = {
@@ -139,8 +139,8 @@ TEST_F(ScopedFolder, WriteFileReplacesWholeFilesAndKeepsTheirMode) {
   ::chmod(file.c_str(), 0640);
   ASSERT_TRUE(write({{"path", file.string()}}, "second"));
   EXPECT_EQ(read(file), "second");
-  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write |
-                                                               fs::perms::group_read);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::size_t entries = std::distance(fs::directory_iterator(data / "uploads"), fs::directory_iterator());
   EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
   // A directory in the way fails without touching it.
@@ -256,12 +256,8 @@ TEST_F(ScopedFolder, AssetProtocolServesUploadsButNeverTheDatabase) {
   };
   scopes->confirm_file(data / "quorvel.db");  // even a confirmed database stays closed
   const Case cases[] = {
-      {data / "quorvel.db", 403},
-      {data / "uploads" / ".." / "quorvel.db", 403},
-      {data / "beside.png", 403},
-      {home / "elsewhere.png", 403},
-      {data / "uploads" / "missing.png", 404},
-      {data / "uploads", 404},
+      {data / "quorvel.db", 403},    {data / "uploads" / ".." / "quorvel.db", 403}, {data / "beside.png", 403},
+      {home / "elsewhere.png", 403}, {data / "uploads" / "missing.png", 404},       {data / "uploads", 404},
   };
   for (const Case& c : cases) {
     AssetAnswer answer = answer_file_request(*scopes, address(c.file));

@@ -39,8 +39,8 @@ class Startup : public ::testing::Test {
       std::ofstream in(scratch / "stdin.txt", std::ios::binary);
       in << input;
     }
-    std::string command = shell_quote(QUORVEL_INVOKE_PATH) + " --data-dir " + shell_quote(data_dir.string()) +
-                          " < " + shell_quote((scratch / "stdin.txt").string()) + " > " +
+    std::string command = shell_quote(QUORVEL_INVOKE_PATH) + " --data-dir " + shell_quote(data_dir.string()) + " < " +
+                          shell_quote((scratch / "stdin.txt").string()) + " > " +
                           shell_quote((scratch / "stdout.txt").string()) + " 2> " +
                           shell_quote((scratch / "stderr.txt").string());
     int raw = std::system(command.c_str());

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "commands/text.h"
+
+#include <gtest/gtest.h>
 
 namespace qt {
 namespace {

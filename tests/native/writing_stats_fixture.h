@@ -53,8 +53,8 @@ class StatsWorkspace : public Workspace {
 
   void seed(const std::string& date, std::int64_t added, std::int64_t removed, std::int64_t saves = 1) {
     exec("INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count) VALUES ('" + new_uuid() +
-         "', '" + date + "', " + std::to_string(added) + ", " + std::to_string(removed) + ", " +
-         std::to_string(saves) + ")");
+         "', '" + date + "', " + std::to_string(added) + ", " + std::to_string(removed) + ", " + std::to_string(saves) +
+         ")");
   }
 
   Json stats() { return ok("get_writing_stats"); }

@@ -96,8 +96,9 @@ TEST_F(Goals, RefusesUndecodableArgumentsBeforeWriting) {
 TEST_F(Goals, IndexAllowsOneDailyGoalAndOneGoalPerMonth) {
   ok("upsert_daily_goal", {{"wordCount", 500}});
   ok("upsert_monthly_goal", {{"wordCount", 20000}, {"goalMonth", "2024-03"}});
-  const char* unique_failure = "error returned from database: (code: 2067) UNIQUE constraint failed: index "
-                               "'idx_writing_goals_type_month'";
+  const char* unique_failure =
+      "error returned from database: (code: 2067) UNIQUE constraint failed: index "
+      "'idx_writing_goals_type_month'";
   EXPECT_EQ(exec_error("INSERT INTO writing_goals (id, type, word_count, created_at, updated_at) "
                        "VALUES ('x', 'daily', 1, '', '')"),
             unique_failure);

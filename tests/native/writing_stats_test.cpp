@@ -21,11 +21,8 @@ struct RecordStep {
 
 TEST_F(Recorder, AddsEverySaveToTheDaysOneRow) {
   const RecordStep steps[] = {
-      {120, 0, "120|0|1"},
-      {0, 30, "120|30|2"},
-      {0, 0, "120|30|3"},  // an unchanged count is still a save
-      {-10, 0, "110|30|4"},
-      {0, -5, "110|25|5"},
+      {120, 0, "120|0|1"},  {0, 30, "120|30|2"}, {0, 0, "120|30|3"},  // an unchanged count is still a save
+      {-10, 0, "110|30|4"}, {0, -5, "110|25|5"},
   };
   std::string first_id;
   for (const RecordStep& step : steps) {
@@ -109,9 +106,9 @@ struct LocalDateStep {
 
 TEST_F(Recorder, FilesEachSaveUnderTheLocalDateOfTheMoment) {
   const LocalDateStep steps[] = {
-      {kUtcZone, utc(2024, 3, 10, 23, 59)},      // 10th, late evening
-      {kZoneAheadTen, utc(2024, 3, 10, 23, 59)}, // the same moment is already the 11th ten hours east
-      {kUtcZone, utc(2024, 3, 11, 0, 0, 1)},     // just after midnight: the new day
+      {kUtcZone, utc(2024, 3, 10, 23, 59)},       // 10th, late evening
+      {kZoneAheadTen, utc(2024, 3, 10, 23, 59)},  // the same moment is already the 11th ten hours east
+      {kUtcZone, utc(2024, 3, 11, 0, 0, 1)},      // just after midnight: the new day
   };
   for (const LocalDateStep& step : steps) {
     use_zone(step.zone);
@@ -125,12 +122,11 @@ TEST_F(Recorder, FilesEachSaveUnderTheLocalDateOfTheMoment) {
 class Statistics : public StatsWorkspace {};
 
 TEST_F(Statistics, EmptyWorkspaceAnswersZerosAndNulls) {
-  EXPECT_EQ(stats().dump(),
-            R"({"server_date":"2024-03-06","daily":[],"streaks":{"current":0,"longest":0},)"
-            R"("totals":{"total_words_written":0,"total_net_words":0,"total_days_active":0,)"
-            R"("avg_words_per_active_day":0,"total_save_count":0},)"
-            R"("goals":{"daily":{"word_count":null,"today_added":0,"today_removed":0},)"
-            R"("monthly":{"word_count":null,"month":"2024-03","month_added":0,"month_removed":0}}})");
+  EXPECT_EQ(stats().dump(), R"({"server_date":"2024-03-06","daily":[],"streaks":{"current":0,"longest":0},)"
+                            R"("totals":{"total_words_written":0,"total_net_words":0,"total_days_active":0,)"
+                            R"("avg_words_per_active_day":0,"total_save_count":0},)"
+                            R"("goals":{"daily":{"word_count":null,"today_added":0,"today_removed":0},)"
+                            R"("monthly":{"word_count":null,"month":"2024-03","month_added":0,"month_removed":0}}})");
 }
 
 TEST_F(Statistics, AnswersEveryFigureInItsOrder) {

@@ -39,8 +39,8 @@ std::vector<unsigned char> read_file(const fs::path& path) {
 std::vector<unsigned char> compress(const std::vector<unsigned char>& bytes) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 64);
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             bytes.data(), &size, out.data())) {
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(),
+                             &size, out.data())) {
     std::fprintf(stderr, "make_asset_table: brotli failed\n");
     std::exit(1);
   }
