@@ -4,7 +4,16 @@
 import tseslint from "typescript-eslint";
 
 const SCREENS = ["shell", "write", "canvas", "finalize", "projects", "bible", "stats", "settings"];
-const REACT = ["react", "react/*", "react-dom", "react-dom/*", "react-router-dom", "@tiptap/react", "@xyflow/react", "lucide-react"];
+const REACT = [
+  "react",
+  "react/*",
+  "react-dom",
+  "react-dom/*",
+  "react-router-dom",
+  "@tiptap/react",
+  "@xyflow/react",
+  "lucide-react",
+];
 
 // Pure modules: rules and models from data to data. A new pure module joins this list, or lives in
 // a "model" folder or a file named *Model.ts, which the list covers.
@@ -56,9 +65,15 @@ export default tseslint.config(
       "no-restricted-imports": [
         "error",
         {
-          paths: REACT.filter((name) => !name.includes("*")).map((name) => ({ name, message: "ui/api draws nothing: no React here." })),
+          paths: REACT.filter((name) => !name.includes("*")).map((name) => ({
+            name,
+            message: "ui/api draws nothing: no React here.",
+          })),
           patterns: [
-            { group: SCREENS.map((area) => `../${area}/*`), message: "ui/api imports no screen: screens import the command module, not the other way." },
+            {
+              group: SCREENS.map((area) => `../${area}/*`),
+              message: "ui/api imports no screen: screens import the command module, not the other way.",
+            },
             { group: ["react/*", "react-dom/*"], message: "ui/api draws nothing: no React here." },
           ],
         },
@@ -71,15 +86,24 @@ export default tseslint.config(
       "no-restricted-imports": [
         "error",
         {
-          paths: REACT.filter((name) => !name.includes("*")).map((name) => ({ name, message: "A pure module imports no React." })),
+          paths: REACT.filter((name) => !name.includes("*")).map((name) => ({
+            name,
+            message: "A pure module imports no React.",
+          })),
           patterns: [
             { group: ["react/*", "react-dom/*"], message: "A pure module imports no React." },
             {
               group: ["**/api/*", "!**/api/records", "!**/api/fields", "**/bridge"],
               message: "A pure module reaches no native command: it may use the record types only.",
             },
-            { regex: "(^|/)api/?$", message: "A pure module reaches no native command: it may use the record types only." },
-            { group: SCREENS.filter((area) => area !== "shell").map((area) => `**/${area}/*.tsx`), message: "A pure module imports no component." },
+            {
+              regex: "(^|/)api/?$",
+              message: "A pure module reaches no native command: it may use the record types only.",
+            },
+            {
+              group: SCREENS.filter((area) => area !== "shell").map((area) => `**/${area}/*.tsx`),
+              message: "A pure module imports no component.",
+            },
           ],
         },
       ],

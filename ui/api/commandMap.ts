@@ -244,10 +244,7 @@ export interface CommandMap {
     },
     Note
   >;
-  update_note: Command<
-    Id & { title?: string; content?: Nullable<string>; color?: string; tags?: string[] },
-    Note
-  >;
+  update_note: Command<Id & { title?: string; content?: Nullable<string>; color?: string; tags?: string[] }, Note>;
   delete_note: Command<Id, null>;
   create_frame: Command<{ projectId: string; title: Nullable<string>; color: Nullable<string> }, Frame>;
   update_frame: Command<Id & { title?: string; color?: string }, Frame>;
@@ -292,7 +289,17 @@ type ArgumentKey<K extends CommandName> = string extends keyof CommandArgs<K> ? 
 export const COMMAND_ARGUMENT_KEYS = {
   list_projects: [],
   create_project: ["title", "genres"],
-  update_project: ["id", "title", "premise", "genres", "toneTags", "targetAudience", "targetWordCount", "targetDate", "status"],
+  update_project: [
+    "id",
+    "title",
+    "premise",
+    "genres",
+    "toneTags",
+    "targetAudience",
+    "targetWordCount",
+    "targetDate",
+    "status",
+  ],
   delete_project: ["id"],
   fetch_canvas_data: ["projectId"],
   get_canvas_data: ["projectId"],
@@ -325,7 +332,17 @@ export const COMMAND_ARGUMENT_KEYS = {
   assign_place_to_scene: ["sceneId", "placeId"],
   unassign_place_from_scene: ["sceneId", "placeId"],
   create_perspective: ["sceneId", "bookId", "chapterId", "title", "povCharacterId", "mood", "timeOfDay", "status"],
-  update_perspective: ["id", "title", "content", "aiSummary", "povCharacterId", "mood", "timeOfDay", "status", "chapterId"],
+  update_perspective: [
+    "id",
+    "title",
+    "content",
+    "aiSummary",
+    "povCharacterId",
+    "mood",
+    "timeOfDay",
+    "status",
+    "chapterId",
+  ],
   delete_perspective: ["id"],
   list_perspectives: ["sceneId"],
   get_perspective: ["perspectiveId"],

@@ -20,7 +20,12 @@ const u = "unsent";
 
 const cases: Record<string, Case> = {
   listProjects: { call: () => api.listProjects(), cmd: "list_projects", sent: {}, shape: "as is" },
-  createProject: { call: () => api.createProject("Harbour", ["Mystery"]), cmd: "create_project", sent: { title: "Harbour", genres: ["Mystery"] }, shape: "as is" },
+  createProject: {
+    call: () => api.createProject("Harbour", ["Mystery"]),
+    cmd: "create_project",
+    sent: { title: "Harbour", genres: ["Mystery"] },
+    shape: "as is",
+  },
   updateProject: {
     call: () => api.updateProject("p1", { premise: null, targetWordCount: 80000 }),
     cmd: "update_project",
@@ -28,21 +33,51 @@ const cases: Record<string, Case> = {
     shape: "as is",
   },
   deleteProject: { call: () => api.deleteProject("p1"), cmd: "delete_project", sent: { id: "p1" }, shape: "as is" },
-  fetchCanvasData: { call: () => api.fetchCanvasData("p1"), cmd: "fetch_canvas_data", sent: { projectId: "p1" }, shape: "as is" },
+  fetchCanvasData: {
+    call: () => api.fetchCanvasData("p1"),
+    cmd: "fetch_canvas_data",
+    sent: { projectId: "p1" },
+    shape: "as is",
+  },
   saveCanvasConnections: {
     call: () =>
       api.saveCanvasConnections("p1", [
-        { from_type: "scene", from_id: "a", to_type: "scene", to_id: "b", connection_type: "scene_to_scene", label: null, source_handle: "r", target_handle: "l" },
+        {
+          from_type: "scene",
+          from_id: "a",
+          to_type: "scene",
+          to_id: "b",
+          connection_type: "scene_to_scene",
+          label: null,
+          source_handle: "r",
+          target_handle: "l",
+        },
       ]),
     cmd: "save_canvas_connections",
     sent: {
       projectId: "p1",
-      connections: [{ from_type: "scene", from_id: "a", to_type: "scene", to_id: "b", connection_type: "scene_to_scene", label: null, source_handle: "r", target_handle: "l" }],
+      connections: [
+        {
+          from_type: "scene",
+          from_id: "a",
+          to_type: "scene",
+          to_id: "b",
+          connection_type: "scene_to_scene",
+          label: null,
+          source_handle: "r",
+          target_handle: "l",
+        },
+      ],
     },
     shape: "as is",
   },
 
-  "createBook with only a title": { call: () => api.createBook("p1", { title: "T" }), cmd: "create_book", sent: { projectId: "p1", title: "T", description: null, imageUrl: null }, shape: W("book") },
+  "createBook with only a title": {
+    call: () => api.createBook("p1", { title: "T" }),
+    cmd: "create_book",
+    sent: { projectId: "p1", title: "T", description: null, imageUrl: null },
+    shape: W("book"),
+  },
   "createBook with all fields": {
     call: () => api.createBook("p1", { title: "T", description: "D", image_url: "asset://x" }),
     cmd: "create_book",
@@ -50,7 +85,12 @@ const cases: Record<string, Case> = {
     shape: W("book"),
   },
   getBook: { call: () => api.getBook(u, "b1"), cmd: "get_book", sent: { id: "b1" }, shape: W("book") },
-  "updateBook with only a title": { call: () => api.updateBook(u, "b1", { title: "T" }), cmd: "update_book", sent: { id: "b1", title: "T" }, shape: W("book") },
+  "updateBook with only a title": {
+    call: () => api.updateBook(u, "b1", { title: "T" }),
+    cmd: "update_book",
+    sent: { id: "b1", title: "T" },
+    shape: W("book"),
+  },
   "updateBook clearing the description and picture": {
     call: () => api.updateBook(u, "b1", { description: null, image_url: null }),
     cmd: "update_book",
@@ -58,7 +98,12 @@ const cases: Record<string, Case> = {
     shape: W("book"),
   },
   deleteBook: { call: () => api.deleteBook(u, "b1"), cmd: "delete_book", sent: { id: "b1" }, shape: "as is" },
-  createChapter: { call: () => api.createChapter(u, "b1", { title: "C" }), cmd: "create_chapter", sent: { bookId: "b1", title: "C", summary: null, imageUrl: null }, shape: W("chapter") },
+  createChapter: {
+    call: () => api.createChapter(u, "b1", { title: "C" }),
+    cmd: "create_chapter",
+    sent: { bookId: "b1", title: "C", summary: null, imageUrl: null },
+    shape: W("chapter"),
+  },
   getChapter: { call: () => api.getChapter(u, u, "c1"), cmd: "get_chapter", sent: { id: "c1" }, shape: W("chapter") },
   updateChapter: {
     call: () => api.updateChapter(u, u, "c1", { summary: "S", image_url: null }),
@@ -66,30 +111,95 @@ const cases: Record<string, Case> = {
     sent: { id: "c1", summary: "S", imageUrl: null },
     shape: W("chapter"),
   },
-  deleteChapter: { call: () => api.deleteChapter(u, u, "c1"), cmd: "delete_chapter", sent: { id: "c1" }, shape: "as is" },
-  reparentChapter: { call: () => api.reparentChapter(u, "c1", "b2"), cmd: "reparent_chapter", sent: { chapterId: "c1", targetBookId: "b2" }, shape: "as is" },
+  deleteChapter: {
+    call: () => api.deleteChapter(u, u, "c1"),
+    cmd: "delete_chapter",
+    sent: { id: "c1" },
+    shape: "as is",
+  },
+  reparentChapter: {
+    call: () => api.reparentChapter(u, "c1", "b2"),
+    cmd: "reparent_chapter",
+    sent: { chapterId: "c1", targetBookId: "b2" },
+    shape: "as is",
+  },
 
   "createScene with only a title": {
     call: () => api.createScene(u, u, "c1", { title: "S" }),
     cmd: "create_scene",
-    sent: { chapterId: "c1", title: "S", content: null, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null },
+    sent: {
+      chapterId: "c1",
+      title: "S",
+      content: null,
+      mood: null,
+      timeOfDay: null,
+      status: null,
+      povCharacterId: null,
+      imageUrl: null,
+    },
     shape: W("scene"),
   },
   "createScene with every field": {
     call: () =>
-      api.createScene(u, u, "c1", { title: "S", content: "x", mood: "calm", time_of_day: "dawn", status: "draft", pov_character_id: "ch1", image_url: "asset://i" }),
+      api.createScene(u, u, "c1", {
+        title: "S",
+        content: "x",
+        mood: "calm",
+        time_of_day: "dawn",
+        status: "draft",
+        pov_character_id: "ch1",
+        image_url: "asset://i",
+      }),
     cmd: "create_scene",
-    sent: { chapterId: "c1", title: "S", content: "x", mood: "calm", timeOfDay: "dawn", status: "draft", povCharacterId: "ch1", imageUrl: "asset://i" },
+    sent: {
+      chapterId: "c1",
+      title: "S",
+      content: "x",
+      mood: "calm",
+      timeOfDay: "dawn",
+      status: "draft",
+      povCharacterId: "ch1",
+      imageUrl: "asset://i",
+    },
     shape: W("scene"),
   },
-  listProjectScenes: { call: () => api.listProjectScenes("p1"), cmd: "list_project_scenes", sent: { projectId: "p1" }, shape: "listed" },
-  listChapterScenes: { call: () => api.listChapterScenes(u, u, "c1"), cmd: "list_scenes", sent: { chapterId: "c1" }, shape: "listed" },
+  listProjectScenes: {
+    call: () => api.listProjectScenes("p1"),
+    cmd: "list_project_scenes",
+    sent: { projectId: "p1" },
+    shape: "listed",
+  },
+  listChapterScenes: {
+    call: () => api.listChapterScenes(u, u, "c1"),
+    cmd: "list_scenes",
+    sent: { chapterId: "c1" },
+    shape: "listed",
+  },
   getScene: { call: () => api.getScene(u, u, u, "s1"), cmd: "get_scene", sent: { sceneId: "s1" }, shape: W("scene") },
   "updateScene with every field": {
     call: () =>
-      api.updateScene(u, u, u, "s1", { title: "T", content: "<p>x</p>", status: "done", mood: null, time_of_day: "noon", pov_character_id: null, ai_summary: "sum", image_url: null }),
+      api.updateScene(u, u, u, "s1", {
+        title: "T",
+        content: "<p>x</p>",
+        status: "done",
+        mood: null,
+        time_of_day: "noon",
+        pov_character_id: null,
+        ai_summary: "sum",
+        image_url: null,
+      }),
     cmd: "update_scene",
-    sent: { id: "s1", title: "T", status: "done", mood: null, timeOfDay: "noon", povCharacterId: null, aiSummary: "sum", imageUrl: null, content: "<p>x</p>" },
+    sent: {
+      id: "s1",
+      title: "T",
+      status: "done",
+      mood: null,
+      timeOfDay: "noon",
+      povCharacterId: null,
+      aiSummary: "sum",
+      imageUrl: null,
+      content: "<p>x</p>",
+    },
     shape: "as is",
   },
   "updateScene with content null sends no content": {
@@ -105,24 +215,68 @@ const cases: Record<string, Case> = {
     shape: "as is",
   },
   deleteScene: { call: () => api.deleteScene(u, u, u, "s1"), cmd: "delete_scene", sent: { id: "s1" }, shape: "as is" },
-  splitScene: { call: () => api.splitScene(u, "s1", 2), cmd: "split_scene", sent: { sceneId: "s1", paragraphIndex: 2 }, shape: "as is" },
-  mergeScenes: { call: () => api.mergeScenes(u, "s1", "s2"), cmd: "merge_scenes", sent: { sceneId: "s1", targetSceneId: "s2" }, shape: "as is" },
-  reparentScene: { call: () => api.reparentScene(u, "s1", "c2"), cmd: "reparent_scene", sent: { sceneId: "s1", targetChapterId: "c2" }, shape: "as is" },
+  splitScene: {
+    call: () => api.splitScene(u, "s1", 2),
+    cmd: "split_scene",
+    sent: { sceneId: "s1", paragraphIndex: 2 },
+    shape: "as is",
+  },
+  mergeScenes: {
+    call: () => api.mergeScenes(u, "s1", "s2"),
+    cmd: "merge_scenes",
+    sent: { sceneId: "s1", targetSceneId: "s2" },
+    shape: "as is",
+  },
+  reparentScene: {
+    call: () => api.reparentScene(u, "s1", "c2"),
+    cmd: "reparent_scene",
+    sent: { sceneId: "s1", targetChapterId: "c2" },
+    shape: "as is",
+  },
   resequenceChapterScenes: {
     call: () => api.resequenceChapterScenes(u, "c1", [{ scene_id: "s2", sequence: 0 }]),
     cmd: "resequence_chapter_scenes",
     sent: { chapterId: "c1", scenes: [{ scene_id: "s2", sequence: 0 }] },
     shape: "as is",
   },
-  assignCharacterToScene: { call: () => api.assignCharacterToScene(u, "s1", "ch1"), cmd: "assign_character_to_scene", sent: { sceneId: "s1", characterId: "ch1" }, shape: "as is" },
-  unassignCharacterFromScene: { call: () => api.unassignCharacterFromScene(u, "s1", "ch1"), cmd: "unassign_character_from_scene", sent: { sceneId: "s1", characterId: "ch1" }, shape: "as is" },
-  assignPlaceToScene: { call: () => api.assignPlaceToScene(u, "s1", "pl1"), cmd: "assign_place_to_scene", sent: { sceneId: "s1", placeId: "pl1" }, shape: "as is" },
-  unassignPlaceFromScene: { call: () => api.unassignPlaceFromScene(u, "s1", "pl1"), cmd: "unassign_place_from_scene", sent: { sceneId: "s1", placeId: "pl1" }, shape: "as is" },
+  assignCharacterToScene: {
+    call: () => api.assignCharacterToScene(u, "s1", "ch1"),
+    cmd: "assign_character_to_scene",
+    sent: { sceneId: "s1", characterId: "ch1" },
+    shape: "as is",
+  },
+  unassignCharacterFromScene: {
+    call: () => api.unassignCharacterFromScene(u, "s1", "ch1"),
+    cmd: "unassign_character_from_scene",
+    sent: { sceneId: "s1", characterId: "ch1" },
+    shape: "as is",
+  },
+  assignPlaceToScene: {
+    call: () => api.assignPlaceToScene(u, "s1", "pl1"),
+    cmd: "assign_place_to_scene",
+    sent: { sceneId: "s1", placeId: "pl1" },
+    shape: "as is",
+  },
+  unassignPlaceFromScene: {
+    call: () => api.unassignPlaceFromScene(u, "s1", "pl1"),
+    cmd: "unassign_place_from_scene",
+    sent: { sceneId: "s1", placeId: "pl1" },
+    shape: "as is",
+  },
 
   "createPerspective placed in a book and chapter": {
     call: () => api.createPerspective(u, "s1", { book_id: "b2", chapter_id: "c2", title: "Alt" }),
     cmd: "create_perspective",
-    sent: { sceneId: "s1", bookId: "b2", chapterId: "c2", title: "Alt", povCharacterId: null, mood: null, timeOfDay: null, status: null },
+    sent: {
+      sceneId: "s1",
+      bookId: "b2",
+      chapterId: "c2",
+      title: "Alt",
+      povCharacterId: null,
+      mood: null,
+      timeOfDay: null,
+      status: null,
+    },
     shape: W("perspective"),
   },
   "createPerspective without placement": {
@@ -133,21 +287,60 @@ const cases: Record<string, Case> = {
   },
   updatePerspective: {
     call: () =>
-      api.updatePerspective(u, u, "pe1", { title: "T", content: "c", ai_summary: null, pov_character_id: "ch1", mood: null, time_of_day: null, status: "done", chapter_id: "c3" }),
+      api.updatePerspective(u, u, "pe1", {
+        title: "T",
+        content: "c",
+        ai_summary: null,
+        pov_character_id: "ch1",
+        mood: null,
+        time_of_day: null,
+        status: "done",
+        chapter_id: "c3",
+      }),
     cmd: "update_perspective",
-    sent: { id: "pe1", title: "T", content: "c", aiSummary: null, povCharacterId: "ch1", mood: null, timeOfDay: null, status: "done", chapterId: "c3" },
+    sent: {
+      id: "pe1",
+      title: "T",
+      content: "c",
+      aiSummary: null,
+      povCharacterId: "ch1",
+      mood: null,
+      timeOfDay: null,
+      status: "done",
+      chapterId: "c3",
+    },
     shape: W("perspective"),
   },
-  deletePerspective: { call: () => api.deletePerspective(u, u, "pe1"), cmd: "delete_perspective", sent: { id: "pe1" }, shape: "as is" },
-  listPerspectives: { call: () => api.listPerspectives(u, "s1"), cmd: "list_perspectives", sent: { sceneId: "s1" }, shape: "listed" },
-  getPerspective: { call: () => api.getPerspective(u, u, "pe1"), cmd: "get_perspective", sent: { perspectiveId: "pe1" }, shape: W("perspective") },
+  deletePerspective: {
+    call: () => api.deletePerspective(u, u, "pe1"),
+    cmd: "delete_perspective",
+    sent: { id: "pe1" },
+    shape: "as is",
+  },
+  listPerspectives: {
+    call: () => api.listPerspectives(u, "s1"),
+    cmd: "list_perspectives",
+    sent: { sceneId: "s1" },
+    shape: "listed",
+  },
+  getPerspective: {
+    call: () => api.getPerspective(u, u, "pe1"),
+    cmd: "get_perspective",
+    sent: { perspectiveId: "pe1" },
+    shape: W("perspective"),
+  },
   assignCharacterToPerspective: {
     call: () => api.assignCharacterToPerspective(u, u, "pe1", "ch1"),
     cmd: "assign_character_to_perspective",
     sent: { perspectiveId: "pe1", characterId: "ch1" },
     shape: "as is",
   },
-  assignPlaceToPerspective: { call: () => api.assignPlaceToPerspective(u, u, "pe1", "pl1"), cmd: "assign_place_to_perspective", sent: { perspectiveId: "pe1", placeId: "pl1" }, shape: "as is" },
+  assignPlaceToPerspective: {
+    call: () => api.assignPlaceToPerspective(u, u, "pe1", "pl1"),
+    cmd: "assign_place_to_perspective",
+    sent: { perspectiveId: "pe1", placeId: "pl1" },
+    shape: "as is",
+  },
   unassignCharacterFromPerspective: {
     call: () => api.unassignCharacterFromPerspective(u, u, "pe1", "ch1"),
     cmd: "unassign_character_from_perspective",
@@ -161,35 +354,93 @@ const cases: Record<string, Case> = {
     shape: "as is",
   },
 
-  "listRevisions of the scene itself": { call: () => api.listRevisions(u, "s1"), cmd: "list_revisions", sent: { sceneId: "s1", perspectiveId: null }, shape: "as is" },
-  "listRevisions of a perspective": { call: () => api.listRevisions(u, "s1", "pe1"), cmd: "list_revisions", sent: { sceneId: "s1", perspectiveId: "pe1" }, shape: "as is" },
-  getRevision: { call: () => api.getRevision(u, u, "r1"), cmd: "get_revision", sent: { revisionId: "r1" }, shape: "as is" },
-  createManualRevision: { call: () => api.createManualRevision(u, "s1"), cmd: "create_manual_revision", sent: { sceneId: "s1", label: null, perspectiveId: null }, shape: "as is" },
+  "listRevisions of the scene itself": {
+    call: () => api.listRevisions(u, "s1"),
+    cmd: "list_revisions",
+    sent: { sceneId: "s1", perspectiveId: null },
+    shape: "as is",
+  },
+  "listRevisions of a perspective": {
+    call: () => api.listRevisions(u, "s1", "pe1"),
+    cmd: "list_revisions",
+    sent: { sceneId: "s1", perspectiveId: "pe1" },
+    shape: "as is",
+  },
+  getRevision: {
+    call: () => api.getRevision(u, u, "r1"),
+    cmd: "get_revision",
+    sent: { revisionId: "r1" },
+    shape: "as is",
+  },
+  createManualRevision: {
+    call: () => api.createManualRevision(u, "s1"),
+    cmd: "create_manual_revision",
+    sent: { sceneId: "s1", label: null, perspectiveId: null },
+    shape: "as is",
+  },
   "createManualRevision with a label": {
     call: () => api.createManualRevision(u, "s1", "Before edit", "pe1"),
     cmd: "create_manual_revision",
     sent: { sceneId: "s1", label: "Before edit", perspectiveId: "pe1" },
     shape: "as is",
   },
-  createAutoRevision: { call: () => api.createAutoRevision(u, "s1", "h1"), cmd: "create_auto_revision", sent: { sceneId: "s1", contentHash: "h1", perspectiveId: null }, shape: "as is" },
-  restoreRevision: { call: () => api.restoreRevision(u, "s1", "r1"), cmd: "restore_revision", sent: { sceneId: "s1", revisionId: "r1" }, shape: "as is" },
+  createAutoRevision: {
+    call: () => api.createAutoRevision(u, "s1", "h1"),
+    cmd: "create_auto_revision",
+    sent: { sceneId: "s1", contentHash: "h1", perspectiveId: null },
+    shape: "as is",
+  },
+  restoreRevision: {
+    call: () => api.restoreRevision(u, "s1", "r1"),
+    cmd: "restore_revision",
+    sent: { sceneId: "s1", revisionId: "r1" },
+    shape: "as is",
+  },
 
-  listCharacters: { call: () => api.listCharacters("p1"), cmd: "list_characters", sent: { projectId: "p1" }, shape: "listed" },
+  listCharacters: {
+    call: () => api.listCharacters("p1"),
+    cmd: "list_characters",
+    sent: { projectId: "p1" },
+    shape: "listed",
+  },
   createCharacter: {
     call: () => api.createCharacter("p1", { name: "Ann", traits: ["brave"], avatar_url: "asset://not-sent" }),
     cmd: "create_character",
-    sent: { projectId: "p1", name: "Ann", role: null, description: null, appearance: null, traits: ["brave"], backstory: null },
+    sent: {
+      projectId: "p1",
+      name: "Ann",
+      role: null,
+      description: null,
+      appearance: null,
+      traits: ["brave"],
+      backstory: null,
+    },
     shape: W("character"),
   },
-  getCharacter: { call: () => api.getCharacter(u, "ch1"), cmd: "get_character", sent: { id: "ch1" }, shape: W("character") },
+  getCharacter: {
+    call: () => api.getCharacter(u, "ch1"),
+    cmd: "get_character",
+    sent: { id: "ch1" },
+    shape: W("character"),
+  },
   updateCharacter: {
     call: () => api.updateCharacter(u, "ch1", { role: "Lead", backstory: null, avatar_url: "asset://a" }),
     cmd: "update_character",
     sent: { id: "ch1", role: "Lead", backstory: null, avatarUrl: "asset://a" },
     shape: W("character"),
   },
-  deleteCharacter: { call: () => api.deleteCharacter(u, "ch1"), cmd: "delete_character", sent: { id: "ch1" }, shape: "as is" },
-  listCharacterRelationships: { call: () => api.listCharacterRelationships(u, "ch1"), cmd: "list_character_relationships", sent: { characterId: "ch1" }, shape: "listed" },
+  deleteCharacter: {
+    call: () => api.deleteCharacter(u, "ch1"),
+    cmd: "delete_character",
+    sent: { id: "ch1" },
+    shape: "as is",
+  },
+  listCharacterRelationships: {
+    call: () => api.listCharacterRelationships(u, "ch1"),
+    cmd: "list_character_relationships",
+    sent: { characterId: "ch1" },
+    shape: "listed",
+  },
   createCharacterRelationship: {
     call: () => api.createCharacterRelationship(u, "ch1", { target_character_id: "ch2", type: "sibling" }),
     cmd: "create_character_relationship",
@@ -202,7 +453,12 @@ const cases: Record<string, Case> = {
     sent: { id: "rel1", relType: "rival", description: null },
     shape: W("relationship"),
   },
-  deleteCharacterRelationship: { call: () => api.deleteCharacterRelationship(u, u, "rel1"), cmd: "delete_character_relationship", sent: { id: "rel1" }, shape: "as is" },
+  deleteCharacterRelationship: {
+    call: () => api.deleteCharacterRelationship(u, u, "rel1"),
+    cmd: "delete_character_relationship",
+    sent: { id: "rel1" },
+    shape: "as is",
+  },
   listPlaces: { call: () => api.listPlaces("p1"), cmd: "list_places", sent: { projectId: "p1" }, shape: "listed" },
   createPlace: {
     call: () => api.createPlace("p1", { name: "Harbour", image_url: "asset://h" }),
@@ -211,37 +467,127 @@ const cases: Record<string, Case> = {
     shape: W("place"),
   },
   getPlace: { call: () => api.getPlace(u, "pl1"), cmd: "get_place", sent: { id: "pl1" }, shape: W("place") },
-  updatePlace: { call: () => api.updatePlace(u, "pl1", { atmosphere: null, image_url: "asset://h" }), cmd: "update_place", sent: { id: "pl1", atmosphere: null, imageUrl: "asset://h" }, shape: W("place") },
+  updatePlace: {
+    call: () => api.updatePlace(u, "pl1", { atmosphere: null, image_url: "asset://h" }),
+    cmd: "update_place",
+    sent: { id: "pl1", atmosphere: null, imageUrl: "asset://h" },
+    shape: W("place"),
+  },
   deletePlace: { call: () => api.deletePlace(u, "pl1"), cmd: "delete_place", sent: { id: "pl1" }, shape: "as is" },
 
-  createNote: { call: () => api.createNote("p1", { tags: ["idea"] }), cmd: "create_note", sent: { projectId: "p1", title: null, content: null, color: null, tags: ["idea"] }, shape: W("note") },
-  updateNote: { call: () => api.updateNote(u, "n1", { content: null, color: "blue" }), cmd: "update_note", sent: { id: "n1", content: null, color: "blue" }, shape: W("note") },
+  createNote: {
+    call: () => api.createNote("p1", { tags: ["idea"] }),
+    cmd: "create_note",
+    sent: { projectId: "p1", title: null, content: null, color: null, tags: ["idea"] },
+    shape: W("note"),
+  },
+  updateNote: {
+    call: () => api.updateNote(u, "n1", { content: null, color: "blue" }),
+    cmd: "update_note",
+    sent: { id: "n1", content: null, color: "blue" },
+    shape: W("note"),
+  },
   deleteNote: { call: () => api.deleteNote(u, "n1"), cmd: "delete_note", sent: { id: "n1" }, shape: "as is" },
-  createFrame: { call: () => api.createFrame("p1", {}), cmd: "create_frame", sent: { projectId: "p1", title: null, color: null }, shape: W("frame") },
-  updateFrame: { call: () => api.updateFrame(u, "f1", { title: "Act I" }), cmd: "update_frame", sent: { id: "f1", title: "Act I" }, shape: W("frame") },
+  createFrame: {
+    call: () => api.createFrame("p1", {}),
+    cmd: "create_frame",
+    sent: { projectId: "p1", title: null, color: null },
+    shape: W("frame"),
+  },
+  updateFrame: {
+    call: () => api.updateFrame(u, "f1", { title: "Act I" }),
+    cmd: "update_frame",
+    sent: { id: "f1", title: "Act I" },
+    shape: W("frame"),
+  },
   deleteFrame: { call: () => api.deleteFrame(u, "f1"), cmd: "delete_frame", sent: { id: "f1" }, shape: "as is" },
 
-  getBookLayoutSettings: { call: () => api.getBookLayoutSettings(u, "b1"), cmd: "get_book_layout_settings", sent: { bookId: "b1" }, shape: "as is" },
+  getBookLayoutSettings: {
+    call: () => api.getBookLayoutSettings(u, "b1"),
+    cmd: "get_book_layout_settings",
+    sent: { bookId: "b1" },
+    shape: "as is",
+  },
   saveBookLayoutSettings: {
     call: () => api.saveBookLayoutSettings(u, "b1", { trimSize: "6x9", nested: { a_b: 1 } }),
     cmd: "save_book_layout_settings",
     sent: { bookId: "b1", layoutSettings: { trimSize: "6x9", nested: { a_b: 1 } }, coverImageUrl: null },
     shape: "as is",
   },
-  listBookRevisions: { call: () => api.listBookRevisions(u, "b1"), cmd: "list_book_revisions", sent: { bookId: "b1" }, shape: "revisions" },
-  createBookRevision: { call: () => api.createBookRevision(u, "b1", "v1"), cmd: "create_book_revision", sent: { bookId: "b1", name: "v1", notes: null }, shape: "as is" },
-  getBookRevision: { call: () => api.getBookRevision(u, u, "br1"), cmd: "get_book_revision", sent: { revisionId: "br1" }, shape: "as is" },
-  restoreBookRevision: { call: () => api.restoreBookRevision(u, "b1", "br1"), cmd: "restore_book_revision", sent: { bookId: "b1", revisionId: "br1" }, shape: "as is" },
-  deleteBookRevision: { call: () => api.deleteBookRevision(u, u, "br1"), cmd: "delete_book_revision", sent: { revisionId: "br1" }, shape: "as is" },
-  fetchExportData: { call: () => api.fetchExportData(u, "b1", "docx"), cmd: "get_export_data", sent: { bookId: "b1" }, shape: "as is" },
-  fetchBookPreviewData: { call: () => api.fetchBookPreviewData(u, "b1"), cmd: "get_export_data", sent: { bookId: "b1" }, shape: "as is" },
+  listBookRevisions: {
+    call: () => api.listBookRevisions(u, "b1"),
+    cmd: "list_book_revisions",
+    sent: { bookId: "b1" },
+    shape: "revisions",
+  },
+  createBookRevision: {
+    call: () => api.createBookRevision(u, "b1", "v1"),
+    cmd: "create_book_revision",
+    sent: { bookId: "b1", name: "v1", notes: null },
+    shape: "as is",
+  },
+  getBookRevision: {
+    call: () => api.getBookRevision(u, u, "br1"),
+    cmd: "get_book_revision",
+    sent: { revisionId: "br1" },
+    shape: "as is",
+  },
+  restoreBookRevision: {
+    call: () => api.restoreBookRevision(u, "b1", "br1"),
+    cmd: "restore_book_revision",
+    sent: { bookId: "b1", revisionId: "br1" },
+    shape: "as is",
+  },
+  deleteBookRevision: {
+    call: () => api.deleteBookRevision(u, u, "br1"),
+    cmd: "delete_book_revision",
+    sent: { revisionId: "br1" },
+    shape: "as is",
+  },
+  fetchExportData: {
+    call: () => api.fetchExportData(u, "b1", "docx"),
+    cmd: "get_export_data",
+    sent: { bookId: "b1" },
+    shape: "as is",
+  },
+  fetchBookPreviewData: {
+    call: () => api.fetchBookPreviewData(u, "b1"),
+    cmd: "get_export_data",
+    sent: { bookId: "b1" },
+    shape: "as is",
+  },
 
-  "fetchWritingStats with a project id": { call: () => api.fetchWritingStats("p1"), cmd: "get_writing_stats", sent: {}, shape: "as is" },
-  "fetchWritingStats with nothing": { call: () => api.fetchWritingStats(), cmd: "get_writing_stats", sent: {}, shape: "as is" },
-  upsertDailyGoal: { call: () => api.upsertDailyGoal(500), cmd: "upsert_daily_goal", sent: { wordCount: 500 }, shape: "as is" },
+  "fetchWritingStats with a project id": {
+    call: () => api.fetchWritingStats("p1"),
+    cmd: "get_writing_stats",
+    sent: {},
+    shape: "as is",
+  },
+  "fetchWritingStats with nothing": {
+    call: () => api.fetchWritingStats(),
+    cmd: "get_writing_stats",
+    sent: {},
+    shape: "as is",
+  },
+  upsertDailyGoal: {
+    call: () => api.upsertDailyGoal(500),
+    cmd: "upsert_daily_goal",
+    sent: { wordCount: 500 },
+    shape: "as is",
+  },
   deleteDailyGoal: { call: () => api.deleteDailyGoal(), cmd: "delete_daily_goal", sent: {}, shape: "as is" },
-  upsertMonthlyGoal: { call: () => api.upsertMonthlyGoal(20000, "2025-03"), cmd: "upsert_monthly_goal", sent: { wordCount: 20000, goalMonth: "2025-03" }, shape: "as is" },
-  deleteMonthlyGoal: { call: () => api.deleteMonthlyGoal("2025-03"), cmd: "delete_monthly_goal", sent: { goalMonth: "2025-03" }, shape: "as is" },
+  upsertMonthlyGoal: {
+    call: () => api.upsertMonthlyGoal(20000, "2025-03"),
+    cmd: "upsert_monthly_goal",
+    sent: { wordCount: 20000, goalMonth: "2025-03" },
+    shape: "as is",
+  },
+  deleteMonthlyGoal: {
+    call: () => api.deleteMonthlyGoal("2025-03"),
+    cmd: "delete_monthly_goal",
+    sent: { goalMonth: "2025-03" },
+    shape: "as is",
+  },
 };
 
 function shaped(shape: Shape, reply: unknown): unknown {
@@ -254,16 +600,20 @@ function shaped(shape: Shape, reply: unknown): unknown {
 beforeEach(() => resetBridge());
 
 describe("command wrappers", () => {
-  it.each(Object.entries(cases))("%s sends its argument object and shapes the answer", async (_label, { call, cmd, sent, shape }) => {
-    const reply = { answer: cmd };
-    respondWith(() => reply);
-    const result = await call();
-    expect(bridgeCalls).toEqual([{ cmd, sent, body: undefined }]);
-    expect(result).toEqual(shaped(shape, reply));
-  });
+  it.each(Object.entries(cases))(
+    "%s sends its argument object and shapes the answer",
+    async (_label, { call, cmd, sent, shape }) => {
+      const reply = { answer: cmd };
+      respondWith(() => reply);
+      const result = await call();
+      expect(bridgeCalls).toEqual([{ cmd, sent, body: undefined }]);
+      expect(result).toEqual(shaped(shape, reply));
+    },
+  );
 
   it("offers all 78 command wrappers, each covered above", () => {
-    const wrapperNames = `listProjects createProject updateProject deleteProject fetchCanvasData saveCanvasPositions saveCanvasConnections createBook getBook updateBook deleteBook
+    const wrapperNames =
+      `listProjects createProject updateProject deleteProject fetchCanvasData saveCanvasPositions saveCanvasConnections createBook getBook updateBook deleteBook
       createChapter getChapter updateChapter deleteChapter reparentChapter createScene listProjectScenes listChapterScenes
       getScene updateScene deleteScene splitScene mergeScenes reparentScene resequenceChapterScenes assignCharacterToScene
       unassignCharacterFromScene assignPlaceToScene unassignPlaceFromScene createPerspective updatePerspective
@@ -286,8 +636,12 @@ describe("command wrappers", () => {
     respondWith(() => {
       throw "no rows returned by a query that expected to return at least one row";
     });
-    await expect(api.getScene(u, u, u, "missing")).rejects.toBe("no rows returned by a query that expected to return at least one row");
-    await expect(api.listChapterScenes(u, u, "c1")).rejects.toBe("no rows returned by a query that expected to return at least one row");
+    await expect(api.getScene(u, u, u, "missing")).rejects.toBe(
+      "no rows returned by a query that expected to return at least one row",
+    );
+    await expect(api.listChapterScenes(u, u, "c1")).rejects.toBe(
+      "no rows returned by a query that expected to return at least one row",
+    );
   });
 
   it("listChapterScenes answers an empty list under data; listRevisions answers the list itself", async () => {

@@ -15,7 +15,10 @@ export function saveBookLayoutSettings(
   return call("save_book_layout_settings", { bookId, layoutSettings, coverImageUrl: coverImageUrl ?? null });
 }
 
-export async function listBookRevisions(_projectId: string, bookId: string): Promise<{ revisions: BookRevisionSummary[] }> {
+export async function listBookRevisions(
+  _projectId: string,
+  bookId: string,
+): Promise<{ revisions: BookRevisionSummary[] }> {
   return { revisions: await call("list_book_revisions", { bookId }) };
 }
 

@@ -45,7 +45,11 @@ export async function createChapter(
   return { chapter };
 }
 
-export async function getChapter(_projectId: string, _bookId: string, chapterId: string): Promise<{ chapter: Chapter }> {
+export async function getChapter(
+  _projectId: string,
+  _bookId: string,
+  chapterId: string,
+): Promise<{ chapter: Chapter }> {
   return { chapter: await call("get_chapter", { id: chapterId }) };
 }
 

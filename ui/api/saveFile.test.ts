@@ -25,7 +25,10 @@ describe("saveBlobToFile", () => {
     respondWith(({ cmd }) => (cmd === "plugin:dialog|save" ? "/home/author/Docs/My Book.epub" : null));
     await expect(saveBlobToFile(blob(), "My_Book.epub")).resolves.toBe(true);
     expect(bridgeCalls.map(({ cmd, sent }) => [cmd, sent])).toEqual([
-      ["plugin:dialog|save", { options: { defaultPath: "My_Book.epub", filters: [{ name: "EPUB", extensions: ["epub"] }] } }],
+      [
+        "plugin:dialog|save",
+        { options: { defaultPath: "My_Book.epub", filters: [{ name: "EPUB", extensions: ["epub"] }] } },
+      ],
       ["plugin:fs|write_file", { path: "/home/author/Docs/My Book.epub", options: {} }],
     ]);
     expect(Array.from(bridgeCalls[1].body!)).toEqual([0, 1, 254, 255]);

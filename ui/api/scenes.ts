@@ -26,7 +26,11 @@ export async function listProjectScenes(projectId: string): Promise<{ data: Scen
   return { data: await call("list_project_scenes", { projectId }) };
 }
 
-export async function listChapterScenes(_projectId: string, _bookId: string, chapterId: string): Promise<{ data: Scene[] }> {
+export async function listChapterScenes(
+  _projectId: string,
+  _bookId: string,
+  chapterId: string,
+): Promise<{ data: Scene[] }> {
   return { data: await call("list_scenes", { chapterId }) };
 }
 

@@ -60,7 +60,11 @@ describe("uploadFile", () => {
     expect(join.sent).toEqual({ paths: [DATA_DIR, `uploads/${PROJECT}`, fileName] });
 
     const absolute = `${DATA_DIR}/uploads/${PROJECT}/${fileName}`;
-    expect(result).toEqual({ url: `asset://localhost/${encodeURIComponent(absolute)}`, filename: "Portrait.JPG", size: 3 });
+    expect(result).toEqual({
+      url: `asset://localhost/${encodeURIComponent(absolute)}`,
+      filename: "Portrait.JPG",
+      size: 3,
+    });
   });
 
   it("gives two uploads of the same file two different names", async () => {
@@ -71,10 +75,13 @@ describe("uploadFile", () => {
     expect(new Set(written).size).toBe(2);
   });
 
-  it.each(["../../etc", "not-a-uuid", "", `${PROJECT}/..`])("refuses the project id %j before touching the disk", async (projectId) => {
-    await expect(uploadFile(projectId, new File(["x"], "a.png"))).rejects.toThrow(/not a project id/);
-    expect(bridgeCalls).toEqual([]);
-  });
+  it.each(["../../etc", "not-a-uuid", "", `${PROJECT}/..`])(
+    "refuses the project id %j before touching the disk",
+    async (projectId) => {
+      await expect(uploadFile(projectId, new File(["x"], "a.png"))).rejects.toThrow(/not a project id/);
+      expect(bridgeCalls).toEqual([]);
+    },
+  );
 
   it("stops at the first failing step with that step's error", async () => {
     respondWith(({ cmd }) => {

@@ -37,7 +37,11 @@ export async function uploadFile(
 
   await invoke("plugin:fs|mkdir", { path: folder, options: { baseDir: APP_DATA_DIRECTORY, recursive: true } });
   const bytes = new Uint8Array(await file.arrayBuffer());
-  await invoke("plugin:fs|write_file", { path: `${folder}/${fileName}`, options: { baseDir: APP_DATA_DIRECTORY } }, bytes);
+  await invoke(
+    "plugin:fs|write_file",
+    { path: `${folder}/${fileName}`, options: { baseDir: APP_DATA_DIRECTORY } },
+    bytes,
+  );
 
   const dataDirectory = await invoke<string>("plugin:path|resolve_directory", { directory: APP_DATA_DIRECTORY });
   const absolutePath = await invoke<string>("plugin:path|join", { paths: [dataDirectory, folder, fileName] });

@@ -35,12 +35,21 @@ function renderDialog(characterId: string | null = null, characters: Character[]
   const onClose = vi.fn();
   const onSaved = vi.fn();
   const view = render(
-    <CharacterModal projectId={PROJECT} characterId={characterId} characters={characters} onClose={onClose} onSaved={onSaved} />,
+    <CharacterModal
+      projectId={PROJECT}
+      characterId={characterId}
+      characters={characters}
+      onClose={onClose}
+      onSaved={onSaved}
+    />,
   );
   return { onClose, onSaved, view };
 }
 
-function answerStored(more: Record<string, (sent: Record<string, unknown>) => unknown> = {}, relationships: unknown[] = []) {
+function answerStored(
+  more: Record<string, (sent: Record<string, unknown>) => unknown> = {},
+  relationships: unknown[] = [],
+) {
   answerCommands({ get_character: () => MIRA, list_character_relationships: () => relationships, ...more });
 }
 
@@ -188,9 +197,19 @@ describe("CharacterModal, new character", () => {
 
 describe("CharacterModal traits", () => {
   it.each([
-    { label: "a new trait is appended trimmed", typed: "  brave ", how: "enter", chips: ["curious", "stubborn", "brave"] },
+    {
+      label: "a new trait is appended trimmed",
+      typed: "  brave ",
+      how: "enter",
+      chips: ["curious", "stubborn", "brave"],
+    },
     { label: "a listed trait is not repeated", typed: "curious", how: "button", chips: ["curious", "stubborn"] },
-    { label: "other capitals make a new trait", typed: "Curious", how: "button", chips: ["curious", "stubborn", "Curious"] },
+    {
+      label: "other capitals make a new trait",
+      typed: "Curious",
+      how: "button",
+      chips: ["curious", "stubborn", "Curious"],
+    },
     { label: "a blank trait is ignored", typed: "   ", how: "enter", chips: ["curious", "stubborn"] },
   ] as const)("$label, and the field is emptied", async ({ typed, how, chips: expected }) => {
     answerStored();
@@ -250,7 +269,12 @@ describe("CharacterModal, stored character", () => {
     {
       label: "an unchanged character is sent whole",
       edit: {},
-      sent: { name: "Mira", description: "A cartographer", appearance: "Ink on her fingers", backstory: "Grew up at sea" },
+      sent: {
+        name: "Mira",
+        description: "A cartographer",
+        appearance: "Ink on her fingers",
+        backstory: "Grew up at sea",
+      },
     },
   ])("saves every field from any tab: $label", async ({ edit, sent }) => {
     answerStored({ update_character: () => MIRA });
@@ -290,7 +314,10 @@ describe("CharacterModal, stored character", () => {
   });
 
   it.each([
-    ["the character", { get_character: failWith("no rows returned by a query that expected to return at least one row") }],
+    [
+      "the character",
+      { get_character: failWith("no rows returned by a query that expected to return at least one row") },
+    ],
     ["its relationships", { list_character_relationships: failWith("database is locked") }],
   ])("after a failed load of %s offers no save, only a retry or a way out", async (_label, failing) => {
     answerStored(failing);
@@ -317,7 +344,13 @@ describe("CharacterModal, stored character", () => {
     });
     const { view, onClose, onSaved } = renderDialog("ch-mira");
     view.rerender(
-      <CharacterModal projectId={PROJECT} characterId="ch-tomas" characters={CAST} onClose={onClose} onSaved={onSaved} />,
+      <CharacterModal
+        projectId={PROJECT}
+        characterId="ch-tomas"
+        characters={CAST}
+        onClose={onClose}
+        onSaved={onSaved}
+      />,
     );
     expect(await screen.findByDisplayValue("Tomas")).toBeTruthy();
     await act(async () => first.resolve(MIRA));
@@ -382,7 +415,12 @@ describe("CharacterModal relationships", () => {
     { label: "Unknown for a character not in the project", joined: "", target: "ch-gone", shown: "Unknown" },
   ])("a card names the other character by $label", async ({ joined, target, shown }) => {
     answerStored({}, [
-      aRelationship({ id: "rel-x", character_id: "ch-mira", target_character_id: target, target_character_name: joined }),
+      aRelationship({
+        id: "rel-x",
+        character_id: "ch-mira",
+        target_character_id: target,
+        target_character_name: joined,
+      }),
     ]);
     renderDialog("ch-mira");
     await screen.findByLabelText("Name *");
@@ -412,7 +450,9 @@ describe("CharacterModal relationships", () => {
     expect(cards()).toEqual(["TomasRivalBoth want the map"]);
 
     fireEvent.click(button("+ Add Relationship"));
-    const choices = within(field("Character")).getAllByRole("option").map((option) => option.textContent);
+    const choices = within(field("Character"))
+      .getAllByRole("option")
+      .map((option) => option.textContent);
     expect(choices).toEqual(["Select a character...", "Tomas", "Oda"]);
     expect(field("Relationship Type").value).toBe("Ally");
     expect(button("Add").disabled).toBe(true);
@@ -450,7 +490,9 @@ describe("CharacterModal relationships", () => {
     expect(field("Character").value).toBe("ch-tomas");
     expect(cards()).toEqual([]);
 
-    fireEvent.click(within(screen.getByRole("group", { name: "Add relationship" })).getByRole("button", { name: "Cancel" }));
+    fireEvent.click(
+      within(screen.getByRole("group", { name: "Add relationship" })).getByRole("button", { name: "Cancel" }),
+    );
     fireEvent.click(button("+ Add Relationship"));
     expect(field("Description").value).toBe("Old friends");
   });

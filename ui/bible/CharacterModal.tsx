@@ -18,12 +18,7 @@ import {
   EMPTY_RELATIONSHIP_DRAFT,
   type RelationshipDraft,
 } from "./CharacterRelationshipsTab";
-import {
-  EMPTY_CHARACTER_FORM,
-  createFieldsOf,
-  formFromCharacter,
-  updateFieldsOf,
-} from "./characterForm";
+import { EMPTY_CHARACTER_FORM, createFieldsOf, formFromCharacter, updateFieldsOf } from "./characterForm";
 import {
   DANGER_ARMED_BUTTON,
   DANGER_BUTTON,
@@ -79,12 +74,25 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
     create: async (form) => (await createCharacter(projectId, createFieldsOf(form))).character?.id,
     update: (id, form) => updateCharacter(projectId, id, updateFieldsOf(form)),
     // The portrait alone, so the update touches no other column.
-    setPicture: (form) => (form.portrait ? (id) => updateCharacter(projectId, id, { avatar_url: form.portrait }) : undefined),
+    setPicture: (form) =>
+      form.portrait ? (id) => updateCharacter(projectId, id, { avatar_url: form.portrait }) : undefined,
     remove: (id) => deleteCharacter(projectId, id),
     onSaved,
   });
-  const { form, setField, loading, loadFailed, retryLoad, saving, deleting, deleteArmed, error, setError, save, onDeleteClick } =
-    dialog;
+  const {
+    form,
+    setField,
+    loading,
+    loadFailed,
+    retryLoad,
+    saving,
+    deleting,
+    deleteArmed,
+    error,
+    setError,
+    save,
+    onDeleteClick,
+  } = dialog;
 
   function setDraft(change: Partial<RelationshipDraft>) {
     setDraftState((previous) => ({ ...previous, ...change }));
@@ -153,7 +161,10 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
           >
             {label}
             {id === "relationships" && relationships.length > 0 && (
-              <span data-testid="relationship-count" className="rounded-full bg-warm-gold/15 px-1.5 text-[10px] text-warm-gold">
+              <span
+                data-testid="relationship-count"
+                className="rounded-full bg-warm-gold/15 px-1.5 text-[10px] text-warm-gold"
+              >
                 {relationships.length}
               </span>
             )}

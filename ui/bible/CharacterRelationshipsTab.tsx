@@ -78,7 +78,11 @@ export function CharacterRelationshipsTab({
         </ul>
       )}
       {draft.open ? (
-        <div role="group" aria-label="Add relationship" className="space-y-3 rounded-lg border border-blush bg-cream/50 p-3">
+        <div
+          role="group"
+          aria-label="Add relationship"
+          className="space-y-3 rounded-lg border border-blush bg-cream/50 p-3"
+        >
           <div>
             <label htmlFor="relationship-target" className={LABEL}>
               Character

@@ -183,7 +183,12 @@ describe("PlaceModal, stored place", () => {
     {
       label: "surrounding spaces are trimmed",
       edit: { "Name *": "  Old Harbour ", Description: " Quiet now ", Atmosphere: " grey " },
-      sent: { name: "Old Harbour", description: "Quiet now", atmosphere: "grey", imageUrl: "asset://localhost/old.png" },
+      sent: {
+        name: "Old Harbour",
+        description: "Quiet now",
+        atmosphere: "grey",
+        imageUrl: "asset://localhost/old.png",
+      },
     },
   ])("saves every field: $label", async ({ edit, sent }) => {
     answerCommands({ get_place: () => HARBOUR, update_place: () => HARBOUR });

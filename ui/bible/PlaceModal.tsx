@@ -49,7 +49,8 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
       canSave: (fields) => fields.name.trim() !== "",
       create: async (fields) => (await createPlace(projectId, createFieldsOf(fields))).place?.id,
       update: (id, fields) => updatePlace(projectId, id, updateFieldsOf(fields)),
-      setPicture: (fields) => (fields.picture ? (id) => updatePlace(projectId, id, { image_url: fields.picture }) : undefined),
+      setPicture: (fields) =>
+        fields.picture ? (id) => updatePlace(projectId, id, { image_url: fields.picture }) : undefined,
       remove: (id) => deletePlace(projectId, id),
       onSaved,
     });

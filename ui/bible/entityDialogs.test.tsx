@@ -83,7 +83,7 @@ describe.each(CASES)("$name", (dialog) => {
   it("reads the edited record once and fills the form", async () => {
     answerCommands(dialog.reads);
     openDialog(dialog, dialog.id);
-    expect((await screen.findByLabelText("Name *") as HTMLInputElement).value).toBe(dialog.storedName);
+    expect(((await screen.findByLabelText("Name *")) as HTMLInputElement).value).toBe(dialog.storedName);
     for (const command of Object.keys(dialog.reads)) expect(calls(command)).toHaveLength(1);
   });
 

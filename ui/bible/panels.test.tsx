@@ -62,20 +62,24 @@ const KINDS: PanelKind[] = [
   },
 ];
 
-const rowNames = () =>
-  screen.queryAllByRole("listitem").map((item) => item.querySelector("span")?.textContent ?? "");
+const rowNames = () => screen.queryAllByRole("listitem").map((item) => item.querySelector("span")?.textContent ?? "");
 const row = (name: string) => screen.getByText(name).closest("button") as HTMLButtonElement;
 const menu = () => document.body.querySelector("[data-toolbar-ctx-menu]") as HTMLElement | null;
 
 describe.each(KINDS)("the $kind panel", (kind) => {
-  const filterBy = (text: string) => fireEvent.change(screen.getByPlaceholderText(kind.placeholder), { target: { value: text } });
+  const filterBy = (text: string) =>
+    fireEvent.change(screen.getByPlaceholderText(kind.placeholder), { target: { value: text } });
 
   it("lists rows in the given order with the kind's icon, opening a row or a new record", () => {
     const onOpen = vi.fn();
     kind.render(["Zed", "alma", "Bo"], onOpen);
     expect(rowNames()).toEqual(["Zed", "alma", "Bo"]);
     const icon = row("alma").querySelector("img")!;
-    expect([icon.getAttribute("src"), icon.getAttribute("alt"), icon.getAttribute("width")]).toEqual([kind.icon, "", "12"]);
+    expect([icon.getAttribute("src"), icon.getAttribute("alt"), icon.getAttribute("width")]).toEqual([
+      kind.icon,
+      "",
+      "12",
+    ]);
 
     fireEvent.click(row("alma"));
     fireEvent.click(screen.getByTitle(kind.addTitle));
@@ -95,8 +99,22 @@ describe.each(KINDS)("the $kind panel", (kind) => {
 
   it.each([
     { label: "no records and no filter", names: [], filter: "", text: "noneYet", addFirst: true, count: "0 ?s" },
-    { label: "no records and a filter of spaces", names: [], filter: "  ", text: "noMatch", addFirst: false, count: "0 ?s" },
-    { label: "one record the filter hides", names: ["Tomas"], filter: "zz", text: "noMatch", addFirst: false, count: "1 ?" },
+    {
+      label: "no records and a filter of spaces",
+      names: [],
+      filter: "  ",
+      text: "noMatch",
+      addFirst: false,
+      count: "0 ?s",
+    },
+    {
+      label: "one record the filter hides",
+      names: ["Tomas"],
+      filter: "zz",
+      text: "noMatch",
+      addFirst: false,
+      count: "1 ?",
+    },
   ] as const)("with $label it says so", ({ names, filter, text, addFirst, count }) => {
     const onOpen = vi.fn();
     kind.render([...names], onOpen);
@@ -146,7 +164,14 @@ describe.each(KINDS)("the $kind panel", (kind) => {
 
   it.each([
     ["a press outside the menu", () => fireEvent.mouseDown(document.body), false],
-    ["a right click on another row", () => { fireEvent.mouseDown(row("Tomas")); fireEvent.contextMenu(row("Tomas")); }, true],
+    [
+      "a right click on another row",
+      () => {
+        fireEvent.mouseDown(row("Tomas"));
+        fireEvent.contextMenu(row("Tomas"));
+      },
+      true,
+    ],
   ] as const)("%s disarms the delete", (_label, interrupt, menuStays) => {
     const onDelete = vi.fn();
     kind.render(["Tomas", "Oda"], vi.fn(), onDelete);
@@ -174,7 +199,12 @@ describe("the characters panel", () => {
     ["", null],
     [null, null],
   ])("shows a role of %j as %j", (role, shown) => {
-    render(<CharactersPanel data={{ characters: [aCharacter({ id: "c1", name: "Tomas", role })] }} onOpenCharacterModal={vi.fn()} />);
+    render(
+      <CharactersPanel
+        data={{ characters: [aCharacter({ id: "c1", name: "Tomas", role })] }}
+        onOpenCharacterModal={vi.fn()}
+      />,
+    );
     const texts = [...row("Tomas").querySelectorAll("span")].map((span) => span.textContent);
     expect(texts).toEqual(shown ? ["Tomas", shown] : ["Tomas"]);
   });

@@ -118,5 +118,18 @@ export function useEntityDialog<Form, Loaded>(steps: EntityDialogSteps<Form, Loa
     }
   }
 
-  return { form, setField, loading, loadFailed, retryLoad, saving, deleting, deleteArmed, error, setError, save, onDeleteClick };
+  return {
+    form,
+    setField,
+    loading,
+    loadFailed,
+    retryLoad,
+    saving,
+    deleting,
+    deleteArmed,
+    error,
+    setError,
+    save,
+    onDeleteClick,
+  };
 }

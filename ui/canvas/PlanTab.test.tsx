@@ -40,7 +40,14 @@ function renderPlan(initial: FullCanvasData) {
   function Workspace() {
     const [activeMode, setActiveMode] = useState<Mode>("plan");
     const [pendingSceneId, setPendingSceneId] = useState<string | null>(null);
-    const value: ModeContextValue = { activeMode, setActiveMode, projectId: "p1", projectTitle: "T", pendingSceneId, setPendingSceneId };
+    const value: ModeContextValue = {
+      activeMode,
+      setActiveMode,
+      projectId: "p1",
+      projectTitle: "T",
+      pendingSceneId,
+      setPendingSceneId,
+    };
     harness.setMode = setActiveMode;
     harness.setData = (data) => store.setState(data);
     harness.context = () => ({ ...value, canvasData: store.getState() });
@@ -65,7 +72,13 @@ function withNote(text: string) {
 
 describe("PlanTab", { timeout: 30_000 }, () => {
   it("starts from the workspace's data with the cache applied and reports it back", () => {
-    localStorage.setItem(cacheKey("p1"), JSON.stringify({ ts: Date.now(), positions: [{ entity_type: "note", entity_id: "n1", x: 77, y: 88, width: 180, height: 180 }] }));
+    localStorage.setItem(
+      cacheKey("p1"),
+      JSON.stringify({
+        ts: Date.now(),
+        positions: [{ entity_type: "note", entity_id: "n1", x: 77, y: 88, width: 180, height: 180 }],
+      }),
+    );
     const { harness } = renderPlan(withNote(""));
     expect(harness.context().canvasData.positions[0]).toMatchObject({ x: 77, y: 88 });
   });
@@ -136,7 +149,7 @@ describe("welcome tour and checklist", { timeout: 30_000 }, () => {
   it.each<[string, string | null, boolean]>([
     ["absent", null, true],
     ["empty", "", true],
-    ["\"1\"", "1", false],
+    ['"1"', "1", false],
   ])("with the tour key %s the view shows the tour or else the checklist", (_what, stored, touring) => {
     if (stored !== null) localStorage.setItem("quorvel:canvas-tutorial-complete", stored);
     renderPlan(withNote(""));
@@ -147,8 +160,16 @@ describe("welcome tour and checklist", { timeout: 30_000 }, () => {
     renderPlan(withNote(""));
     expect(tour()?.textContent).toContain("1 of 6");
     act(() => {
-      (Array.from(document.querySelectorAll("button")).find((button) => button.textContent === "Skip tutorial") as HTMLElement).click();
+      (
+        Array.from(document.querySelectorAll("button")).find(
+          (button) => button.textContent === "Skip tutorial",
+        ) as HTMLElement
+      ).click();
     });
-    expect([tour(), checklist() !== null, localStorage.getItem("quorvel:canvas-tutorial-complete")]).toEqual([null, true, "1"]);
+    expect([tour(), checklist() !== null, localStorage.getItem("quorvel:canvas-tutorial-complete")]).toEqual([
+      null,
+      true,
+      "1",
+    ]);
   });
 });

@@ -84,10 +84,16 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
 
   it("note changes go one at a time with only their checked fields, the newest merged", async () => {
     const first = deferred<unknown>();
-    respondWith((call: BridgeCall) => (call.cmd === "update_note" && bridgeCalls.filter((c) => c.cmd === "update_note").length === 1 ? first.promise : note("n1")));
+    respondWith((call: BridgeCall) =>
+      call.cmd === "update_note" && bridgeCalls.filter((c) => c.cmd === "update_note").length === 1
+        ? first.promise
+        : note("n1"),
+    );
     render(<StoryCanvas projectId="p1" initialData={seed()} />);
     act(() => {
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "a", project_id: "p9" } }));
+      window.dispatchEvent(
+        new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "a", project_id: "p9" } }),
+      );
       window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "ab" } }));
       window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", color: "sky" } }));
       window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "unknown", content: "x" } }));
@@ -95,7 +101,10 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     expect(sent("update_note")).toEqual([{ id: "n1", content: "a" }]);
     first.resolve(note("n1"));
     await settle();
-    expect(sent("update_note")).toEqual([{ id: "n1", content: "a" }, { id: "n1", content: "ab", color: "sky" }]);
+    expect(sent("update_note")).toEqual([
+      { id: "n1", content: "a" },
+      { id: "n1", content: "ab", color: "sky" },
+    ]);
   });
 
   it("a note deleted while its create is pending is deleted once its id arrives", async () => {
@@ -121,7 +130,11 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     render(<StoryCanvas projectId="p1" initialData={seed()} />);
     const drop = (payload: unknown) => {
       const data = new Map([["application/quorvel-entity", JSON.stringify(payload)]]);
-      fireEvent.drop(pane(), { dataTransfer: { types: [...data.keys()], getData: (type: string) => data.get(type) ?? "" }, clientX: 30, clientY: 40 });
+      fireEvent.drop(pane(), {
+        dataTransfer: { types: [...data.keys()], getData: (type: string) => data.get(type) ?? "" },
+        clientX: 30,
+        clientY: 40,
+      });
     };
     drop({ entityType: "character", entityId: "nobody" });
     await settle();
@@ -129,7 +142,13 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     drop({ entityType: "character", entityId: "ch1" });
     await settle();
     const [saved] = sent("save_canvas_positions") as { positions: Record<string, unknown>[] }[];
-    expect(saved.positions.at(-1)).toMatchObject({ entity_type: "character", entity_id: "ch1", width: 220, height: 100, collapsed: false });
+    expect(saved.positions.at(-1)).toMatchObject({
+      entity_type: "character",
+      entity_id: "ch1",
+      width: 220,
+      height: 100,
+      collapsed: false,
+    });
     expect(sent("fetch_canvas_data")).toHaveLength(1);
   });
 

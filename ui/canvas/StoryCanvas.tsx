@@ -1,7 +1,16 @@
 // The Plan tab's canvas view: owns the tab's copy of the project's data, draws the cards and lines
 // on the flow surface, and turns what the author does into commands, changing its own copy first.
 // A failed command shows a banner and reloads the project.
-import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent, type ReactNode, type SetStateAction } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent,
+  type ReactNode,
+  type SetStateAction,
+} from "react";
 import {
   createBook,
   createChapter,
@@ -29,7 +38,12 @@ import { SceneModal } from "../write/SceneModal";
 import { registerPendingFlush } from "../write/saveQueue";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
-import { DisplaySettingsContext, readDisplaySettings, writeDisplaySettings, type DisplaySettings } from "./context/DisplaySettingsContext";
+import {
+  DisplaySettingsContext,
+  readDisplaySettings,
+  writeDisplaySettings,
+  type DisplaySettings,
+} from "./context/DisplaySettingsContext";
 import { useCanvasClipboard, type CanvasClipboard, type CreatedCard } from "./clipboard/useCanvasClipboard";
 import { FlowSurface, type PlaceCards, type ScreenToFlow, type ZoomControls } from "./flow/FlowSurface";
 import {
@@ -112,7 +126,8 @@ const NOTE_CARD: CardKind<NoteSeed> = {
 const FRAME_CARD: CardKind<FrameSeed> = {
   entity: "frame",
   add: addFrameRecord,
-  create: async (projectId, fields) => (await createFrame(projectId, { title: fields.title, color: fields.color })).frame?.id,
+  create: async (projectId, fields) =>
+    (await createFrame(projectId, { title: fields.title, color: fields.color })).frame?.id,
   remove: deleteFrame,
   replaceId: replaceFrameId,
   forget: (saves, id) => saves.forgetFrame(id),
@@ -225,7 +240,9 @@ export function StoryCanvas(props: StoryCanvasProps) {
   }, []);
   const [menu, setMenu] = useState<MenuRequest | null>(null);
   const [quickEdit, setQuickEdit] = useState<string | null>(null);
-  const [confirmDelete, setConfirmDelete] = useState<{ nodeIds: string[]; title: string; message: string } | null>(null);
+  const [confirmDelete, setConfirmDelete] = useState<{ nodeIds: string[]; title: string; message: string } | null>(
+    null,
+  );
   const [pending] = useState(createPendingIds);
   const [banner, setBanner] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>(null);
@@ -275,9 +292,12 @@ export function StoryCanvas(props: StoryCanvasProps) {
       setBanner(null);
     }, BANNER_MS);
   }, []);
-  useEffect(() => () => {
-    if (bannerTimer.current) clearTimeout(bannerTimer.current);
-  }, []);
+  useEffect(
+    () => () => {
+      if (bannerTimer.current) clearTimeout(bannerTimer.current);
+    },
+    [],
+  );
 
   const fail = useCallback(() => {
     showBanner(FAILURE_TEXT);
@@ -298,7 +318,19 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const colorMap = useMemo(() => buildColorMap(data), [data.books, data.chapters, data.scenes, data.perspectives]);
   const nodes = useMemo(
     () => buildCanvasNodes(data, shown, colorMap),
-    [colorMap, data.characters, data.places, data.notes, data.frames, data.positions, data.scene_characters, data.scene_places, data.perspective_characters, data.perspective_places, shown],
+    [
+      colorMap,
+      data.characters,
+      data.places,
+      data.notes,
+      data.frames,
+      data.positions,
+      data.scene_characters,
+      data.scene_places,
+      data.perspective_characters,
+      data.perspective_places,
+      shown,
+    ],
   );
   const edges = useMemo(() => buildCanvasEdges(data, colorMap), [data.connections, colorMap]);
 
@@ -361,7 +393,11 @@ export function StoryCanvas(props: StoryCanvasProps) {
       const now = new Date().toISOString();
       pending.expect(temporaryId);
       setData((current) =>
-        kind.add(mergeLivePositions(current, livePositions()), { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now }, box),
+        kind.add(
+          mergeLivePositions(current, livePositions()),
+          { id: temporaryId, project_id: projectId, ...fields, created_at: now, updated_at: now },
+          box,
+        ),
       );
       const stored = (async () => {
         try {
@@ -407,7 +443,10 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const createFrameAt = (corner: { x: number; y: number }, size: { width: number; height: number }) =>
     createFrameCard({ title: "Untitled", color: "teal" }, { ...corner, ...size }, "Failed to create frame:");
 
-  const onCreateNote = useCallback((color?: string) => void createNoteAt(visibleCentre(), color ?? "yellow", "Failed to create sticky note:"), [createNoteCard]);
+  const onCreateNote = useCallback(
+    (color?: string) => void createNoteAt(visibleCentre(), color ?? "yellow", "Failed to create sticky note:"),
+    [createNoteCard],
+  );
   const onCreateFrame = useCallback(
     (size?: { width: number; height: number }) => {
       const chosen = size ?? { width: 600, height: 400 };
@@ -606,7 +645,17 @@ export function StoryCanvas(props: StoryCanvasProps) {
       const nodeId = `${drop.entityType}:${drop.entityId}`;
       if (nodesRef.current.some((node) => node.id === nodeId)) return;
       const point = dropPoint(event);
-      savePositionsNow([{ entity_type: drop.entityType, entity_id: drop.entityId, x: point.x, y: point.y, width: 220, height: 100, collapsed: false }]);
+      savePositionsNow([
+        {
+          entity_type: drop.entityType,
+          entity_id: drop.entityId,
+          x: point.x,
+          y: point.y,
+          width: 220,
+          height: 100,
+          collapsed: false,
+        },
+      ]);
       void saves.positionsSettled().then(async () => {
         try {
           setData(await fetchCanvasData(projectId));
@@ -646,7 +695,15 @@ export function StoryCanvas(props: StoryCanvasProps) {
     writeFlag(TOUR_COMPLETE_KEY, "1");
   }, []);
 
-  const onApplyTemplate = useTemplateApplication({ projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner });
+  const onApplyTemplate = useTemplateApplication({
+    projectId,
+    nodesRef,
+    dataRef,
+    saveTimerRef,
+    saves,
+    setData,
+    showBanner,
+  });
 
   const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);
 
@@ -694,7 +751,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
     saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(dataRef.current))),
     deleteCards: deleteNow,
     createNote: (fields, box, failureText, temporaryId) => createNoteCard(fields, box, failureText, temporaryId, true),
-    createFrame: (fields, box, failureText, temporaryId) => createFrameCard(fields, box, failureText, temporaryId, true),
+    createFrame: (fields, box, failureText, temporaryId) =>
+      createFrameCard(fields, box, failureText, temporaryId, true),
     createSceneCard: sceneOps.createSceneCard,
     placeCards: (boxes) => placeRef.current?.(boxes),
   });
@@ -792,7 +850,10 @@ export function StoryCanvas(props: StoryCanvasProps) {
           {props.renderSidebar?.(hooks)}
           {tourVisible ? props.renderTour?.(completeTour) : props.renderChecklist?.(data)}
           {banner && (
-            <div role="status" className="fixed bottom-6 left-1/2 z-[60] -translate-x-1/2 rounded-md bg-charcoal px-4 py-2 text-sm text-white shadow-lg">
+            <div
+              role="status"
+              className="fixed bottom-6 left-1/2 z-[60] -translate-x-1/2 rounded-md bg-charcoal px-4 py-2 text-sm text-white shadow-lg"
+            >
               {banner}
             </div>
           )}
@@ -804,7 +865,9 @@ export function StoryCanvas(props: StoryCanvasProps) {
           onEditNode={onEditNode}
           onDeleteNode={(nodeId) => onDeleteNodes([nodeId])}
           onReparent={sceneOps.onReparent}
-          onToggleCharacter={(sceneId, characterId, add) => sceneOps.toggleSceneLink("character", sceneId, characterId, add)}
+          onToggleCharacter={(sceneId, characterId, add) =>
+            sceneOps.toggleSceneLink("character", sceneId, characterId, add)
+          }
           onTogglePlace={(sceneId, placeId, add) => sceneOps.toggleSceneLink("place", sceneId, placeId, add)}
           onAddChild={sceneOps.onAddChild}
           onOpenInEditor={actions.onOpenInEditor}
@@ -837,7 +900,11 @@ export function StoryCanvas(props: StoryCanvasProps) {
           }}
         />
         {sceneOps.offer && (
-          <PerspectivePrompt offer={sceneOps.offer} onClose={sceneOps.closeOffer} onAdd={(offer) => sceneOps.addPerspective(offer.sceneId, offer.bookId, offer.chapterId)} />
+          <PerspectivePrompt
+            offer={sceneOps.offer}
+            onClose={sceneOps.closeOffer}
+            onAdd={(offer) => sceneOps.addPerspective(offer.sceneId, offer.bookId, offer.chapterId)}
+          />
         )}
         {sceneOps.splitting && data.scenes.some((scene) => scene.id === sceneOps.splitting) && (
           <SplitDialog
@@ -847,12 +914,28 @@ export function StoryCanvas(props: StoryCanvasProps) {
           />
         )}
         {dialog?.kind === "character" && (
-          <CharacterModal projectId={projectId} characterId={dialog.id} characters={data.characters} onClose={closeDialog} onSaved={savedThen("characters")} />
+          <CharacterModal
+            projectId={projectId}
+            characterId={dialog.id}
+            characters={data.characters}
+            onClose={closeDialog}
+            onSaved={savedThen("characters")}
+          />
         )}
-        {dialog?.kind === "place" && <PlaceModal projectId={projectId} placeId={dialog.id} onClose={closeDialog} onSaved={savedThen("places")} />}
-        {dialog?.kind === "book" && <BookModal projectId={projectId} bookId={dialog.bookId} onClose={closeDialog} onSaved={savedThen(null)} />}
+        {dialog?.kind === "place" && (
+          <PlaceModal projectId={projectId} placeId={dialog.id} onClose={closeDialog} onSaved={savedThen("places")} />
+        )}
+        {dialog?.kind === "book" && (
+          <BookModal projectId={projectId} bookId={dialog.bookId} onClose={closeDialog} onSaved={savedThen(null)} />
+        )}
         {dialog?.kind === "chapter" && (
-          <ChapterModal projectId={projectId} bookId={dialog.bookId} chapterId={dialog.chapterId} onClose={closeDialog} onSaved={savedThen(null)} />
+          <ChapterModal
+            projectId={projectId}
+            bookId={dialog.bookId}
+            chapterId={dialog.chapterId}
+            onClose={closeDialog}
+            onSaved={savedThen(null)}
+          />
         )}
         {dialog?.kind === "scene" && (
           <SceneModal

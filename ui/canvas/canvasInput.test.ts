@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { readCreateDrop, readDisplaySettingsText, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
+import {
+  readCreateDrop,
+  readDisplaySettingsText,
+  readEntityDrop,
+  readFrameUpdate,
+  readNoteUpdate,
+} from "./canvasInput";
 import { character, manuscript, place } from "./model/testData";
 import { chosenKey, FRAME_COLORS, framePalette, NOTE_COLORS, notePalette } from "./palettes";
 
@@ -11,7 +17,11 @@ describe("note and frame event details", () => {
     ["content", { noteId: "n1", content: "<p>x</p>" }, { noteId: "n1", fields: { content: "<p>x</p>" } }],
     ["colour", { noteId: "n1", color: "sky" }, { noteId: "n1", fields: { color: "sky" } }],
     ["unknown colour dropped", { noteId: "n1", color: "blue", content: "" }, { noteId: "n1", fields: { content: "" } }],
-    ["other fields dropped", { noteId: "n1", title: "x", project_id: "p2", content: "a" }, { noteId: "n1", fields: { content: "a" } }],
+    [
+      "other fields dropped",
+      { noteId: "n1", title: "x", project_id: "p2", content: "a" },
+      { noteId: "n1", fields: { content: "a" } },
+    ],
     ["nothing left", { noteId: "n1", color: "constructor" }, null],
     ["unknown note", { noteId: "n2", content: "a" }, null],
     ["no id", { content: "a" }, null],
@@ -37,9 +47,21 @@ describe("drag data", () => {
     ["note", { createType: "note", color: "rose" }, { createType: "note", color: "rose" }],
     ["note of unknown colour", { createType: "note", color: "toString" }, { createType: "note", color: "yellow" }],
     ["frame", { createType: "frame", width: 900, height: 600 }, { createType: "frame", width: 900, height: 600 }],
-    ["frame sizes out of range", { createType: "frame", width: 149, height: 5001 }, { createType: "frame", width: 600, height: 400 }],
-    ["frame sizes not numbers", { createType: "frame", width: "900", height: null }, { createType: "frame", width: 600, height: 400 }],
-    ["frame at the bounds", { createType: "frame", width: 150, height: 5000 }, { createType: "frame", width: 150, height: 5000 }],
+    [
+      "frame sizes out of range",
+      { createType: "frame", width: 149, height: 5001 },
+      { createType: "frame", width: 600, height: 400 },
+    ],
+    [
+      "frame sizes not numbers",
+      { createType: "frame", width: "900", height: null },
+      { createType: "frame", width: 600, height: 400 },
+    ],
+    [
+      "frame at the bounds",
+      { createType: "frame", width: 150, height: 5000 },
+      { createType: "frame", width: 150, height: 5000 },
+    ],
     ["other type", { createType: "scene" }, null],
   ])("create drop: %s", (_name, payload, expected) => {
     expect(readCreateDrop(JSON.stringify(payload))).toEqual(expected);

@@ -84,7 +84,8 @@ export function readEntityDrop(text: string, data: Pick<FullCanvasData, "charact
   const entityType = own(record, "entityType");
   const entityId = own(record, "entityId");
   if (typeof entityId !== "string") return null;
-  if (entityType === "character" && data.characters.some((item) => item.id === entityId)) return { entityType, entityId };
+  if (entityType === "character" && data.characters.some((item) => item.id === entityId))
+    return { entityType, entityId };
   if (entityType === "place" && data.places.some((item) => item.id === entityId)) return { entityType, entityId };
   return null;
 }

@@ -29,11 +29,36 @@ export const NOTE_COLOR_KEYS = ["yellow", "rose", "sky", "sage", "peach", "laven
 
 export const FRAME_COLORS: Readonly<Record<string, FramePalette>> = Object.freeze({
   teal: { bg: "rgba(43,76,94,0.03)", border: "rgba(43,76,94,0.15)", header: "rgba(43,76,94,0.08)", text: "#2B4C5E" },
-  gold: { bg: "rgba(193,127,62,0.03)", border: "rgba(193,127,62,0.15)", header: "rgba(193,127,62,0.08)", text: "#C17F3E" },
-  charcoal: { bg: "rgba(45,42,38,0.02)", border: "rgba(45,42,38,0.12)", header: "rgba(45,42,38,0.06)", text: "#2D2A26" },
-  sage: { bg: "rgba(90,142,110,0.03)", border: "rgba(90,142,110,0.15)", header: "rgba(90,142,110,0.08)", text: "#5A8E6E" },
-  rose: { bg: "rgba(193,112,112,0.03)", border: "rgba(193,112,112,0.15)", header: "rgba(193,112,112,0.08)", text: "#C17070" },
-  lavender: { bg: "rgba(123,94,167,0.03)", border: "rgba(123,94,167,0.15)", header: "rgba(123,94,167,0.08)", text: "#7B5EA7" },
+  gold: {
+    bg: "rgba(193,127,62,0.03)",
+    border: "rgba(193,127,62,0.15)",
+    header: "rgba(193,127,62,0.08)",
+    text: "#C17F3E",
+  },
+  charcoal: {
+    bg: "rgba(45,42,38,0.02)",
+    border: "rgba(45,42,38,0.12)",
+    header: "rgba(45,42,38,0.06)",
+    text: "#2D2A26",
+  },
+  sage: {
+    bg: "rgba(90,142,110,0.03)",
+    border: "rgba(90,142,110,0.15)",
+    header: "rgba(90,142,110,0.08)",
+    text: "#5A8E6E",
+  },
+  rose: {
+    bg: "rgba(193,112,112,0.03)",
+    border: "rgba(193,112,112,0.15)",
+    header: "rgba(193,112,112,0.08)",
+    text: "#C17070",
+  },
+  lavender: {
+    bg: "rgba(123,94,167,0.03)",
+    border: "rgba(123,94,167,0.15)",
+    header: "rgba(123,94,167,0.08)",
+    text: "#7B5EA7",
+  },
 });
 
 export const FRAME_COLOR_KEYS = ["teal", "gold", "charcoal", "sage", "rose", "lavender"] as const;

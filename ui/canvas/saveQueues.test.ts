@@ -92,7 +92,10 @@ describe("per-record queue", () => {
     queue.push("n1", { content: "ab" });
     queue.push("n1", { color: "sky" });
     queue.push("n2", { content: "x" });
-    expect(sent).toEqual([["n1", { content: "a" }], ["n2", { content: "x" }]]);
+    expect(sent).toEqual([
+      ["n1", { content: "a" }],
+      ["n2", { content: "x" }],
+    ]);
     resolvers[0]();
     await settle();
     expect(sent[2]).toEqual(["n1", { content: "ab", color: "sky" }]);
@@ -104,7 +107,10 @@ describe("per-record queue", () => {
 
   it("holds changes of a temporary record until its stored id is known, and forgets deleted ones", async () => {
     const sent: [string, object][] = [];
-    const queue = createRecordQueue<Record<string, string>>(async (id, fields) => void sent.push([id, fields]), () => {});
+    const queue = createRecordQueue<Record<string, string>>(
+      async (id, fields) => void sent.push([id, fields]),
+      () => {},
+    );
     queue.push("temp-1", { content: "a" });
     await expect(queue.flush()).resolves.toBe(true);
     expect(sent).toEqual([]);

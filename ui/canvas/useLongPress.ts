@@ -15,7 +15,12 @@ export function useLongPress<T>(
   pick: (event: ReactTouchEvent) => T | null,
   fire: (target: T, point: { clientX: number; clientY: number }) => void,
 ): LongPressHandlers {
-  const state = useRef<{ timer: ReturnType<typeof setTimeout> | null; x: number; y: number; fired: boolean }>({ timer: null, x: 0, y: 0, fired: false });
+  const state = useRef<{ timer: ReturnType<typeof setTimeout> | null; x: number; y: number; fired: boolean }>({
+    timer: null,
+    x: 0,
+    y: 0,
+    fired: false,
+  });
   const latest = useRef({ pick, fire });
   latest.current = { pick, fire };
 

@@ -5,7 +5,13 @@ import { buildEbookScreens, plainTextToParagraphs } from "./ebookScreens";
 import { mergeLayoutWithDefaults } from "./layout";
 import type { PaginatedPage } from "./pagination";
 
-const page = (type: PaginatedPage["type"], fields: Partial<PaginatedPage> = {}): PaginatedPage => ({ type, chapterId: "", chapterTitle: "", pageNumber: 0, ...fields });
+const page = (type: PaginatedPage["type"], fields: Partial<PaginatedPage> = {}): PaginatedPage => ({
+  type,
+  chapterId: "",
+  chapterTitle: "",
+  pageNumber: 0,
+  ...fields,
+});
 
 describe("e-book screens", { timeout: 30_000 }, () => {
   const pages = [
@@ -23,9 +29,15 @@ describe("e-book screens", { timeout: 30_000 }, () => {
 
   it.each([
     ["without a cover address", {}, ["Half Title", "Dedication", "Contents", "One", "One", "Content", "Also By"]],
-    ["with a cover address", { coverImageUrl: "asset://localhost/c.png" }, ["Cover", "Half Title", "Dedication", "Contents", "One", "One", "Content", "Also By"]],
+    [
+      "with a cover address",
+      { coverImageUrl: "asset://localhost/c.png" },
+      ["Cover", "Half Title", "Dedication", "Contents", "One", "One", "Content", "Also By"],
+    ],
   ])("one screen per page that is neither blank nor print-only, %s", (_name, members, labels) => {
-    expect(buildEbookScreens(pages, mergeLayoutWithDefaults(members), "Book").map((screen) => screen.label)).toEqual(labels);
+    expect(buildEbookScreens(pages, mergeLayoutWithDefaults(members), "Book").map((screen) => screen.label)).toEqual(
+      labels,
+    );
   });
 
   it("writes the default copyright without a name when no author is set", () => {
@@ -45,7 +57,10 @@ describe("e-book screens", { timeout: 30_000 }, () => {
 
 describe("the e-book preview", { timeout: 30_000 }, () => {
   const layout = mergeLayoutWithDefaults({});
-  const contentPages = (n: number) => Array.from({ length: n }, (_, i) => page("content", { chapterTitle: `P${i + 1}`, htmlContent: `<p>Text ${i + 1}</p>` }));
+  const contentPages = (n: number) =>
+    Array.from({ length: n }, (_, i) =>
+      page("content", { chapterTitle: `P${i + 1}`, htmlContent: `<p>Text ${i + 1}</p>` }),
+    );
 
   it("starts again at the first screen when the device changes", () => {
     render(<EbookPreview pages={contentPages(3)} layout={layout} bookTitle="Book" />);

@@ -37,7 +37,8 @@ export function EbookPreview({ pages, layout, bookTitle }: EbookPreviewProps) {
     if (index !== shown) setIndex(shown);
   }, [index, shown]);
 
-  const go = (step: number) => setIndex((current) => Math.min(Math.max(0, Math.min(current, count - 1) + step), Math.max(0, count - 1)));
+  const go = (step: number) =>
+    setIndex((current) => Math.min(Math.max(0, Math.min(current, count - 1) + step), Math.max(0, count - 1)));
   const phone = device.type === "phone";
   const reader = device.type === "kindle";
   const screen = count > 0 ? screens[shown] : null;
@@ -73,10 +74,20 @@ export function EbookPreview({ pages, layout, bookTitle }: EbookPreviewProps) {
           padding: `${device.bezelTop}px ${device.bezelSide}px ${device.bezelBottom}px`,
         }}
       >
-        {phone && <div className="absolute left-1/2 -translate-x-1/2" style={{ top: 8, width: 60, height: 16, borderRadius: 10, background: "#000" }} />}
+        {phone && (
+          <div
+            className="absolute left-1/2 -translate-x-1/2"
+            style={{ top: 8, width: 60, height: 16, borderRadius: 10, background: "#000" }}
+          />
+        )}
         <div
           className="relative flex flex-col overflow-hidden"
-          style={{ width: device.width, height: device.height, borderRadius: device.screenRadius, background: reader ? "#f5f1eb" : "#ffffff" }}
+          style={{
+            width: device.width,
+            height: device.height,
+            borderRadius: device.screenRadius,
+            background: reader ? "#f5f1eb" : "#ffffff",
+          }}
         >
           <div
             className="flex justify-between px-2 py-0.5"
@@ -97,25 +108,60 @@ export function EbookPreview({ pages, layout, bookTitle }: EbookPreviewProps) {
               color: "#2D2A26",
             }}
           >
-            {screen ? <div className="h-full" dangerouslySetInnerHTML={{ __html: screen.html }} /> : <p>No content to preview</p>}
+            {screen ? (
+              <div className="h-full" dangerouslySetInnerHTML={{ __html: screen.html }} />
+            ) : (
+              <p>No content to preview</p>
+            )}
           </div>
           <div style={{ height: 3, background: "rgba(0,0,0,0.05)" }}>
-            <div style={{ height: 3, background: "#2D2A26", width: count >= 2 ? `${((shown + 1) / count) * 100}%` : 0, transition: "width 0.2s" }} />
+            <div
+              style={{
+                height: 3,
+                background: "#2D2A26",
+                width: count >= 2 ? `${((shown + 1) / count) * 100}%` : 0,
+                transition: "width 0.2s",
+              }}
+            />
           </div>
-          <button type="button" aria-label="Previous screen" className="absolute bottom-0 left-0 top-4" style={{ width: "30%" }} onClick={() => go(-1)} />
-          <button type="button" aria-label="Next screen" className="absolute bottom-0 right-0 top-4" style={{ width: "30%" }} onClick={() => go(1)} />
+          <button
+            type="button"
+            aria-label="Previous screen"
+            className="absolute bottom-0 left-0 top-4"
+            style={{ width: "30%" }}
+            onClick={() => go(-1)}
+          />
+          <button
+            type="button"
+            aria-label="Next screen"
+            className="absolute bottom-0 right-0 top-4"
+            style={{ width: "30%" }}
+            onClick={() => go(1)}
+          />
         </div>
       </div>
       <div className="mt-4 flex items-center gap-3 text-sm text-charcoal/70">
-        <button type="button" className="rounded px-2 py-1 hover:bg-charcoal/5 disabled:opacity-30" disabled={shown <= 0} onClick={() => go(-1)}>
+        <button
+          type="button"
+          className="rounded px-2 py-1 hover:bg-charcoal/5 disabled:opacity-30"
+          disabled={shown <= 0}
+          onClick={() => go(-1)}
+        >
           ‹
         </button>
         <span>{`${count > 0 ? shown + 1 : 0} of ${count}`}</span>
-        <button type="button" className="rounded px-2 py-1 hover:bg-charcoal/5 disabled:opacity-30" disabled={shown >= count - 1} onClick={() => go(1)}>
+        <button
+          type="button"
+          className="rounded px-2 py-1 hover:bg-charcoal/5 disabled:opacity-30"
+          disabled={shown >= count - 1}
+          onClick={() => go(1)}
+        >
           ›
         </button>
       </div>
-      <p className="mt-1 text-xs text-charcoal/50">Tap left/right side of screen or use arrows to navigate. Print-only pages are hidden.</p>
+      <p className="mt-1 text-xs text-charcoal/50">
+        Tap left/right side of screen or use arrows to navigate. Print-only pages are hidden.
+      </p>
     </div>
   );
 }

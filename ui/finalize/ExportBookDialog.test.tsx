@@ -66,7 +66,9 @@ afterEach(() => vi.useRealTimers());
 
 describe("ExportBookDialog", () => {
   it("draws nothing while closed", () => {
-    const { container } = render(<ExportBookDialog open={false} projectId={PROJECT} books={BOOKS} onClose={() => {}} />);
+    const { container } = render(
+      <ExportBookDialog open={false} projectId={PROJECT} books={BOOKS} onClose={() => {}} />,
+    );
     expect(container.innerHTML).toBe("");
   });
 
@@ -75,17 +77,36 @@ describe("ExportBookDialog", () => {
     expect(screen.getByRole("heading").textContent).toBe("Export Book");
     expect(screen.getByRole("combobox").querySelectorAll("option")).toHaveLength(0);
     expect(screen.getAllByRole("radio").map((radio) => radio.textContent)).toEqual([
-      "PlainClean text, no formatting", "FinalizedCurrent layout settings", "From RevisionSaved layout snapshot",
-      "TXTPlain text file", "DOCXMicrosoft Word", "EPUBE-book format",
+      "PlainClean text, no formatting",
+      "FinalizedCurrent layout settings",
+      "From RevisionSaved layout snapshot",
+      "TXTPlain text file",
+      "DOCXMicrosoft Word",
+      "EPUBE-book format",
     ]);
     expect(screen.getByRole("button", { name: "Export" })).toHaveProperty("disabled", true);
   }, 15_000);
 
   it.each([
-    ["the Finalize tab's mirror of the book", { "finalize-layout:p1:b1": JSON.stringify({ authorName: "Mirror", showHalfTitle: false }) }, { authorName: "Stored" }, "by Mirror"],
-    ["the older per-project mirror", { "finalize-layout:p1": JSON.stringify({ authorName: "Legacy" }) }, undefined, "by Legacy"],
+    [
+      "the Finalize tab's mirror of the book",
+      { "finalize-layout:p1:b1": JSON.stringify({ authorName: "Mirror", showHalfTitle: false }) },
+      { authorName: "Stored" },
+      "by Mirror",
+    ],
+    [
+      "the older per-project mirror",
+      { "finalize-layout:p1": JSON.stringify({ authorName: "Legacy" }) },
+      undefined,
+      "by Legacy",
+    ],
     ["the stored layout when this machine has no mirror", {}, { authorName: "Stored" }, "by Stored"],
-    ["the stored layout when the mirror is not JSON", { "finalize-layout:p1:b1": "{broken" }, { authorName: "Stored" }, "by Stored"],
+    [
+      "the stored layout when the mirror is not JSON",
+      { "finalize-layout:p1:b1": "{broken" },
+      { authorName: "Stored" },
+      "by Stored",
+    ],
     ["the defaults with neither", {}, undefined, "THE SALT ROAD"],
   ])("exports Finalized from %s", async (_label, mirror, stored, expected) => {
     for (const [key, value] of Object.entries(mirror)) localStorage.setItem(key, value);
@@ -123,15 +144,16 @@ describe("ExportBookDialog", () => {
     expect(screen.queryByRole("status")).toBeNull();
   });
 
-  it.each([
-    ["the command's text", "fail", "no rows returned by a query that expected to return at least one row"],
-  ])("shows a failed book read as %s and stays usable", async (_label, exportData, line) => {
-    answer({ exportData });
-    renderDialog();
-    press("Export");
-    expect((await screen.findByRole("alert")).textContent).toBe(line);
-    expect(screen.getByRole("button", { name: "Export" })).toHaveProperty("disabled", false);
-  });
+  it.each([["the command's text", "fail", "no rows returned by a query that expected to return at least one row"]])(
+    "shows a failed book read as %s and stays usable",
+    async (_label, exportData, line) => {
+      answer({ exportData });
+      renderDialog();
+      press("Export");
+      expect((await screen.findByRole("alert")).textContent).toBe(line);
+      expect(screen.getByRole("button", { name: "Export" })).toHaveProperty("disabled", false);
+    },
+  );
 
   it("clears the success line after three seconds and replaces it on the next export", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
@@ -165,7 +187,14 @@ describe("ExportBookDialog", () => {
         { id: "r2", name: "Final", notes: null, created_at: "2026-03-04T10:00:00.000000Z" },
         { id: "r1", name: "Draft", notes: null, created_at: "" },
       ],
-      revision: { id: "r2", name: "Final", layoutSettings: { authorName: "From Revision" }, coverImageUrl: null, notes: null, createdAt: "" },
+      revision: {
+        id: "r2",
+        name: "Final",
+        layoutSettings: { authorName: "From Revision" },
+        coverImageUrl: null,
+        notes: null,
+        createdAt: "",
+      },
     });
     renderDialog();
     choose(/^From Revision/);
@@ -197,22 +226,50 @@ describe("resolveExportLayout", () => {
     ["star", "star"],
   ])("renames a revision's separator %j to %j", async (stored, used) => {
     answer({ revision: { layoutSettings: { sectionSeparator: stored } } });
-    const { layout } = await resolveExportLayout({ style: "revision", projectId: PROJECT, bookId: "b1", revisionId: "r1", storage: localStorage });
+    const { layout } = await resolveExportLayout({
+      style: "revision",
+      projectId: PROJECT,
+      bookId: "b1",
+      revisionId: "r1",
+      storage: localStorage,
+    });
     expect(layout.sectionSeparator).toBe(used);
   });
 
   it.each([
     ["an absurd font size", { fontSize: 1e9 }, "fontSize", 11],
-    ["a remote picture", { sectionSeparatorImageUrl: "https://remote.example/x.png" }, "sectionSeparatorImageUrl", null],
+    [
+      "a remote picture",
+      { sectionSeparatorImageUrl: "https://remote.example/x.png" },
+      "sectionSeparatorImageUrl",
+      null,
+    ],
   ])("normalises a mirrored layout with %s", async (_label, mirrored, member, value) => {
     localStorage.setItem("finalize-layout:p1:b1", JSON.stringify(mirrored));
-    const { layout } = await resolveExportLayout({ style: "finalized", projectId: PROJECT, bookId: "b1", revisionId: null, storage: localStorage });
+    const { layout } = await resolveExportLayout({
+      style: "finalized",
+      projectId: PROJECT,
+      bookId: "b1",
+      revisionId: null,
+      storage: localStorage,
+    });
     expect(layout[member]).toBe(value);
   });
 
   it("uses the plain layout for Plain", async () => {
-    const { layout } = await resolveExportLayout({ style: "plain", projectId: PROJECT, bookId: "b1", revisionId: null, storage: localStorage });
-    expect([layout.fontSize, layout.sectionSeparator, layout.showTitlePage, layout.showCopyrightPage]).toEqual([12, "blank-line", true, false]);
+    const { layout } = await resolveExportLayout({
+      style: "plain",
+      projectId: PROJECT,
+      bookId: "b1",
+      revisionId: null,
+      storage: localStorage,
+    });
+    expect([layout.fontSize, layout.sectionSeparator, layout.showTitlePage, layout.showCopyrightPage]).toEqual([
+      12,
+      "blank-line",
+      true,
+      false,
+    ]);
     expect(bridgeCalls).toEqual([]);
   });
 });

@@ -32,7 +32,12 @@ function revisionLabel(revision: BookRevisionSummary): string {
 }
 
 function Spinner() {
-  return <span aria-hidden="true" className="inline-block h-4 w-4 animate-spin rounded-full border-2 border-current border-t-transparent" />;
+  return (
+    <span
+      aria-hidden="true"
+      className="inline-block h-4 w-4 animate-spin rounded-full border-2 border-current border-t-transparent"
+    />
+  );
 }
 
 export function ExportBookDialog({ open, onClose, projectId, books, preselectedBookId }: ExportBookDialogProps) {
@@ -47,9 +52,12 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
   const [success, setSuccess] = useState<string | null>(null);
   const successTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
-  useEffect(() => () => {
-    if (successTimer.current) clearTimeout(successTimer.current);
-  }, []);
+  useEffect(
+    () => () => {
+      if (successTimer.current) clearTimeout(successTimer.current);
+    },
+    [],
+  );
 
   useEffect(() => {
     if (style !== "revision" || !bookId) return;
@@ -89,7 +97,13 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
     setSuccess(null);
     try {
       const book = await fetchExportData(projectId, bookId, format);
-      const { layout, warning } = await resolveExportLayout({ style, projectId, bookId, revisionId, storage: window.localStorage });
+      const { layout, warning } = await resolveExportLayout({
+        style,
+        projectId,
+        bookId,
+        revisionId,
+        storage: window.localStorage,
+      });
       if (warning) setError(warning);
       const written = await EXPORTERS[format](book, layout);
       if (written) showSuccess(`Exported as ${format.toUpperCase()} successfully!`);
@@ -107,16 +121,36 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center">
       <div data-testid="export-backdrop" className="absolute inset-0 bg-black/40" onClick={onClose} />
-      <div role="dialog" aria-modal="true" aria-labelledby="export-book-title" className="relative w-full max-w-md rounded-xl bg-white shadow-xl">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="export-book-title"
+        className="relative w-full max-w-md rounded-xl bg-white shadow-xl"
+      >
         <div className="flex items-center justify-between border-b border-blush px-5 py-3">
-          <h2 id="export-book-title" className="font-serif text-lg font-semibold text-charcoal">Export Book</h2>
-          <button type="button" aria-label="Close" className="rounded p-1 text-charcoal/40 hover:text-charcoal/70" onClick={onClose}>
+          <h2 id="export-book-title" className="font-serif text-lg font-semibold text-charcoal">
+            Export Book
+          </h2>
+          <button
+            type="button"
+            aria-label="Close"
+            className="rounded p-1 text-charcoal/40 hover:text-charcoal/70"
+            onClick={onClose}
+          >
             <X size={16} />
           </button>
         </div>
         <div className="space-y-4 px-5 py-4 text-sm">
-          {error && <p role="alert" className="rounded-md bg-red-50 px-3 py-2 text-red-600">{error}</p>}
-          {success && <p role="status" className="rounded-md bg-green-50 px-3 py-2 text-green-700">{success}</p>}
+          {error && (
+            <p role="alert" className="rounded-md bg-red-50 px-3 py-2 text-red-600">
+              {error}
+            </p>
+          )}
+          {success && (
+            <p role="status" className="rounded-md bg-green-50 px-3 py-2 text-green-700">
+              {success}
+            </p>
+          )}
 
           <label className="block">
             <span className="mb-1 block font-medium text-charcoal/70">Book</span>
@@ -126,7 +160,9 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
               onChange={(event) => setBookId(event.target.value || null)}
             >
               {books.map((book) => (
-                <option key={book.id} value={book.id}>{book.title}</option>
+                <option key={book.id} value={book.id}>
+                  {book.title}
+                </option>
               ))}
             </select>
           </label>
@@ -154,7 +190,10 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
             <div>
               <span className="mb-1 block font-medium text-charcoal/70">Revision</span>
               {loadingRevisions ? (
-                <p className="flex items-center gap-2 text-charcoal/50"><Spinner />Loading revisions...</p>
+                <p className="flex items-center gap-2 text-charcoal/50">
+                  <Spinner />
+                  Loading revisions...
+                </p>
               ) : revisions.length === 0 ? (
                 <div className="rounded-md border border-dashed border-blush px-3 py-2 text-charcoal/50">
                   <p>No saved revisions</p>
@@ -168,7 +207,9 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
                   onChange={(event) => setRevisionId(event.target.value || null)}
                 >
                   {revisions.map((revision) => (
-                    <option key={revision.id} value={revision.id}>{revisionLabel(revision)}</option>
+                    <option key={revision.id} value={revision.id}>
+                      {revisionLabel(revision)}
+                    </option>
                   ))}
                 </select>
               )}
@@ -195,7 +236,13 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
           </div>
         </div>
         <div className="flex justify-end gap-2 border-t border-blush px-5 py-3">
-          <button type="button" className="rounded-md px-3 py-1.5 text-charcoal/60 hover:text-charcoal" onClick={onClose}>Cancel</button>
+          <button
+            type="button"
+            className="rounded-md px-3 py-1.5 text-charcoal/60 hover:text-charcoal"
+            onClick={onClose}
+          >
+            Cancel
+          </button>
           <button
             type="button"
             disabled={exportDisabled}
@@ -204,7 +251,8 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
           >
             {exporting ? (
               <>
-                <Spinner />Exporting...
+                <Spinner />
+                Exporting...
               </>
             ) : (
               "Export"

@@ -23,7 +23,15 @@ const twoChapters = (): ExportData => ({
   ],
 });
 
-function Designer({ initial, pages = [], bookContent = null }: { initial: Partial<LayoutSettings>; pages?: PaginatedPage[]; bookContent?: ExportData | null }) {
+function Designer({
+  initial,
+  pages = [],
+  bookContent = null,
+}: {
+  initial: Partial<LayoutSettings>;
+  pages?: PaginatedPage[];
+  bookContent?: ExportData | null;
+}) {
   const [layout, setLayout] = useState(() => mergeLayoutWithDefaults(initial));
   const [held, setHeld] = useState(bookContent);
   content = held;
@@ -49,7 +57,11 @@ function Designer({ initial, pages = [], bookContent = null }: { initial: Partia
   );
 }
 
-function open(initial: Partial<LayoutSettings> = {}, tab?: string, extra: { pages?: PaginatedPage[]; bookContent?: ExportData | null } = {}) {
+function open(
+  initial: Partial<LayoutSettings> = {},
+  tab?: string,
+  extra: { pages?: PaginatedPage[]; bookContent?: ExportData | null } = {},
+) {
   const view = render(<Designer initial={initial} {...extra} />);
   if (tab) fireEvent.click(screen.getByRole("tab", { name: tab }));
   return view;
@@ -86,19 +98,32 @@ describe("number fields", { timeout: 30_000 }, () => {
 
   it("the chapter title size is an integer too", () => {
     open({}, "Design");
-    fireEvent.change(within(screen.getByText("Chapter Formatting").closest("section")!).getByRole("spinbutton", { name: "Size (pt)" }), { target: { value: "20.9" } });
+    fireEvent.change(
+      within(screen.getByText("Chapter Formatting").closest("section")!).getByRole("spinbutton", { name: "Size (pt)" }),
+      { target: { value: "20.9" } },
+    );
     expect(last().chapterHeaderFontSize).toBe(20);
   });
 });
 
 describe("presets, trim sizes and themes", { timeout: 30_000 }, () => {
-  const own = { authorName: "Ada", dedicationText: "<p>For B</p>", epigraphAttribution: "C", coverImageUrl: "asset://localhost/cover.png" };
+  const own = {
+    authorName: "Ada",
+    dedicationText: "<p>For B</p>",
+    epigraphAttribution: "C",
+    coverImageUrl: "asset://localhost/cover.png",
+  };
 
   it("a preset resets the design but keeps the book's own words", () => {
     open({ ...own, marginTop: 1.9, showDropCap: true });
     const preset = LAYOUT_PRESETS[0];
     fireEvent.click(screen.getByText(preset.label));
-    expect(last()).toMatchObject({ ...own, marginTop: preset.settings.marginTop ?? 0.75, showDropCap: preset.settings.showDropCap ?? false, fontFamily: preset.settings.fontFamily });
+    expect(last()).toMatchObject({
+      ...own,
+      marginTop: preset.settings.marginTop ?? 0.75,
+      showDropCap: preset.settings.showDropCap ?? false,
+      fontFamily: preset.settings.fontFamily,
+    });
   });
 
   it.each([
@@ -106,7 +131,10 @@ describe("presets, trim sizes and themes", { timeout: 30_000 }, () => {
     [{ pageWidth: 6, pageHeight: 9.5 }, []],
   ])("a layout of %j marks %j", (size, marked) => {
     open(size);
-    const pressed = screen.getAllByRole("button", { pressed: true }).map((button) => button.textContent).filter((text) => text?.includes("×"));
+    const pressed = screen
+      .getAllByRole("button", { pressed: true })
+      .map((button) => button.textContent)
+      .filter((text) => text?.includes("×"));
     expect(pressed).toEqual(marked);
   });
 
@@ -126,7 +154,9 @@ describe("presets, trim sizes and themes", { timeout: 30_000 }, () => {
     expect((screen.getByRole("button", { name: "Save" }) as HTMLButtonElement).disabled).toBe(true);
     fireEvent.change(name, { target: { value: "  Mine  " } });
     fireEvent.keyDown(name, { key: "Enter" });
-    expect(JSON.parse(window.localStorage.getItem(CUSTOM_THEMES_KEY)!)).toMatchObject([{ name: "Mine", settings: { fontSize: 13, authorName: "Ada" } }]);
+    expect(JSON.parse(window.localStorage.getItem(CUSTOM_THEMES_KEY)!)).toMatchObject([
+      { name: "Mine", settings: { fontSize: 13, authorName: "Ada" } },
+    ]);
     fireEvent.click(screen.getByTitle('Delete "Mine"'));
     expect(JSON.parse(window.localStorage.getItem(CUSTOM_THEMES_KEY)!)).toEqual([]);
     expect(changes).toEqual([]);
@@ -134,8 +164,17 @@ describe("presets, trim sizes and themes", { timeout: 30_000 }, () => {
 
   it("applies a saved theme normalised, keeping the book's own words", () => {
     // A theme edited outside the app: a bad size and another book's words.
-    const settings = { fontSize: "huge", lineHeight: -1, marginTop: 1.25, authorName: "Someone Else", coverImageUrl: "asset://localhost/theirs.png" };
-    window.localStorage.setItem(CUSTOM_THEMES_KEY, JSON.stringify([{ id: "t1", name: "Mine", settings, createdAt: "" }]));
+    const settings = {
+      fontSize: "huge",
+      lineHeight: -1,
+      marginTop: 1.25,
+      authorName: "Someone Else",
+      coverImageUrl: "asset://localhost/theirs.png",
+    };
+    window.localStorage.setItem(
+      CUSTOM_THEMES_KEY,
+      JSON.stringify([{ id: "t1", name: "Mine", settings, createdAt: "" }]),
+    );
     open(own);
     fireEvent.click(screen.getByTitle('Apply "Mine"'));
     expect(last()).toMatchObject({ ...own, fontSize: 11, lineHeight: 1.5, marginTop: 1.25 });
@@ -157,7 +196,9 @@ describe("sections", { timeout: 30_000 }, () => {
     ["Page", {}, false, false, ["Layout Presets", "Page Size", "Margins", "Typography"]],
     ["Design", {}, false, false, ["Chapter Formatting", "Page Numbers & Headers", "Section Separators"]],
   ])("the %s tab shows its sections", (tab, members, withChapters, withPages, titles) => {
-    const pages: PaginatedPage[] = withPages ? [{ type: "content", chapterId: "c1", chapterTitle: "One", pageNumber: 1, htmlContent: "<p>a b</p>" }] : [];
+    const pages: PaginatedPage[] = withPages
+      ? [{ type: "content", chapterId: "c1", chapterTitle: "One", pageNumber: 1, htmlContent: "<p>a b</p>" }]
+      : [];
     open(members, tab, { bookContent: withChapters ? twoChapters() : null, pages });
     expect(sections()).toEqual(titles);
     if (withPages) expect(screen.getByText("Odd page count").className).toContain("amber");
@@ -186,7 +227,9 @@ describe("sections", { timeout: 30_000 }, () => {
     ["custom-image", false, false],
     ["custom-image", true, true],
   ])("with ornament %s and chapters %s, Manage Chapter Images shows: %s", (ornament, withChapters, shown) => {
-    open({ chapterHeaderOrnament: ornament }, "Design", { bookContent: withChapters ? twoChapters() : { ...twoChapters(), chapters: [] } });
+    open({ chapterHeaderOrnament: ornament }, "Design", {
+      bookContent: withChapters ? twoChapters() : { ...twoChapters(), chapters: [] },
+    });
     expect(screen.queryByText("Manage Chapter Images") !== null).toBe(shown);
   });
 
@@ -219,7 +262,9 @@ describe("the matter order", { timeout: 30_000 }, () => {
     expect(screen.getByTestId("matter-row-cover").textContent).toBe("⋮⋮Cover(disabled)");
     expect(within(screen.getByTestId("matter-row-half-title")).getByRole("combobox")).toBeTruthy();
     expect(screen.getByTestId("matter-row-mystery").textContent).toBe("⋮⋮mystery(disabled)");
-    fireEvent.change(within(screen.getByTestId("matter-row-half-title")).getByRole("combobox"), { target: { value: "ebook-only" } });
+    fireEvent.change(within(screen.getByTestId("matter-row-half-title")).getByRole("combobox"), {
+      target: { value: "ebook-only" },
+    });
     expect(last().matterOutputFlags).toEqual({ "half-title": "ebook-only" });
   });
 });
@@ -239,7 +284,11 @@ describe("front matter and the cover", { timeout: 30_000 }, () => {
 
   it.each([
     ["a text file", new File(["x"], "a.txt", { type: "text/plain" }), "Please select an image file"],
-    ["a large picture", new File([new Uint8Array(5 * 1024 * 1024 + 1)], "a.png", { type: "image/png" }), "Image must be under 5 MB"],
+    [
+      "a large picture",
+      new File([new Uint8Array(5 * 1024 * 1024 + 1)], "a.png", { type: "image/png" }),
+      "Image must be under 5 MB",
+    ],
   ])("refuses %s", (_name, file, message) => {
     open({ showCover: true }, "Content");
     fireEvent.change(screen.getByTestId("cover-chooser"), { target: { files: [file] } });
@@ -248,18 +297,31 @@ describe("front matter and the cover", { timeout: 30_000 }, () => {
   });
 
   it("an upload sets the address and switches the cover on in one change; a failed one says so", async () => {
-    respondWith((call) => (call.cmd === "plugin:path|resolve_directory" ? "/data" : call.cmd === "plugin:path|join" ? "/data/uploads/x.png" : null));
+    respondWith((call) =>
+      call.cmd === "plugin:path|resolve_directory"
+        ? "/data"
+        : call.cmd === "plugin:path|join"
+          ? "/data/uploads/x.png"
+          : null,
+    );
     open({ showCover: true }, "Content");
     await act(async () => {
-      fireEvent.change(screen.getByTestId("cover-chooser"), { target: { files: [new File(["x"], "c.png", { type: "image/png" })] } });
+      fireEvent.change(screen.getByTestId("cover-chooser"), {
+        target: { files: [new File(["x"], "c.png", { type: "image/png" })] },
+      });
     });
     expect(changes).toHaveLength(1);
-    expect(last()).toMatchObject({ showCover: true, coverImageUrl: `asset://localhost/${encodeURIComponent("/data/uploads/x.png")}` });
+    expect(last()).toMatchObject({
+      showCover: true,
+      coverImageUrl: `asset://localhost/${encodeURIComponent("/data/uploads/x.png")}`,
+    });
     respondWith(() => {
       throw "disk full";
     });
     await act(async () => {
-      fireEvent.change(screen.getByTestId("cover-chooser"), { target: { files: [new File(["x"], "c.png", { type: "image/png" })] } });
+      fireEvent.change(screen.getByTestId("cover-chooser"), {
+        target: { files: [new File(["x"], "c.png", { type: "image/png" })] },
+      });
     });
     expect(screen.getByText("Upload failed. Please try again.")).toBeTruthy();
     expect(changes).toHaveLength(1);
@@ -271,7 +333,12 @@ describe("front matter and the cover", { timeout: 30_000 }, () => {
     const dialog = screen.getByRole("dialog", { name: "Dedication" });
     expect(within(dialog).getByText("0 words")).toBeTruthy();
     expect(within(dialog).getByText("A personal note to someone special")).toBeTruthy();
-    const editor = () => (dialog.querySelector(".ProseMirror") as unknown as { editor: { commands: { insertContent: (text: string) => void } } }).editor;
+    const editor = () =>
+      (
+        dialog.querySelector(".ProseMirror") as unknown as {
+          editor: { commands: { insertContent: (text: string) => void } };
+        }
+      ).editor;
     await act(async () => editor().commands.insertContent("Hello"));
     expect(within(dialog).getByText("1 word")).toBeTruthy();
     fireEvent.keyDown(window, { key: "Escape" });
@@ -279,7 +346,13 @@ describe("front matter and the cover", { timeout: 30_000 }, () => {
     expect(changes).toEqual([]);
     fireEvent.click(screen.getByText("Write dedication"));
     const again = screen.getByRole("dialog", { name: "Dedication" });
-    await act(async () => (again.querySelector(".ProseMirror") as unknown as { editor: { commands: { insertContent: (text: string) => void } } }).editor.commands.insertContent("For my sister"));
+    await act(async () =>
+      (
+        again.querySelector(".ProseMirror") as unknown as {
+          editor: { commands: { insertContent: (text: string) => void } };
+        }
+      ).editor.commands.insertContent("For my sister"),
+    );
     expect(within(again).getByText("3 words")).toBeTruthy();
     fireEvent.click(within(again).getByRole("button", { name: "Save" }));
     expect(screen.queryByRole("dialog")).toBeNull();
@@ -290,7 +363,11 @@ describe("front matter and the cover", { timeout: 30_000 }, () => {
   it("a failed chapter picture update puts the previous picture back", async () => {
     respondWith((call) => {
       if (call.cmd === "update_chapter") throw "database is locked";
-      return call.cmd === "plugin:path|resolve_directory" ? "/data" : call.cmd === "plugin:path|join" ? "/data/uploads/new.png" : null;
+      return call.cmd === "plugin:path|resolve_directory"
+        ? "/data"
+        : call.cmd === "plugin:path|join"
+          ? "/data/uploads/new.png"
+          : null;
     });
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
     open({ chapterHeaderOrnament: "custom-image" }, "Design", { bookContent: twoChapters() });
@@ -299,7 +376,9 @@ describe("front matter and the cover", { timeout: 30_000 }, () => {
     await act(async () => {
       fireEvent.click(within(dialog).getAllByText("Clear")[0]);
     });
-    expect(bridgeCalls.filter((call) => call.cmd === "update_chapter").map((call) => call.sent)).toEqual([{ id: "c2", imageUrl: null }]);
+    expect(bridgeCalls.filter((call) => call.cmd === "update_chapter").map((call) => call.sent)).toEqual([
+      { id: "c2", imageUrl: null },
+    ]);
     expect(content?.chapters[1].image_url).toBe("asset://localhost/old.png");
     log.mockRestore();
   });

@@ -40,8 +40,19 @@ const TABS: readonly { key: TabKey; label: string; icon: ReactNode }[] = [
 ];
 
 const SECTION_KEYS = [
-  "frontMatter", "backMatter", "chapterOverrides", "presets", "pageSize", "margins", "typography", "chapterFormatting",
-  "pageNumbers", "separators", "endnotes", "calloutBoxes", "printReadiness",
+  "frontMatter",
+  "backMatter",
+  "chapterOverrides",
+  "presets",
+  "pageSize",
+  "margins",
+  "typography",
+  "chapterFormatting",
+  "pageNumbers",
+  "separators",
+  "endnotes",
+  "calloutBoxes",
+  "printReadiness",
 ] as const;
 type SectionKey = (typeof SECTION_KEYS)[number];
 
@@ -98,7 +109,12 @@ export function FinalizeSettings({
         <label htmlFor="finalize-book" className="text-xs font-medium text-charcoal/70">
           Book
         </label>
-        <select id="finalize-book" className="min-w-0 flex-1 rounded border border-charcoal/20 px-2 py-1 text-sm" value={selectedBook} onChange={(event) => onSelectBook(event.target.value)}>
+        <select
+          id="finalize-book"
+          className="min-w-0 flex-1 rounded border border-charcoal/20 px-2 py-1 text-sm"
+          value={selectedBook}
+          onChange={(event) => onSelectBook(event.target.value)}
+        >
           {books.map((book) => (
             <option key={book.id} value={book.id}>
               {book.title}
@@ -124,9 +140,18 @@ export function FinalizeSettings({
       <div className="min-h-0 flex-1 overflow-y-auto">
         {tab === "content" && (
           <>
-            {section("frontMatter", "Front Matter", <FrontMatterSection {...props} openText={openText} projectId={projectId} bookId={selectedBook} />)}
+            {section(
+              "frontMatter",
+              "Front Matter",
+              <FrontMatterSection {...props} openText={openText} projectId={projectId} bookId={selectedBook} />,
+            )}
             {section("backMatter", "Back Matter", <BackMatterSection {...props} openText={openText} />)}
-            {chapters.length > 0 && section("chapterOverrides", "Chapter Overrides", <ChapterOverridesSection {...props} chapters={chapters} />)}
+            {chapters.length > 0 &&
+              section(
+                "chapterOverrides",
+                "Chapter Overrides",
+                <ChapterOverridesSection {...props} chapters={chapters} />,
+              )}
           </>
         )}
         {tab === "page" && (
@@ -142,7 +167,12 @@ export function FinalizeSettings({
             {section(
               "chapterFormatting",
               "Chapter Formatting",
-              <ChapterFormattingSection {...props} projectId={projectId} hasChapters={(bookContent?.chapters.length ?? 0) > 0} onManageImages={() => setDecoratorsOpen(true)} />,
+              <ChapterFormattingSection
+                {...props}
+                projectId={projectId}
+                hasChapters={(bookContent?.chapters.length ?? 0) > 0}
+                onManageImages={() => setDecoratorsOpen(true)}
+              />,
             )}
             {section("pageNumbers", "Page Numbers & Headers", <PageNumbersSection {...props} />)}
             {section("separators", "Section Separators", <SeparatorsSection {...props} projectId={projectId} />)}
@@ -152,7 +182,12 @@ export function FinalizeSettings({
           <>
             {section("endnotes", "Endnotes", <EndnotesSection {...props} />)}
             {section("calloutBoxes", "Callout Boxes", <CalloutBoxesSection {...props} />)}
-            {pages.length > 0 && section("printReadiness", "Print Readiness", <PrintReadinessList layout={layout} pages={pages} pageCount={pages.length} chapters={chapters} />)}
+            {pages.length > 0 &&
+              section(
+                "printReadiness",
+                "Print Readiness",
+                <PrintReadinessList layout={layout} pages={pages} pageCount={pages.length} chapters={chapters} />,
+              )}
           </>
         )}
       </div>

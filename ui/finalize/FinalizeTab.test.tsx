@@ -13,13 +13,34 @@ vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).b
 const PROJECT = "p1";
 
 function bookRecord(id: string, title: string): Book {
-  return { id, project_id: PROJECT, title, description: null, sequence: 0, image_url: null, created_at: "", updated_at: "" };
+  return {
+    id,
+    project_id: PROJECT,
+    title,
+    description: null,
+    sequence: 0,
+    image_url: null,
+    created_at: "",
+    updated_at: "",
+  };
 }
 
 function canvasData(books: Book[]): FullCanvasData {
   return {
-    books, chapters: [], scenes: [], characters: [], places: [], notes: [], frames: [], positions: [], connections: [],
-    scene_characters: [], scene_places: [], perspectives: [], perspective_characters: [], perspective_places: [],
+    books,
+    chapters: [],
+    scenes: [],
+    characters: [],
+    places: [],
+    notes: [],
+    frames: [],
+    positions: [],
+    connections: [],
+    scene_characters: [],
+    scene_places: [],
+    perspectives: [],
+    perspective_characters: [],
+    perspective_places: [],
   };
 }
 
@@ -41,19 +62,29 @@ function answer(call: BridgeCall): unknown {
     case "get_book_layout_settings":
       return native.layouts.get(String(args.bookId)) ?? { layoutSettings: null, coverImageUrl: null };
     case "save_book_layout_settings":
-      native.layouts.set(String(args.bookId), { layoutSettings: args.layoutSettings as Record<string, unknown>, coverImageUrl: (args.coverImageUrl as string) ?? null });
+      native.layouts.set(String(args.bookId), {
+        layoutSettings: args.layoutSettings as Record<string, unknown>,
+        coverImageUrl: (args.coverImageUrl as string) ?? null,
+      });
       return null;
     case "list_book_revisions":
       return native.revisions.map(({ layout: _layout, ...row }) => row);
     case "create_book_revision": {
-      const row = { id: `r${native.revisions.length + 1}`, name: String(args.name), notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: null };
+      const row = {
+        id: `r${native.revisions.length + 1}`,
+        name: String(args.name),
+        notes: null,
+        created_at: "2026-01-02T03:04:05.000000Z",
+        layout: null,
+      };
       native.revisions.unshift(row);
       const { layout: _layout, ...reply } = row;
       return reply;
     }
     case "restore_book_revision": {
       const revision = native.revisions.find((row) => row.id === args.revisionId);
-      if (revision?.layout) native.layouts.set(String(args.bookId), { layoutSettings: revision.layout, coverImageUrl: null });
+      if (revision?.layout)
+        native.layouts.set(String(args.bookId), { layoutSettings: revision.layout, coverImageUrl: null });
       return { ok: true, layoutSettings: revision?.layout ?? null, coverImageUrl: null };
     }
     case "delete_book_revision":
@@ -78,12 +109,25 @@ async function settle(ms = 0) {
   });
 }
 
-const saves = () => bridgeCalls.filter((call) => call.cmd === "save_book_layout_settings").map((call) => call.sent as Record<string, never>);
-const savedFontSizes = () => saves().map((sent) => `${sent.bookId}:${(sent.layoutSettings as Record<string, unknown>).fontSize}`);
-const mirrored = (bookId: string) => JSON.parse(window.localStorage.getItem(layoutStorageKey(PROJECT, bookId)) ?? "null");
+const saves = () =>
+  bridgeCalls
+    .filter((call) => call.cmd === "save_book_layout_settings")
+    .map((call) => call.sent as Record<string, never>);
+const savedFontSizes = () =>
+  saves().map((sent) => `${sent.bookId}:${(sent.layoutSettings as Record<string, unknown>).fontSize}`);
+const mirrored = (bookId: string) =>
+  JSON.parse(window.localStorage.getItem(layoutStorageKey(PROJECT, bookId)) ?? "null");
 
 function context(fields: Partial<ModeContextValue> = {}): ModeContextValue {
-  return { activeMode: "finalize", setActiveMode: vi.fn(), projectId: PROJECT, projectTitle: "P", pendingSceneId: null, setPendingSceneId: vi.fn(), ...fields };
+  return {
+    activeMode: "finalize",
+    setActiveMode: vi.fn(),
+    projectId: PROJECT,
+    projectTitle: "P",
+    pendingSceneId: null,
+    setPendingSceneId: vi.fn(),
+    ...fields,
+  };
 }
 
 async function openTab(books = [bookRecord("b1", "First"), bookRecord("b2", "Second")]) {
@@ -125,7 +169,10 @@ afterEach(async () => {
 
 describe("loading a book's layout", { timeout: 30_000 }, () => {
   it("takes the database's layout, its cover column winning, and mirrors it", async () => {
-    native.layouts.set("b1", { layoutSettings: { fontSize: 14, coverImageUrl: "asset://localhost/old.png" }, coverImageUrl: "asset://localhost/new.png" });
+    native.layouts.set("b1", {
+      layoutSettings: { fontSize: 14, coverImageUrl: "asset://localhost/old.png" },
+      coverImageUrl: "asset://localhost/new.png",
+    });
     await openTab();
     expect((bodySize() as HTMLInputElement).value).toBe("14");
     expect(mirrored("b1")).toMatchObject({ fontSize: 14, coverImageUrl: "asset://localhost/new.png" });
@@ -145,7 +192,10 @@ describe("loading a book's layout", { timeout: 30_000 }, () => {
     expect((bodySize() as HTMLInputElement).value).toBe(shown);
     expect(savedFontSizes()).toEqual([`b1:${shown}`]);
     expect(mirrored("b1")?.fontSize ?? null).toBe(keyAfter === null ? null : Number(keyAfter));
-    if (stored[legacyLayoutStorageKey(PROJECT)]) expect(window.localStorage.getItem(legacyLayoutStorageKey(PROJECT))).toBe(stored[legacyLayoutStorageKey(PROJECT)]);
+    if (stored[legacyLayoutStorageKey(PROJECT)])
+      expect(window.localStorage.getItem(legacyLayoutStorageKey(PROJECT))).toBe(
+        stored[legacyLayoutStorageKey(PROJECT)],
+      );
     expect(native.layouts.get("b1")?.layoutSettings?.fontSize ?? null).toBe(saveFails ? null : Number(shown));
   });
 
@@ -184,7 +234,12 @@ describe("loading a book's layout", { timeout: 30_000 }, () => {
 describe("narrow windows", { timeout: 30_000 }, () => {
   it("show the e-book preview and the designer in a drawer", async () => {
     const original = window.matchMedia;
-    window.matchMedia = ((query: string) => ({ matches: true, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+    window.matchMedia = ((query: string) => ({
+      matches: true,
+      media: query,
+      addEventListener() {},
+      removeEventListener() {},
+    })) as unknown as typeof window.matchMedia;
     try {
       await openTab();
       expect(screen.queryByTestId("finalize-settings")).toBeNull();
@@ -243,7 +298,9 @@ describe("saving changes", { timeout: 30_000 }, () => {
   it("saves a change still waiting when another book is chosen into the book it was made for", async () => {
     await openTab();
     await typeBodySize("13");
-    fireEvent.change(within(screen.getByTestId("finalize-settings")).getByLabelText("Book"), { target: { value: "b2" } });
+    fireEvent.change(within(screen.getByTestId("finalize-settings")).getByLabelText("Book"), {
+      target: { value: "b2" },
+    });
     await settle();
     expect(savedFontSizes()).toEqual(["b1:13"]);
   });
@@ -251,9 +308,16 @@ describe("saving changes", { timeout: 30_000 }, () => {
   it("never saves a change made while the next book's layout loads into that book", async () => {
     native.layouts.set("b2", { layoutSettings: { fontSize: 16 }, coverImageUrl: null });
     let release = () => {};
-    native.held.set("get_book_layout_settings:b2", new Promise<void>((resolve) => { release = resolve; }));
+    native.held.set(
+      "get_book_layout_settings:b2",
+      new Promise<void>((resolve) => {
+        release = resolve;
+      }),
+    );
     await openTab();
-    fireEvent.change(within(screen.getByTestId("finalize-settings")).getByLabelText("Book"), { target: { value: "b2" } });
+    fireEvent.change(within(screen.getByTestId("finalize-settings")).getByLabelText("Book"), {
+      target: { value: "b2" },
+    });
     await settle();
     await typeBodySize("9");
     await settle(2000);
@@ -287,13 +351,17 @@ describe("layout revisions", { timeout: 30_000 }, () => {
     fireEvent.change(field, { target: { value: "  Final v2  " } });
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
     await settle();
-    expect(bridgeCalls.filter((call) => call.cmd === "create_book_revision").map((call) => call.sent)).toEqual([{ bookId: "b1", name: "Final v2", notes: null }]);
+    expect(bridgeCalls.filter((call) => call.cmd === "create_book_revision").map((call) => call.sent)).toEqual([
+      { bookId: "b1", name: "Final v2", notes: null },
+    ]);
     expect(menuButton().textContent).toBe("Revisions (1)");
     expect(screen.getByText("Final v2")).toBeTruthy();
   });
 
   it("a restore drops the save still waiting, and a later change is saved as usual", async () => {
-    native.revisions = [{ id: "r1", name: "Old", notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: { fontSize: 10 } }];
+    native.revisions = [
+      { id: "r1", name: "Old", notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: { fontSize: 10 } },
+    ];
     await openTab();
     await typeBodySize("13");
     await openMenu();
@@ -309,7 +377,9 @@ describe("layout revisions", { timeout: 30_000 }, () => {
   });
 
   it("a revision without a layout leaves the tab and the waiting change as they were", async () => {
-    native.revisions = [{ id: "r1", name: "Empty", notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: null }];
+    native.revisions = [
+      { id: "r1", name: "Empty", notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: null },
+    ];
     await openTab();
     await typeBodySize("13");
     await openMenu();
@@ -321,7 +391,9 @@ describe("layout revisions", { timeout: 30_000 }, () => {
   });
 
   it("deletes a revision at once, without asking", async () => {
-    native.revisions = [{ id: "r1", name: "Old", notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: null }];
+    native.revisions = [
+      { id: "r1", name: "Old", notes: null, created_at: "2026-01-02T03:04:05.000000Z", layout: null },
+    ];
     await openTab();
     await openMenu();
     fireEvent.click(screen.getByTitle("Delete revision"));

@@ -108,7 +108,11 @@ export function FinalizeTab() {
     preview = (
       <div className="flex h-full flex-col items-center justify-center gap-3 text-charcoal/70">
         <p className="text-sm">{contentError}</p>
-        <button type="button" className="rounded-md border border-charcoal/20 px-3 py-1.5 text-sm hover:bg-charcoal/5" onClick={retry}>
+        <button
+          type="button"
+          className="rounded-md border border-charcoal/20 px-3 py-1.5 text-sm hover:bg-charcoal/5"
+          onClick={retry}
+        >
           Retry
         </button>
       </div>
@@ -130,7 +134,12 @@ export function FinalizeTab() {
               </button>
             ))}
           </div>
-          <LayoutRevisionsMenu projectId={projectId} bookId={selectedBook} onRestored={replaceLayout} narrow={isMobile} />
+          <LayoutRevisionsMenu
+            projectId={projectId}
+            bookId={selectedBook}
+            onRestored={replaceLayout}
+            narrow={isMobile}
+          />
         </div>
         <div className="min-h-0 flex-1">
           {previewKind === "print" ? (
@@ -153,19 +162,31 @@ export function FinalizeTab() {
     );
   } else {
     preview = (
-      <div className="flex h-full items-center justify-center text-sm text-charcoal/60">Select a book to preview its layout</div>
+      <div className="flex h-full items-center justify-center text-sm text-charcoal/60">
+        Select a book to preview its layout
+      </div>
     );
   }
 
   const panelShown = !isMobile && !settingsHidden;
   return (
     <div className="relative flex h-full min-h-0 bg-cream" data-testid="finalize-tab">
-      {panelShown && <aside className="h-full w-[420px] shrink-0 border-r border-charcoal/10 bg-white">{settings}</aside>}
+      {panelShown && (
+        <aside className="h-full w-[420px] shrink-0 border-r border-charcoal/10 bg-white">{settings}</aside>
+      )}
       <button
         type="button"
         className="absolute top-2 z-20 flex h-8 w-8 items-center justify-center rounded-md border border-charcoal/15 bg-white text-charcoal shadow-sm"
         style={{ left: panelShown ? 428 : 8 }}
-        title={isMobile ? (drawerOpen ? "Hide settings" : "Show settings") : settingsHidden ? "Show settings" : "Hide settings"}
+        title={
+          isMobile
+            ? drawerOpen
+              ? "Hide settings"
+              : "Show settings"
+            : settingsHidden
+              ? "Show settings"
+              : "Hide settings"
+        }
         onClick={() => (isMobile ? setDrawerOpen((shown) => !shown) : setSettingsHidden((hidden) => !hidden))}
       >
         {panelShown || drawerOpen ? <PanelLeftClose className="h-4 w-4" /> : <PanelLeftOpen className="h-4 w-4" />}
@@ -173,7 +194,11 @@ export function FinalizeTab() {
       <main className="h-full min-w-0 flex-1">{preview}</main>
       {isMobile && drawerOpen && (
         <div className="fixed inset-0 z-40 flex">
-          <div className="absolute inset-0 bg-black/40" data-testid="drawer-backdrop" onClick={() => setDrawerOpen(false)} />
+          <div
+            className="absolute inset-0 bg-black/40"
+            data-testid="drawer-backdrop"
+            onClick={() => setDrawerOpen(false)}
+          />
           <div className="relative flex h-full w-[90%] max-w-[420px] flex-col bg-white shadow-xl">
             <div className="flex items-center justify-between border-b border-charcoal/10 px-4 py-3">
               <h2 className="text-sm font-semibold text-charcoal">Layout Settings</h2>

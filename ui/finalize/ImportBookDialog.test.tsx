@@ -56,7 +56,10 @@ describe("ImportBookDialog", () => {
     pick(file("One.txt", text(500)), file("Two.txt", text(600)));
     drop(file("Three.TXT", text(2048), "text/plain"));
     expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual([
-      "📄One.txt0 KB✕", "📄Two.txt1 KB✕", "📄Three.TXT2 KB✕", "Click or drop to add more files",
+      "📄One.txt0 KB✕",
+      "📄Two.txt1 KB✕",
+      "📄Three.TXT2 KB✕",
+      "Click or drop to add more files",
     ]);
     expect(screen.getByText(/^AI will analyze your manuscripts and add them as books/)).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Import 3 Books" }));
@@ -92,7 +95,10 @@ describe("ImportBookDialog", () => {
     pick(file("a.txt", text(10)), file("b.txt", text(10)));
     expect(screen.queryByRole("alert")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Remove a.txt" }));
-    expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual(["📄b.txt0 KB✕", "Click or drop to add more files"]);
+    expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual([
+      "📄b.txt0 KB✕",
+      "Click or drop to add more files",
+    ]);
     expect(screen.getByRole("button", { name: "Import Book" })).toBeTruthy();
   });
 

@@ -62,7 +62,9 @@ export function ImportBookDialog({ open, onClose, projectId, onImported }: Impor
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
     event.preventDefault();
     if (importing) return;
-    const dropped = Array.from(event.dataTransfer?.files ?? []).filter((file) => file.name.endsWith(".txt") || file.type === "text/plain");
+    const dropped = Array.from(event.dataTransfer?.files ?? []).filter(
+      (file) => file.name.endsWith(".txt") || file.type === "text/plain",
+    );
     if (dropped.length === 0) setError("Please drop .txt files");
     else append(dropped);
   };
@@ -78,7 +80,8 @@ export function ImportBookDialog({ open, onClose, projectId, onImported }: Impor
       const texts: string[] = [];
       for (const entry of files) {
         const text = await readText(entry.file);
-        if (text.length < MIN_MANUSCRIPT_LENGTH) throw new Error(`"${entry.name}" is too short (minimum 500 characters).`);
+        if (text.length < MIN_MANUSCRIPT_LENGTH)
+          throw new Error(`"${entry.name}" is too short (minimum 500 characters).`);
         if (text.length > MAX_MANUSCRIPT_LENGTH) throw new Error(`"${entry.name}" is too large (maximum 5MB).`);
         texts.push(text);
       }
@@ -106,19 +109,42 @@ export function ImportBookDialog({ open, onClose, projectId, onImported }: Impor
 
   const count = files.length;
   const many = count > 1;
-  const submitLabel = importing ? (many ? `Importing ${count} books...` : "Importing...") : many ? `Import ${count} Books` : "Import Book";
+  const submitLabel = importing
+    ? many
+      ? `Importing ${count} books...`
+      : "Importing..."
+    : many
+      ? `Import ${count} Books`
+      : "Import Book";
 
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/40">
-      <div role="dialog" aria-modal="true" aria-labelledby="import-book-title" className="w-full max-w-lg overflow-hidden rounded-xl bg-white shadow-xl">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="import-book-title"
+        className="w-full max-w-lg overflow-hidden rounded-xl bg-white shadow-xl"
+      >
         <div className="flex items-center justify-between bg-gradient-to-r from-midnight-teal to-deep-teal px-5 py-3">
-          <h2 id="import-book-title" className="font-serif text-lg font-semibold text-white">Import Book</h2>
-          <button type="button" aria-label="Close" disabled={importing} className="rounded p-1 text-white/60 hover:text-white disabled:opacity-40" onClick={onClose}>
+          <h2 id="import-book-title" className="font-serif text-lg font-semibold text-white">
+            Import Book
+          </h2>
+          <button
+            type="button"
+            aria-label="Close"
+            disabled={importing}
+            className="rounded p-1 text-white/60 hover:text-white disabled:opacity-40"
+            onClick={onClose}
+          >
             <X size={16} />
           </button>
         </div>
         <div className="space-y-4 px-5 py-4 text-sm">
-          {error && <p role="alert" className="rounded-md bg-red-50 px-3 py-2 text-red-600">{error}</p>}
+          {error && (
+            <p role="alert" className="rounded-md bg-red-50 px-3 py-2 text-red-600">
+              {error}
+            </p>
+          )}
           <div>
             <span className="mb-1 block font-medium text-charcoal/70">
               Manuscript Files <span className="text-red-500">*</span>
@@ -165,11 +191,15 @@ export function ImportBookDialog({ open, onClose, projectId, onImported }: Impor
                       )}
                     </li>
                   ))}
-                  {!importing && <li className="pt-1 text-center text-xs text-charcoal/50">Click or drop to add more files</li>}
+                  {!importing && (
+                    <li className="pt-1 text-center text-xs text-charcoal/50">Click or drop to add more files</li>
+                  )}
                 </ul>
               ) : (
                 <>
-                  <p aria-hidden="true" className="text-2xl">🗎</p>
+                  <p aria-hidden="true" className="text-2xl">
+                    🗎
+                  </p>
                   <p className="font-medium text-charcoal/70">Drop .txt files here or click to browse</p>
                   <p className="text-xs text-charcoal/50">Each file becomes a new book in this project</p>
                 </>
@@ -178,13 +208,25 @@ export function ImportBookDialog({ open, onClose, projectId, onImported }: Impor
           </div>
           {importing && message ? (
             <div className="space-y-2">
-              {many && <p className="text-xs font-medium text-charcoal/60">Book {current + 1} of {count}</p>}
+              {many && (
+                <p className="text-xs font-medium text-charcoal/60">
+                  Book {current + 1} of {count}
+                </p>
+              )}
               <div className="flex items-center gap-2 rounded-md bg-cream px-3 py-2">
-                <span aria-hidden="true" className="inline-block h-4 w-4 animate-spin rounded-full border-2 border-warm-gold border-t-transparent" />
+                <span
+                  aria-hidden="true"
+                  className="inline-block h-4 w-4 animate-spin rounded-full border-2 border-warm-gold border-t-transparent"
+                />
                 <span>{message}</span>
               </div>
               <div className="h-1.5 overflow-hidden rounded-full bg-blush">
-                <div role="progressbar" aria-valuenow={progress} className="h-full bg-warm-gold transition-[width] duration-700" style={{ width: `${progress}%` }} />
+                <div
+                  role="progressbar"
+                  aria-valuenow={progress}
+                  className="h-full bg-warm-gold transition-[width] duration-700"
+                  style={{ width: `${progress}%` }}
+                />
               </div>
             </div>
           ) : null}
@@ -195,7 +237,12 @@ export function ImportBookDialog({ open, onClose, projectId, onImported }: Impor
           )}
         </div>
         <div className="flex justify-end gap-2 border-t border-blush px-5 py-3">
-          <button type="button" disabled={importing} className="rounded-md px-3 py-1.5 text-charcoal/60 hover:text-charcoal disabled:opacity-40" onClick={onClose}>
+          <button
+            type="button"
+            disabled={importing}
+            className="rounded-md px-3 py-1.5 text-charcoal/60 hover:text-charcoal disabled:opacity-40"
+            onClick={onClose}
+          >
             Cancel
           </button>
           <button

@@ -20,7 +20,13 @@ type RevisionRow = BookRevisionSummary & { createdAt?: string };
 export function formatRevisionTime(revision: RevisionRow): string {
   const when = new Date(revision.created_at || revision.createdAt || "");
   if (Number.isNaN(when.getTime())) return "";
-  return when.toLocaleString("en-US", { month: "short", day: "numeric", year: "numeric", hour: "numeric", minute: "2-digit" });
+  return when.toLocaleString("en-US", {
+    month: "short",
+    day: "numeric",
+    year: "numeric",
+    hour: "numeric",
+    minute: "2-digit",
+  });
 }
 
 export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = false }: LayoutRevisionsMenuProps) {
@@ -126,7 +132,10 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
         {buttonText}
       </button>
       {open && (
-        <div role="menu" className="absolute right-0 top-full z-30 mt-1 w-72 rounded-lg border border-charcoal/10 bg-white shadow-lg">
+        <div
+          role="menu"
+          className="absolute right-0 top-full z-30 mt-1 w-72 rounded-lg border border-charcoal/10 bg-white shadow-lg"
+        >
           <div className="border-b border-charcoal/10 p-2">
             {naming ? (
               <div className="flex items-center gap-1">
@@ -160,7 +169,11 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
                 </button>
               </div>
             ) : (
-              <button type="button" className="w-full rounded px-2 py-1 text-left text-sm font-medium hover:bg-charcoal/5" onClick={() => setNaming(true)}>
+              <button
+                type="button"
+                className="w-full rounded px-2 py-1 text-left text-sm font-medium hover:bg-charcoal/5"
+                onClick={() => setNaming(true)}
+              >
                 Save Current as Revision
               </button>
             )}
@@ -173,7 +186,10 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
               </div>
             ) : (
               revisions.map((revision) => (
-                <div key={revision.id} className="flex items-center gap-2 border-b border-charcoal/5 px-3 py-2 last:border-0">
+                <div
+                  key={revision.id}
+                  className="flex items-center gap-2 border-b border-charcoal/5 px-3 py-2 last:border-0"
+                >
                   <div className="min-w-0 flex-1">
                     <div className="truncate text-sm text-charcoal">{revision.name}</div>
                     <div className="text-xs text-charcoal/50">{formatRevisionTime(revision)}</div>

@@ -21,7 +21,13 @@ export interface MatterOrderListProps {
   onOutputFlagChange: (id: string, flag: OutputFlag) => void;
 }
 
-export function MatterOrderList({ order, onChange, enabledItems, outputFlags, onOutputFlagChange }: MatterOrderListProps) {
+export function MatterOrderList({
+  order,
+  onChange,
+  enabledItems,
+  outputFlags,
+  onOutputFlagChange,
+}: MatterOrderListProps) {
   const dragged = useRef<number | null>(null);
   const [fading, setFading] = useState<number | null>(null);
   const [target, setTarget] = useState<number | null>(null);
@@ -66,7 +72,9 @@ export function MatterOrderList({ order, onChange, enabledItems, outputFlags, on
             }}
             onDragEnd={finish}
           >
-            <span aria-hidden="true" className="text-charcoal/30">⋮⋮</span>
+            <span aria-hidden="true" className="text-charcoal/30">
+              ⋮⋮
+            </span>
             <span className="flex-1 truncate">
               {matterLabel(id)}
               {!enabled && <span className="ml-1 text-charcoal/40">(disabled)</span>}

@@ -28,24 +28,84 @@ interface ToolbarButton {
 
 export const MATTER_TEXT_TOOLBAR: readonly (readonly ToolbarButton[])[] = [
   [
-    { tooltip: "Bold", face: <b>B</b>, run: (e) => e.chain().focus().toggleBold().run(), active: (e) => e.isActive("bold") },
-    { tooltip: "Italic", face: <i>I</i>, run: (e) => e.chain().focus().toggleItalic().run(), active: (e) => e.isActive("italic") },
-    { tooltip: "Underline", face: <u>U</u>, run: (e) => e.chain().focus().toggleUnderline().run(), active: (e) => e.isActive("underline") },
-    { tooltip: "Strikethrough", face: <s>S</s>, run: (e) => e.chain().focus().toggleStrike().run(), active: (e) => e.isActive("strike") },
+    {
+      tooltip: "Bold",
+      face: <b>B</b>,
+      run: (e) => e.chain().focus().toggleBold().run(),
+      active: (e) => e.isActive("bold"),
+    },
+    {
+      tooltip: "Italic",
+      face: <i>I</i>,
+      run: (e) => e.chain().focus().toggleItalic().run(),
+      active: (e) => e.isActive("italic"),
+    },
+    {
+      tooltip: "Underline",
+      face: <u>U</u>,
+      run: (e) => e.chain().focus().toggleUnderline().run(),
+      active: (e) => e.isActive("underline"),
+    },
+    {
+      tooltip: "Strikethrough",
+      face: <s>S</s>,
+      run: (e) => e.chain().focus().toggleStrike().run(),
+      active: (e) => e.isActive("strike"),
+    },
   ],
   [
-    { tooltip: "Heading 2", face: "H2", run: (e) => e.chain().focus().toggleHeading({ level: 2 }).run(), active: (e) => e.isActive("heading", { level: 2 }) },
-    { tooltip: "Heading 3", face: "H3", run: (e) => e.chain().focus().toggleHeading({ level: 3 }).run(), active: (e) => e.isActive("heading", { level: 3 }) },
+    {
+      tooltip: "Heading 2",
+      face: "H2",
+      run: (e) => e.chain().focus().toggleHeading({ level: 2 }).run(),
+      active: (e) => e.isActive("heading", { level: 2 }),
+    },
+    {
+      tooltip: "Heading 3",
+      face: "H3",
+      run: (e) => e.chain().focus().toggleHeading({ level: 3 }).run(),
+      active: (e) => e.isActive("heading", { level: 3 }),
+    },
   ],
   [
-    { tooltip: "Bullet List", face: "•", run: (e) => e.chain().focus().toggleBulletList().run(), active: (e) => e.isActive("bulletList") },
-    { tooltip: "Ordered List", face: "1.", run: (e) => e.chain().focus().toggleOrderedList().run(), active: (e) => e.isActive("orderedList") },
-    { tooltip: "Blockquote", face: "❝", run: (e) => e.chain().focus().toggleBlockquote().run(), active: (e) => e.isActive("blockquote") },
+    {
+      tooltip: "Bullet List",
+      face: "•",
+      run: (e) => e.chain().focus().toggleBulletList().run(),
+      active: (e) => e.isActive("bulletList"),
+    },
+    {
+      tooltip: "Ordered List",
+      face: "1.",
+      run: (e) => e.chain().focus().toggleOrderedList().run(),
+      active: (e) => e.isActive("orderedList"),
+    },
+    {
+      tooltip: "Blockquote",
+      face: "❝",
+      run: (e) => e.chain().focus().toggleBlockquote().run(),
+      active: (e) => e.isActive("blockquote"),
+    },
   ],
   [
-    { tooltip: "Align Left", face: "≡L", run: (e) => e.chain().focus().setTextAlign("left").run(), active: (e) => e.isActive({ textAlign: "left" }) },
-    { tooltip: "Align Center", face: "≡C", run: (e) => e.chain().focus().setTextAlign("center").run(), active: (e) => e.isActive({ textAlign: "center" }) },
-    { tooltip: "Align Right", face: "≡R", run: (e) => e.chain().focus().setTextAlign("right").run(), active: (e) => e.isActive({ textAlign: "right" }) },
+    {
+      tooltip: "Align Left",
+      face: "≡L",
+      run: (e) => e.chain().focus().setTextAlign("left").run(),
+      active: (e) => e.isActive({ textAlign: "left" }),
+    },
+    {
+      tooltip: "Align Center",
+      face: "≡C",
+      run: (e) => e.chain().focus().setTextAlign("center").run(),
+      active: (e) => e.isActive({ textAlign: "center" }),
+    },
+    {
+      tooltip: "Align Right",
+      face: "≡R",
+      run: (e) => e.chain().focus().setTextAlign("right").run(),
+      active: (e) => e.isActive({ textAlign: "right" }),
+    },
     { tooltip: "Clear Formatting", face: "⌀", run: (e) => e.chain().focus().clearNodes().unsetAllMarks().run() },
   ],
 ];
@@ -55,7 +115,15 @@ export function countWords(text: string): number {
   return text.trim().split(/\s+/).filter(Boolean).length;
 }
 
-function MatterEditor({ value, placeholder, onPending }: { value: string; placeholder: string; onPending: (html: string, words: number) => void }) {
+function MatterEditor({
+  value,
+  placeholder,
+  onPending,
+}: {
+  value: string;
+  placeholder: string;
+  onPending: (html: string, words: number) => void;
+}) {
   const report = useRef(onPending);
   report.current = onPending;
   const editor = useEditor({
@@ -83,7 +151,8 @@ function MatterEditor({ value, placeholder, onPending }: { value: string; placeh
 
   const active = useEditorState({
     editor,
-    selector: ({ editor: current }) => MATTER_TEXT_TOOLBAR.map((group) => group.map((button) => button.active?.(current) ?? false)),
+    selector: ({ editor: current }) =>
+      MATTER_TEXT_TOOLBAR.map((group) => group.map((button) => button.active?.(current) ?? false)),
   });
 
   return (
@@ -119,7 +188,15 @@ function MatterEditor({ value, placeholder, onPending }: { value: string; placeh
   );
 }
 
-export function MatterTextDialog({ open, onClose, title, subtitle, value, onChange, placeholder }: MatterTextDialogProps) {
+export function MatterTextDialog({
+  open,
+  onClose,
+  title,
+  subtitle,
+  value,
+  onChange,
+  placeholder,
+}: MatterTextDialogProps) {
   const pending = useRef(value);
   const [words, setWords] = useState(0);
   const close = useRef(onClose);
@@ -138,14 +215,22 @@ export function MatterTextDialog({ open, onClose, title, subtitle, value, onChan
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
       <div className="absolute inset-0 bg-black/40 backdrop-blur-sm" data-testid="matter-backdrop" onClick={onClose} />
-      <div role="dialog" aria-label={title} className="relative flex max-h-[85vh] w-full max-w-3xl flex-col rounded-xl bg-white shadow-2xl">
+      <div
+        role="dialog"
+        aria-label={title}
+        className="relative flex max-h-[85vh] w-full max-w-3xl flex-col rounded-xl bg-white shadow-2xl"
+      >
         <div className="flex items-start justify-between gap-4 border-b border-charcoal/10 px-6 py-4">
           <div>
             <h2 className="text-lg font-semibold text-charcoal">{title}</h2>
             {subtitle && <p className="text-sm text-charcoal/60">{subtitle}</p>}
           </div>
           <div className="flex gap-2">
-            <button type="button" className="rounded-md px-3 py-1.5 text-sm text-charcoal/70 hover:bg-charcoal/5" onClick={onClose}>
+            <button
+              type="button"
+              className="rounded-md px-3 py-1.5 text-sm text-charcoal/70 hover:bg-charcoal/5"
+              onClick={onClose}
+            >
               Cancel
             </button>
             <button

@@ -13,7 +13,10 @@ function renderPicker(props: Partial<OrnamentPickerProps> = {}) {
 
 // Plain selectors: role queries compute accessible names and are slow on a busy machine.
 const tiles = () => [...document.querySelectorAll<HTMLButtonElement>("button[aria-pressed]")];
-const marked = () => tiles().filter((b) => b.getAttribute("aria-pressed") === "true").map((b) => b.title);
+const marked = () =>
+  tiles()
+    .filter((b) => b.getAttribute("aria-pressed") === "true")
+    .map((b) => b.title);
 const uploadControl = () => document.querySelector('[aria-label="Upload image"]');
 
 describe("OrnamentPicker", () => {
@@ -47,18 +50,31 @@ describe("OrnamentPicker", () => {
   });
 
   it.each([
-    ["custom chosen, project and handler given", { selected: "custom-image", projectId: "p1", onCustomImageUpload: vi.fn() }, true],
+    [
+      "custom chosen, project and handler given",
+      { selected: "custom-image", projectId: "p1", onCustomImageUpload: vi.fn() },
+      true,
+    ],
     ["no project id", { selected: "custom-image", onCustomImageUpload: vi.fn() }, false],
     ["no upload handler", { selected: "custom-image", projectId: "p1" }, false],
     ["another tile chosen", { selected: "wave", projectId: "p1", onCustomImageUpload: vi.fn() }, false],
-    ["custom tile hidden", { selected: "custom-image", projectId: "p1", onCustomImageUpload: vi.fn(), showCustom: false }, false],
+    [
+      "custom tile hidden",
+      { selected: "custom-image", projectId: "p1", onCustomImageUpload: vi.fn(), showCustom: false },
+      false,
+    ],
   ] as [string, Partial<OrnamentPickerProps>, boolean][])("upload control: %s", (_name, props, shown) => {
     renderPicker(props);
     expect(uploadControl() !== null).toBe(shown);
   });
 
   it("shows the current custom picture in the upload control", () => {
-    renderPicker({ selected: "custom-image", projectId: "p1", onCustomImageUpload: vi.fn(), customImageUrl: "asset://localhost/x.png" });
+    renderPicker({
+      selected: "custom-image",
+      projectId: "p1",
+      onCustomImageUpload: vi.fn(),
+      customImageUrl: "asset://localhost/x.png",
+    });
     expect(uploadControl()?.querySelector("img")?.getAttribute("src")).toBe("asset://localhost/x.png");
   });
 });

@@ -16,11 +16,18 @@ export interface OrnamentPickerProps {
   projectId?: string;
 }
 
-const TILE = "flex min-h-[52px] flex-col items-center justify-center gap-1 rounded-md border px-1 py-1.5 text-charcoal/60 transition-colors";
+const TILE =
+  "flex min-h-[52px] flex-col items-center justify-center gap-1 rounded-md border px-1 py-1.5 text-charcoal/60 transition-colors";
 const MARKED = "border-warm-gold bg-warm-gold/10 ring-1 ring-warm-gold";
 const UNMARKED = "border-soft-gray hover:border-warm-gold/50";
 
-function Tile({ value, label, selected, onSelect, children }: {
+function Tile({
+  value,
+  label,
+  selected,
+  onSelect,
+  children,
+}: {
   value: string;
   label: string;
   selected: string;

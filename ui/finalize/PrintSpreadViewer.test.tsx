@@ -8,10 +8,21 @@ import { pageFurniture } from "./SpreadPage";
 const layout = mergeLayoutWithDefaults({});
 
 function pagesOf(kinds: PaginatedPage["type"][], extra: Partial<PaginatedPage>[] = []): PaginatedPage[] {
-  return kinds.map((type, index) => ({ type, chapterId: "c1", chapterTitle: "One", pageNumber: index + 1, htmlContent: "<p>text</p>", ...extra[index] }));
+  return kinds.map((type, index) => ({
+    type,
+    chapterId: "c1",
+    chapterTitle: "One",
+    pageNumber: index + 1,
+    htmlContent: "<p>text</p>",
+    ...extra[index],
+  }));
 }
 
-function viewer(pages: PaginatedPage[], currentPage = 1, fields: Partial<Parameters<typeof PrintSpreadViewer>[0]> = {}) {
+function viewer(
+  pages: PaginatedPage[],
+  currentPage = 1,
+  fields: Partial<Parameters<typeof PrintSpreadViewer>[0]> = {},
+) {
   const onPageChange = vi.fn();
   const view = render(
     <PrintSpreadViewer
@@ -20,7 +31,10 @@ function viewer(pages: PaginatedPage[], currentPage = 1, fields: Partial<Paramet
       isCalculating={false}
       layout={layout}
       chapterPageMap={{ c1: 1, c2: 4 }}
-      chapters={[{ id: "c1", title: "One" }, { id: "c2", title: "Two" }]}
+      chapters={[
+        { id: "c1", title: "One" },
+        { id: "c2", title: "Two" },
+      ]}
       currentPage={currentPage}
       onPageChange={onPageChange}
       {...fields}
@@ -29,7 +43,8 @@ function viewer(pages: PaginatedPage[], currentPage = 1, fields: Partial<Paramet
   return { ...view, onPageChange };
 }
 
-const shownPages = () => [...screen.getByTestId("spread").children].map((slot) => slot.getAttribute("data-page-number") ?? "empty");
+const shownPages = () =>
+  [...screen.getByTestId("spread").children].map((slot) => slot.getAttribute("data-page-number") ?? "empty");
 const button = (title: string) => screen.getByTitle(title) as HTMLButtonElement;
 
 describe("the print-spread viewer", { timeout: 30_000 }, () => {
@@ -47,7 +62,18 @@ describe("the print-spread viewer", { timeout: 30_000 }, () => {
     expect(shownPages()).toEqual(["4", "5"]);
     fireEvent.click(button("Next spread (→)"));
     expect(onPageChange).toHaveBeenLastCalledWith(6);
-    rerender(<PrintSpreadViewer pages={pages} totalPages={6} isCalculating={false} layout={layout} chapterPageMap={{}} chapters={[]} currentPage={6} onPageChange={onPageChange} />);
+    rerender(
+      <PrintSpreadViewer
+        pages={pages}
+        totalPages={6}
+        isCalculating={false}
+        layout={layout}
+        chapterPageMap={{}}
+        chapters={[]}
+        currentPage={6}
+        onPageChange={onPageChange}
+      />,
+    );
     expect(shownPages()).toEqual(["6", "empty"]);
     expect(button("Next spread (→)").disabled).toBe(true);
   });
@@ -107,7 +133,10 @@ describe("the print-spread viewer", { timeout: 30_000 }, () => {
   });
 
   it("marks matter pages kept to one output", () => {
-    viewer(pagesOf(["dedication", "foreword", "content"], [{ outputFlag: "ebook-only" }, { outputFlag: "print-only" }]), 2);
+    viewer(
+      pagesOf(["dedication", "foreword", "content"], [{ outputFlag: "ebook-only" }, { outputFlag: "print-only" }]),
+      2,
+    );
     viewer(pagesOf(["dedication"], [{ outputFlag: "ebook-only" }]));
     expect(screen.getAllByText("Print")).toHaveLength(1);
     expect(screen.getAllByText("eBook")).toHaveLength(1);
@@ -123,7 +152,13 @@ describe("running heads and page numbers", { timeout: 30_000 }, () => {
     ["the contents", { type: "toc" }, {}, false, false],
     ["a blank", { type: "blank" }, {}, false, false],
     ["back matter", { type: "afterword" }, {}, false, true],
-    ["a chapter hiding both", { type: "content", forceHidePageNumber: true, forceHideRunningHeader: true }, {}, false, false],
+    [
+      "a chapter hiding both",
+      { type: "content", forceHidePageNumber: true, forceHideRunningHeader: true },
+      {},
+      false,
+      false,
+    ],
     ["both switched off", { type: "content" }, { showRunningHeaders: false, showPageNumbers: false }, false, false],
   ])("%s", (_name, page, members, runningHead, pageNumber) => {
     const full = { chapterId: "c1", chapterTitle: "One", pageNumber: 3, type: "content", ...page } as PaginatedPage;

@@ -83,7 +83,9 @@ export function PrintSpreadViewer({
   useEffect(() => {
     const frame = frameRef.current;
     if (!frame || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(([entry]) => setSize({ width: entry.contentRect.width, height: entry.contentRect.height }));
+    const observer = new ResizeObserver(([entry]) =>
+      setSize({ width: entry.contentRect.width, height: entry.contentRect.height }),
+    );
     observer.observe(frame);
     return () => observer.disconnect();
   }, [view]);
@@ -111,12 +113,17 @@ export function PrintSpreadViewer({
   }, [keysActive]);
 
   // Touch: a swipe pages, two fingers pinch the zoom; the page itself does not scroll meanwhile.
-  const touch = useRef<{ x: number; y: number; t: number; pinch: { distance: number; zoom: number } | null } | null>(null);
+  const touch = useRef<{ x: number; y: number; t: number; pinch: { distance: number; zoom: number } | null } | null>(
+    null,
+  );
   useEffect(() => {
     const frame = frameRef.current;
     if (!frame) return;
     const distance = (event: TouchEvent) =>
-      Math.hypot(event.touches[0].clientX - event.touches[1].clientX, event.touches[0].clientY - event.touches[1].clientY);
+      Math.hypot(
+        event.touches[0].clientX - event.touches[1].clientX,
+        event.touches[0].clientY - event.touches[1].clientY,
+      );
     const onStart = (event: TouchEvent) => {
       if (event.touches.length === 1) {
         touch.current = { x: event.touches[0].clientX, y: event.touches[0].clientY, t: Date.now(), pinch: null };
@@ -127,7 +134,8 @@ export function PrintSpreadViewer({
     const onMove = (event: TouchEvent) => {
       event.preventDefault();
       const pinch = touch.current?.pinch;
-      if (pinch && event.touches.length === 2 && pinch.distance > 0) setZoom(clampZoom((pinch.zoom * distance(event)) / pinch.distance));
+      if (pinch && event.touches.length === 2 && pinch.distance > 0)
+        setZoom(clampZoom((pinch.zoom * distance(event)) / pinch.distance));
     };
     const onEnd = (event: TouchEvent) => {
       const start = touch.current;
@@ -171,13 +179,16 @@ export function PrintSpreadViewer({
   }
 
   const scale = fitScale(size?.width ?? null, size?.height ?? null, W, H) * zoom;
-  const chapterOf = (n: number | null) => (n === null ? "" : pages[n - 1]?.chapterId ?? "");
+  const chapterOf = (n: number | null) => (n === null ? "" : (pages[n - 1]?.chapterId ?? ""));
   const shownChapter = chapterOf(right) || chapterOf(left);
   const slot = (n: number | null, isLeft: boolean) =>
     n !== null && pages[n - 1] ? (
       <SpreadPage page={pages[n - 1]} layout={layout} width={W} height={H} isLeft={isLeft} />
     ) : (
-      <div data-testid="empty-page" style={{ width: W, height: H, background: n === null ? "#f5f2ef" : paperColorOf(layout) }} />
+      <div
+        data-testid="empty-page"
+        style={{ width: W, height: H, background: n === null ? "#f5f2ef" : paperColorOf(layout) }}
+      />
     );
   const applyBox = () => {
     const n = Number(boxText.trim());
@@ -187,11 +198,20 @@ export function PrintSpreadViewer({
 
   return (
     <div className="flex h-full flex-col">
-      <div ref={frameRef} className="flex min-h-0 flex-1 items-center justify-center overflow-hidden" style={{ touchAction: "none" }}>
+      <div
+        ref={frameRef}
+        className="flex min-h-0 flex-1 items-center justify-center overflow-hidden"
+        style={{ touchAction: "none" }}
+      >
         <div
           data-testid="spread"
           className="flex"
-          style={{ gap: 4, transform: `scale(${scale})`, transformOrigin: "center", transition: "transform 150ms ease" }}
+          style={{
+            gap: 4,
+            transform: `scale(${scale})`,
+            transformOrigin: "center",
+            transition: "transform 150ms ease",
+          }}
         >
           {slot(left, true)}
           {slot(right, false)}
@@ -199,7 +219,13 @@ export function PrintSpreadViewer({
       </div>
       {totalPages > 0 && (
         <div className="flex flex-wrap items-center justify-center gap-3 border-t border-charcoal/10 px-4 py-2 text-sm text-charcoal/70">
-          <button type="button" title="Previous spread (←)" disabled={!canGoBack(spread)} onClick={back} className="rounded p-1 hover:bg-charcoal/5 disabled:opacity-30">
+          <button
+            type="button"
+            title="Previous spread (←)"
+            disabled={!canGoBack(spread)}
+            onClick={back}
+            className="rounded p-1 hover:bg-charcoal/5 disabled:opacity-30"
+          >
             <ChevronLeft className="h-4 w-4" />
           </button>
           <label className="flex items-center gap-1">
@@ -216,7 +242,13 @@ export function PrintSpreadViewer({
             />
             <span>{`of ${totalPages}`}</span>
           </label>
-          <button type="button" title="Next spread (→)" disabled={!canGoForward(spread, totalPages)} onClick={forward} className="rounded p-1 hover:bg-charcoal/5 disabled:opacity-30">
+          <button
+            type="button"
+            title="Next spread (→)"
+            disabled={!canGoForward(spread, totalPages)}
+            onClick={forward}
+            className="rounded p-1 hover:bg-charcoal/5 disabled:opacity-30"
+          >
             <ChevronRight className="h-4 w-4" />
           </button>
           <select

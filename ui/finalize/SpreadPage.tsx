@@ -9,7 +9,17 @@ import { contentTypographyCss, escapeHtml, inchesToPx, type PaginatedPage } from
 import { matterTextToHtml, sanitizeHtml } from "./printHtml";
 
 const NO_FOLIO = new Set([
-  "cover", "half-title", "title-page", "copyright", "dedication", "toc", "blank", "epigraph", "foreword", "preface", "introduction",
+  "cover",
+  "half-title",
+  "title-page",
+  "copyright",
+  "dedication",
+  "toc",
+  "blank",
+  "epigraph",
+  "foreword",
+  "preface",
+  "introduction",
 ]);
 
 const MATTER_HEADINGS: Record<string, string> = {
@@ -87,11 +97,16 @@ function Ornament({ layout, page }: { layout: LayoutSettings; page: PaginatedPag
 }
 
 function ChapterTitle({ page, layout }: { page: PaginatedPage; layout: LayoutSettings }) {
-  const align = (["left", "center", "right"].includes(layout.chapterHeaderOrnamentAlign) ? layout.chapterHeaderOrnamentAlign : "center") as
-    CSSProperties["textAlign"];
+  const align = (
+    ["left", "center", "right"].includes(layout.chapterHeaderOrnamentAlign)
+      ? layout.chapterHeaderOrnamentAlign
+      : "center"
+  ) as CSSProperties["textAlign"];
   const position = layout.chapterHeaderImagePosition;
   const hasOrnament = layout.chapterHeaderOrnament !== "none";
-  const decoration = [layout.chapterHeaderUnderline && "underline", layout.chapterHeaderStrikethrough && "line-through"].filter(Boolean).join(" ");
+  const decoration = [layout.chapterHeaderUnderline && "underline", layout.chapterHeaderStrikethrough && "line-through"]
+    .filter(Boolean)
+    .join(" ");
   const ruleMargin = align === "left" ? "16px 0 0 0" : align === "right" ? "16px 0 0 auto" : "16px auto 0";
   const background = hasOrnament && position === "background";
   return (
@@ -115,7 +130,9 @@ function ChapterTitle({ page, layout }: { page: PaginatedPage; layout: LayoutSet
         </div>
       )}
       {layout.showChapterLabel && (
-        <div style={{ fontSize: 10, textTransform: "uppercase", letterSpacing: "0.3em", color: charcoal(0.15) }}>Chapter</div>
+        <div style={{ fontSize: 10, textTransform: "uppercase", letterSpacing: "0.3em", color: charcoal(0.15) }}>
+          Chapter
+        </div>
       )}
       <h2
         style={{
@@ -162,23 +179,35 @@ function Html({ html, className, style }: { html: string; className?: string; st
 }
 
 function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSettings }): ReactNode {
-  const body: CSSProperties = { fontFamily: getFontCSS(layout.fontFamily), fontSize: `${layout.fontSize}pt`, lineHeight: layout.lineHeight };
+  const body: CSSProperties = {
+    fontFamily: getFontCSS(layout.fontFamily),
+    fontSize: `${layout.fontSize}pt`,
+    lineHeight: layout.lineHeight,
+  };
   const centred = "flex h-full flex-col items-center justify-center text-center";
   const bookTitle = page.bookTitle || "Untitled";
   switch (page.type) {
     case "content":
       return (
         <>
-          <style>{contentTypographyCss(".finalize-content", layout.fontSize, {
-            showDropCap: layout.showDropCap,
-            dropCapLines: layout.dropCapLines,
-            firstLineSmallCaps: layout.firstLineSmallCaps,
-            lineHeight: layout.lineHeight,
-          })}</style>
+          <style>
+            {contentTypographyCss(".finalize-content", layout.fontSize, {
+              showDropCap: layout.showDropCap,
+              dropCapLines: layout.dropCapLines,
+              firstLineSmallCaps: layout.firstLineSmallCaps,
+              lineHeight: layout.lineHeight,
+            })}
+          </style>
           <Html
             className="finalize-content"
             html={sanitizeHtml(withSeparators(page.htmlContent ?? "", layout))}
-            style={{ ...body, color: charcoal(0.8), textAlign: layout.textAlign as CSSProperties["textAlign"], overflowWrap: "break-word", wordWrap: "break-word" }}
+            style={{
+              ...body,
+              color: charcoal(0.8),
+              textAlign: layout.textAlign as CSSProperties["textAlign"],
+              overflowWrap: "break-word",
+              wordWrap: "break-word",
+            }}
           />
         </>
       );
@@ -187,7 +216,14 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
     case "half-title":
       return (
         <div className={centred}>
-          <h2 style={{ fontFamily: getFontCSS(layout.chapterHeaderFontFamily), fontSize: `${Math.round(layout.chapterHeaderFontSize * 1.2)}pt`, fontWeight: "normal", margin: 0 }}>
+          <h2
+            style={{
+              fontFamily: getFontCSS(layout.chapterHeaderFontFamily),
+              fontSize: `${Math.round(layout.chapterHeaderFontSize * 1.2)}pt`,
+              fontWeight: "normal",
+              margin: 0,
+            }}
+          >
             {bookTitle}
           </h2>
         </div>
@@ -195,7 +231,14 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
     case "title-page":
       return (
         <div className={centred} style={{ gap: 24 }}>
-          <h1 style={{ fontFamily: getFontCSS(layout.chapterHeaderFontFamily), fontSize: `${Math.round(layout.chapterHeaderFontSize * 1.5)}pt`, fontWeight: "bold", margin: 0 }}>
+          <h1
+            style={{
+              fontFamily: getFontCSS(layout.chapterHeaderFontFamily),
+              fontSize: `${Math.round(layout.chapterHeaderFontSize * 1.5)}pt`,
+              fontWeight: "bold",
+              margin: 0,
+            }}
+          >
             {bookTitle}
           </h1>
           {page.authorName ? <div style={{ ...body, color: charcoal(0.6) }}>{page.authorName}</div> : null}
@@ -206,23 +249,37 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
         <div className="flex h-full flex-col justify-end" style={{ paddingBottom: 16 }}>
           <Html
             html={matterTextToHtml(page.matterText)}
-            style={{ fontFamily: body.fontFamily, fontSize: `${Math.min(layout.fontSize - 2, 8)}pt`, lineHeight: 1.4, textAlign: "justify", color: charcoal(0.5) }}
+            style={{
+              fontFamily: body.fontFamily,
+              fontSize: `${Math.min(layout.fontSize - 2, 8)}pt`,
+              lineHeight: 1.4,
+              textAlign: "justify",
+              color: charcoal(0.5),
+            }}
           />
         </div>
       );
     case "dedication":
       return (
         <div className={centred}>
-          <Html html={matterTextToHtml(page.matterText)} style={{ ...body, fontStyle: "italic", color: charcoal(0.7), maxWidth: "70%" }} />
+          <Html
+            html={matterTextToHtml(page.matterText)}
+            style={{ ...body, fontStyle: "italic", color: charcoal(0.7), maxWidth: "70%" }}
+          />
         </div>
       );
     case "epigraph":
       return (
         <div className={centred}>
           <div style={{ maxWidth: "70%" }}>
-            <Html html={matterTextToHtml(page.matterText)} style={{ ...body, fontStyle: "italic", color: charcoal(0.7) }} />
+            <Html
+              html={matterTextToHtml(page.matterText)}
+              style={{ ...body, fontStyle: "italic", color: charcoal(0.7) }}
+            />
             {layout.epigraphAttribution ? (
-              <div style={{ marginTop: 16, textAlign: "right", fontSize: "0.9em", color: charcoal(0.5) }}>{`—${layout.epigraphAttribution}`}</div>
+              <div
+                style={{ marginTop: 16, textAlign: "right", fontSize: "0.9em", color: charcoal(0.5) }}
+              >{`—${layout.epigraphAttribution}`}</div>
             ) : null}
           </div>
         </div>
@@ -235,7 +292,16 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
             {(page.tocEntries ?? []).map((entry, index) => (
               <div key={index} className="flex items-baseline">
                 <span style={{ color: charcoal(0.8) }}>{entry.title}</span>
-                <span className="flex-1" style={{ minWidth: 20, borderBottom: `1px dotted ${charcoal(0.2)}`, margin: "0 4px", position: "relative", top: -3 }} />
+                <span
+                  className="flex-1"
+                  style={{
+                    minWidth: 20,
+                    borderBottom: `1px dotted ${charcoal(0.2)}`,
+                    margin: "0 4px",
+                    position: "relative",
+                    top: -3,
+                  }}
+                />
                 <span style={{ color: charcoal(0.5), fontVariantNumeric: "tabular-nums" }}>{entry.pageNumber}</span>
               </div>
             ))}
@@ -250,7 +316,10 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
       return (
         <div>
           <MatterHeading text={heading} layout={layout} />
-          <Html html={matterTextToHtml(page.matterText)} style={{ ...body, textAlign: layout.textAlign as CSSProperties["textAlign"], color: charcoal(0.7) }} />
+          <Html
+            html={matterTextToHtml(page.matterText)}
+            style={{ ...body, textAlign: layout.textAlign as CSSProperties["textAlign"], color: charcoal(0.7) }}
+          />
         </div>
       );
     }
@@ -276,11 +345,18 @@ function CoverPage({ url: address }: { url: string }) {
 }
 
 /** Whether the page shows a running head and a page number under the layout. */
-export function pageFurniture(page: PaginatedPage, layout: LayoutSettings): { runningHead: boolean; pageNumber: boolean } {
+export function pageFurniture(
+  page: PaginatedPage,
+  layout: LayoutSettings,
+): { runningHead: boolean; pageNumber: boolean } {
   const noFolio = NO_FOLIO.has(page.type);
   return {
     runningHead:
-      layout.showRunningHeaders && page.type === "content" && !page.inlineChapterHeader && !noFolio && !page.forceHideRunningHeader,
+      layout.showRunningHeaders &&
+      page.type === "content" &&
+      !page.inlineChapterHeader &&
+      !noFolio &&
+      !page.forceHideRunningHeader,
     pageNumber: layout.showPageNumbers && !noFolio && !page.forceHidePageNumber,
   };
 }
@@ -302,14 +378,24 @@ export function SpreadPage({ page, layout, width, height, isLeft }: SpreadPagePr
       className="relative overflow-hidden shadow-md"
       data-page-number={page.pageNumber}
       data-page-type={page.type}
-      style={{ width, height, background: paperColorOf(layout), fontFamily: getFontCSS(layout.fontFamily), fontSize: `${layout.fontSize}pt`, lineHeight: layout.lineHeight }}
+      style={{
+        width,
+        height,
+        background: paperColorOf(layout),
+        fontFamily: getFontCSS(layout.fontFamily),
+        fontSize: `${layout.fontSize}pt`,
+        lineHeight: layout.lineHeight,
+      }}
     >
       {page.type === "cover" ? (
         <CoverPage url={page.coverImageUrl ?? ""} />
       ) : (
         <>
           {gutter > 0 && (
-            <div className="absolute bottom-0 top-0" style={{ width: gutter, background: charcoal(0.05), [isLeft ? "right" : "left"]: 0 }} />
+            <div
+              className="absolute bottom-0 top-0"
+              style={{ width: gutter, background: charcoal(0.05), [isLeft ? "right" : "left"]: 0 }}
+            />
           )}
           <div className="absolute" style={{ left, right, top, bottom, border: `1px dashed ${charcoal(0.08)}` }} />
           <div className="page-text-area absolute overflow-hidden" style={{ left, right, top, bottom }}>

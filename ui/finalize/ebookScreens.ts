@@ -22,9 +22,48 @@ export interface EbookDevice {
 }
 
 export const EBOOK_DEVICES: readonly EbookDevice[] = Object.freeze([
-  { type: "kindle", label: "Kindle", icon: "📖", width: 300, height: 420, bezelTop: 14, bezelBottom: 14, bezelSide: 12, frameRadius: 12, frameColor: "#333", screenRadius: 4, description: 'Kindle Paperwhite (6")' },
-  { type: "ipad", label: "iPad", icon: "📱", width: 340, height: 454, bezelTop: 16, bezelBottom: 16, bezelSide: 12, frameRadius: 20, frameColor: "#1a1a1a", screenRadius: 8, description: 'iPad (10.2")' },
-  { type: "phone", label: "Phone", icon: "📲", width: 220, height: 476, bezelTop: 28, bezelBottom: 12, bezelSide: 6, frameRadius: 28, frameColor: "#111", screenRadius: 20, description: 'iPhone (6.1")' },
+  {
+    type: "kindle",
+    label: "Kindle",
+    icon: "📖",
+    width: 300,
+    height: 420,
+    bezelTop: 14,
+    bezelBottom: 14,
+    bezelSide: 12,
+    frameRadius: 12,
+    frameColor: "#333",
+    screenRadius: 4,
+    description: 'Kindle Paperwhite (6")',
+  },
+  {
+    type: "ipad",
+    label: "iPad",
+    icon: "📱",
+    width: 340,
+    height: 454,
+    bezelTop: 16,
+    bezelBottom: 16,
+    bezelSide: 12,
+    frameRadius: 20,
+    frameColor: "#1a1a1a",
+    screenRadius: 8,
+    description: 'iPad (10.2")',
+  },
+  {
+    type: "phone",
+    label: "Phone",
+    icon: "📲",
+    width: 220,
+    height: 476,
+    bezelTop: 28,
+    bezelBottom: 12,
+    bezelSide: 6,
+    frameRadius: 28,
+    frameColor: "#111",
+    screenRadius: 20,
+    description: 'iPhone (6.1")',
+  },
 ]);
 
 export interface EbookScreen {
@@ -56,11 +95,13 @@ const MATTER: Record<string, { label: string; heading: string; text: keyof Layou
 // A matter text of the layout, stored HTML cut to text markup before it joins the screen.
 const matterHtml = (text: unknown) => sanitizeStoredHtml(plainTextToParagraphs(typeof text === "string" ? text : ""));
 
-const heading = (text: string) => `<h2 style="font-size:1.2em;font-weight:600;text-align:center;">${escapeHtml(text)}</h2>`;
+const heading = (text: string) =>
+  `<h2 style="font-size:1.2em;font-weight:600;text-align:center;">${escapeHtml(text)}</h2>`;
 
 function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: string): EbookScreen | null {
   const title = escapeHtml(page.bookTitle || bookTitle);
-  const centred = "display:flex;flex-direction:column;align-items:center;justify-content:center;height:100%;text-align:center;";
+  const centred =
+    "display:flex;flex-direction:column;align-items:center;justify-content:center;height:100%;text-align:center;";
   switch (page.type) {
     case "cover": {
       const source = pictureSource(layout.coverImageUrl);
@@ -71,13 +112,18 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
       };
     }
     case "half-title":
-      return { label: "Half Title", html: `<div style="${centred}"><h1 style="font-size:1.4em;font-weight:normal;color:#2D2A26;">${title}</h1></div>` };
+      return {
+        label: "Half Title",
+        html: `<div style="${centred}"><h1 style="font-size:1.4em;font-weight:normal;color:#2D2A26;">${title}</h1></div>`,
+      };
     case "title-page":
       return {
         label: "Title Page",
         html:
           `<div style="${centred}"><h1 style="font-size:1.6em;">${title}</h1>` +
-          (layout.authorName ? `<div style="font-size:0.95em;color:#666;">${escapeHtml(layout.authorName)}</div>` : "") +
+          (layout.authorName
+            ? `<div style="font-size:0.95em;color:#666;">${escapeHtml(layout.authorName)}</div>`
+            : "") +
           "</div>",
       };
     case "copyright": {
@@ -99,7 +145,9 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
         label: "Epigraph",
         html:
           `<div style="${centred}"><div style="max-width:80%;"><div style="font-style:italic;color:#555;line-height:1.8;">${matterHtml(layout.epigraphText)}</div>` +
-          (layout.epigraphAttribution ? `<div style="font-size:0.85em;color:#888;">— ${escapeHtml(layout.epigraphAttribution)}</div>` : "") +
+          (layout.epigraphAttribution
+            ? `<div style="font-size:0.85em;color:#888;">— ${escapeHtml(layout.epigraphAttribution)}</div>`
+            : "") +
           "</div></div>",
       };
     case "toc":
@@ -107,7 +155,9 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
         label: "Contents",
         html:
           heading("Contents") +
-          (page.tocEntries ?? []).map((entry) => `<div style="font-size:0.9em;color:#444;">${escapeHtml(entry.title)}</div>`).join(""),
+          (page.tocEntries ?? [])
+            .map((entry) => `<div style="font-size:0.9em;color:#444;">${escapeHtml(entry.title)}</div>`)
+            .join(""),
       };
     case "chapter-title": {
       const decoration = layout.chapterHeaderUnderline ? "underline" : "none";

@@ -27,7 +27,16 @@ function executable(root: ParentNode): string[] {
 
 describe("a hostile scene", { timeout: 30_000 }, () => {
   it("leaves nothing executable in any printed page or e-book screen", async () => {
-    const book = { chapters: [{ id: "c1", title: "<img src=x onerror=alert(1)>", image_url: null, scenes: [{ content: HOSTILE }, { content: HOSTILE }] }] };
+    const book = {
+      chapters: [
+        {
+          id: "c1",
+          title: "<img src=x onerror=alert(1)>",
+          image_url: null,
+          scenes: [{ content: HOSTILE }, { content: HOSTILE }],
+        },
+      ],
+    };
     for (const members of [{}, { chapterHeaderOwnPage: false, showDropCap: true }]) {
       const layout = mergeLayoutWithDefaults(members);
       const { pages } = await paginateBook(book, layout, new AbortController().signal, "<b onclick=x>T</b>");
@@ -38,7 +47,14 @@ describe("a hostile scene", { timeout: 30_000 }, () => {
       const shown = render(
         <div>
           {pages.map((page) => (
-            <SpreadPage key={page.pageNumber} page={page} layout={layout} width={576} height={864} isLeft={page.pageNumber % 2 === 0} />
+            <SpreadPage
+              key={page.pageNumber}
+              page={page}
+              layout={layout}
+              width={576}
+              height={864}
+              isLeft={page.pageNumber % 2 === 0}
+            />
           ))}
         </div>,
       );
@@ -46,7 +62,9 @@ describe("a hostile scene", { timeout: 30_000 }, () => {
       expect(shown.container.textContent).toContain("a < b plain");
       shown.unmount();
       const screens = document.createElement("div");
-      screens.innerHTML = buildEbookScreens(pages, layout, "T").map((screen) => screen.html).join("");
+      screens.innerHTML = buildEbookScreens(pages, layout, "T")
+        .map((screen) => screen.html)
+        .join("");
       expect(executable(screens)).toEqual([]);
     }
     expect((window as unknown as { ran?: number }).ran).toBeUndefined();

@@ -3,7 +3,10 @@ import { layoutStorageKey, legacyLayoutStorageKey, normalizeCoverUrl, parseMirro
 
 describe("the layout mirror", () => {
   it("keys a layout by project and book, the legacy one by project", () => {
-    expect([layoutStorageKey("p1", "b1"), legacyLayoutStorageKey("p1")]).toEqual(["finalize-layout:p1:b1", "finalize-layout:p1"]);
+    expect([layoutStorageKey("p1", "b1"), legacyLayoutStorageKey("p1")]).toEqual([
+      "finalize-layout:p1:b1",
+      "finalize-layout:p1",
+    ]);
   });
 
   it.each([
@@ -20,7 +23,10 @@ describe("cover addresses", () => {
   it.each([
     [null, ""],
     ["", ""],
-    ["https://shelf.blob.core.windows.net/covers/a.png?sv=2024&sig=abc", "https://shelf.blob.core.windows.net/covers/a.png"],
+    [
+      "https://shelf.blob.core.windows.net/covers/a.png?sv=2024&sig=abc",
+      "https://shelf.blob.core.windows.net/covers/a.png",
+    ],
     ["http://127.0.0.1:10000/devstore/covers/a.png?sig=abc", "http://127.0.0.1:10000/devstore/covers/a.png"],
     ["http://localhost:10000/devstore/a.png?x=1", "http://localhost:10000/devstore/a.png"],
     ["http://127.0.0.1:8080/a.png?x=1", "http://127.0.0.1:8080/a.png?x=1"],

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { CHAPTER_ORNAMENTS, SECTION_SEPARATORS, getOrnamentPreset, getSeparatorPreset, type OrnamentPreset } from "./ornaments";
+import {
+  CHAPTER_ORNAMENTS,
+  SECTION_SEPARATORS,
+  getOrnamentPreset,
+  getSeparatorPreset,
+  type OrnamentPreset,
+} from "./ornaments";
 
 function parse(svg: string): SVGSVGElement {
   const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
@@ -56,7 +62,9 @@ describe("ornament catalogues", () => {
         const opacity = element.getAttribute("opacity");
         if (opacity !== null) expect(Number(opacity)).toBeGreaterThan(0);
       }
-      expect(painted.some((e) => e.getAttribute("fill") === "currentColor" || e.getAttribute("stroke") === "currentColor")).toBe(true);
+      expect(
+        painted.some((e) => e.getAttribute("fill") === "currentColor" || e.getAttribute("stroke") === "currentColor"),
+      ).toBe(true);
       expect(preset.svg).not.toMatch(/#[0-9a-f]{3,8}\b|rgb|hsl/i);
     },
   );

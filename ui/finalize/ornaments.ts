@@ -79,7 +79,9 @@ export const SECTION_SEPARATORS: readonly OrnamentPreset[] = Object.freeze([
     "chevron",
     "Chevrons",
     16,
-    stroke("M50 2 L56 8 L50 14", 1.2, 0.55) + stroke("M57 2 L63 8 L57 14", 1.2, 0.65) + stroke("M64 2 L70 8 L64 14", 1.2, 0.55),
+    stroke("M50 2 L56 8 L50 14", 1.2, 0.55) +
+      stroke("M57 2 L63 8 L57 14", 1.2, 0.65) +
+      stroke("M64 2 L70 8 L64 14", 1.2, 0.55),
   ),
   separator(
     "star",
@@ -136,7 +138,11 @@ export const CHAPTER_ORNAMENTS: readonly OrnamentPreset[] = Object.freeze([
     "simple-ornament",
     "Simple Ornament",
     20,
-    line(40, 85, 10, 1, 0.5) + dot(93, 10, 2, 0.6) + dot(100, 10, 3, 0.7) + dot(107, 10, 2, 0.6) + line(115, 160, 10, 1, 0.5),
+    line(40, 85, 10, 1, 0.5) +
+      dot(93, 10, 2, 0.6) +
+      dot(100, 10, 3, 0.7) +
+      dot(107, 10, 2, 0.6) +
+      line(115, 160, 10, 1, 0.5),
   ),
   ornament(
     "corner-bracket",
@@ -150,7 +156,10 @@ export const CHAPTER_ORNAMENTS: readonly OrnamentPreset[] = Object.freeze([
     "dotted-frame",
     "Dotted Frame",
     20,
-    line(40, 160, 10, 0.6, 0.5, ' stroke-dasharray="2 4"') + dot(40, 10, 2, 0.6) + dot(100, 10, 2.5, 0.7) + dot(160, 10, 2, 0.6),
+    line(40, 160, 10, 0.6, 0.5, ' stroke-dasharray="2 4"') +
+      dot(40, 10, 2, 0.6) +
+      dot(100, 10, 2.5, 0.7) +
+      dot(160, 10, 2, 0.6),
   ),
 ]);
 

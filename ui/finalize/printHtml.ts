@@ -30,9 +30,15 @@ function markdownToHtml(text: string): string {
         .replace(/\*\*\*(.+?)\*\*\*/g, "<strong><em>$1</em></strong>")
         .replace(/\*\*(.+?)\*\*/g, "<strong>$1</strong>")
         .replace(/\*(.+?)\*/g, "<em>$1</em>")
-        .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (_all, label: string, address: string) => `<a href="${address.replace(/"/g, "&quot;")}">${label}</a>`);
+        .replace(
+          /\[([^\]]+)\]\(([^)\s]+)\)/g,
+          (_all, label: string, address: string) => `<a href="${address.replace(/"/g, "&quot;")}">${label}</a>`,
+        );
     });
-  const body = lines.join("\n").replace(/\n{2,}/g, "</p><p>").replace(/\n/g, "<br>");
+  const body = lines
+    .join("\n")
+    .replace(/\n{2,}/g, "</p><p>")
+    .replace(/\n/g, "<br>");
   return `<p>${body}</p>`
     .replace(/<p>\s*<\/p>/g, "")
     .replace(/<p>((?:<h[1-3]>.*?<\/h[1-3]>|<hr>))<\/p>/g, "$1")

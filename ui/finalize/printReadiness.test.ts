@@ -8,13 +8,22 @@ const line = (c: { status: string; label: string; detail: string }) => `${c.stat
 
 describe("kdpMinInnerMargin and spineWidthInches", () => {
   it.each([
-    [0, 0.375], [150, 0.375], [151, 0.75], [400, 0.75], [401, 0.875], [1200, 0.875],
+    [0, 0.375],
+    [150, 0.375],
+    [151, 0.75],
+    [400, 0.75],
+    [401, 0.875],
+    [1200, 0.875],
   ])("%i pages need %f inches inside", (pages, inches) => {
     expect(kdpMinInnerMargin(pages)).toBe(inches);
   });
 
   it.each([
-    [300, "white", "0.676"], [300, "sepia", "0.750"], [300, "cream", "0.750"], [300, "ivory", "0.750"], [0, "white", "0.000"],
+    [300, "white", "0.676"],
+    [300, "sepia", "0.750"],
+    [300, "cream", "0.750"],
+    [300, "ivory", "0.750"],
+    [0, "white", "0.000"],
   ])("%i pages on %s paper", (pages, paper, inches) => {
     expect(spineWidthInches(pages, paper).toFixed(3)).toBe(inches);
   });
@@ -23,9 +32,17 @@ describe("kdpMinInnerMargin and spineWidthInches", () => {
 describe("checkPrintReadiness", () => {
   it.each([
     [150, { marginInner: 0.875, bindingGutter: 0.125 }, "pass Inner margins — 1.000″ meets KDP minimum of 0.375″"],
-    [151, { marginInner: 0.5, bindingGutter: 0.125 }, "warn Inner margins too small — 0.625″ is below KDP minimum of 0.75″ for 151 pages"],
+    [
+      151,
+      { marginInner: 0.5, bindingGutter: 0.125 },
+      "warn Inner margins too small — 0.625″ is below KDP minimum of 0.75″ for 151 pages",
+    ],
     [300, { marginInner: 0.625, bindingGutter: 0.125 }, "pass Inner margins — 0.750″ meets KDP minimum of 0.75″"],
-    [401, { marginInner: 0.75, bindingGutter: 0.1 }, "warn Inner margins too small — 0.850″ is below KDP minimum of 0.875″ for 401 pages"],
+    [
+      401,
+      { marginInner: 0.75, bindingGutter: 0.1 },
+      "warn Inner margins too small — 0.850″ is below KDP minimum of 0.875″ for 401 pages",
+    ],
   ])("inner margin on %i pages", (pages, members, expected) => {
     expect(line(checkPrintReadiness(layout(members), blanks(pages), [])[0])).toBe(expected);
   });
@@ -56,7 +73,10 @@ describe("checkPrintReadiness", () => {
       { type: "chapter-title", chapterId: "c4" },
     ];
     const chapters = [
-      { id: "c1", title: "Dawn" }, { id: "c2", title: "Heading only" }, { id: "c3", title: "Dusk" }, { id: "c4", title: "Last" },
+      { id: "c1", title: "Dawn" },
+      { id: "c2", title: "Heading only" },
+      { id: "c3", title: "Dusk" },
+      { id: "c4", title: "Last" },
     ];
     expect(checkPrintReadiness(layout({ paperColor: "white" }), pages, chapters).map(line)).toEqual([
       "pass Inner margins — 1.000″ meets KDP minimum of 0.375″",
@@ -68,7 +88,9 @@ describe("checkPrintReadiness", () => {
       "info Word count — 5",
     ]);
     expect(checkPrintReadiness(layout(), pages.slice(0, 3), chapters.slice(0, 1))[2]).toEqual({
-      status: "pass", label: "All chapters have content", detail: "",
+      status: "pass",
+      label: "All chapters have content",
+      detail: "",
     });
   });
 

@@ -39,7 +39,10 @@ export function spineWidthInches(pageCount: number, paperColor: string): number 
 
 // A tag counts as a space, so words of adjacent paragraphs or around a line break are not run together.
 function wordsOf(html: string): number {
-  return html.replace(/<[^>]*>/g, " ").split(/\s+/).filter(Boolean).length;
+  return html
+    .replace(/<[^>]*>/g, " ")
+    .split(/\s+/)
+    .filter(Boolean).length;
 }
 
 export function checkPrintReadiness(
@@ -59,7 +62,11 @@ export function checkPrintReadiness(
   const paperWord = layout.paperColor === "white" ? "white" : "cream";
   return [
     inner >= minimum
-      ? { status: "pass", label: "Inner margins", detail: `${inner.toFixed(3)}${INCH} meets KDP minimum of ${minimum}${INCH}` }
+      ? {
+          status: "pass",
+          label: "Inner margins",
+          detail: `${inner.toFixed(3)}${INCH} meets KDP minimum of ${minimum}${INCH}`,
+        }
       : {
           status: "warn",
           label: "Inner margins too small",

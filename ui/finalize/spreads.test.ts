@@ -1,5 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { canGoBack, canGoForward, fitScale, nextSpread, previousSpread, spreadForPage, spreadLabel, spreadOf, spreadPages, swipeDirection } from "./spreads";
+import {
+  canGoBack,
+  canGoForward,
+  fitScale,
+  nextSpread,
+  previousSpread,
+  spreadForPage,
+  spreadLabel,
+  spreadOf,
+  spreadPages,
+  swipeDirection,
+} from "./spreads";
 
 describe("spreads", () => {
   it.each([
@@ -18,20 +29,33 @@ describe("spreads", () => {
   });
 
   it.each([
-    [0, 1], [1, 1], [2, 2], [3, 2], [4, 4], [7, 6],
+    [0, 1],
+    [1, 1],
+    [2, 2],
+    [3, 2],
+    [4, 4],
+    [7, 6],
   ])("page %i is on spread %i", (page, spread) => {
     expect(spreadOf(page)).toBe(spread);
   });
 
   it.each([
     // page asked for, total, spread shown
-    [7, 5, 4], [0, 5, 1], [-3, 5, 1], [5, 5, 4], [6, 6, 6], [3, 0, 1],
+    [7, 5, 4],
+    [0, 5, 1],
+    [-3, 5, 1],
+    [5, 5, 4],
+    [6, 6, 6],
+    [3, 0, 1],
   ])("going to page %i of %i shows spread %i", (page, total, spread) => {
     expect(spreadForPage(page, total)).toBe(spread);
   });
 
   it.each([
-    [1, 1, 2], [2, 1, 4], [3, 1, 5], [6, 4, 8],
+    [1, 1, 2],
+    [2, 1, 4],
+    [3, 1, 5],
+    [6, 4, 8],
   ])("from spread %i back is %i and forward %i", (spread, back, forward) => {
     expect([previousSpread(spread), nextSpread(spread)]).toEqual([back, forward]);
   });
@@ -46,7 +70,11 @@ describe("spreads", () => {
   });
 
   it.each<[number, number, number, string | null]>([
-    [-80, 10, 200, "next"], [80, -20, 300, "previous"], [-60, 0, 100, null], [-80, 100, 100, null], [-80, 10, 400, null],
+    [-80, 10, 200, "next"],
+    [80, -20, 300, "previous"],
+    [-60, 0, 100, null],
+    [-80, 100, 100, null],
+    [-80, 10, 400, null],
   ])("a swipe of %i, %i in %i ms means %s", (dx, dy, ms, meaning) => {
     expect(swipeDirection(dx, dy, ms)).toBe(meaning);
   });

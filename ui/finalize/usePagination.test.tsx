@@ -7,13 +7,28 @@ import { usePagination } from "./usePagination";
 // Every box measures zero; fontsReady can be held to keep a run going.
 function measurer(hold?: Promise<void>): Measurer {
   return {
-    open: () => ({ setHtml() {}, setHeight() {}, scrollHeight: 0, clientHeight: 0, naturalHeight: () => 0, close() {} }),
+    open: () => ({
+      setHtml() {},
+      setHeight() {},
+      scrollHeight: 0,
+      clientHeight: 0,
+      naturalHeight: () => 0,
+      close() {},
+    }),
     fontsReady: () => hold ?? Promise.resolve(),
   };
 }
 
-const book = (...titles: string[]) => ({ chapters: titles.map((title, i) => ({ id: `c${i}`, title, scenes: [{ content: "<p>w</p>" }] })) });
-const layout = mergeLayoutWithDefaults({ showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false, chapterStart: "any" });
+const book = (...titles: string[]) => ({
+  chapters: titles.map((title, i) => ({ id: `c${i}`, title, scenes: [{ content: "<p>w</p>" }] })),
+});
+const layout = mergeLayoutWithDefaults({
+  showHalfTitle: false,
+  showTitlePage: false,
+  showCopyrightPage: false,
+  showTableOfContents: false,
+  chapterStart: "any",
+});
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -27,9 +42,15 @@ async function advance(ms: number) {
 describe("the pagination hook", () => {
   it("runs 300 ms after the last change and shows only the newest run", async () => {
     let release = () => {};
-    const slow = measurer(new Promise<void>((resolve) => { release = resolve; }));
+    const slow = measurer(
+      new Promise<void>((resolve) => {
+        release = resolve;
+      }),
+    );
     const fast = measurer();
-    const { result, rerender } = renderHook(({ b, m }) => usePagination(b, layout, "T", m), { initialProps: { b: book("A"), m: slow } });
+    const { result, rerender } = renderHook(({ b, m }) => usePagination(b, layout, "T", m), {
+      initialProps: { b: book("A"), m: slow },
+    });
     await advance(299);
     expect(result.current.isCalculating).toBe(false);
     await advance(1);
@@ -45,9 +66,16 @@ describe("the pagination hook", () => {
   });
 
   it("gives no pages for a book without chapters, and logs a failed run", async () => {
-    const failing: Measurer = { ...measurer(), open: () => { throw new Error("no box"); } };
+    const failing: Measurer = {
+      ...measurer(),
+      open: () => {
+        throw new Error("no box");
+      },
+    };
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
-    const { result, rerender } = renderHook(({ b, m }) => usePagination(b, layout, "T", m), { initialProps: { b: book("A"), m: measurer() } });
+    const { result, rerender } = renderHook(({ b, m }) => usePagination(b, layout, "T", m), {
+      initialProps: { b: book("A"), m: measurer() },
+    });
     await advance(310);
     expect(result.current.totalPages).toBe(2);
     rerender({ b: book(), m: measurer() });

@@ -34,10 +34,16 @@ export function BookModal({ projectId, bookId, onClose, onSaved }: BookModalProp
         return { title: book.title, text: book.description, picture: book.image_url };
       }}
       create={async (fields) => {
-        const { book } = await createBook(projectId, { title: fields.title, description: fields.text, image_url: fields.picture });
+        const { book } = await createBook(projectId, {
+          title: fields.title,
+          description: fields.text,
+          image_url: fields.picture,
+        });
         return book?.id;
       }}
-      update={(id, fields) => updateBook(projectId, id, { title: fields.title, description: fields.text, image_url: fields.picture })}
+      update={(id, fields) =>
+        updateBook(projectId, id, { title: fields.title, description: fields.text, image_url: fields.picture })
+      }
       setPicture={(id, picture) => updateBook(projectId, id, { image_url: picture })}
       onClose={onClose}
       onSaved={onSaved}

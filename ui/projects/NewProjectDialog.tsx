@@ -51,7 +51,9 @@ export function NewProjectDialog({ onClose, onCreated, onFinished }: NewProjectD
   const trimmedTitle = title.trim();
 
   function toggleGenre(genre: string) {
-    setGenres((selected) => (selected.includes(genre) ? selected.filter((name) => name !== genre) : [...selected, genre]));
+    setGenres((selected) =>
+      selected.includes(genre) ? selected.filter((name) => name !== genre) : [...selected, genre],
+    );
   }
 
   async function submit(event: FormEvent) {

@@ -64,7 +64,9 @@ export function ProjectCard({ project, onOpen, onExport, onArchive, onRestore, o
             </div>
           )}
         </div>
-        <span className={`self-start px-2 py-0.5 rounded-full text-xs font-medium ${pill}`}>{statusText(project.status)}</span>
+        <span className={`self-start px-2 py-0.5 rounded-full text-xs font-medium ${pill}`}>
+          {statusText(project.status)}
+        </span>
       </div>
       <div className="px-4 py-3 border-t border-gray-100 flex items-center justify-between">
         <button
@@ -118,7 +120,10 @@ function CardMenu({ entries }: { entries: MenuEntry[] }) {
         <EllipsisVertical size={16} />
       </button>
       {open && (
-        <div role="menu" className="absolute right-0 bottom-full mb-1 w-36 bg-white border border-gray-200 rounded-lg shadow-lg py-1 z-10">
+        <div
+          role="menu"
+          className="absolute right-0 bottom-full mb-1 w-36 bg-white border border-gray-200 rounded-lg shadow-lg py-1 z-10"
+        >
           {entries.map((entry) => (
             <button
               key={entry.label}

@@ -78,23 +78,31 @@ describe("ProjectsHome states", () => {
   it.each([
     { archivedCount: 1, toggle: "1 archived project" },
     { archivedCount: 2, toggle: "2 archived projects" },
-  ])("with only $archivedCount archived projects shows the empty state and the toggle", async ({ archivedCount, toggle }) => {
-    await renderHome(Array.from({ length: archivedCount }, (_, index) => project({ id: `a${index}`, status: "archived" })));
-    expect(screen.getByText("No projects yet")).toBeTruthy();
-    expect(screen.queryByText("writing activity block")).toBeNull();
-    expect(screen.queryByRole("heading", { name: "Title a0" })).toBeNull();
-    fireEvent.click(screen.getByRole("button", { name: toggle }));
-    expect(screen.getByRole("heading", { name: "Title a0" })).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: toggle }));
-    expect(screen.queryByRole("heading", { name: "Title a0" })).toBeNull();
-  });
+  ])(
+    "with only $archivedCount archived projects shows the empty state and the toggle",
+    async ({ archivedCount, toggle }) => {
+      await renderHome(
+        Array.from({ length: archivedCount }, (_, index) => project({ id: `a${index}`, status: "archived" })),
+      );
+      expect(screen.getByText("No projects yet")).toBeTruthy();
+      expect(screen.queryByText("writing activity block")).toBeNull();
+      expect(screen.queryByRole("heading", { name: "Title a0" })).toBeNull();
+      fireEvent.click(screen.getByRole("button", { name: toggle }));
+      expect(screen.getByRole("heading", { name: "Title a0" })).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: toggle }));
+      expect(screen.queryByRole("heading", { name: "Title a0" })).toBeNull();
+    },
+  );
 
   it("with active projects shows the singular count, the activity block and the cards in reply order", async () => {
     await renderHome([project({ id: "p2" }), project({ id: "p1", status: "archived" }), project({ id: "p3" })]);
     expect(screen.getByText("You have 2 active projects")).toBeTruthy();
     expect(screen.getByText("writing activity block")).toBeTruthy();
     expect(screen.queryByText("No projects yet")).toBeNull();
-    expect(screen.getAllByRole("article").map((card) => within(card).getByRole("heading").textContent)).toEqual(["Title p2", "Title p3"]);
+    expect(screen.getAllByRole("article").map((card) => within(card).getByRole("heading").textContent)).toEqual([
+      "Title p2",
+      "Title p3",
+    ]);
   });
 
   it("logs a failed list and keeps the empty state", async () => {
@@ -118,7 +126,11 @@ describe("ProjectCard texts", () => {
   });
 
   it.each([
-    { fields: { total_words: 12450, premise: "A lighthouse keeper's secret." }, words: `${(12450).toLocaleString()} words`, premise: true },
+    {
+      fields: { total_words: 12450, premise: "A lighthouse keeper's secret." },
+      words: `${(12450).toLocaleString()} words`,
+      premise: true,
+    },
     { fields: { total_words: undefined as unknown as number }, words: "0 words", premise: false },
   ])("word total and premise of $fields", async ({ fields, words, premise }) => {
     await renderHome([project({ id: "p1", ...fields })]);
@@ -196,7 +208,9 @@ describe("ProjectCard actions", () => {
     await chooseFromMenu("Title p1", "Delete");
     const dialog = screen.getByRole("dialog");
     expect(within(dialog).getByText("Delete Project")).toBeTruthy();
-    expect(within(dialog).getByText("Are you sure? This will permanently delete this project and all its content.")).toBeTruthy();
+    expect(
+      within(dialog).getByText("Are you sure? This will permanently delete this project and all its content."),
+    ).toBeTruthy();
     fireEvent.click(within(dialog).getByRole("button", { name: "Cancel" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(commands()).toEqual([["list_projects", {}]]);
@@ -235,11 +249,15 @@ describe("NewProjectDialog", () => {
   }
 
   function fill(fields: { title?: string; logline?: string; target?: string; genres?: string[] }) {
-    if (fields.title !== undefined) fireEvent.change(screen.getByPlaceholderText("e.g., The Midnight Garden"), { target: { value: fields.title } });
+    if (fields.title !== undefined)
+      fireEvent.change(screen.getByPlaceholderText("e.g., The Midnight Garden"), { target: { value: fields.title } });
     if (fields.logline !== undefined) {
-      fireEvent.change(screen.getByPlaceholderText("A one or two sentence summary of your story..."), { target: { value: fields.logline } });
+      fireEvent.change(screen.getByPlaceholderText("A one or two sentence summary of your story..."), {
+        target: { value: fields.logline },
+      });
     }
-    if (fields.target !== undefined) fireEvent.change(screen.getByPlaceholderText("e.g., 80000"), { target: { value: fields.target } });
+    if (fields.target !== undefined)
+      fireEvent.change(screen.getByPlaceholderText("e.g., 80000"), { target: { value: fields.target } });
     for (const genre of fields.genres ?? []) fireEvent.click(screen.getByRole("button", { name: genre }));
   }
 

@@ -105,7 +105,11 @@ export function RecordDialog(props: RecordDialogProps) {
     return (
       <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60">
         <div className="bg-white rounded-lg p-4 shadow-xl">
-          <span role="status" aria-label="Loading" className="block w-6 h-6 border-2 border-warm-gold border-t-transparent rounded-full animate-spin" />
+          <span
+            role="status"
+            aria-label="Loading"
+            className="block w-6 h-6 border-2 border-warm-gold border-t-transparent rounded-full animate-spin"
+          />
         </div>
       </div>
     );

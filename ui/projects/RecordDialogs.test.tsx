@@ -8,7 +8,13 @@ import { ChapterModal } from "./ChapterModal";
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 // The picture picker stands in as a button that reports one stored picture, and shows its inputs.
 vi.mock("../shell/ImageUpload", () => ({
-  ImageUpload: (props: { currentUrl?: string | null; entityType?: string; entityId?: string; size?: number; onUploaded: (url: string) => void }) => (
+  ImageUpload: (props: {
+    currentUrl?: string | null;
+    entityType?: string;
+    entityId?: string;
+    size?: number;
+    onUploaded: (url: string) => void;
+  }) => (
     <button type="button" onClick={() => props.onUploaded("asset://localhost/new.png")}>
       {`picture ${props.entityType} ${props.entityId ?? "-"} ${props.size} ${props.currentUrl ?? "none"}`}
     </button>
@@ -119,11 +125,16 @@ describe.each(CASES)("$name", (dialog) => {
 
   it("saves an edit with trimmed fields, an emptied text as null and a removed picture as null", async () => {
     const h = handlers();
-    await renderDialog(dialog.edit(h), ({ cmd }) => (cmd === dialog.getCommand ? { ...dialog.stored, image_url: null } : dialog.stored));
+    await renderDialog(dialog.edit(h), ({ cmd }) =>
+      cmd === dialog.getCommand ? { ...dialog.stored, image_url: null } : dialog.stored,
+    );
     fireEvent.change(titleField(), { target: { value: "  Renamed  " } });
     fireEvent.change(textField(), { target: { value: "   " } });
     await save("Save Changes");
-    expect(commands()[1]).toEqual([dialog.updateCommand, { id: storedId, title: "Renamed", [dialog.textKey]: null, imageUrl: null }]);
+    expect(commands()[1]).toEqual([
+      dialog.updateCommand,
+      { id: storedId, title: "Renamed", [dialog.textKey]: null, imageUrl: null },
+    ]);
     expect(h.onSaved).toHaveBeenCalledTimes(1);
     expect(h.onClose).not.toHaveBeenCalled();
   });
@@ -137,7 +148,9 @@ describe.each(CASES)("$name", (dialog) => {
     fireEvent.change(titleField(), { target: { value: " First " } });
     fireEvent.change(textField(), { target: { value: " Some text " } });
     await save(dialog.createLabel);
-    expect(commands()).toEqual([[dialog.createCommand, { ...dialog.createKeys, title: "First", [dialog.textKey]: "Some text", imageUrl: null }]]);
+    expect(commands()).toEqual([
+      [dialog.createCommand, { ...dialog.createKeys, title: "First", [dialog.textKey]: "Some text", imageUrl: null }],
+    ]);
     expect(h.onSaved).toHaveBeenCalledTimes(1);
   });
 
@@ -147,7 +160,10 @@ describe.each(CASES)("$name", (dialog) => {
     fireEvent.click(screen.getByText(dialog.pictureLine[1]));
     await save(dialog.createLabel);
     expect(commands()).toEqual([
-      [dialog.createCommand, { ...dialog.createKeys, title: "First", [dialog.textKey]: null, imageUrl: "asset://localhost/new.png" }],
+      [
+        dialog.createCommand,
+        { ...dialog.createKeys, title: "First", [dialog.textKey]: null, imageUrl: "asset://localhost/new.png" },
+      ],
       [dialog.updateCommand, { id: "new-1", imageUrl: "asset://localhost/new.png" }],
     ]);
   });
@@ -211,7 +227,9 @@ describe.each(CASES)("$name", (dialog) => {
 
   it("a failed read shows the load failure and leaves an empty, usable form", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    await renderDialog(dialog.edit(handlers()), () => Promise.reject("no rows returned by a query that expected to return at least one row"));
+    await renderDialog(dialog.edit(handlers()), () =>
+      Promise.reject("no rows returned by a query that expected to return at least one row"),
+    );
     expect(screen.getByText(dialog.loadFailed)).toBeTruthy();
     expect(titleField().value).toBe("");
     expect(titleField().disabled).toBe(false);

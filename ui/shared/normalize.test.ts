@@ -70,7 +70,7 @@ describe("scalar readers", () => {
     ["flag of true", flag(true, null), true],
     ["flag of false", flag(false, true), false],
     ["flag of 1", flag(1, false), false],
-    ["flag of \"true\"", flag("true", null), null],
+    ['flag of "true"', flag("true", null), null],
     ["oneOf a listed name", oneOf("top", ["top", "bottom"], "center"), "top"],
     ["oneOf an unlisted name", oneOf("middle", ["top", "bottom"], "center"), "center"],
     ["oneOf a prototype name", oneOf("toString", ["top"], "center"), "center"],
@@ -82,8 +82,14 @@ describe("scalar readers", () => {
 
 describe("structured readers", () => {
   it.each<[unknown, string[]]>([
-    [["a", "b"], ["a", "b"]],
-    [["a", 1, null, "c", { x: 1 }], ["a", "c"]],
+    [
+      ["a", "b"],
+      ["a", "b"],
+    ],
+    [
+      ["a", 1, null, "c", { x: 1 }],
+      ["a", "c"],
+    ],
     ["a,b", []],
     [{ 0: "a", length: 1 }, []],
     [null, []],

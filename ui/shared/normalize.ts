@@ -51,7 +51,9 @@ export function stringList(value: unknown): string[] {
 
 /** A plain object (not null, not a list), else null. */
 export function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === "object" && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
+  return typeof value === "object" && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : null;
 }
 
 /** The object's own field `key`; an inherited one ("constructor", "__proto__") reads as absent. */

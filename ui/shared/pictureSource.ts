@@ -8,7 +8,7 @@
 // - the app's own bundled icons ("/icons/<name>.svg" or ".png").
 // Anything else answers null, and the caller draws the entity's placeholder instead.
 
-const ASSET_PREFIX = 'asset://localhost/';
+const ASSET_PREFIX = "asset://localhost/";
 const DATA_PICTURE = /^data:image\/(?:png|jpeg|gif|webp|svg\+xml);base64,[A-Za-z0-9+/]+={0,2}$/;
 const BUNDLED_ICON = /^\/icons\/[A-Za-z0-9][A-Za-z0-9_-]*(?:@2x)?\.(?:svg|png)$/;
 // Percent-encoded path characters only: no blanks, controls, quotes or backslashes, which a browser
@@ -16,11 +16,11 @@ const BUNDLED_ICON = /^\/icons\/[A-Za-z0-9][A-Za-z0-9_-]*(?:@2x)?\.(?:svg|png)$/
 const ASSET_PATH = /^[A-Za-z0-9%._~!$&'()*+,;=:@/-]+$/;
 
 /** The address to load for a stored or bundled picture, or null when it may not be loaded. */
-export function pictureSource(address: unknown): string|null {
-  if (typeof address !== 'string' || address === '') return null;
+export function pictureSource(address: unknown): string | null {
+  if (typeof address !== "string" || address === "") return null;
   if (address.startsWith(ASSET_PREFIX)) {
     const path = address.slice(ASSET_PREFIX.length);
-    return path !== '' && ASSET_PATH.test(path) ? address : null;
+    return path !== "" && ASSET_PATH.test(path) ? address : null;
   }
   if (DATA_PICTURE.test(address)) return address;
   if (BUNDLED_ICON.test(address)) return address;

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { filterInlineStyle, filterPrintStyle, isUploadsPictureAddress, sanitizeHtml, type SanitizeProfile } from "./sanitize";
+import {
+  filterInlineStyle,
+  filterPrintStyle,
+  isUploadsPictureAddress,
+  sanitizeHtml,
+  type SanitizeProfile,
+} from "./sanitize";
 
 const PROFILES: SanitizeProfile[] = ["editor", "display", "export"];
 
@@ -29,7 +35,11 @@ const HOSTILE: [label: string, input: string, expected: string][] = [
   ["a style loading a picture", '<p style="background-image: url(https://example.org/x.png)">p</p>', "<p>p</p>"],
   ["a colour that smuggles a url", '<span style="background-color: url(x)">p</span>', "<span>p</span>"],
   ["an old script style", '<span style="color: expression(alert(1))">p</span>', "<span>p</span>"],
-  ["a mixed style", '<p style="text-align: center; background-image: url(x)">m</p>', '<p style="text-align: center">m</p>'],
+  [
+    "a mixed style",
+    '<p style="text-align: center; background-image: url(x)">m</p>',
+    '<p style="text-align: center">m</p>',
+  ],
   ["an id and a name", '<p id="x" name="y">n</p>', "<p>n</p>"],
 ];
 
@@ -55,7 +65,7 @@ describe.each([
     label: "a page break",
     input: '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>',
     editor: '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>',
-    display: '<span>Page Break</span>',
+    display: "<span>Page Break</span>",
   },
   {
     label: "a highlight",
@@ -65,7 +75,8 @@ describe.each([
   },
   {
     label: "a callout box",
-    input: '<div data-callout="true" data-border-color="#2D2A26" style="border: 1px solid #2D2A26; background: transparent; border-radius: 4px; padding: 12px;"><p>c</p></div>',
+    input:
+      '<div data-callout="true" data-border-color="#2D2A26" style="border: 1px solid #2D2A26; background: transparent; border-radius: 4px; padding: 12px;"><p>c</p></div>',
     editor: '<div data-callout="true" data-border-color="#2D2A26"><p>c</p></div>',
     display: "<p>c</p>",
   },
@@ -117,19 +128,45 @@ describe("the print profile", () => {
     ["a script link", '<a href="javascript:alert(1)">z</a>', "<a>z</a>"],
     ["a script picture", '<img src="javascript:alert(1)">', "<img>"],
     ["a picture of another folder", `<img src="asset://localhost/${encodeURIComponent("/etc/passwd")}">`, "<img>"],
-    ["a picture climbing out of the uploads", `<img src="asset://localhost/${encodeURIComponent("/u/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/../../quorvel.db")}">`, "<img>"],
+    [
+      "a picture climbing out of the uploads",
+      `<img src="asset://localhost/${encodeURIComponent("/u/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/../../quorvel.db")}">`,
+      "<img>",
+    ],
     ["a picture of the uploads folder", `<img src="${UPLOAD}" alt="">`, `<img src="${UPLOAD}" alt="">`],
     ["a web picture", '<img src="https://example.org/tracker.png" alt="">', '<img alt="">'],
     ["a data picture that is not one", '<img src="data:text/html;base64,PHN2Zy8+" alt="">', '<img alt="">'],
-    ["an inline drawing", '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">', '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">'],
-    ["an svg with script and a foreign use", '<svg viewBox="0 0 10 10"><script>x</script><use href="https://example.org/a.svg#x"></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>',
-      '<svg viewBox="0 0 10 10"><use></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>'],
-    ["other data attributes", '<p data-type="x" data-indent="1" data-footnote-text="n">a</p>', '<p data-type="x" data-indent="1">a</p>'],
-    ["a table", '<table><tbody><tr><td colspan="2">c</td></tr></tbody></table>', '<table><tbody><tr><td colspan="2">c</td></tr></tbody></table>'],
+    [
+      "an inline drawing",
+      '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">',
+      '<img src="data:image/svg+xml;base64,PHN2Zy8+" alt="">',
+    ],
+    [
+      "an svg with script and a foreign use",
+      '<svg viewBox="0 0 10 10"><script>x</script><use href="https://example.org/a.svg#x"></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>',
+      '<svg viewBox="0 0 10 10"><use></use><circle cx="5" cy="5" r="2" fill="red"></circle></svg>',
+    ],
+    [
+      "other data attributes",
+      '<p data-type="x" data-indent="1" data-footnote-text="n">a</p>',
+      '<p data-type="x" data-indent="1">a</p>',
+    ],
+    [
+      "a table",
+      '<table><tbody><tr><td colspan="2">c</td></tr></tbody></table>',
+      '<table><tbody><tr><td colspan="2">c</td></tr></tbody></table>',
+    ],
     ["a frame and a form", '<iframe src="https://example.org"></iframe><form><input></form><p>f</p>', "<p>f</p>"],
-    ["the heading's layout styles", `<div style="padding-top:240px;font-family:'Georgia', serif;text-decoration:underline line-through">t</div>`,
-      `<div style="padding-top: 240px; font-family: 'Georgia', serif; text-decoration: underline line-through">t</div>`],
-    ["a covering style", '<div style="position: fixed; inset: 0; z-index: 99; height: 10px">p</div>', '<div style="height: 10px">p</div>'],
+    [
+      "the heading's layout styles",
+      `<div style="padding-top:240px;font-family:'Georgia', serif;text-decoration:underline line-through">t</div>`,
+      `<div style="padding-top: 240px; font-family: 'Georgia', serif; text-decoration: underline line-through">t</div>`,
+    ],
+    [
+      "a covering style",
+      '<div style="position: fixed; inset: 0; z-index: 99; height: 10px">p</div>',
+      '<div style="height: 10px">p</div>',
+    ],
   ])("%s", (_label, input, expected) => {
     expect(sanitizeHtml(input, "print")).toBe(expected);
   });

@@ -12,7 +12,8 @@ vi.mock("./ProjectPage", () => ({
     const query = useQueryParams();
     return (
       <h1>
-        Project {projectId} mode={String(query.get("mode"))} scene={String(query.get("scene"))} other={String(query.get("other"))}
+        Project {projectId} mode={String(query.get("mode"))} scene={String(query.get("scene"))} other=
+        {String(query.get("other"))}
       </h1>
     );
   },

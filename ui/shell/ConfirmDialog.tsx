@@ -10,11 +10,22 @@ export interface ConfirmDialogProps {
   onCancel: () => void;
 }
 
-export function ConfirmDialog({ open, title, message, confirmLabel = "Delete", onConfirm, onCancel }: ConfirmDialogProps) {
+export function ConfirmDialog({
+  open,
+  title,
+  message,
+  confirmLabel = "Delete",
+  onConfirm,
+  onCancel,
+}: ConfirmDialogProps) {
   if (!open) return null;
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60">
-      <div role="dialog" aria-modal="true" className="w-full max-w-sm mx-4 bg-white rounded-lg border border-gray-200 shadow-2xl p-6">
+      <div
+        role="dialog"
+        aria-modal="true"
+        className="w-full max-w-sm mx-4 bg-white rounded-lg border border-gray-200 shadow-2xl p-6"
+      >
         <h3 className="font-serif text-lg font-bold text-charcoal">{title}</h3>
         <p className="mt-2 text-sm text-warm-gray">{message}</p>
         <div className="mt-6 flex justify-end gap-2">

@@ -12,7 +12,13 @@ export interface ImageProps extends Omit<ImgHTMLAttributes<HTMLImageElement>, "s
   priority?: boolean;
 }
 
-export function Image({ src, fallback = null, unoptimized: _unoptimized, priority: _priority, ...imageProps }: ImageProps) {
+export function Image({
+  src,
+  fallback = null,
+  unoptimized: _unoptimized,
+  priority: _priority,
+  ...imageProps
+}: ImageProps) {
   const source = pictureSource(src);
   if (source === null) return <>{fallback}</>;
   return <img {...imageProps} src={source} />;

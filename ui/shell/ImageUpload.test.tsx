@@ -14,7 +14,9 @@ function fileOf(size: number, name: string, type: string): File {
 
 function renderPicker(currentUrl: string | null = null) {
   const onUploaded = vi.fn();
-  render(<ImageUpload projectId="p1" currentUrl={currentUrl} onUploaded={onUploaded} entityType="place" entityId="pl1" />);
+  render(
+    <ImageUpload projectId="p1" currentUrl={currentUrl} onUploaded={onUploaded} entityType="place" entityId="pl1" />,
+  );
   return onUploaded;
 }
 

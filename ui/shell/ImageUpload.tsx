@@ -104,7 +104,10 @@ export function ImageUpload({
         </span>
         {busy && (
           <span className="absolute inset-0 bg-white/70 flex items-center justify-center">
-            <span role="status" className="w-5 h-5 border-2 border-warm-gold border-t-transparent rounded-full animate-spin" />
+            <span
+              role="status"
+              className="w-5 h-5 border-2 border-warm-gold border-t-transparent rounded-full animate-spin"
+            />
           </span>
         )}
       </button>

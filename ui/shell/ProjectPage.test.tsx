@@ -6,10 +6,17 @@ import { ProjectPage } from "./ProjectPage";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 vi.mock("./ProjectWorkspace", () => ({
-  ProjectWorkspace: (props: { projectId: string; projectTitle: string; initialCanvasData: { books: unknown[] }; onOpenSettings: () => void }) => (
+  ProjectWorkspace: (props: {
+    projectId: string;
+    projectTitle: string;
+    initialCanvasData: { books: unknown[] };
+    onOpenSettings: () => void;
+  }) => (
     <div>
       <h1>{`${props.projectTitle} (${props.projectId}) books=${props.initialCanvasData.books.length}`}</h1>
-      <button type="button" onClick={props.onOpenSettings}>settings</button>
+      <button type="button" onClick={props.onOpenSettings}>
+        settings
+      </button>
     </div>
   ),
 }));
@@ -80,7 +87,10 @@ describe("ProjectPage", () => {
       throw "pool timed out while waiting for an open connection";
     });
     await act(async () => renderPage("p1"));
-    expect(logged).toHaveBeenCalledWith("Failed to load project:", "pool timed out while waiting for an open connection");
+    expect(logged).toHaveBeenCalledWith(
+      "Failed to load project:",
+      "pool timed out while waiting for an open connection",
+    );
     expect(bridgeCalls.map((call) => call.cmd)).toEqual(["list_projects"]);
     expect(screen.getByText("Loading project...")).toBeTruthy();
   });

@@ -11,14 +11,18 @@ import { ProjectWorkspace } from "./ProjectWorkspace";
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 vi.mock("../canvas/PlanTab", async () => ({ PlanTab: (await import("../test/paneProbe")).paneProbe("plan") }));
 vi.mock("../write/WriteTab", async () => ({ WriteTab: (await import("../test/paneProbe")).paneProbe("write") }));
-vi.mock("../finalize/FinalizeTab", async () => ({ FinalizeTab: (await import("../test/paneProbe")).paneProbe("finalize") }));
+vi.mock("../finalize/FinalizeTab", async () => ({
+  FinalizeTab: (await import("../test/paneProbe")).paneProbe("finalize"),
+}));
 vi.mock("../finalize/ExportBookDialog", () => ({
   ExportBookDialog: function ExportProbe(props: { books: { id: string }[]; onClose: () => void; open: boolean }) {
     const [createdAt] = useState(() => (window as unknown as { exportOpenings: number }).exportOpenings++);
     return (
       <div role="dialog" aria-label="export">
         {`open=${props.open} books=${props.books.map((book) => book.id).join(",")} opening=${createdAt}`}
-        <button type="button" onClick={props.onClose}>close export</button>
+        <button type="button" onClick={props.onClose}>
+          close export
+        </button>
       </div>
     );
   },
@@ -27,8 +31,12 @@ vi.mock("../finalize/ImportBookDialog", () => ({
   ImportBookDialog: (props: { open: boolean; onImported: () => void; onClose: () => void }) => (
     <div data-testid="import">
       {`import open=${props.open}`}
-      <button type="button" onClick={props.onImported}>import done</button>
-      <button type="button" onClick={props.onClose}>close import</button>
+      <button type="button" onClick={props.onImported}>
+        import done
+      </button>
+      <button type="button" onClick={props.onClose}>
+        close import
+      </button>
     </div>
   ),
 }));
@@ -37,8 +45,20 @@ const PROJECT = "5f0c6f52-8e7a-4c1e-9d2b-3a4b5c6d7e8f";
 
 function canvasWithBooks(...ids: string[]): FullCanvasData {
   const empty = {
-    books: [], chapters: [], scenes: [], characters: [], places: [], notes: [], frames: [], positions: [], connections: [],
-    scene_characters: [], scene_places: [], perspectives: [], perspective_characters: [], perspective_places: [],
+    books: [],
+    chapters: [],
+    scenes: [],
+    characters: [],
+    places: [],
+    notes: [],
+    frames: [],
+    positions: [],
+    connections: [],
+    scene_characters: [],
+    scene_places: [],
+    perspectives: [],
+    perspective_characters: [],
+    perspective_places: [],
   };
   return { ...empty, books: ids.map((id) => ({ id, title: `Book ${id}` })) } as unknown as FullCanvasData;
 }
@@ -59,7 +79,12 @@ function renderWorkspace(address: string, entries: string[] = []) {
         <Route
           path="/projects/:projectId"
           element={
-            <ProjectWorkspace projectId={PROJECT} projectTitle="My Novel" initialCanvasData={canvasWithBooks("b1")} onOpenSettings={() => undefined} />
+            <ProjectWorkspace
+              projectId={PROJECT}
+              projectTitle="My Novel"
+              initialCanvasData={canvasWithBooks("b1")}
+              onOpenSettings={() => undefined}
+            />
           }
         />
         <Route path="*" element={<p>elsewhere</p>} />

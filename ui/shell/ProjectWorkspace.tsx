@@ -23,7 +23,12 @@ export interface ProjectWorkspaceProps {
   onOpenSettings: () => void;
 }
 
-export function ProjectWorkspace({ projectId, projectTitle, initialCanvasData, onOpenSettings }: ProjectWorkspaceProps) {
+export function ProjectWorkspace({
+  projectId,
+  projectTitle,
+  initialCanvasData,
+  onOpenSettings,
+}: ProjectWorkspaceProps) {
   const query = useQueryParams();
   const router = useRouter();
   const activeMode = resolveMode(query.get("mode"));

@@ -58,7 +58,11 @@ describe("WorkspaceHeader", () => {
     expect(screen.getByTitle("Import book").className.split(" ")).toContain("hidden");
     expect(onImportBook).not.toHaveBeenCalled();
     const help = screen.getByTitle("Help & Support");
-    expect([help.getAttribute("href"), help.getAttribute("target"), help.getAttribute("rel")]).toEqual(["/support", "_blank", "noopener noreferrer"]);
+    expect([help.getAttribute("href"), help.getAttribute("target"), help.getAttribute("rel")]).toEqual([
+      "/support",
+      "_blank",
+      "noopener noreferrer",
+    ]);
   });
 
   it("the settings button pushes /settings", () => {
@@ -72,7 +76,12 @@ describe("WorkspaceHeader", () => {
     const { onOpenExport, onImportBook, onOpenSettings } = renderHeader();
     const toggle = screen.getByRole("button", { name: "More actions" });
     fireEvent.click(toggle);
-    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Import Book", "Export Book", "Settings", "Help & Support"]);
+    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual([
+      "Import Book",
+      "Export Book",
+      "Settings",
+      "Help & Support",
+    ]);
 
     fireEvent.click(screen.getByTestId("menu-backdrop"));
     expect(screen.queryByRole("menu")).toBeNull();

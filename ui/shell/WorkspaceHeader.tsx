@@ -40,7 +40,17 @@ function ModeTabs({ narrow }: { narrow: boolean }) {
   );
 }
 
-function ActionButton({ title, onClick, className = "", children }: { title: string; onClick: () => void; className?: string; children: ReactNode }) {
+function ActionButton({
+  title,
+  onClick,
+  className = "",
+  children,
+}: {
+  title: string;
+  onClick: () => void;
+  className?: string;
+  children: ReactNode;
+}) {
   return (
     <button
       type="button"
@@ -74,15 +84,21 @@ function OverflowMenu({ onOpenSettings, onOpenExport, onImportBook }: WorkspaceH
       {open && (
         <>
           <div data-testid="menu-backdrop" className="fixed inset-0 z-40" onClick={() => setOpen(false)} />
-          <div role="menu" className="absolute right-0 top-full mt-1 z-50 w-44 bg-white rounded-lg shadow-lg border border-blush py-1">
+          <div
+            role="menu"
+            className="absolute right-0 top-full mt-1 z-50 w-44 bg-white rounded-lg shadow-lg border border-blush py-1"
+          >
             <button type="button" role="menuitem" className={item} onClick={choose(onImportBook)}>
-              <Upload size={14} />Import Book
+              <Upload size={14} />
+              Import Book
             </button>
             <button type="button" role="menuitem" className={item} onClick={choose(onOpenExport)}>
-              <FileDown size={14} />Export Book
+              <FileDown size={14} />
+              Export Book
             </button>
             <button type="button" role="menuitem" className={item} onClick={choose(onOpenSettings)}>
-              <Settings size={14} />Settings
+              <Settings size={14} />
+              Settings
             </button>
             <a
               role="menuitem"
@@ -92,7 +108,8 @@ function OverflowMenu({ onOpenSettings, onOpenExport, onImportBook }: WorkspaceH
               rel="noopener noreferrer"
               onClick={() => setOpen(false)}
             >
-              <CircleHelp size={14} />Help &amp; Support
+              <CircleHelp size={14} />
+              Help &amp; Support
             </a>
           </div>
         </>
@@ -117,7 +134,8 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
             className="hidden md:flex items-center gap-0.5 text-[11px] text-white/50 hover:text-white/80 transition-colors"
             onClick={toDashboard}
           >
-            <ChevronLeft size={14} />Dashboard
+            <ChevronLeft size={14} />
+            Dashboard
           </button>
           <button
             type="button"

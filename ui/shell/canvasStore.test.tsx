@@ -25,8 +25,16 @@ const moved = (data: FullCanvasData, x: number): FullCanvasData => ({
   ...data,
   positions: [
     {
-      id: "pos1", project_id: "p1", entity_type: "scene", entity_id: "s1",
-      x, y: 0, width: 200, height: 100, collapsed: false, view_mode: "card",
+      id: "pos1",
+      project_id: "p1",
+      entity_type: "scene",
+      entity_id: "s1",
+      x,
+      y: 0,
+      width: 200,
+      height: 100,
+      collapsed: false,
+      view_mode: "card",
     } satisfies CanvasPosition,
   ],
 });
@@ -94,7 +102,10 @@ describe("reading by selector", () => {
     expect(screen.getByTestId("positions").textContent).toBe("[40]");
     expect(renders).toEqual({ manuscript: 1, positions: 2, split: 1 });
 
-    const renamed = { ...store.getState(), scenes: store.getState().scenes.map((entry) => ({ ...entry, title: "Dawn" })) };
+    const renamed = {
+      ...store.getState(),
+      scenes: store.getState().scenes.map((entry) => ({ ...entry, title: "Dawn" })),
+    };
     act(() => store.setState(renamed));
     expect(screen.getByTestId("manuscript").textContent).toBe('["Dawn"]');
     expect(renders).toEqual({ manuscript: 2, positions: 2, split: 2 });

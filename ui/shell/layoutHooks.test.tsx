@@ -74,14 +74,18 @@ describe("useBodyScrollLock", () => {
 
   it("pins the body at the scroll offset and puts it back on release", () => {
     const { rerender } = render(<Lock active />);
-    expect([document.body.style.overflow, document.body.style.position, document.body.style.top, document.body.style.width]).toEqual([
-      "hidden",
-      "fixed",
-      "-320px",
-      "100%",
-    ]);
+    expect([
+      document.body.style.overflow,
+      document.body.style.position,
+      document.body.style.top,
+      document.body.style.width,
+    ]).toEqual(["hidden", "fixed", "-320px", "100%"]);
     rerender(<Lock active={false} />);
-    expect([document.body.style.overflow, document.body.style.position, document.body.style.top]).toEqual(["auto", "", ""]);
+    expect([document.body.style.overflow, document.body.style.position, document.body.style.top]).toEqual([
+      "auto",
+      "",
+      "",
+    ]);
     expect(scrollTo).toHaveBeenCalledWith(0, 320);
   });
 

@@ -24,7 +24,10 @@ export function useRouter(): Router {
   );
 }
 
-export type QueryParams = Pick<URLSearchParams, "get" | "getAll" | "has" | "toString" | "forEach" | "entries" | "keys" | "values">;
+export type QueryParams = Pick<
+  URLSearchParams,
+  "get" | "getAll" | "has" | "toString" | "forEach" | "entries" | "keys" | "values"
+>;
 
 /** The current address's query, read-only: change it by navigating with `replace`. */
 export function useQueryParams(): QueryParams {

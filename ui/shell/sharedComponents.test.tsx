@@ -6,14 +6,24 @@ import { Image } from "./Image";
 
 describe("ConfirmDialog", () => {
   it("renders nothing while closed", () => {
-    const { container } = render(<ConfirmDialog open={false} title="Delete?" message="m" onConfirm={vi.fn()} onCancel={vi.fn()} />);
+    const { container } = render(
+      <ConfirmDialog open={false} title="Delete?" message="m" onConfirm={vi.fn()} onCancel={vi.fn()} />,
+    );
     expect(container.innerHTML).toBe("");
   });
 
   it("asks with the default label, calls each button's handler, and closes only through its owner", () => {
     const onConfirm = vi.fn();
     const onCancel = vi.fn();
-    render(<ConfirmDialog open title="Delete project?" message="This cannot be undone." onConfirm={onConfirm} onCancel={onCancel} />);
+    render(
+      <ConfirmDialog
+        open
+        title="Delete project?"
+        message="This cannot be undone."
+        onConfirm={onConfirm}
+        onCancel={onCancel}
+      />,
+    );
     expect(screen.getByText("Delete project?")).toBeTruthy();
     expect(screen.getByText("This cannot be undone.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Delete" }));
@@ -32,10 +42,30 @@ describe("ConfirmDialog", () => {
 
 describe("Image", () => {
   it("passes every property on to one image element and drops unoptimized and priority", () => {
-    render(<Image src="/icons/quorvel-icon-places.svg" alt="Places" width={12} height={12} className="opacity-50" data-kind="icon" unoptimized priority />);
+    render(
+      <Image
+        src="/icons/quorvel-icon-places.svg"
+        alt="Places"
+        width={12}
+        height={12}
+        className="opacity-50"
+        data-kind="icon"
+        unoptimized
+        priority
+      />,
+    );
     const image = screen.getByAltText("Places");
-    const attributes = Object.fromEntries(Array.from(image.attributes, (attribute) => [attribute.name, attribute.value]));
-    expect(attributes).toEqual({ src: "/icons/quorvel-icon-places.svg", alt: "Places", width: "12", height: "12", class: "opacity-50", "data-kind": "icon" });
+    const attributes = Object.fromEntries(
+      Array.from(image.attributes, (attribute) => [attribute.name, attribute.value]),
+    );
+    expect(attributes).toEqual({
+      src: "/icons/quorvel-icon-places.svg",
+      alt: "Places",
+      width: "12",
+      height: "12",
+      class: "opacity-50",
+      "data-kind": "icon",
+    });
   });
 
   it.each([

@@ -18,7 +18,13 @@ function acquire() {
   holders += 1;
   if (holders > 1) return;
   const style = document.body.style;
-  saved = { scrollY: window.scrollY, overflow: style.overflow, position: style.position, top: style.top, width: style.width };
+  saved = {
+    scrollY: window.scrollY,
+    overflow: style.overflow,
+    position: style.position,
+    top: style.top,
+    width: style.width,
+  };
   style.overflow = "hidden";
   style.position = "fixed";
   style.top = `-${saved.scrollY}px`;

@@ -20,7 +20,15 @@ const SAMPLE = [
 describe("review filters and counts", () => {
   it("counts each suggestion by its type when counted, and by tier (anything but issue is a suggestion)", () => {
     expect(countSuggestions(SAMPLE)).toEqual({
-      all: 4, issue: 2, suggestion: 2, grammar: 2, style: 1, pacing: 0, dialogue: 0, consistency: 0, readability: 0,
+      all: 4,
+      issue: 2,
+      suggestion: 2,
+      grammar: 2,
+      style: 1,
+      pacing: 0,
+      dialogue: 0,
+      consistency: 0,
+      readability: 0,
     });
   });
 

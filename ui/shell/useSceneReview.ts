@@ -8,7 +8,14 @@ import {
   type Suggestion,
 } from "../api/unavailable";
 
-export const COUNTED_SUGGESTION_TYPES = ["grammar", "style", "pacing", "dialogue", "consistency", "readability"] as const;
+export const COUNTED_SUGGESTION_TYPES = [
+  "grammar",
+  "style",
+  "pacing",
+  "dialogue",
+  "consistency",
+  "readability",
+] as const;
 
 export type FilterCounts = Record<"all" | "issue" | "suggestion" | (typeof COUNTED_SUGGESTION_TYPES)[number], number>;
 
@@ -103,7 +110,9 @@ export function useSceneReview(projectId: string) {
   const submitFeedback = useCallback(
     async (suggestionId: string, feedback: unknown) => {
       const setFeedback = (value: unknown) =>
-        setSuggestions((items) => items.map((item) => (item.id === suggestionId ? { ...item, feedback: value } : item)));
+        setSuggestions((items) =>
+          items.map((item) => (item.id === suggestionId ? { ...item, feedback: value } : item)),
+        );
       setFeedback(feedback);
       try {
         await submitSuggestionFeedback(projectId, suggestionId, feedback);

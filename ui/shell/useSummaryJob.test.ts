@@ -42,10 +42,7 @@ describe("useSummaryJob", () => {
     ["without a summary", { status: "Completed", result: { ai_summary: "" } }, ["done"]],
     ["as failed", { status: "Failed" }, ["done"]],
   ])("a job that ends %s reports done first", async (_label, final, expected) => {
-    const poll = vi
-      .fn()
-      .mockResolvedValueOnce({ status: "Running", _status_hash: "h1" })
-      .mockResolvedValueOnce(final);
+    const poll = vi.fn().mockResolvedValueOnce({ status: "Running", _status_hash: "h1" }).mockResolvedValueOnce(final);
     const { events } = start(poll);
     await act(async () => vi.advanceTimersByTimeAsync(0));
     expect(poll.mock.calls.map(([options]) => options)).toEqual([{ timeout: 30 }, { timeout: 30, lastStatus: "h1" }]);
@@ -57,7 +54,13 @@ describe("useSummaryJob", () => {
     const first = vi.fn(() => new Promise<SummaryStatus>((resolve) => (answerFirst = resolve)));
     const { events, hook } = start(first);
     const second = vi.fn().mockResolvedValue({ status: "Failed" });
-    act(() => hook.result.current.startPolling(second, () => events.push("second result"), () => events.push("second done")));
+    act(() =>
+      hook.result.current.startPolling(
+        second,
+        () => events.push("second result"),
+        () => events.push("second done"),
+      ),
+    );
     await act(async () => answerFirst({ status: "Completed", result: { ai_summary: "late" } }));
     expect(events).toEqual(["second done"]);
   });

@@ -94,7 +94,13 @@ export function ActivityHeatmap({ daily, serverDate }: ActivityHeatmapProps) {
             fill={colour}
           />
         ))}
-        <text x={DRAWING_WIDTH - 96 + 5 * CELL_PITCH + 3} y={GRID_HEIGHT + 18} fontSize={9} fill="#8B7355" style={LABEL_STYLE}>
+        <text
+          x={DRAWING_WIDTH - 96 + 5 * CELL_PITCH + 3}
+          y={GRID_HEIGHT + 18}
+          fontSize={9}
+          fill="#8B7355"
+          style={LABEL_STYLE}
+        >
           More
         </text>
       </svg>

@@ -75,7 +75,10 @@ export function DailyGoalCard({ goal, todayAdded, todayRemoved, onSave, onClear 
         onClick={editor.open}
         className="group border border-dashed border-blush bg-cream/30 rounded-lg px-4 py-3 flex items-center gap-3 text-left hover:border-warm-gold/60 transition-colors"
       >
-        <span aria-hidden="true" className="text-[20px] leading-none opacity-40 group-hover:opacity-70 transition-opacity">
+        <span
+          aria-hidden="true"
+          className="text-[20px] leading-none opacity-40 group-hover:opacity-70 transition-opacity"
+        >
           🎯
         </span>
         <span>
@@ -121,7 +124,11 @@ export function DailyGoalCard({ goal, todayAdded, todayRemoved, onSave, onClear 
         <span className="flex items-center gap-1 text-[10px]" data-testid="daily-goal-today">
           <span className="text-green-600">+{groupedNumber(todayAdded)}</span>
           {todayRemoved > 0 && <span className="text-red-500">−{groupedNumber(todayRemoved)}</span>}
-          <Pencil size={10} aria-hidden="true" className="text-warm-gray opacity-0 group-hover:opacity-100 transition-opacity" />
+          <Pencil
+            size={10}
+            aria-hidden="true"
+            className="text-warm-gray opacity-0 group-hover:opacity-100 transition-opacity"
+          />
         </span>
       </span>
     </button>

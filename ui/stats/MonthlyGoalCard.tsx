@@ -89,15 +89,24 @@ export function MonthlyGoalCard({ monthly, onSave, onClear }: MonthlyGoalCardPro
       <span className="flex flex-wrap items-center justify-between gap-2">
         <span className="flex items-center gap-1 text-xs font-semibold text-charcoal">
           {label} Goal
-          <Pencil size={10} aria-hidden="true" className="text-warm-gray opacity-0 group-hover:opacity-100 transition-opacity" />
+          <Pencil
+            size={10}
+            aria-hidden="true"
+            className="text-warm-gray opacity-0 group-hover:opacity-100 transition-opacity"
+          />
         </span>
         <span className="flex items-center gap-2">
-          <span data-testid="monthly-goal-progress" className={`text-xs tabular-nums ${met ? "text-midnight-teal" : "text-warm-gray"}`}>
+          <span
+            data-testid="monthly-goal-progress"
+            className={`text-xs tabular-nums ${met ? "text-midnight-teal" : "text-warm-gray"}`}
+          >
             {groupedNumber(progress)} / {groupedNumber(goal)} words ({percent}%)
           </span>
           <span className="text-[10px]">
             <span className="text-green-600">+{groupedNumber(monthly.month_added)}</span>
-            {monthly.month_removed > 0 && <span className="ml-1 text-red-500">−{groupedNumber(monthly.month_removed)}</span>}
+            {monthly.month_removed > 0 && (
+              <span className="ml-1 text-red-500">−{groupedNumber(monthly.month_removed)}</span>
+            )}
           </span>
         </span>
       </span>

@@ -6,13 +6,15 @@ import { WritingActivity } from "./WritingActivity";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
-function statsReply(overrides: {
-  daily?: WritingStats["daily"];
-  streaks?: Partial<WritingStats["streaks"]>;
-  totals?: Partial<WritingStats["totals"]>;
-  dailyGoal?: Partial<WritingStats["goals"]["daily"]>;
-  monthlyGoal?: Partial<WritingStats["goals"]["monthly"]>;
-} = {}): WritingStats {
+function statsReply(
+  overrides: {
+    daily?: WritingStats["daily"];
+    streaks?: Partial<WritingStats["streaks"]>;
+    totals?: Partial<WritingStats["totals"]>;
+    dailyGoal?: Partial<WritingStats["goals"]["daily"]>;
+    monthlyGoal?: Partial<WritingStats["goals"]["monthly"]>;
+  } = {},
+): WritingStats {
   return {
     server_date: "2025-03-12",
     daily: overrides.daily ?? [],
@@ -46,7 +48,9 @@ function statCardValue(label: string): string {
 
 function cellLevels(): Record<string, string | null> {
   const cells = document.querySelectorAll("rect[data-date]");
-  return Object.fromEntries(Array.from(cells, (cell) => [cell.getAttribute("data-date"), cell.getAttribute("data-level")]));
+  return Object.fromEntries(
+    Array.from(cells, (cell) => [cell.getAttribute("data-date"), cell.getAttribute("data-level")]),
+  );
 }
 
 const grouped = (value: number) => value.toLocaleString();
@@ -93,20 +97,43 @@ describe("WritingActivity figures", () => {
   });
 
   it.each([
-    { current: 1, longest: 2, net: 12_345, days: 1, texts: ["1 day", "2 days", "12.3K words", "1 active writing day in the last year"] },
-    { current: 2, longest: 1, net: 2_000_000, days: 2, texts: ["2 days", "1 day", "2.0M words", "2 active writing days in the last year"] },
-    { current: 0, longest: 7, net: 640, days: 400, texts: ["0 days", "7 days", "640 words", "400 active writing days in the last year"] },
-  ])("streaks $current and $longest, $net net words over $days days", async ({ current, longest, net, days, texts }) => {
-    await renderWith(
-      statsReply({
-        streaks: { current, longest },
-        totals: { total_net_words: net, total_days_active: days },
-        daily: [{ date: "2025-03-12", words_added: 50, words_written: 50, save_count: 1 }],
-      }),
-    );
-    expect([statCardValue("Current streak"), statCardValue("Longest streak"), statCardValue("Total words")]).toEqual(texts.slice(0, 3));
-    expect(screen.getByText(texts[3])).toBeTruthy();
-  });
+    {
+      current: 1,
+      longest: 2,
+      net: 12_345,
+      days: 1,
+      texts: ["1 day", "2 days", "12.3K words", "1 active writing day in the last year"],
+    },
+    {
+      current: 2,
+      longest: 1,
+      net: 2_000_000,
+      days: 2,
+      texts: ["2 days", "1 day", "2.0M words", "2 active writing days in the last year"],
+    },
+    {
+      current: 0,
+      longest: 7,
+      net: 640,
+      days: 400,
+      texts: ["0 days", "7 days", "640 words", "400 active writing days in the last year"],
+    },
+  ])(
+    "streaks $current and $longest, $net net words over $days days",
+    async ({ current, longest, net, days, texts }) => {
+      await renderWith(
+        statsReply({
+          streaks: { current, longest },
+          totals: { total_net_words: net, total_days_active: days },
+          daily: [{ date: "2025-03-12", words_added: 50, words_written: 50, save_count: 1 }],
+        }),
+      );
+      expect([statCardValue("Current streak"), statCardValue("Longest streak"), statCardValue("Total words")]).toEqual(
+        texts.slice(0, 3),
+      );
+      expect(screen.getByText(texts[3])).toBeTruthy();
+    },
+  );
 
   it("draws the heatmap levels from the reply's days, with a deletion-only day at level 0", async () => {
     await renderWith(
@@ -123,16 +150,19 @@ describe("WritingActivity figures", () => {
     );
     const levels = cellLevels();
     expect(Object.keys(levels)).toHaveLength(52 * 7 + 4);
-    expect(["2025-03-01", "2025-03-02", "2025-03-03", "2025-03-04", "2025-03-05", "2025-03-12"].map((day) => levels[day])).toEqual([
-      "1", "1", "2", "3", "0", "0",
-    ]);
+    expect(
+      ["2025-03-01", "2025-03-02", "2025-03-03", "2025-03-04", "2025-03-05", "2025-03-12"].map((day) => levels[day]),
+    ).toEqual(["1", "1", "2", "3", "0", "0"]);
     expect(document.querySelector("rect[data-date='2025-03-03']")?.getAttribute("fill")).toBe("#D4A05A");
 
     fireEvent.mouseEnter(document.querySelector("rect[data-date='2025-03-05']")!);
     expect(screen.getByRole("tooltip").textContent).toBe("+0−40Mar 5, 2025");
     // 2025-03-05 is the Wednesday of the last-but-one week: column 51, row 3.
     const tooltipStyle = screen.getByRole("tooltip").style;
-    expect([tooltipStyle.left, tooltipStyle.top]).toEqual([`${((28 + 13 * 51 + 5.5) / 717) * 100}%`, `${((16 + 13 * 3 - 4) / 131) * 100}%`]);
+    expect([tooltipStyle.left, tooltipStyle.top]).toEqual([
+      `${((28 + 13 * 51 + 5.5) / 717) * 100}%`,
+      `${((16 + 13 * 3 - 4) / 131) * 100}%`,
+    ]);
     fireEvent.mouseEnter(document.querySelector("rect[data-date='2025-03-06']")!);
     expect(screen.getByRole("tooltip").textContent).toBe("No writingMar 6, 2025");
     fireEvent.mouseLeave(document.querySelector("rect[data-date='2025-03-06']")!);
@@ -169,7 +199,8 @@ describe("WritingActivity figures", () => {
       "Mar 9—",
       "Mar 8+300−50",
     ]);
-    const width = (row: HTMLElement, part: string) => (within(row).queryByTestId(part) as HTMLElement | null)?.style.width;
+    const width = (row: HTMLElement, part: string) =>
+      (within(row).queryByTestId(part) as HTMLElement | null)?.style.width;
     expect(width(rows[4], "recent-added")).toBe("100%");
     expect(width(rows[1], "recent-added")).toBe(`${(100 / 300) * 100}%`);
     expect(width(rows[0], "recent-added")).toBeUndefined();
@@ -182,17 +213,20 @@ describe("daily goal card", () => {
   it.each([
     { added: 620, removed: 200, ring: "84%", stroke: "#C17F3E", progress: "420 / 500", today: "+620−200" },
     { added: 700, removed: 0, ring: "✓", stroke: "#2B4C5E", progress: "700 / 500", today: "+700" },
-  ])("a goal of 500 with $added added and $removed removed", async ({ added, removed, ring, stroke, progress, today }) => {
-    await renderWith(statsReply({ dailyGoal: { word_count: 500, today_added: added, today_removed: removed } }));
-    const progressCircle = screen.getByTestId("daily-goal-ring");
-    expect(progressCircle.parentElement?.nextElementSibling?.textContent).toBe(ring);
-    expect(progressCircle.getAttribute("stroke")).toBe(stroke);
-    expect(screen.getByTestId("daily-goal-progress").textContent).toBe(progress);
-    expect(screen.getByTestId("daily-goal-today").textContent).toBe(today);
-    const circumference = 2 * Math.PI * 16;
-    const share = Math.min(1, Math.max(added - removed, 0) / 500) * circumference;
-    expect(progressCircle.getAttribute("stroke-dasharray")).toBe(`${share} ${circumference}`);
-  });
+  ])(
+    "a goal of 500 with $added added and $removed removed",
+    async ({ added, removed, ring, stroke, progress, today }) => {
+      await renderWith(statsReply({ dailyGoal: { word_count: 500, today_added: added, today_removed: removed } }));
+      const progressCircle = screen.getByTestId("daily-goal-ring");
+      expect(progressCircle.parentElement?.nextElementSibling?.textContent).toBe(ring);
+      expect(progressCircle.getAttribute("stroke")).toBe(stroke);
+      expect(screen.getByTestId("daily-goal-progress").textContent).toBe(progress);
+      expect(screen.getByTestId("daily-goal-today").textContent).toBe(today);
+      const circumference = 2 * Math.PI * 16;
+      const share = Math.min(1, Math.max(added - removed, 0) / 500) * circumference;
+      expect(progressCircle.getAttribute("stroke-dasharray")).toBe(`${share} ${circumference}`);
+    },
+  );
 
   it("saves the number the entry starts with, patches the card and reads nothing again", async () => {
     await renderWith(statsReply({ dailyGoal: { today_added: 300 } }));
@@ -279,7 +313,12 @@ describe("daily goal card", () => {
 describe("goal entry as typed", () => {
   const CARDS = {
     daily: { open: "Set daily goal", placeholder: "1000", command: "upsert_daily_goal", month: {} },
-    monthly: { open: "Set a monthly writing goal", placeholder: "50000", command: "upsert_monthly_goal", month: { goalMonth: "2025-03" } },
+    monthly: {
+      open: "Set a monthly writing goal",
+      placeholder: "50000",
+      command: "upsert_monthly_goal",
+      month: { goalMonth: "2025-03" },
+    },
   } as const;
 
   // The field holds the text as typed: a number field would hand over nothing for "1500abc".
@@ -322,7 +361,9 @@ describe("monthly goal card", () => {
 
   it("shows net progress and a full teal bar once the goal is met", async () => {
     await renderWith(statsReply({ monthlyGoal: { word_count: 1000, month_added: 1500, month_removed: 300 } }));
-    expect(screen.getByTestId("monthly-goal-progress").textContent).toBe(`${grouped(1200)} / ${grouped(1000)} words (100%)`);
+    expect(screen.getByTestId("monthly-goal-progress").textContent).toBe(
+      `${grouped(1200)} / ${grouped(1000)} words (100%)`,
+    );
     expect(screen.getByTestId("monthly-goal-fill").className).toContain("bg-midnight-teal");
     expect(screen.getByText("−300")).toBeTruthy();
   });

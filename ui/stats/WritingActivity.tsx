@@ -2,7 +2,13 @@
 // monthly goals and, once there is an active day, the heatmap beside the last five days. One read
 // of the statistics when it mounts; goal changes patch that copy instead of reading again.
 import { useEffect, useState } from "react";
-import { deleteDailyGoal, deleteMonthlyGoal, fetchWritingStats, upsertDailyGoal, upsertMonthlyGoal } from "../api/stats";
+import {
+  deleteDailyGoal,
+  deleteMonthlyGoal,
+  fetchWritingStats,
+  upsertDailyGoal,
+  upsertMonthlyGoal,
+} from "../api/stats";
 import type { WritingStats } from "../api/records";
 import { ActivityHeatmap } from "./ActivityHeatmap";
 import { DailyGoalCard } from "./DailyGoalCard";

@@ -25,7 +25,11 @@ export function dayText(day: Date): string {
 
 /** "Mar 5, 2025" for a day text. */
 export function tooltipDate(text: string): string {
-  return new Date(`${text}T12:00:00`).toLocaleDateString(US_ENGLISH, { month: "short", day: "numeric", year: "numeric" });
+  return new Date(`${text}T12:00:00`).toLocaleDateString(US_ENGLISH, {
+    month: "short",
+    day: "numeric",
+    year: "numeric",
+  });
 }
 
 /** "Mar 5" for a day text. */

@@ -16,7 +16,20 @@ export const DRAWING_HEIGHT = GRID_HEIGHT + 24;
 /** Fill of each level, from no words (0) to most (4). */
 export const LEVEL_COLOURS = ["#F5F0E8", "#E8D5C4", "#D4A05A", "#C17F3E", "#2B4C5E"] as const;
 
-export const MONTH_NAMES = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"] as const;
+export const MONTH_NAMES = [
+  "Jan",
+  "Feb",
+  "Mar",
+  "Apr",
+  "May",
+  "Jun",
+  "Jul",
+  "Aug",
+  "Sep",
+  "Oct",
+  "Nov",
+  "Dec",
+] as const;
 
 export const WEEKDAY_LABELS = [
   { row: 1, text: "Mon" },

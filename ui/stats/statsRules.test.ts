@@ -107,7 +107,19 @@ describe("heatmap grid", () => {
     expect(monthLabels[0]).toEqual({ text: "Mar", x: 28 });
     expect(monthLabels[1]).toEqual({ text: "Apr", x: 28 + 13 * 4 });
     expect(monthLabels.map((label) => label.text)).toEqual([
-      "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan", "Feb", "Mar",
+      "Mar",
+      "Apr",
+      "May",
+      "Jun",
+      "Jul",
+      "Aug",
+      "Sep",
+      "Oct",
+      "Nov",
+      "Dec",
+      "Jan",
+      "Feb",
+      "Mar",
     ]);
   });
 
@@ -124,7 +136,9 @@ describe("heatmap grid", () => {
     const heatmap = buildHeatmap(todayFrom("2025-03-12"), byDate);
     const levels = Object.fromEntries(heatmap.cells.map((cell) => [cell.date, cell.level]));
     expect(heatmap.thresholds).toEqual([20, 30, 40]);
-    expect([levels["2025-03-01"], levels["2025-03-02"], levels["2025-03-03"], levels["2025-03-04"]]).toEqual([1, 1, 2, 3]);
+    expect([levels["2025-03-01"], levels["2025-03-02"], levels["2025-03-03"], levels["2025-03-04"]]).toEqual([
+      1, 1, 2, 3,
+    ]);
     expect(levels["2025-03-05"]).toBe(0);
     expect(levels["2025-03-20"]).toBeUndefined();
   });

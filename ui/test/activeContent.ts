@@ -3,19 +3,56 @@
 // the asset protocol, and inline styles that load or position. Each finding is one short text naming the element and what is wrong with it.
 
 const ACTIVE_ELEMENTS = new Set([
-  "script", "iframe", "frame", "frameset", "object", "embed", "applet", "base", "meta", "link", "style", "form",
-  "svg", "math", "template", "portal", "noscript", "xmp", "textarea", "button", "input", "video", "audio", "source",
+  "script",
+  "iframe",
+  "frame",
+  "frameset",
+  "object",
+  "embed",
+  "applet",
+  "base",
+  "meta",
+  "link",
+  "style",
+  "form",
+  "svg",
+  "math",
+  "template",
+  "portal",
+  "noscript",
+  "xmp",
+  "textarea",
+  "button",
+  "input",
+  "video",
+  "audio",
+  "source",
   "track",
 ]);
 // A picture may show an author's own file through the asset protocol, and nothing else.
 const MEDIA_ADDRESS = new Set(["src", "srcset", "poster"]);
 const ownUpload = (address: string) => /^asset:\/\/localhost\//.test(address);
 const ADDRESS_ATTRIBUTES = new Set([
-  "href", "src", "action", "formaction", "xlink:href", "data", "poster", "background", "srcset", "ping", "codebase",
-  "cite", "longdesc", "manifest", "lowsrc", "dynsrc",
+  "href",
+  "src",
+  "action",
+  "formaction",
+  "xlink:href",
+  "data",
+  "poster",
+  "background",
+  "srcset",
+  "ping",
+  "codebase",
+  "cite",
+  "longdesc",
+  "manifest",
+  "lowsrc",
+  "dynsrc",
 ]);
 const SAFE_ADDRESS = /^(?:https?:|mailto:|#)/i;
-const LOADING_STYLE = /url\s*\(|expression\s*\(|@import|javascript:|behavior\s*:|-moz-binding|position\s*:\s*(?:fixed|absolute)/i;
+const LOADING_STYLE =
+  /url\s*\(|expression\s*\(|@import|javascript:|behavior\s*:|-moz-binding|position\s*:\s*(?:fixed|absolute)/i;
 
 function describe(element: Element): string {
   return `<${element.tagName.toLowerCase()}>`;
@@ -28,7 +65,8 @@ function describe(element: Element): string {
  */
 export function activeContent(root: ParentNode, ownPicture: (address: string) => boolean = ownUpload): string[] {
   const findings: string[] = [];
-  const elements: Element[] = root instanceof Element ? [root, ...root.querySelectorAll("*")] : [...root.querySelectorAll("*")];
+  const elements: Element[] =
+    root instanceof Element ? [root, ...root.querySelectorAll("*")] : [...root.querySelectorAll("*")];
   for (const element of elements) {
     const tag = element.tagName.toLowerCase();
     if (ACTIVE_ELEMENTS.has(tag)) findings.push(`${describe(element)} element`);
@@ -47,7 +85,8 @@ export function activeContent(root: ParentNode, ownPicture: (address: string) =>
       if (tag === "img" && MEDIA_ADDRESS.has(name) && !ownPicture(value)) {
         findings.push(`${describe(element)} ${name}="${value.slice(0, 40)}"`);
       }
-      if (name === "style" && LOADING_STYLE.test(value)) findings.push(`${describe(element)} style="${value.slice(0, 60)}"`);
+      if (name === "style" && LOADING_STYLE.test(value))
+        findings.push(`${describe(element)} style="${value.slice(0, 60)}"`);
     }
   }
   return findings;

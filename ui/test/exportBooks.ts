@@ -9,7 +9,13 @@ export function scene(id: string, content: string | null, sequence = 0): Scene {
   return { id, title: `Scene ${id}`, content, sequence, word_count: 0 };
 }
 
-export function chapter(id: string, title: string, sequence: number, scenes: Scene[], image_url: string | null = null): Chapter {
+export function chapter(
+  id: string,
+  title: string,
+  sequence: number,
+  scenes: Scene[],
+  image_url: string | null = null,
+): Chapter {
   return { id, title, sequence, image_url, scenes };
 }
 

@@ -5,7 +5,16 @@ import { activeContent } from "./activeContent";
 import { parseXml, zipTexts } from "./zipEntries";
 
 const EMBEDDING_PART = /vbaProject|activeX|embeddings\/|oleObject/i;
-const EMBEDDING_ELEMENTS = new Set(["altChunk", "object", "control", "OLEObject", "script", "imagedata", "embed", "iframe"]);
+const EMBEDDING_ELEMENTS = new Set([
+  "altChunk",
+  "object",
+  "control",
+  "OLEObject",
+  "script",
+  "imagedata",
+  "embed",
+  "iframe",
+]);
 // Fields that fetch, link or run: anything but the page number the exporter writes.
 const LOADING_FIELD = /\b(INCLUDE(?:TEXT|PICTURE)|DDE(?:AUTO)?|HYPERLINK|IMPORT|LINK|MACROBUTTON|AUTOTEXT)\b/i;
 const WEB_LINK = /^(?:https?:|mailto:)/i;
@@ -35,10 +44,13 @@ export function docxPartFindings(parts: Map<string, string>): string[] {
       if (local === "Relationship" && element.getAttribute("TargetMode") === "External") {
         const target = element.getAttribute("Target") ?? "";
         const type = element.getAttribute("Type") ?? "";
-        if (!type.endsWith("/hyperlink") || !WEB_LINK.test(target.trim())) findings.push(`${name} external ${type.split("/").pop()} ${target.slice(0, 40)}`);
+        if (!type.endsWith("/hyperlink") || !WEB_LINK.test(target.trim()))
+          findings.push(`${name} external ${type.split("/").pop()} ${target.slice(0, 40)}`);
       }
-      const instruction = local === "instrText" ? element.textContent : local === "fldSimple" ? element.getAttribute("w:instr") : null;
-      if (instruction && LOADING_FIELD.test(instruction)) findings.push(`${name} field ${instruction.trim().slice(0, 40)}`);
+      const instruction =
+        local === "instrText" ? element.textContent : local === "fldSimple" ? element.getAttribute("w:instr") : null;
+      if (instruction && LOADING_FIELD.test(instruction))
+        findings.push(`${name} field ${instruction.trim().slice(0, 40)}`);
     }
   }
   return findings;
@@ -63,14 +75,17 @@ export function epubPartFindings(parts: Map<string, string>): string[] {
       for (const item of document.getElementsByTagName("item")) {
         const href = item.getAttribute("href") ?? "";
         if (!PACKAGE_FILE.test(href)) findings.push(`${name} remote item ${href.slice(0, 40)}`);
-        if (/remote-resources|scripted/.test(item.getAttribute("properties") ?? "")) findings.push(`${name} item ${href} ${item.getAttribute("properties")}`);
+        if (/remote-resources|scripted/.test(item.getAttribute("properties") ?? ""))
+          findings.push(`${name} item ${href} ${item.getAttribute("properties")}`);
       }
       continue;
     }
     for (const element of document.getElementsByTagName("*")) {
       const local = element.localName;
-      if (local === "script" || local === "iframe" || local === "object" || local === "embed") findings.push(`${name} <${local}>`);
-      if (local === "link" && !PACKAGE_FILE.test(element.getAttribute("href") ?? "")) findings.push(`${name} <link> ${element.getAttribute("href")}`);
+      if (local === "script" || local === "iframe" || local === "object" || local === "embed")
+        findings.push(`${name} <${local}>`);
+      if (local === "link" && !PACKAGE_FILE.test(element.getAttribute("href") ?? ""))
+        findings.push(`${name} <link> ${element.getAttribute("href")}`);
     }
     const body = document.getElementsByTagName("body")[0];
     if (body) findings.push(...activeContent(body, packageFile).map((finding) => `${name} ${finding}`));

@@ -79,7 +79,8 @@ function withoutOwnStyle(root: HTMLElement, layout: LayoutSettings): HTMLElement
 
 // Drawings cannot be rasterised in this window: a real PNG stands in. The e-book writer fetches each
 // picture it is given; a data address is answered, any other address is a remote resource.
-const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+const PNG =
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
 const TOOLS: PictureTools = { rasterize: async () => PNG, inline: async () => PNG, toPng: async () => PNG };
 const fetchedElsewhere: string[] = [];
 let epubWriter: EpubWriter;
@@ -116,7 +117,14 @@ const surfaces: Surface[] = [
       const shown = render(
         <div>
           {pages.map((page) => (
-            <SpreadPage key={page.pageNumber} page={page} layout={layout} width={576} height={864} isLeft={page.pageNumber % 2 === 0} />
+            <SpreadPage
+              key={page.pageNumber}
+              page={page}
+              layout={layout}
+              width={576}
+              height={864}
+              isLeft={page.pageNumber % 2 === 0}
+            />
           ))}
         </div>,
       );
@@ -131,7 +139,9 @@ const surfaces: Surface[] = [
       const shown = render(<EbookPreview pages={pages} layout={layout} bookTitle="Hostile" />).container;
       const screen = shown.querySelector<HTMLElement>("[data-testid='ebook-body']");
       if (!screen) throw new Error("the preview shows no screen");
-      const screens = buildEbookScreens(pages, layout, "Hostile").flatMap((built) => activeContentOfHtml(built.html, ownDrawing));
+      const screens = buildEbookScreens(pages, layout, "Hostile").flatMap((built) =>
+        activeContentOfHtml(built.html, ownDrawing),
+      );
       return [...activeContent(screen, ownDrawing), ...screens];
     },
   },
@@ -148,7 +158,10 @@ const surfaces: Surface[] = [
       fetchedElsewhere.length = 0;
       const [entry, layout] = [payloadBook(html), payloadLayout(html)];
       const blob = await buildEpubBlob(epubWriter, entry, layout, await preparePictures(entry, layout, TOOLS), 2026);
-      return [...fetchedElsewhere.map((address) => `fetched ${address.slice(0, 40)}`), ...epubFindings(new Uint8Array(await blob.arrayBuffer()))];
+      return [
+        ...fetchedElsewhere.map((address) => `fetched ${address.slice(0, 40)}`),
+        ...epubFindings(new Uint8Array(await blob.arrayBuffer())),
+      ];
     },
   },
 ];
@@ -199,7 +212,8 @@ it("the walker finds each kind of active part it is meant to catch", () => {
     ['<img src="https://example.org/p.png">', '<img> src="https://example.org/p.png"'],
   ];
   for (const [html, finding] of cases) expect(activeContentOfHtml(html), html).toContain(finding);
-  const inertHtml = '<p><a href="https://example.org">a</a> <a href="mailto:a@b.c">m</a></p><img src="asset://localhost/%2Fa.png">';
+  const inertHtml =
+    '<p><a href="https://example.org">a</a> <a href="mailto:a@b.c">m</a></p><img src="asset://localhost/%2Fa.png">';
   expect(activeContentOfHtml(inertHtml)).toEqual([]);
 });
 
@@ -208,25 +222,50 @@ it("the file checks find each kind of active part they are meant to catch", () =
     `<Relationships><Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/${type}" Target="${target}" TargetMode="External"/></Relationships>`;
   const docxCases: [string, string, string][] = [
     ["word/_rels/document.xml.rels", rels("javascript:x()"), "external hyperlink javascript:x()"],
-    ["word/_rels/document.xml.rels", rels("https://example.org/t.dotm", "attachedTemplate"), "external attachedTemplate"],
+    [
+      "word/_rels/document.xml.rels",
+      rels("https://example.org/t.dotm", "attachedTemplate"),
+      "external attachedTemplate",
+    ],
     ["word/document.xml", '<w:document xmlns:w="w"><w:body><w:altChunk/></w:body></w:document>', "<w:altChunk>"],
-    ["word/document.xml", '<w:document xmlns:w="w"><w:r><w:instrText> INCLUDEPICTURE "https://example.org/p.png" </w:instrText></w:r></w:document>', "field INCLUDEPICTURE"],
+    [
+      "word/document.xml",
+      '<w:document xmlns:w="w"><w:r><w:instrText> INCLUDEPICTURE "https://example.org/p.png" </w:instrText></w:r></w:document>',
+      "field INCLUDEPICTURE",
+    ],
     ["word/vbaProject.bin", "", "word/vbaProject.bin part"],
     ["word/document.xml", "<w:document><w:p></w:document>", "not well-formed"],
   ];
-  for (const [name, text, finding] of docxCases) expect(docxPartFindings(new Map([[name, text]])).join("\n"), text).toContain(finding);
-  const page = (body: string, head = "") => `<html xmlns="http://www.w3.org/1999/xhtml"><head>${head}</head><body>${body}</body></html>`;
+  for (const [name, text, finding] of docxCases)
+    expect(docxPartFindings(new Map([[name, text]])).join("\n"), text).toContain(finding);
+  const page = (body: string, head = "") =>
+    `<html xmlns="http://www.w3.org/1999/xhtml"><head>${head}</head><body>${body}</body></html>`;
   const epubCases: [string, string, string][] = [
     ["OEBPS/c1.xhtml", page('<p onclick="x()">a</p>'), "<p> onclick handler"],
     ["OEBPS/c1.xhtml", page("<p>a</p>", "<script>x()</script>"), "<script>"],
-    ["OEBPS/c1.xhtml", page("<p>a</p>", '<link rel="stylesheet" href="https://example.org/s.css"/>'), "<link> https://example.org/s.css"],
+    [
+      "OEBPS/c1.xhtml",
+      page("<p>a</p>", '<link rel="stylesheet" href="https://example.org/s.css"/>'),
+      "<link> https://example.org/s.css",
+    ],
     ["OEBPS/c1.xhtml", page('<img src="https://example.org/p.png" alt=""/>'), '<img> src="https://example.org/p.png"'],
-    ["OEBPS/content.opf", '<package><manifest><item id="i" href="https://example.org/p.png" properties="remote-resources"/></manifest></package>', "remote item"],
+    [
+      "OEBPS/content.opf",
+      '<package><manifest><item id="i" href="https://example.org/p.png" properties="remote-resources"/></manifest></package>',
+      "remote item",
+    ],
     ["OEBPS/style.css", "p { background: url(https://example.org/bg.png) }", "carries stored text"],
   ];
-  for (const [name, text, finding] of epubCases) expect(epubPartFindings(new Map([[name, text]])).join("\n"), text).toContain(finding);
+  for (const [name, text, finding] of epubCases)
+    expect(epubPartFindings(new Map([[name, text]])).join("\n"), text).toContain(finding);
   const inert = new Map([
-    ["OEBPS/c1.xhtml", page('<p><a href="https://example.org">a</a><img src="images/p.png" alt=""/></p>', '<link rel="stylesheet" href="style.css"/>')],
+    [
+      "OEBPS/c1.xhtml",
+      page(
+        '<p><a href="https://example.org">a</a><img src="images/p.png" alt=""/></p>',
+        '<link rel="stylesheet" href="style.css"/>',
+      ),
+    ],
     ["OEBPS/content.opf", '<package><manifest><item id="i" href="images/p.png"/></manifest></package>'],
   ]);
   expect(epubPartFindings(inert)).toEqual([]);

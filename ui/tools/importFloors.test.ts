@@ -31,7 +31,11 @@ describe("import floors", () => {
     { file: "ui/write/textCounts.ts", code: 'import type { Scene } from "../api/records";', flagged: false },
     { file: "ui/canvas/model/geometry.ts", code: 'import { useCanvasData } from "@xyflow/react";', flagged: true },
     { file: "ui/finalize/layoutModel.ts", code: 'import { createRoot } from "react-dom/client";', flagged: true },
-    { file: "ui/finalize/layoutModel.ts", code: 'import { BookModal } from "../projects/BookModal.tsx";', flagged: true },
+    {
+      file: "ui/finalize/layoutModel.ts",
+      code: 'import { BookModal } from "../projects/BookModal.tsx";',
+      flagged: true,
+    },
     { file: "ui/write/WriteTab.tsx", code: 'import { useState } from "react";', flagged: false },
   ])("$file: $code", async ({ file, code, flagged }) => {
     const found = await findings(file, `${code}\nexport {};\n`);

@@ -27,10 +27,16 @@ export function perspectiveLabel(perspective: Perspective): string {
 }
 
 export function perspectiveTooltip(perspective: Perspective): string {
-  return perspective.book_title ? `${perspective.book_title} > ${perspective.chapter_title}` : perspectiveLabel(perspective);
+  return perspective.book_title
+    ? `${perspective.book_title} > ${perspective.chapter_title}`
+    : perspectiveLabel(perspective);
 }
 
-function SceneNavigation({ sceneId, chapterScenes, onNavigateScene }: Pick<BottomBarProps, "sceneId" | "chapterScenes" | "onNavigateScene">) {
+function SceneNavigation({
+  sceneId,
+  chapterScenes,
+  onNavigateScene,
+}: Pick<BottomBarProps, "sceneId" | "chapterScenes" | "onNavigateScene">) {
   const index = chapterScenes.findIndex((scene) => scene.id === sceneId);
   const previous = index > 0 ? chapterScenes[index - 1] : null;
   const next = index < chapterScenes.length - 1 ? chapterScenes[index + 1] : null;

@@ -15,7 +15,10 @@ export function clearFormatting(chain: Chain): Chain {
 }
 
 /** Asks for the footnote's text; an empty answer or Cancel inserts nothing. */
-export function promptFootnote(editor: Editor, ask: (message: string) => string | null = (m) => window.prompt(m)): void {
+export function promptFootnote(
+  editor: Editor,
+  ask: (message: string) => string | null = (m) => window.prompt(m),
+): void {
   const text = ask("Footnote text:");
   if (text) editor.chain().focus().insertFootnote(text).run();
 }
@@ -42,8 +45,18 @@ function FormattingButtons({ editor }: { editor: Editor }) {
     >
       {button("Bold", format.bold, () => run((c) => c.toggleBold()), "B")}
       {button("Italic", format.italic, () => run((c) => c.toggleItalic()), <span className="italic">I</span>)}
-      {button("Underline", format.underline, () => run((c) => c.toggleUnderline()), <span className="underline">U</span>)}
-      {button("Strikethrough", format.strike, () => run((c) => c.toggleStrike()), <span className="line-through">S</span>)}
+      {button(
+        "Underline",
+        format.underline,
+        () => run((c) => c.toggleUnderline()),
+        <span className="underline">U</span>,
+      )}
+      {button(
+        "Strikethrough",
+        format.strike,
+        () => run((c) => c.toggleStrike()),
+        <span className="line-through">S</span>,
+      )}
       <ToolbarDivider />
       {button("Heading 1", format.heading1, () => run((c) => c.toggleHeading({ level: 1 })), "H1")}
       {button("Heading 2", format.heading2, () => run((c) => c.toggleHeading({ level: 2 })), "H2")}

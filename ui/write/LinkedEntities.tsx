@@ -96,7 +96,10 @@ export function LinkedEntities({
           {addLabel}
         </button>
         {menuOpen && (
-          <div role="menu" className="absolute left-0 right-0 z-30 mt-1 max-h-60 overflow-y-auto rounded-lg border border-blush bg-white py-1 shadow-lg">
+          <div
+            role="menu"
+            className="absolute left-0 right-0 z-30 mt-1 max-h-60 overflow-y-auto rounded-lg border border-blush bg-white py-1 shadow-lg"
+          >
             {unlinked.length === 0 ? (
               <p className="px-3 py-2 text-xs text-warm-gray">{all.length === 0 ? noneYetText : allAssignedText}</p>
             ) : (
@@ -113,7 +116,9 @@ export function LinkedEntities({
                 >
                   {badge(entity)}
                   <span className="min-w-0 flex-1 truncate text-charcoal">{entity.name}</span>
-                  {entity.detail && <span className="shrink-0 truncate text-[11px] text-warm-gray">{entity.detail}</span>}
+                  {entity.detail && (
+                    <span className="shrink-0 truncate text-[11px] text-warm-gray">{entity.detail}</span>
+                  )}
                 </button>
               ))
             )}

@@ -2,7 +2,15 @@ import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { whenTargetIdle } from "./saveQueue";
-import { character, modeContext, renderWriteTab, scene, storeResponder, workspace, type Workspace } from "./writeTestKit";
+import {
+  character,
+  modeContext,
+  renderWriteTab,
+  scene,
+  storeResponder,
+  workspace,
+  type Workspace,
+} from "./writeTestKit";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
@@ -62,7 +70,8 @@ function enter(field: Field, text: string) {
     fireEvent.change(control(field), { target: { value: text } });
     return;
   }
-  for (let length = 1; length <= text.length; length += 1) fireEvent.change(control(field), { target: { value: text.slice(0, length) } });
+  for (let length = 1; length <= text.length; length += 1)
+    fireEvent.change(control(field), { target: { value: text.slice(0, length) } });
 }
 
 async function openProperties() {
@@ -104,32 +113,38 @@ describe("property fields with answers that come late and out of order", () => {
     ["Time", "Mood"],
     ["Status", "POV"],
   ];
-  it.each(PAIRS.flatMap(([first, second]) => [
-    { first, second, fail: false },
-    { first, second, fail: true },
-  ]))("$first, then $second while the first save is on its way (it fails: $fail)", async ({ first, second, fail }) => {
-    const { store, held } = await openProperties();
-    enter(first, VALUE[first]);
-    if (TYPED.has(first)) await settle(500);
-    const half = TYPED.has(second) ? VALUE[second].slice(0, 2) : VALUE[second];
-    enter(second, half);
-    await answer(held, first, fail);
-    expect(control(second).value, `${second} after ${first}'s answer`).toBe(half);
-    if (TYPED.has(second)) {
-      for (let length = 3; length <= VALUE[second].length; length += 1) {
-        fireEvent.change(control(second), { target: { value: VALUE[second].slice(0, length) } });
+  it.each(
+    PAIRS.flatMap(([first, second]) => [
+      { first, second, fail: false },
+      { first, second, fail: true },
+    ]),
+  )(
+    "$first, then $second while the first save is on its way (it fails: $fail)",
+    async ({ first, second, fail }) => {
+      const { store, held } = await openProperties();
+      enter(first, VALUE[first]);
+      if (TYPED.has(first)) await settle(500);
+      const half = TYPED.has(second) ? VALUE[second].slice(0, 2) : VALUE[second];
+      enter(second, half);
+      await answer(held, first, fail);
+      expect(control(second).value, `${second} after ${first}'s answer`).toBe(half);
+      if (TYPED.has(second)) {
+        for (let length = 3; length <= VALUE[second].length; length += 1) {
+          fireEvent.change(control(second), { target: { value: VALUE[second].slice(0, length) } });
+        }
+        await settle(500);
       }
-      await settle(500);
-    }
-    await answer(held, second);
-    expect(control(second).value).toBe(VALUE[second]);
-    // A failed save brings back what is stored.
-    expect(control(first).value).toBe(fail ? BEFORE[first] : VALUE[first]);
-    const stored = store.scenes[0];
-    expect(stored[STORED[second]]).toBe(VALUE[second]);
-    expect(stored[STORED[first]] ?? "").toBe(fail ? BEFORE[first] : VALUE[first]);
-    expect(held).toEqual([]);
-  }, 20000);
+      await answer(held, second);
+      expect(control(second).value).toBe(VALUE[second]);
+      // A failed save brings back what is stored.
+      expect(control(first).value).toBe(fail ? BEFORE[first] : VALUE[first]);
+      const stored = store.scenes[0];
+      expect(stored[STORED[second]]).toBe(VALUE[second]);
+      expect(stored[STORED[first]] ?? "").toBe(fail ? BEFORE[first] : VALUE[first]);
+      expect(held).toEqual([]);
+    },
+    20000,
+  );
 
   it("sends a field's newer text only after its earlier save answered, and keeps showing it", async () => {
     const { store, held } = await openProperties();

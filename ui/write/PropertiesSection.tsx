@@ -19,10 +19,18 @@ export interface PropertiesSectionProps {
 }
 
 const LABEL = "mb-1 block text-[10px] font-semibold uppercase tracking-wider text-warm-gray";
-const FIELD = "w-full rounded-md border border-blush bg-white px-2 py-1.5 text-sm text-charcoal outline-none focus:border-warm-gold";
+const FIELD =
+  "w-full rounded-md border border-blush bg-white px-2 py-1.5 text-sm text-charcoal outline-none focus:border-warm-gold";
 
 /** Made for one scene (keyed by its id): what is typed here is saved into that scene. */
-export function PropertiesSection({ projectId, bookId, scene, patchScene, allCharacters, onRefetch }: PropertiesSectionProps) {
+export function PropertiesSection({
+  projectId,
+  bookId,
+  scene,
+  patchScene,
+  allCharacters,
+  onRefetch,
+}: PropertiesSectionProps) {
   const { id, chapter_id } = scene;
   const fields = usePropertyFields({
     scene,

@@ -36,7 +36,11 @@ function renderPanel(list: RevisionListItem[] | (() => never), props: Partial<Re
     ...props,
   };
   const view = render(<RevisionsPanel {...all} />);
-  return { ...view, props: all, update: (next: Partial<RevisionsPanelProps>) => view.rerender(<RevisionsPanel {...all} {...next} />) };
+  return {
+    ...view,
+    props: all,
+    update: (next: Partial<RevisionsPanelProps>) => view.rerender(<RevisionsPanel {...all} {...next} />),
+  };
 }
 
 beforeEach(() => {
@@ -51,7 +55,9 @@ describe("RevisionsPanel", () => {
     renderPanel([]);
     await settle();
     expect(screen.getByText("Save Snapshot")).toBeTruthy();
-    expect(screen.getByText("No revisions yet. Revisions are created automatically every 10 minutes while you write.")).toBeTruthy();
+    expect(
+      screen.getByText("No revisions yet. Revisions are created automatically every 10 minutes while you write."),
+    ).toBeTruthy();
   });
 
   it("lists each kind by label or kind name, with word changes against the next older entry", async () => {

@@ -60,18 +60,20 @@ export function RevisionsPanel({
     const number = ++loadNumber.current;
     setLoading(true);
     setError(null);
-    listRevisions(projectId, sceneId, perspectiveId).then(
-      (list) => {
-        if (number === loadNumber.current) setRevisions(list);
-      },
-      () => {
-        if (number !== loadNumber.current) return;
-        setRevisions([]);
-        setError("Failed to load revisions");
-      },
-    ).finally(() => {
-      if (number === loadNumber.current) setLoading(false);
-    });
+    listRevisions(projectId, sceneId, perspectiveId)
+      .then(
+        (list) => {
+          if (number === loadNumber.current) setRevisions(list);
+        },
+        () => {
+          if (number !== loadNumber.current) return;
+          setRevisions([]);
+          setError("Failed to load revisions");
+        },
+      )
+      .finally(() => {
+        if (number === loadNumber.current) setLoading(false);
+      });
   }, [open, projectId, sceneId, perspectiveId, refreshKey]);
 
   if (!open) return null;
@@ -112,7 +114,11 @@ export function RevisionsPanel({
           <button type="button" onClick={saveSnapshot} className="rounded bg-warm-gold px-2 py-1 text-xs text-white">
             Save
           </button>
-          <button type="button" onClick={() => setNaming(false)} className="rounded px-2 py-1 text-xs text-warm-gray hover:bg-cream">
+          <button
+            type="button"
+            onClick={() => setNaming(false)}
+            className="rounded px-2 py-1 text-xs text-warm-gray hover:bg-cream"
+          >
             Cancel
           </button>
         </div>
@@ -157,7 +163,9 @@ export function RevisionsPanel({
                       {revisionAgo(revision.created_at)} · {formatCount(revision.word_count)} words
                     </span>
                   </span>
-                  {fetchingId === revision.id && <span className="animate-pulse text-[10px] text-warm-gray">Loading...</span>}
+                  {fetchingId === revision.id && (
+                    <span className="animate-pulse text-[10px] text-warm-gray">Loading...</span>
+                  )}
                 </button>
               </li>
             );

@@ -8,21 +8,20 @@ import { stripContentBeforeSave } from "./stripContentBeforeSave";
 import { useSceneData, type SceneData } from "./useSceneData";
 import { WritingView, type RestoreRequest, type WritingMode } from "./WritingView";
 
-export interface SceneDetails
-  extends Pick<
-    SceneData,
-    | "scene"
-    | "setScene"
-    | "patchScene"
-    | "sceneCharacters"
-    | "scenePlaces"
-    | "allCharacters"
-    | "allPlaces"
-    | "chapterScenes"
-    | "bookId"
-    | "activePerspective"
-    | "setActivePerspective"
-  > {
+export interface SceneDetails extends Pick<
+  SceneData,
+  | "scene"
+  | "setScene"
+  | "patchScene"
+  | "sceneCharacters"
+  | "scenePlaces"
+  | "allCharacters"
+  | "allPlaces"
+  | "chapterScenes"
+  | "bookId"
+  | "activePerspective"
+  | "setActivePerspective"
+> {
   onRefetch: () => Promise<void>;
   perspectiveId: string | null;
 }

@@ -1,7 +1,12 @@
 // The sidebar's character and place sections: links of the open scene, with the bible's dialogs.
 import { useState } from "react";
 import type { Character, Place } from "../api/records";
-import { assignCharacterToScene, assignPlaceToScene, unassignCharacterFromScene, unassignPlaceFromScene } from "../api/scenes";
+import {
+  assignCharacterToScene,
+  assignPlaceToScene,
+  unassignCharacterFromScene,
+  unassignPlaceFromScene,
+} from "../api/scenes";
 import { CharacterModal, PlaceModal } from "../bible";
 import { Image } from "../shell/Image";
 import { initialOf, LinkedEntities, type LinkedEntity } from "./LinkedEntities";
@@ -83,9 +88,15 @@ export function SceneCharacters({
         badge={(entity) => <CharacterBadge entity={entity} />}
         detailClass="text-warm-gold"
         onEdit={setEditing}
-        onAdd={(id) => linkAction(() => assignCharacterToScene(projectId, sceneId, id), "Failed to assign character:", onRefetch)}
+        onAdd={(id) =>
+          linkAction(() => assignCharacterToScene(projectId, sceneId, id), "Failed to assign character:", onRefetch)
+        }
         onRemove={(id) =>
-          linkAction(() => unassignCharacterFromScene(projectId, sceneId, id), "Failed to unassign character:", onRefetch)
+          linkAction(
+            () => unassignCharacterFromScene(projectId, sceneId, id),
+            "Failed to unassign character:",
+            onRefetch,
+          )
         }
       />
       {editing && (
@@ -104,7 +115,13 @@ export function SceneCharacters({
   );
 }
 
-export function ScenePlaces({ projectId, sceneId, onRefetch, linked, all }: LinksProps & { linked: Place[]; all: Place[] }) {
+export function ScenePlaces({
+  projectId,
+  sceneId,
+  onRefetch,
+  linked,
+  all,
+}: LinksProps & { linked: Place[]; all: Place[] }) {
   const [editing, setEditing] = useState<string | null>(null);
   return (
     <>
@@ -118,8 +135,12 @@ export function ScenePlaces({ projectId, sceneId, onRefetch, linked, all }: Link
         badge={(entity) => <PlaceBadge entity={entity} />}
         detailClass="italic text-warm-gray"
         onEdit={setEditing}
-        onAdd={(id) => linkAction(() => assignPlaceToScene(projectId, sceneId, id), "Failed to assign place:", onRefetch)}
-        onRemove={(id) => linkAction(() => unassignPlaceFromScene(projectId, sceneId, id), "Failed to unassign place:", onRefetch)}
+        onAdd={(id) =>
+          linkAction(() => assignPlaceToScene(projectId, sceneId, id), "Failed to assign place:", onRefetch)
+        }
+        onRemove={(id) =>
+          linkAction(() => unassignPlaceFromScene(projectId, sceneId, id), "Failed to unassign place:", onRefetch)
+        }
       />
       {editing && (
         <PlaceModal

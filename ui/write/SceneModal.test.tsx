@@ -138,7 +138,16 @@ describe("SceneModal in edit mode", () => {
     await settle();
     expect(sent()).toEqual([
       { cmd: "get_scene", sceneId: "s1" },
-      { cmd: "update_scene", id: "s1", title: "Harbour Night", status: "draft", mood: null, timeOfDay: null, povCharacterId: null, imageUrl: null },
+      {
+        cmd: "update_scene",
+        id: "s1",
+        title: "Harbour Night",
+        status: "draft",
+        mood: null,
+        timeOfDay: null,
+        povCharacterId: null,
+        imageUrl: null,
+      },
     ]);
     expect(props.onSaved).toHaveBeenCalled();
   });
@@ -146,7 +155,18 @@ describe("SceneModal in edit mode", () => {
   it("shows the text read-only and a plain summary as paragraphs", async () => {
     answerScene();
     const { container } = render(
-      <SceneModal projectId="p1" bookId="b1" chapterId="c1" sceneId="s1" characters={[]} places={[]} sceneCharacters={[]} scenePlaces={[]} onClose={vi.fn()} onSaved={vi.fn()} />,
+      <SceneModal
+        projectId="p1"
+        bookId="b1"
+        chapterId="c1"
+        sceneId="s1"
+        characters={[]}
+        places={[]}
+        sceneCharacters={[]}
+        scenePlaces={[]}
+        onClose={vi.fn()}
+        onSaved={vi.fn()}
+      />,
     );
     await settle();
     fireEvent.click(screen.getByRole("tab", { name: "Content" }));
@@ -156,7 +176,13 @@ describe("SceneModal in edit mode", () => {
 
   it("lists the linked characters and places, or says there are none", async () => {
     answerScene();
-    renderModal({ sceneId: "s1", sceneCharacters: [{ scene_id: "s1", character_id: "ch1" }, { scene_id: "other", character_id: "ch2" }] });
+    renderModal({
+      sceneId: "s1",
+      sceneCharacters: [
+        { scene_id: "s1", character_id: "ch1" },
+        { scene_id: "other", character_id: "ch2" },
+      ],
+    });
     await settle();
     fireEvent.click(screen.getByRole("tab", { name: "Context" }));
     expect(screen.getByText("Ada (Lead)")).toBeTruthy();

@@ -26,7 +26,8 @@ export interface SceneModalProps {
 type Tab = "details" | "content" | "context";
 
 const LABEL = "mb-1 block text-xs font-medium text-charcoal/80";
-const FIELD = "w-full rounded-lg border border-blush bg-white px-3 py-2 text-sm text-charcoal outline-none focus:border-warm-gold";
+const FIELD =
+  "w-full rounded-lg border border-blush bg-white px-3 py-2 text-sm text-charcoal outline-none focus:border-warm-gold";
 
 export function SceneModal(props: SceneModalProps) {
   // A fresh dialog per scene, so nothing typed for one reaches another.
@@ -57,16 +58,18 @@ function SceneDialog({
   useEffect(() => {
     if (!sceneId) return;
     let current = true;
-    getScene(projectId, bookId, chapterId, sceneId).then(
-      ({ scene }) => {
-        if (current) setForm(formFromScene(scene));
-      },
-      () => {
-        if (current) setError("Failed to load scene data");
-      },
-    ).finally(() => {
-      if (current) setLoading(false);
-    });
+    getScene(projectId, bookId, chapterId, sceneId)
+      .then(
+        ({ scene }) => {
+          if (current) setForm(formFromScene(scene));
+        },
+        () => {
+          if (current) setError("Failed to load scene data");
+        },
+      )
+      .finally(() => {
+        if (current) setLoading(false);
+      });
     return () => {
       current = false;
     };
@@ -85,7 +88,10 @@ function SceneDialog({
       } else if (created.current) {
         const fields = createFieldsOf(form);
         const changedText = fields.content !== created.current.content ? { content: fields.content } : {};
-        await updateScene(projectId, bookId, chapterId, created.current.id, { ...updateFieldsOf(form), ...changedText });
+        await updateScene(projectId, bookId, chapterId, created.current.id, {
+          ...updateFieldsOf(form),
+          ...changedText,
+        });
       } else {
         const fields = createFieldsOf(form);
         const { scene } = await createScene(projectId, bookId, chapterId, fields);
@@ -136,7 +142,12 @@ function SceneDialog({
       >
         <div className="flex items-center justify-between border-b border-blush px-6 py-4">
           <h2 className="font-serif text-lg text-charcoal">{editing ? "Edit Scene" : "New Scene"}</h2>
-          <button type="button" aria-label="Close" onClick={onClose} className="rounded p-1 text-warm-gray hover:bg-cream">
+          <button
+            type="button"
+            aria-label="Close"
+            onClick={onClose}
+            className="rounded p-1 text-warm-gray hover:bg-cream"
+          >
             <X className="h-4 w-4" />
           </button>
         </div>
@@ -176,7 +187,13 @@ function SceneDialog({
               </div>
               <label className="block">
                 <span className={LABEL}>Title *</span>
-                <input required className={FIELD} value={form.title} placeholder="Scene title" onChange={(e) => set("title", e.target.value)} />
+                <input
+                  required
+                  className={FIELD}
+                  value={form.title}
+                  placeholder="Scene title"
+                  onChange={(e) => set("title", e.target.value)}
+                />
               </label>
               <label className="block">
                 <span className={LABEL}>Status</span>
@@ -191,16 +208,30 @@ function SceneDialog({
               <div className="grid grid-cols-2 gap-3">
                 <label className="block">
                   <span className={LABEL}>Mood</span>
-                  <input className={FIELD} value={form.mood} placeholder="e.g. tense, joyful" onChange={(e) => set("mood", e.target.value)} />
+                  <input
+                    className={FIELD}
+                    value={form.mood}
+                    placeholder="e.g. tense, joyful"
+                    onChange={(e) => set("mood", e.target.value)}
+                  />
                 </label>
                 <label className="block">
                   <span className={LABEL}>Time of Day</span>
-                  <input className={FIELD} value={form.timeOfDay} placeholder="e.g. dawn, night" onChange={(e) => set("timeOfDay", e.target.value)} />
+                  <input
+                    className={FIELD}
+                    value={form.timeOfDay}
+                    placeholder="e.g. dawn, night"
+                    onChange={(e) => set("timeOfDay", e.target.value)}
+                  />
                 </label>
               </div>
               <label className="block">
                 <span className={LABEL}>POV Character</span>
-                <select className={FIELD} value={form.povCharacterId} onChange={(e) => set("povCharacterId", e.target.value)}>
+                <select
+                  className={FIELD}
+                  value={form.povCharacterId}
+                  onChange={(e) => set("povCharacterId", e.target.value)}
+                >
                   <option value="">None</option>
                   {characters.map((character) => (
                     <option key={character.id} value={character.id}>
@@ -240,7 +271,9 @@ function SceneDialog({
               <div>
                 <h3 className={LABEL}>Characters in this Scene</h3>
                 {linkedCharacters.length === 0 ? (
-                  <p className="text-xs text-warm-gray">No characters assigned. Use the canvas context menu to assign characters.</p>
+                  <p className="text-xs text-warm-gray">
+                    No characters assigned. Use the canvas context menu to assign characters.
+                  </p>
                 ) : (
                   <div className="flex flex-wrap gap-1.5">
                     {linkedCharacters.map((character) => (
@@ -255,7 +288,9 @@ function SceneDialog({
               <div>
                 <h3 className={LABEL}>Places in this Scene</h3>
                 {linkedPlaces.length === 0 ? (
-                  <p className="text-xs text-warm-gray">No places assigned. Use the canvas context menu to assign places.</p>
+                  <p className="text-xs text-warm-gray">
+                    No places assigned. Use the canvas context menu to assign places.
+                  </p>
                 ) : (
                   <div className="flex flex-wrap gap-1.5">
                     {linkedPlaces.map((place) => (
@@ -266,7 +301,9 @@ function SceneDialog({
                   </div>
                 )}
               </div>
-              <p className="text-[11px] text-warm-gray">These characters and places are used as context when generating AI images for this scene.</p>
+              <p className="text-[11px] text-warm-gray">
+                These characters and places are used as context when generating AI images for this scene.
+              </p>
             </>
           )}
           <button type="submit" hidden aria-hidden="true" tabIndex={-1} />
@@ -274,7 +311,11 @@ function SceneDialog({
         <div className="border-t border-blush px-6 py-4">
           {error && <p className="mb-2 text-xs text-red-600">{error}</p>}
           <div className="flex justify-end gap-2">
-            <button type="button" onClick={onClose} className="rounded-lg border border-blush px-4 py-2 text-sm text-charcoal hover:bg-cream">
+            <button
+              type="button"
+              onClick={onClose}
+              className="rounded-lg border border-blush px-4 py-2 text-sm text-charcoal hover:bg-cream"
+            >
               Cancel
             </button>
             <button

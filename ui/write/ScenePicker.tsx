@@ -28,7 +28,15 @@ export function CompletionBar({ scenes }: { scenes: Scene[] }) {
   );
 }
 
-function ManuscriptList({ data, selectedSceneId, onChoose }: { data: ManuscriptData; selectedSceneId: string | null; onChoose: (id: string) => void }) {
+function ManuscriptList({
+  data,
+  selectedSceneId,
+  onChoose,
+}: {
+  data: ManuscriptData;
+  selectedSceneId: string | null;
+  onChoose: (id: string) => void;
+}) {
   if (data.books.length === 0) {
     return <p className="px-3 py-4 text-xs text-warm-gray">No books yet. Create one in the Plan tab.</p>;
   }
@@ -38,12 +46,17 @@ function ManuscriptList({ data, selectedSceneId, onChoose }: { data: ManuscriptD
         const chapters = data.chapters
           .filter((chapter) => chapter.book_id === book.id)
           .sort(bySequence)
-          .map((chapter) => ({ chapter, scenes: data.scenes.filter((scene) => scene.chapter_id === chapter.id).sort(bySequence) }))
+          .map((chapter) => ({
+            chapter,
+            scenes: data.scenes.filter((scene) => scene.chapter_id === chapter.id).sort(bySequence),
+          }))
           .filter(({ scenes }) => scenes.length > 0);
         return (
           <div key={book.id}>
             {data.books.length > 1 && (
-              <div className="px-3 pb-1 pt-2 text-[10px] font-semibold uppercase tracking-wider text-warm-gray">{book.title}</div>
+              <div className="px-3 pb-1 pt-2 text-[10px] font-semibold uppercase tracking-wider text-warm-gray">
+                {book.title}
+              </div>
             )}
             {chapters.map(({ chapter, scenes }) => {
               const words = scenes.reduce((sum, scene) => sum + scene.word_count, 0);
@@ -67,12 +80,16 @@ function ManuscriptList({ data, selectedSceneId, onChoose }: { data: ManuscriptD
                       onClick={() => onChoose(scene.id)}
                       aria-current={scene.id === selectedSceneId ? "true" : undefined}
                       className={`flex w-full items-center gap-2 rounded px-2 py-1 text-left text-xs ${
-                        scene.id === selectedSceneId ? "bg-warm-gold/15 text-charcoal" : "text-charcoal/80 hover:bg-cream"
+                        scene.id === selectedSceneId
+                          ? "bg-warm-gold/15 text-charcoal"
+                          : "text-charcoal/80 hover:bg-cream"
                       }`}
                     >
                       <StatusDot status={scene.status} />
                       <span className="min-w-0 flex-1 truncate">{scene.title}</span>
-                      {scene.word_count > 0 && <span className="shrink-0 text-[10px] text-warm-gray">{shortWordCount(scene.word_count)}</span>}
+                      {scene.word_count > 0 && (
+                        <span className="shrink-0 text-[10px] text-warm-gray">{shortWordCount(scene.word_count)}</span>
+                      )}
                     </button>
                   ))}
                 </div>

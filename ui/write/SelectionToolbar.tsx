@@ -17,14 +17,19 @@ export function shouldShowSelectionToolbar(state: EditorState, hasFocus: boolean
 
 export function SelectionToolbar({ editor }: { editor: Editor }) {
   const format = useFormatState(editor);
-  const run = (action: (chain: ReturnType<Editor["chain"]>) => ReturnType<Editor["chain"]>) => action(editor.chain().focus()).run();
+  const run = (action: (chain: ReturnType<Editor["chain"]>) => ReturnType<Editor["chain"]>) =>
+    action(editor.chain().focus()).run();
 
   return (
     <BubbleMenu
       editor={editor}
       options={{ placement: "top", offset: 8, flip: { fallbackPlacements: ["bottom", "top-start", "bottom-start"] } }}
       shouldShow={({ state, view, element }) =>
-        shouldShowSelectionToolbar(state, view.hasFocus() || element.contains(document.activeElement), editor.isEditable)
+        shouldShowSelectionToolbar(
+          state,
+          view.hasFocus() || element.contains(document.activeElement),
+          editor.isEditable,
+        )
       }
       className="z-50 flex items-center gap-0.5 rounded-lg border border-canvas-border bg-white p-1 shadow-lg"
       data-testid="selection-toolbar"
@@ -32,27 +37,62 @@ export function SelectionToolbar({ editor }: { editor: Editor }) {
       <ToolbarButton label="Bold" idleClass={IDLE} active={format.bold} onPress={() => run((c) => c.toggleBold())}>
         <span className="font-bold">B</span>
       </ToolbarButton>
-      <ToolbarButton label="Italic" idleClass={IDLE} active={format.italic} onPress={() => run((c) => c.toggleItalic())}>
+      <ToolbarButton
+        label="Italic"
+        idleClass={IDLE}
+        active={format.italic}
+        onPress={() => run((c) => c.toggleItalic())}
+      >
         <span className="italic">I</span>
       </ToolbarButton>
-      <ToolbarButton label="Underline" idleClass={IDLE} active={format.underline} onPress={() => run((c) => c.toggleUnderline())}>
+      <ToolbarButton
+        label="Underline"
+        idleClass={IDLE}
+        active={format.underline}
+        onPress={() => run((c) => c.toggleUnderline())}
+      >
         <span className="underline">U</span>
       </ToolbarButton>
-      <ToolbarButton label="Strikethrough" idleClass={IDLE} active={format.strike} onPress={() => run((c) => c.toggleStrike())}>
+      <ToolbarButton
+        label="Strikethrough"
+        idleClass={IDLE}
+        active={format.strike}
+        onPress={() => run((c) => c.toggleStrike())}
+      >
         <span className="line-through">S</span>
       </ToolbarButton>
       <ToolbarDivider />
-      <ToolbarButton label="Align Left" idleClass={IDLE} active={format.alignLeft} onPress={() => run((c) => c.setTextAlign("left"))}>
+      <ToolbarButton
+        label="Align Left"
+        idleClass={IDLE}
+        active={format.alignLeft}
+        onPress={() => run((c) => c.setTextAlign("left"))}
+      >
         ≡L
       </ToolbarButton>
-      <ToolbarButton label="Align Center" idleClass={IDLE} active={format.alignCenter} onPress={() => run((c) => c.setTextAlign("center"))}>
+      <ToolbarButton
+        label="Align Center"
+        idleClass={IDLE}
+        active={format.alignCenter}
+        onPress={() => run((c) => c.setTextAlign("center"))}
+      >
         ≡C
       </ToolbarButton>
-      <ToolbarButton label="Align Right" idleClass={IDLE} active={format.alignRight} onPress={() => run((c) => c.setTextAlign("right"))}>
+      <ToolbarButton
+        label="Align Right"
+        idleClass={IDLE}
+        active={format.alignRight}
+        onPress={() => run((c) => c.setTextAlign("right"))}
+      >
         ≡R
       </ToolbarButton>
       <ToolbarDivider />
-      <ToolbarButton label="Highlight" idleClass={IDLE} active={format.highlight} onPress={() => run((c) => c.toggleHighlight())}>
+      <ToolbarButton
+        label="Highlight"
+        idleClass={IDLE}
+        active={format.highlight}
+        onPress={() => run((c) => c.toggleHighlight())}
+      >
         ✦
       </ToolbarButton>
     </BubbleMenu>

@@ -7,5 +7,7 @@ export function SummarySection({ summary }: { summary: string | null | undefined
   if (html.trim() === "") {
     return <p className="text-xs italic text-warm-gray">No summary yet. Click Generate to create one.</p>;
   }
-  return <div className="prose prose-sm max-w-none font-serif text-charcoal/80" dangerouslySetInnerHTML={{ __html: html }} />;
+  return (
+    <div className="prose prose-sm max-w-none font-serif text-charcoal/80" dangerouslySetInnerHTML={{ __html: html }} />
+  );
 }

@@ -66,7 +66,11 @@ function renderSidebar(store: Workspace, props: Partial<WriteSidebarProps> = {})
     ...props,
   };
   const view = render(<WriteSidebar {...all} />);
-  return { ...view, props: all, update: (next: Partial<WriteSidebarProps>) => view.rerender(<WriteSidebar {...all} {...next} />) };
+  return {
+    ...view,
+    props: all,
+    update: (next: Partial<WriteSidebarProps>) => view.rerender(<WriteSidebar {...all} {...next} />),
+  };
 }
 
 beforeEach(() => {
@@ -166,7 +170,11 @@ describe("sections", () => {
 
   it("shows the summary as markup without anything unsafe, or the empty text", () => {
     const store = manuscript();
-    store.scenes[0].ai_summary = JSON.stringify({ html: '<p>Ada <img src=x onerror="alert(1)">arrives</p>', fontSize: null, vAlign: "top" });
+    store.scenes[0].ai_summary = JSON.stringify({
+      html: '<p>Ada <img src=x onerror="alert(1)">arrives</p>',
+      fontSize: null,
+      vAlign: "top",
+    });
     const { container, update, props } = renderSidebar(store);
     fireEvent.click(screen.getByText("Summary"));
     expect(container.querySelector(".prose")?.innerHTML).toBe("<p>Ada arrives</p>");
@@ -203,7 +211,10 @@ describe("properties", () => {
     expect(sent("update_scene")).toEqual([{ id: "s1", mood: null }]);
     fireEvent.change(screen.getByLabelText("Time"), { target: { value: "dawn" } });
     await settle(500);
-    expect(sent("update_scene")).toEqual([{ id: "s1", mood: null }, { id: "s1", timeOfDay: "dawn" }]);
+    expect(sent("update_scene")).toEqual([
+      { id: "s1", mood: null },
+      { id: "s1", timeOfDay: "dawn" },
+    ]);
   });
 
   it("reloads the scene when an update fails", async () => {
@@ -230,7 +241,9 @@ describe("notes", () => {
     const store = manuscript();
     const { update } = renderSidebar(store);
     fireEvent.click(screen.getByText("Notes"));
-    fireEvent.change(screen.getByPlaceholderText("Reminders for this scene..."), { target: { value: "check the tide" } });
+    fireEvent.change(screen.getByPlaceholderText("Reminders for this scene..."), {
+      target: { value: "check the tide" },
+    });
     await settle(200);
     update({ selectedSceneId: "s2", sceneDetails: detailsFor(store, "s2") });
     fireEvent.change(screen.getByPlaceholderText("Reminders for this scene..."), { target: { value: "x" } });
@@ -265,7 +278,10 @@ describe("characters and places", () => {
   ])("says so with %s", (_label, linkedAll, text) => {
     const store = manuscript();
     if (!linkedAll) store.characters = [];
-    const details = detailsFor(store, "s1", { sceneCharacters: linkedAll ? store.characters : [], allCharacters: store.characters });
+    const details = detailsFor(store, "s1", {
+      sceneCharacters: linkedAll ? store.characters : [],
+      allCharacters: store.characters,
+    });
     renderSidebar(store, { sceneDetails: details });
     fireEvent.click(screen.getByText("Characters"));
     fireEvent.click(screen.getByText("Add character"));

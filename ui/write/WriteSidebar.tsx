@@ -94,7 +94,8 @@ export function WriteSidebar({
   };
 
   const chapterTitle = scene ? (data.chapters.find((chapter) => chapter.id === scene.chapter_id)?.title ?? "") : "";
-  const summary = perspectiveId && sceneDetails?.activePerspective ? sceneDetails.activePerspective.ai_summary : scene?.ai_summary;
+  const summary =
+    perspectiveId && sceneDetails?.activePerspective ? sceneDetails.activePerspective.ai_summary : scene?.ai_summary;
 
   return (
     <aside
@@ -116,7 +117,9 @@ export function WriteSidebar({
             />
           )}
         </div>
-        {!selectedSceneId && !sceneDetails && <p className="p-4 text-xs text-warm-gray">Select a scene to view details</p>}
+        {!selectedSceneId && !sceneDetails && (
+          <p className="p-4 text-xs text-warm-gray">Select a scene to view details</p>
+        )}
         {sceneDetails && scene && (
           <div>
             <h3 className="flex items-center gap-2 px-4 pb-1 pt-3 font-serif text-base text-charcoal">
@@ -147,7 +150,12 @@ export function WriteSidebar({
             >
               <SummarySection summary={summary} />
             </SidebarSection>
-            <SidebarSection name="Notes" icon={<Pencil className="h-4 w-4" />} open={openSection === "notes"} onToggle={() => toggle("notes")}>
+            <SidebarSection
+              name="Notes"
+              icon={<Pencil className="h-4 w-4" />}
+              open={openSection === "notes"}
+              onToggle={() => toggle("notes")}
+            >
               <NotesSection sceneId={scene.id} />
             </SidebarSection>
             <SidebarSection

@@ -120,7 +120,9 @@ describe("choosing the scene", () => {
     store.scenes = [...store.scenes, scene("s9", "c9", { title: "Stray" })];
     const answer = storeResponder(store);
     respondWith((call) =>
-      call.cmd === "list_project_scenes" ? (answer(call) as Scene[]).filter((record) => record.id !== "s9") : answer(call),
+      call.cmd === "list_project_scenes"
+        ? (answer(call) as Scene[]).filter((record) => record.id !== "s9")
+        : answer(call),
     );
     rerender({ ...context, pendingSceneId: "s9" });
     await settle();
@@ -165,7 +167,9 @@ describe("writing and saving", () => {
     const setOptions = vi.spyOn(editor, "setOptions");
     await typeAtEnd(container, " Rain falls.");
     await settle(2500);
-    expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival", content: "<p>She came by night. Rain falls.</p>" }]);
+    expect(calls("update_scene")).toEqual([
+      { id: "s1", title: "Arrival", content: "<p>She came by night. Rain falls.</p>" },
+    ]);
     expect(screen.getByText("6 words")).toBeTruthy();
     expect(setOptions).not.toHaveBeenCalled();
   });
@@ -240,7 +244,9 @@ describe("writing and saving", () => {
     fireEvent.click(screen.getByText("Save Snapshot"));
     fireEvent.keyDown(screen.getByPlaceholderText("Snapshot name (optional)"), { key: "Enter" });
     await settle();
-    const order = bridgeCalls.map((call) => call.cmd).filter((cmd) => cmd === "update_scene" || cmd === "create_manual_revision");
+    const order = bridgeCalls
+      .map((call) => call.cmd)
+      .filter((cmd) => cmd === "update_scene" || cmd === "create_manual_revision");
     expect(order).toEqual(["update_scene", "create_manual_revision"]);
     expect(store.revisions[0].content).toBe("<p>She came by night. Late.</p>");
   });
@@ -249,7 +255,9 @@ describe("writing and saving", () => {
 describe("perspectives", () => {
   function withPerspective(): Workspace {
     const store = threeScenes();
-    store.perspectives.push(perspective("pe1", "s1", { title: "Through his eyes", content: "<p>He saw her come.</p>" }));
+    store.perspectives.push(
+      perspective("pe1", "s1", { title: "Through his eyes", content: "<p>He saw her come.</p>" }),
+    );
     return store;
   }
 
@@ -258,7 +266,9 @@ describe("perspectives", () => {
     await typeAtEnd(container, " Again.");
     fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
     await settle();
-    const order = bridgeCalls.map((call) => call.cmd).filter((cmd) => cmd === "update_scene" || cmd === "get_perspective");
+    const order = bridgeCalls
+      .map((call) => call.cmd)
+      .filter((cmd) => cmd === "update_scene" || cmd === "get_perspective");
     expect(order).toEqual(["update_scene", "get_perspective"]);
     expect(editorIn(container).getHTML()).toBe("<p>He saw her come.</p>");
     expect(screen.getByDisplayValue("Through his eyes")).toBeTruthy();
@@ -275,7 +285,9 @@ describe("perspectives", () => {
     await settle();
     await typeAtEnd(container, " Slowly.");
     await settle(2500);
-    expect(calls("update_perspective")).toEqual([{ id: "pe1", title: "Through his eyes", content: "<p>He saw her come. Slowly.</p>" }]);
+    expect(calls("update_perspective")).toEqual([
+      { id: "pe1", title: "Through his eyes", content: "<p>He saw her come. Slowly.</p>" },
+    ]);
     expect(calls("update_scene")).toEqual([]);
   });
 
@@ -330,4 +342,3 @@ describe("keys and focus mode", () => {
     expect(screen.queryByLabelText("Next scene")).toBeNull();
   });
 });
-

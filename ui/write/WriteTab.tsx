@@ -26,8 +26,8 @@ function EmptyState({ hasScenes, onGoToPlan }: { hasScenes: boolean; onGoToPlan:
         <BookOpen className="h-10 w-10 text-warm-gold/60" aria-hidden="true" />
         <h2 className="font-serif text-xl text-charcoal">No scenes yet</h2>
         <p className="max-w-md text-sm text-warm-gray">
-          Head over to the <strong className="text-charcoal">Plan</strong> tab to create your first chapter and scene, then
-          come back here to start writing.
+          Head over to the <strong className="text-charcoal">Plan</strong> tab to create your first chapter and scene,
+          then come back here to start writing.
         </p>
         <button
           type="button"
@@ -44,8 +44,8 @@ function EmptyState({ hasScenes, onGoToPlan }: { hasScenes: boolean; onGoToPlan:
       <PenLine className="h-10 w-10 text-warm-gold/60" aria-hidden="true" />
       <h2 className="font-serif text-xl text-charcoal">Select a scene to start writing</h2>
       <p className="max-w-md text-sm text-warm-gray">
-        Choose from the manuscript tree on the left, or use <KeyCap>{SHORTCUT_KEYS.previousScene}</KeyCap> and <KeyCap>{SHORTCUT_KEYS.nextScene}</KeyCap> to navigate
-        between scenes.
+        Choose from the manuscript tree on the left, or use <KeyCap>{SHORTCUT_KEYS.previousScene}</KeyCap> and{" "}
+        <KeyCap>{SHORTCUT_KEYS.nextScene}</KeyCap> to navigate between scenes.
       </p>
     </div>
   );

@@ -110,8 +110,18 @@ export function WritingView({
     sceneId: scene.id,
     perspectiveId: activePerspectiveId,
   });
-  const callbacks = useRef({ onSessionWordsChange, onModeChange, stripContentBeforeSave, debouncedSave: autosave.debouncedSave });
-  callbacks.current = { onSessionWordsChange, onModeChange, stripContentBeforeSave, debouncedSave: autosave.debouncedSave };
+  const callbacks = useRef({
+    onSessionWordsChange,
+    onModeChange,
+    stripContentBeforeSave,
+    debouncedSave: autosave.debouncedSave,
+  });
+  callbacks.current = {
+    onSessionWordsChange,
+    onModeChange,
+    stripContentBeforeSave,
+    debouncedSave: autosave.debouncedSave,
+  };
 
   /** The text to save for what is shown: review marks and the like taken out, when it is written out. */
   const toSave = useCallback((text: ShownText) => {
@@ -257,7 +267,11 @@ export function WritingView({
         <button
           type="button"
           onClick={toggleMode}
-          title={mode === "editing" ? `Focus mode (${SHORTCUT_KEYS.toggleFocus})` : `Exit focus mode (${SHORTCUT_KEYS.toggleFocus})`}
+          title={
+            mode === "editing"
+              ? `Focus mode (${SHORTCUT_KEYS.toggleFocus})`
+              : `Exit focus mode (${SHORTCUT_KEYS.toggleFocus})`
+          }
           className="absolute right-4 top-3 z-10 rounded-md border border-blush bg-warm-white/90 px-2.5 py-1 text-xs text-warm-gray shadow-sm hover:text-charcoal"
         >
           {mode === "editing" ? "Focus" : "Exit Focus"}

@@ -31,7 +31,10 @@ export function firstSceneId(data: Pick<FullCanvasData, "books" | "chapters" | "
 }
 
 /** The remembered scene when it still exists, else the first in manuscript order. */
-export function initialSceneId(data: Pick<FullCanvasData, "books" | "chapters" | "scenes">, remembered: string | null): string | null {
+export function initialSceneId(
+  data: Pick<FullCanvasData, "books" | "chapters" | "scenes">,
+  remembered: string | null,
+): string | null {
   if (remembered && data.scenes.some((scene) => scene.id === remembered)) return remembered;
   return firstSceneId(data);
 }

@@ -11,7 +11,11 @@ describe("sanitizeDisplayHtml", () => {
     ["a relative link", '<a href="file:///etc/passwd">f</a>', "<a>f</a>"],
     ["a colour style", '<span style="color: #C17F3E">c</span>', '<span style="color: #C17F3E">c</span>'],
     ["a covering style", '<p style="position: fixed; inset: 0">p</p>', "<p>p</p>"],
-    ["a mixed style", '<p style="text-align: center; background-image: url(x)">m</p>', '<p style="text-align: center">m</p>'],
+    [
+      "a mixed style",
+      '<p style="text-align: center; background-image: url(x)">m</p>',
+      '<p style="text-align: center">m</p>',
+    ],
   ])("%s", (_label, input, expected) => {
     expect(sanitizeDisplayHtml(input)).toBe(expected);
   });

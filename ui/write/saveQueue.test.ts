@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith } from "../test/recordingBridge";
-import { ORPHAN_RETRY_MS, SAVES_STOPPED_TEXT, flushBeforeClose, saveText, saveTextUntilStored, savesStopped, stopAllSaves } from "./saveQueue";
+import {
+  ORPHAN_RETRY_MS,
+  SAVES_STOPPED_TEXT,
+  flushBeforeClose,
+  saveText,
+  saveTextUntilStored,
+  savesStopped,
+  stopAllSaves,
+} from "./saveQueue";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 

@@ -163,7 +163,9 @@ export function whenTargetIdle(target: SaveTarget): Promise<void> {
 function whenAllIdle(): Promise<void> {
   const keys = new Set([...lanes.keys(), ...orphanRetries.keys()]);
   return Promise.all(
-    [...keys].map((key) => new Promise<void>((resolve) => idleWaiters.set(key, [...(idleWaiters.get(key) ?? []), resolve]))),
+    [...keys].map(
+      (key) => new Promise<void>((resolve) => idleWaiters.set(key, [...(idleWaiters.get(key) ?? []), resolve])),
+    ),
   ).then(() => undefined);
 }
 

@@ -4,14 +4,26 @@ import { plainTextToHtml, prepareSceneHtml } from "./sceneHtml";
 describe("prepareSceneHtml", () => {
   it.each([
     ["nothing", null, ""],
-    ["editor HTML, unchanged", '<p>a <strong>b</strong></p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div>', '<p>a <strong>b</strong></p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div>'],
+    [
+      "editor HTML, unchanged",
+      '<p>a <strong>b</strong></p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div>',
+      '<p>a <strong>b</strong></p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div>',
+    ],
     ["a script, removed", "<p>a</p><script>alert(1)</script>", "<p>a</p>"],
     ["an event handler, removed", '<p onclick="x()">a</p>', "<p>a</p>"],
     ["a script link, removed", '<p><a href="javascript:alert(1)">x</a></p>', "<p><a>x</a></p>"],
     ["a mail link, kept", '<p><a href="mailto:a@b.c">x</a></p>', '<p><a href="mailto:a@b.c">x</a></p>'],
     ["an image, removed", '<p>a<img src="x" onerror="y()"></p>', "<p>a</p>"],
-    ["data attributes, kept", '<p><sup data-footnote-id="f" data-footnote-text="t"></sup></p>', '<p><sup data-footnote-id="f" data-footnote-text="t"></sup></p>'],
-    ["plain text, as paragraphs", "First line\nsecond line\n\nNext < para", "<p>First line<br>second line</p><p>Next &lt; para</p>"],
+    [
+      "data attributes, kept",
+      '<p><sup data-footnote-id="f" data-footnote-text="t"></sup></p>',
+      '<p><sup data-footnote-id="f" data-footnote-text="t"></sup></p>',
+    ],
+    [
+      "plain text, as paragraphs",
+      "First line\nsecond line\n\nNext < para",
+      "<p>First line<br>second line</p><p>Next &lt; para</p>",
+    ],
   ])("%s", (_label, input, expected) => {
     expect(prepareSceneHtml(input)).toBe(expected);
   });

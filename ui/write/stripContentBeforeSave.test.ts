@@ -20,7 +20,11 @@ describe("stripContentBeforeSave", () => {
       `<p>${mark("1", 'w<sup data-footnote-id="f" data-footnote-text="t" class="footnote-marker"></sup>')}</p>`,
       '<p>w<sup data-footnote-id="f" data-footnote-text="t" class="footnote-marker"></sup></p>',
     ],
-    ["the attribute mentioned in plain text stays", "<p>data-review-id is a word</p>", "<p>data-review-id is a word</p>"],
+    [
+      "the attribute mentioned in plain text stays",
+      "<p>data-review-id is a word</p>",
+      "<p>data-review-id is a word</p>",
+    ],
   ])("%s", (_label, input, expected) => {
     expect(stripContentBeforeSave(input)).toBe(expected);
   });

@@ -14,7 +14,14 @@ export interface ToolbarButtonProps {
   children: ReactNode;
 }
 
-export function ToolbarButton({ label, active = false, onPress, idleClass, sizeClass = "", children }: ToolbarButtonProps) {
+export function ToolbarButton({
+  label,
+  active = false,
+  onPress,
+  idleClass,
+  sizeClass = "",
+  children,
+}: ToolbarButtonProps) {
   return (
     <button
       type="button"

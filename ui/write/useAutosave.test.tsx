@@ -157,7 +157,11 @@ describe("one save in flight per target", () => {
     await wait(2500);
     // The store applies an update when it answers; always answer the newest call still open.
     let stored = "";
-    const newestOpen = () => answers.map((_answer, index) => index).filter((index) => !released.has(index)).pop() ?? -1;
+    const newestOpen = () =>
+      answers
+        .map((_answer, index) => index)
+        .filter((index) => !released.has(index))
+        .pop() ?? -1;
     for (let open = newestOpen(); open >= 0; open = newestOpen()) {
       released.add(open);
       stored = String(answers[open].call.sent?.content);
@@ -274,7 +278,9 @@ describe("automatic revisions", () => {
     const { result } = mountAutosave();
     act(() => result.current.debouncedSave("T", "<p>a</p>"));
     await wait(2500);
-    expect(revisions()).toEqual([{ sceneId: "s1", contentHash: expect.stringMatching(/^[0-9a-f]{16}$/), perspectiveId: null }]);
+    expect(revisions()).toEqual([
+      { sceneId: "s1", contentHash: expect.stringMatching(/^[0-9a-f]{16}$/), perspectiveId: null },
+    ]);
     act(() => result.current.debouncedSave("T", "<p>ab</p>"));
     await wait(2500);
     expect(revisions()).toHaveLength(1);

@@ -39,7 +39,17 @@ export function book(id: string, title: string, sequence = 0): Book {
 }
 
 export function chapter(id: string, bookId: string, title: string, sequence = 0): Chapter {
-  return { id, book_id: bookId, title, summary: null, sequence, image_url: null, book_title: null, created_at: "", updated_at: "" };
+  return {
+    id,
+    book_id: bookId,
+    title,
+    summary: null,
+    sequence,
+    image_url: null,
+    book_title: null,
+    created_at: "",
+    updated_at: "",
+  };
 }
 
 export function scene(id: string, chapterId: string, fields: Partial<Scene> = {}): Scene {
@@ -66,14 +76,30 @@ export function scene(id: string, chapterId: string, fields: Partial<Scene> = {}
 }
 
 export function character(id: string, name: string, role: string | null = null): Character {
-  return { id, project_id: "p1", name, role, description: null, appearance: null, traits: [], backstory: null, avatar_url: null, created_at: "", updated_at: "" };
+  return {
+    id,
+    project_id: "p1",
+    name,
+    role,
+    description: null,
+    appearance: null,
+    traits: [],
+    backstory: null,
+    avatar_url: null,
+    created_at: "",
+    updated_at: "",
+  };
 }
 
 export function place(id: string, name: string, atmosphere: string | null = null): Place {
   return { id, project_id: "p1", name, description: null, atmosphere, image_url: null, created_at: "", updated_at: "" };
 }
 
-export function perspective(id: string, sceneId: string, fields: Partial<Perspective> & { content?: string | null } = {}) {
+export function perspective(
+  id: string,
+  sceneId: string,
+  fields: Partial<Perspective> & { content?: string | null } = {},
+) {
   return {
     id,
     scene_id: sceneId,
@@ -116,7 +142,12 @@ export function workspace(fields: Partial<Workspace> = {}): Workspace {
 function joined(store: Workspace, record: Scene): Scene {
   const ownChapter = store.chapters.find((c) => c.id === record.chapter_id);
   const ownBook = store.books.find((b) => b.id === ownChapter?.book_id);
-  return { ...record, chapter_title: ownChapter?.title ?? null, book_title: ownBook?.title ?? null, book_id: ownBook?.id ?? null };
+  return {
+    ...record,
+    chapter_title: ownChapter?.title ?? null,
+    book_title: ownBook?.title ?? null,
+    book_id: ownBook?.id ?? null,
+  };
 }
 
 const FIELD_COLUMNS: Record<string, string> = {
@@ -152,8 +183,12 @@ export function storeResponder(store: Workspace): (call: BridgeCall) => unknown 
       case "get_scene": {
         const found = store.scenes.find((record) => record.id === sent.sceneId);
         if (!found) throw "no rows returned by a query that expected to return at least one row";
-        const linkedCharacters = store.characters.filter((c) => store.sceneCharacters.some((l) => l.scene_id === found.id && l.character_id === c.id));
-        const linkedPlaces = store.places.filter((p) => store.scenePlaces.some((l) => l.scene_id === found.id && l.place_id === p.id));
+        const linkedCharacters = store.characters.filter((c) =>
+          store.sceneCharacters.some((l) => l.scene_id === found.id && l.character_id === c.id),
+        );
+        const linkedPlaces = store.places.filter((p) =>
+          store.scenePlaces.some((l) => l.scene_id === found.id && l.place_id === p.id),
+        );
         return {
           ...joined(store, found),
           characters: linkedCharacters.map(({ id, name, role }) => ({ id, name, role })),
@@ -161,13 +196,17 @@ export function storeResponder(store: Workspace): (call: BridgeCall) => unknown 
         };
       }
       case "list_scenes":
-        return store.scenes.filter((record) => record.chapter_id === sent.chapterId).map((record) => joined(store, record));
+        return store.scenes
+          .filter((record) => record.chapter_id === sent.chapterId)
+          .map((record) => joined(store, record));
       case "list_characters":
         return store.characters;
       case "list_places":
         return store.places;
       case "list_perspectives":
-        return store.perspectives.filter((p) => p.scene_id === sent.sceneId).map(({ content: _content, ...rest }) => rest);
+        return store.perspectives
+          .filter((p) => p.scene_id === sent.sceneId)
+          .map(({ content: _content, ...rest }) => rest);
       case "get_perspective": {
         const found = store.perspectives.find((p) => p.id === sent.perspectiveId);
         if (!found) throw "no rows returned by a query that expected to return at least one row";
@@ -184,12 +223,16 @@ export function storeResponder(store: Workspace): (call: BridgeCall) => unknown 
         return found ?? null;
       }
       case "get_writing_stats":
-        return { goals: { daily: store.dailyGoal, monthly: { word_count: null, month: "", month_added: 0, month_removed: 0 } } };
+        return {
+          goals: { daily: store.dailyGoal, monthly: { word_count: null, month: "", month_added: 0, month_removed: 0 } },
+        };
       case "assign_character_to_scene":
         store.sceneCharacters.push({ scene_id: sent.sceneId, character_id: sent.characterId });
         return null;
       case "unassign_character_from_scene":
-        store.sceneCharacters = store.sceneCharacters.filter((l) => !(l.scene_id === sent.sceneId && l.character_id === sent.characterId));
+        store.sceneCharacters = store.sceneCharacters.filter(
+          (l) => !(l.scene_id === sent.sceneId && l.character_id === sent.characterId),
+        );
         return null;
       case "assign_place_to_scene":
         store.scenePlaces.push({ scene_id: sent.sceneId, place_id: sent.placeId });
@@ -197,7 +240,13 @@ export function storeResponder(store: Workspace): (call: BridgeCall) => unknown 
       case "list_revisions":
         return store.revisions
           .filter((r) => r.scene_id === sent.sceneId && r.perspective_id === (sent.perspectiveId ?? null))
-          .map(({ id, revision_type, label, word_count, created_at }) => ({ id, revision_type, label, word_count, created_at }));
+          .map(({ id, revision_type, label, word_count, created_at }) => ({
+            id,
+            revision_type,
+            label,
+            word_count,
+            created_at,
+          }));
       case "get_revision": {
         const found = store.revisions.find((r) => r.id === sent.revisionId);
         if (!found) throw "no rows returned by a query that expected to return at least one row";

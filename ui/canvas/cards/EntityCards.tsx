@@ -27,13 +27,20 @@ export const CharacterCard = memo(function CharacterCard({ data, selected }: Nod
   const source = pictureSource(character.avatar_url);
   const traits = character.traits ?? [];
   return (
-    <div className={frameClass} style={selected ? { minWidth: 180, ...selectedRing } : { minWidth: 180 }} data-card="character">
+    <div
+      className={frameClass}
+      style={selected ? { minWidth: 180, ...selectedRing } : { minWidth: 180 }}
+      data-card="character"
+    >
       <div className="flex flex-col gap-1 px-3 py-2" style={{ background: CHARACTER_ACCENT }}>
         <div className="flex items-center gap-2">
           {source ? (
             <img src={source} alt="" className="h-6 w-6 rounded-full object-cover" />
           ) : (
-            <span className="flex h-6 w-6 items-center justify-center rounded-full bg-white/25 font-semibold text-white" style={{ fontSize: s(11) }}>
+            <span
+              className="flex h-6 w-6 items-center justify-center rounded-full bg-white/25 font-semibold text-white"
+              style={{ fontSize: s(11) }}
+            >
               {(character.name[0] ?? "?").toUpperCase()}
             </span>
           )}
@@ -42,7 +49,10 @@ export const CharacterCard = memo(function CharacterCard({ data, selected }: Nod
           </span>
         </div>
         {character.role && (
-          <span className="self-start rounded px-1.5 py-0.5 font-semibold tracking-wide" style={{ fontSize: s(8), ...roleChip(character.role) }}>
+          <span
+            className="self-start rounded px-1.5 py-0.5 font-semibold tracking-wide"
+            style={{ fontSize: s(8), ...roleChip(character.role) }}
+          >
             {roleLabel(character.role)}
           </span>
         )}
@@ -56,7 +66,11 @@ export const CharacterCard = memo(function CharacterCard({ data, selected }: Nod
         {traits.length > 0 && (
           <div className="flex flex-wrap gap-1">
             {traits.slice(0, 4).map((trait, index) => (
-              <span key={`${trait}-${index}`} className="rounded bg-black/5 px-1 py-0.5 text-charcoal/70" style={{ fontSize: s(8) }}>
+              <span
+                key={`${trait}-${index}`}
+                className="rounded bg-black/5 px-1 py-0.5 text-charcoal/70"
+                style={{ fontSize: s(8) }}
+              >
                 {trait}
               </span>
             ))}
@@ -83,7 +97,11 @@ export const PlaceCard = memo(function PlaceCard({ data, selected }: NodeProps) 
   const s = (px: number) => px * fontScale;
   const source = pictureSource(place.image_url);
   return (
-    <div className={frameClass} style={selected ? { minWidth: 180, ...selectedRing } : { minWidth: 180 }} data-card="place">
+    <div
+      className={frameClass}
+      style={selected ? { minWidth: 180, ...selectedRing } : { minWidth: 180 }}
+      data-card="place"
+    >
       <div className="flex items-center gap-2 px-3 py-2" style={{ background: PLACE_ACCENT }}>
         {source ? (
           <img src={source} alt="" className="h-6 w-6 rounded object-cover" />
@@ -122,8 +140,18 @@ export const AnchorDot = memo(function AnchorDot() {
     <div className="relative h-3 w-3 cursor-grab rounded-full bg-gray-500/50 hover:bg-gray-500/80" data-card="anchor">
       <Handle type="target" position={Position.Left} style={{ ...hidden, left: 0, top: 0, transform: "none" }} />
       <Handle type="source" position={Position.Right} style={{ ...hidden, left: 0, top: 0, transform: "none" }} />
-      <Handle type="target" id="top" position={Position.Top} style={{ ...hidden, left: 0, top: 0, transform: "none" }} />
-      <Handle type="source" id="bottom" position={Position.Bottom} style={{ ...hidden, left: 0, top: 0, transform: "none" }} />
+      <Handle
+        type="target"
+        id="top"
+        position={Position.Top}
+        style={{ ...hidden, left: 0, top: 0, transform: "none" }}
+      />
+      <Handle
+        type="source"
+        id="bottom"
+        position={Position.Bottom}
+        style={{ ...hidden, left: 0, top: 0, transform: "none" }}
+      />
     </div>
   );
 });

@@ -39,7 +39,11 @@ export function LinkPicker({ kind, records, linkedIds, align, onToggle, onClose 
         onChange={(event) => setSearch(event.target.value)}
       />
       <div className="max-h-[200px] overflow-y-auto text-xs">
-        {shown.length === 0 && <p className="px-1 py-1 text-charcoal/50">{kind === "character" ? "No characters found" : "No places found"}</p>}
+        {shown.length === 0 && (
+          <p className="px-1 py-1 text-charcoal/50">
+            {kind === "character" ? "No characters found" : "No places found"}
+          </p>
+        )}
         {shown.map((record) => {
           const linked = linkedIds.has(record.id);
           return (
@@ -50,7 +54,10 @@ export function LinkPicker({ kind, records, linkedIds, align, onToggle, onClose 
               onClick={() => onToggle(record.id, !linked)}
             >
               {kind === "character" ? (
-                <span className="flex h-4 w-4 items-center justify-center rounded-full text-[8px] text-white" style={{ background: avatarColor(record.id) }}>
+                <span
+                  className="flex h-4 w-4 items-center justify-center rounded-full text-[8px] text-white"
+                  style={{ background: avatarColor(record.id) }}
+                >
                   {(record.name[0] ?? "?").toUpperCase()}
                 </span>
               ) : (

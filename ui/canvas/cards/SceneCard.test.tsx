@@ -16,16 +16,36 @@ beforeAll(() => {
   };
 });
 
-function renderScene(options: { characters?: number; places?: number; width?: number; summary?: string | null; actions?: Partial<CanvasActions> } = {}) {
+function renderScene(
+  options: {
+    characters?: number;
+    places?: number;
+    width?: number;
+    summary?: string | null;
+    actions?: Partial<CanvasActions>;
+  } = {},
+) {
   const data = manuscript({ b1: { c1: ["s1"] } });
-  data.scenes[0] = { ...data.scenes[0], status: "", mood: "Dark and stormy", time_of_day: "Late afternoon", word_count: 1234, ai_summary: options.summary ?? null };
+  data.scenes[0] = {
+    ...data.scenes[0],
+    status: "",
+    mood: "Dark and stormy",
+    time_of_day: "Late afternoon",
+    word_count: 1234,
+    ai_summary: options.summary ?? null,
+  };
   for (let index = 0; index < (options.characters ?? 0); index += 1) {
     data.characters.push(character(`ch${index}`, `Name${index}`));
     data.scene_characters.push({ scene_id: "s1", character_id: `ch${index}` });
   }
   for (let index = 0; index < (options.places ?? 0); index += 1) data.places.push(place(`pl${index}`));
   const [node] = buildCanvasNodes(data);
-  const flowNode = { ...node, width: options.width, height: 200, style: { width: options.width ?? 240, height: 200 } } as unknown as Node;
+  const flowNode = {
+    ...node,
+    width: options.width,
+    height: 200,
+    style: { width: options.width ?? 240, height: 200 },
+  } as unknown as Node;
   return render(
     <CanvasActionsContext.Provider value={{ ...NO_CANVAS_ACTIONS, ...options.actions }}>
       <ReactFlowProvider>
@@ -79,7 +99,8 @@ describe("SceneCard", { timeout: 30_000 }, () => {
 
   it("the status list calls nothing for the current value", () => {
     const onStatusEdit = vi.fn();
-    const option = (name: string) => [...document.querySelectorAll("[role='option']")].find((item) => item.textContent === name) as HTMLElement;
+    const option = (name: string) =>
+      [...document.querySelectorAll("[role='option']")].find((item) => item.textContent === name) as HTMLElement;
     renderScene({ actions: { onStatusEdit } });
     fireEvent.doubleClick(screen.getByTitle("Double-click to change status"));
     fireEvent.click(option("draft"));
@@ -90,7 +111,13 @@ describe("SceneCard", { timeout: 30_000 }, () => {
   });
 
   it("shows a stored summary through the display sanitiser", () => {
-    const { container } = renderScene({ summary: JSON.stringify({ html: '<p>Fog<img src=x onerror="window.__bad=1"></p>', fontSize: null, vAlign: "top" }) });
+    const { container } = renderScene({
+      summary: JSON.stringify({
+        html: '<p>Fog<img src=x onerror="window.__bad=1"></p>',
+        fontSize: null,
+        vAlign: "top",
+      }),
+    });
     expect(screen.getByText("Fog")).toBeTruthy();
     expect(container.querySelector("[data-scene-summary] img")).toBeNull();
   });
@@ -109,20 +136,64 @@ describe("SceneCard start buttons", { timeout: 30_000 }, () => {
     { name: "none before the pointer or focus comes", media: "hover", steps: [], shown: 0 },
     { name: "four once the pointer enters the card", media: "hover", steps: ["pointerenter"], shown: 4 },
     { name: "four once keyboard focus lands on the card", media: "hover", steps: ["focus"], shown: 4 },
-    { name: "four while they fade after the pointer leaves", media: "hover", steps: ["pointerenter", "pointerleave"], shown: 4 },
-    { name: "none once the pointer has left and the fade is over", media: "hover", steps: ["pointerenter", "pointerleave", "wait"], shown: 0 },
-    { name: "four when the pointer comes back before the fade is over", media: "hover", steps: ["pointerenter", "pointerleave", "pointerenter", "wait"], shown: 4 },
-    { name: "four while focus stays after the pointer leaves", media: "hover", steps: ["pointerenter", "focus", "pointerleave", "wait"], shown: 4 },
+    {
+      name: "four while they fade after the pointer leaves",
+      media: "hover",
+      steps: ["pointerenter", "pointerleave"],
+      shown: 4,
+    },
+    {
+      name: "none once the pointer has left and the fade is over",
+      media: "hover",
+      steps: ["pointerenter", "pointerleave", "wait"],
+      shown: 0,
+    },
+    {
+      name: "four when the pointer comes back before the fade is over",
+      media: "hover",
+      steps: ["pointerenter", "pointerleave", "pointerenter", "wait"],
+      shown: 4,
+    },
+    {
+      name: "four while focus stays after the pointer leaves",
+      media: "hover",
+      steps: ["pointerenter", "focus", "pointerleave", "wait"],
+      shown: 4,
+    },
     { name: "none once focus leaves without the pointer", media: "hover", steps: ["focus", "blur", "wait"], shown: 0 },
-    { name: "none when the view pans the card under the pointer", media: "hover", steps: ["moving", "pointerenter", "pointermove"], shown: 0 },
-    { name: "four at the pointer's first move once the pan is over", media: "hover", steps: ["moving", "pointerenter", "stopped", "pointermove"], shown: 4 },
-    { name: "four at the release over the card that ends the pan", media: "hover", steps: ["moving", "pointerenter", "stopped", "pointerup"], shown: 4 },
+    {
+      name: "none when the view pans the card under the pointer",
+      media: "hover",
+      steps: ["moving", "pointerenter", "pointermove"],
+      shown: 0,
+    },
+    {
+      name: "four at the pointer's first move once the pan is over",
+      media: "hover",
+      steps: ["moving", "pointerenter", "stopped", "pointermove"],
+      shown: 4,
+    },
+    {
+      name: "four at the release over the card that ends the pan",
+      media: "hover",
+      steps: ["moving", "pointerenter", "stopped", "pointerup"],
+      shown: 4,
+    },
     { name: "four when keyboard focus comes during a pan", media: "hover", steps: ["moving", "focus"], shown: 4 },
     { name: "four from the start on a device without hover", media: "none", steps: [], shown: 4 },
-    { name: "four for good on a device without hover", media: "none", steps: ["pointerenter", "pointerleave", "wait"], shown: 4 },
+    {
+      name: "four for good on a device without hover",
+      media: "none",
+      steps: ["pointerenter", "pointerleave", "wait"],
+      shown: 4,
+    },
     { name: "none before the pointer comes where media queries are unknown", media: "unknown", steps: [], shown: 0 },
   ])("$name", ({ media, steps, shown }) => {
-    window.matchMedia = (media === "unknown" ? undefined : (query: string) => ({ matches: media === "none" && query === "(hover: none)" })) as unknown as typeof window.matchMedia;
+    window.matchMedia = (media === "unknown"
+      ? undefined
+      : (query: string) => ({
+          matches: media === "none" && query === "(hover: none)",
+        })) as unknown as typeof window.matchMedia;
     const { container } = renderScene();
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const node = container.querySelector(".react-flow__node") as HTMLElement;
@@ -137,7 +208,9 @@ describe("SceneCard start buttons", { timeout: 30_000 }, () => {
       });
     }
     const buttons = [...container.querySelectorAll("[data-start-button]")];
-    expect(buttons.map((button) => button.getAttribute("data-start-button"))).toEqual(["right", "left", "bottom", "top"].slice(0, shown));
+    expect(buttons.map((button) => button.getAttribute("data-start-button"))).toEqual(
+      ["right", "left", "bottom", "top"].slice(0, shown),
+    );
     // Each shown button takes the rules that bring it out on hover or on a touch screen.
     for (const button of buttons) expect(button.className).toContain("group-hover:opacity-100");
   });

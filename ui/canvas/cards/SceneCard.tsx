@@ -24,14 +24,52 @@ const strip = { background: "transparent", border: "none", borderRadius: 0, opac
 // The handles with ids for the other direction come first, so the default pair lies on top and
 // a drag from a side starts the usual way round.
 const HANDLES: { id?: string; type: "source" | "target"; position: Position; style: React.CSSProperties }[] = [
-  { id: "left-source", type: "source", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
-  { id: "right-target", type: "target", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
-  { id: "top-source", type: "source", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
-  { id: "bottom-target", type: "target", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
-  { type: "target", position: Position.Left, style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" } },
-  { type: "source", position: Position.Right, style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" } },
-  { id: "top", type: "target", position: Position.Top, style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" } },
-  { id: "bottom", type: "source", position: Position.Bottom, style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" } },
+  {
+    id: "left-source",
+    type: "source",
+    position: Position.Left,
+    style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" },
+  },
+  {
+    id: "right-target",
+    type: "target",
+    position: Position.Right,
+    style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" },
+  },
+  {
+    id: "top-source",
+    type: "source",
+    position: Position.Top,
+    style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" },
+  },
+  {
+    id: "bottom-target",
+    type: "target",
+    position: Position.Bottom,
+    style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" },
+  },
+  {
+    type: "target",
+    position: Position.Left,
+    style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" },
+  },
+  {
+    type: "source",
+    position: Position.Right,
+    style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" },
+  },
+  {
+    id: "top",
+    type: "target",
+    position: Position.Top,
+    style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" },
+  },
+  {
+    id: "bottom",
+    type: "source",
+    position: Position.Bottom,
+    style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" },
+  },
 ];
 
 const CARD_SIZE = { minWidth: 220, minHeight: 120 };
@@ -62,11 +100,17 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
   const reach = useCardReach(cardRef);
 
   const perspectives = payload.perspectives ?? [];
-  const shownIndex = payload.activePerspectiveId ? perspectives.findIndex((item) => item.id === payload.activePerspectiveId) + 2 : 1;
+  const shownIndex = payload.activePerspectiveId
+    ? perspectives.findIndex((item) => item.id === payload.activePerspectiveId) + 2
+    : 1;
   const status = scene.status || "draft";
   const characterIds = useMemo(() => new Set(payload.characters.map((item) => item.id)), [payload.characters]);
   const placeIds = useMemo(() => new Set(payload.places.map((item) => item.id)), [payload.places]);
-  const showLinks = payload.characters.length > 0 || payload.places.length > 0 || payload.allCharacters.length > 0 || payload.allPlaces.length > 0;
+  const showLinks =
+    payload.characters.length > 0 ||
+    payload.places.length > 0 ||
+    payload.allCharacters.length > 0 ||
+    payload.allPlaces.length > 0;
   const icon = timeOfDayIcon(scene.time_of_day);
 
   return (
@@ -132,7 +176,10 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
           </span>
         )}
         {perspectives.length > 0 && (
-          <span className="shrink-0 rounded px-1" style={{ fontSize: s(8), background: `${payload.bookColor || chapterColor}CC` }}>
+          <span
+            className="shrink-0 rounded px-1"
+            style={{ fontSize: s(8), background: `${payload.bookColor || chapterColor}CC` }}
+          >
             {shownIndex}/{perspectives.length + 1}
           </span>
         )}
@@ -149,7 +196,10 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
             {status.toUpperCase()}
           </span>
           {open === "status" && (
-            <div className="nodrag nopan absolute right-0 top-full z-50 mt-1 w-[120px] rounded-md border border-black/10 bg-white py-1 text-xs text-charcoal shadow-lg" role="listbox">
+            <div
+              className="nodrag nopan absolute right-0 top-full z-50 mt-1 w-[120px] rounded-md border border-black/10 bg-white py-1 text-xs text-charcoal shadow-lg"
+              role="listbox"
+            >
               {SCENE_STATUSES.map((value) => (
                 <button
                   key={value}
@@ -199,7 +249,10 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
       </div>
 
       {showLinks && (
-        <div className="relative flex items-center justify-between" style={{ gap: s(8), padding: `${s(6)}px ${s(12)}px` }}>
+        <div
+          className="relative flex items-center justify-between"
+          style={{ gap: s(8), padding: `${s(6)}px ${s(12)}px` }}
+        >
           <div
             className="flex items-center"
             style={{ gap: s(2) }}
@@ -220,12 +273,18 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
               </span>
             ))}
             {payload.characters.length > 4 && (
-              <span className="flex items-center justify-center rounded-full bg-black/10 text-charcoal/70" style={{ width: s(20), height: s(20), fontSize: s(9) }}>
+              <span
+                className="flex items-center justify-center rounded-full bg-black/10 text-charcoal/70"
+                style={{ width: s(20), height: s(20), fontSize: s(9) }}
+              >
                 +{payload.characters.length - 4}
               </span>
             )}
             {payload.characters.length === 0 && (
-              <span className="flex items-center justify-center rounded-full border border-dashed border-black/20 text-charcoal/30" style={{ width: s(20), height: s(20), fontSize: s(9) }}>
+              <span
+                className="flex items-center justify-center rounded-full border border-dashed border-black/20 text-charcoal/30"
+                style={{ width: s(20), height: s(20), fontSize: s(9) }}
+              >
                 +
               </span>
             )}
@@ -240,7 +299,11 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
             }}
           >
             {payload.places.slice(0, 2).map((place) => (
-              <span key={place.id} className="truncate rounded bg-black/5 px-1 text-charcoal/70" style={{ fontSize: s(8), maxWidth: s(80) }}>
+              <span
+                key={place.id}
+                className="truncate rounded bg-black/5 px-1 text-charcoal/70"
+                style={{ fontSize: s(8), maxWidth: s(80) }}
+              >
                 <span style={{ color: PLACE_ACCENT }}>●</span> {place.name}
               </span>
             ))}
@@ -273,9 +336,16 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
         </div>
       )}
 
-      <SceneSummary stored={scene.ai_summary} scale={scale} onSend={(value) => actions.onSummaryEdit(scene.id, value)} />
+      <SceneSummary
+        stored={scene.ai_summary}
+        scale={scale}
+        onSend={(value) => actions.onSummaryEdit(scene.id, value)}
+      />
 
-      <div className="flex items-center border-t border-black/5 text-charcoal/60" style={{ fontSize: s(9), padding: `${s(6)}px ${s(12)}px`, gap: s(4) }}>
+      <div
+        className="flex items-center border-t border-black/5 text-charcoal/60"
+        style={{ fontSize: s(9), padding: `${s(6)}px ${s(12)}px`, gap: s(4) }}
+      >
         {scene.word_count > 0 && (
           <>
             <span>{scene.word_count.toLocaleString()}w</span>
@@ -305,7 +375,10 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
           >
             {scene.mood ? (
               <>
-                <span className="rounded-full" style={{ width: s(6), height: s(6), background: moodColor(scene.mood) }} />
+                <span
+                  className="rounded-full"
+                  style={{ width: s(6), height: s(6), background: moodColor(scene.mood) }}
+                />
                 {scene.mood}
               </>
             ) : (
@@ -349,9 +422,25 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
       </div>
 
       {HANDLES.map((handle) => (
-        <Handle key={`${handle.type}-${handle.id ?? "default"}`} id={handle.id} type={handle.type} position={handle.position} style={handle.style} />
+        <Handle
+          key={`${handle.type}-${handle.id ?? "default"}`}
+          id={handle.id}
+          type={handle.type}
+          position={handle.position}
+          style={handle.style}
+        />
       ))}
-      {reach && <StartButtons nodeId={id} sceneId={scene.id} payload={payload} width={cardWidth} height={cardHeight} fontScale={fontScale} fadeIn={reach === "now"} />}
+      {reach && (
+        <StartButtons
+          nodeId={id}
+          sceneId={scene.id}
+          payload={payload}
+          width={cardWidth}
+          height={cardHeight}
+          fontScale={fontScale}
+          fadeIn={reach === "now"}
+        />
+      )}
     </div>
   );
 });

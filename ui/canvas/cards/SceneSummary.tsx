@@ -29,9 +29,12 @@ export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
     send: onSend,
   });
   const { areaRef, fontSize, refit } = useCardFit(text);
-  useEffect(() => () => {
-    if (blurTimer.current) clearTimeout(blurTimer.current);
-  }, []);
+  useEffect(
+    () => () => {
+      if (blurTimer.current) clearTimeout(blurTimer.current);
+    },
+    [],
+  );
 
   const leave = () => {
     if (blurTimer.current) clearTimeout(blurTimer.current);

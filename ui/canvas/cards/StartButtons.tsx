@@ -23,7 +23,6 @@ const buttonPlace: Record<Side, React.CSSProperties> = {
   top: { left: "50%", top: 0, transform: "translate(-50%, -50%)" },
 };
 
-
 export interface StartButtonsProps {
   nodeId: string;
   sceneId: string;
@@ -50,10 +49,28 @@ function facingMiddle(side: Side, neighbour: Neighbour) {
   return { x: relX + width / 2, y: relY + height };
 }
 
-function GhostPreview({ side, payload, width, height, fontScale }: { side: Side; payload: ScenePayload; width: number; height: number; fontScale: number }) {
+function GhostPreview({
+  side,
+  payload,
+  width,
+  height,
+  fontScale,
+}: {
+  side: Side;
+  payload: ScenePayload;
+  width: number;
+  height: number;
+  fontScale: number;
+}) {
   const scale = fontScale * (width / 240);
   const offset =
-    side === "right" ? { left: width + START_GAP, top: 0 } : side === "left" ? { left: -width - START_GAP, top: 0 } : side === "bottom" ? { left: 0, top: height + START_GAP } : { left: 0, top: -height - START_GAP };
+    side === "right"
+      ? { left: width + START_GAP, top: 0 }
+      : side === "left"
+        ? { left: -width - START_GAP, top: 0 }
+        : side === "bottom"
+          ? { left: 0, top: height + START_GAP }
+          : { left: 0, top: -height - START_GAP };
   const scene = payload.entity;
   const summary = parseRichContent(scene.ai_summary).html;
   return (
@@ -62,7 +79,14 @@ function GhostPreview({ side, payload, width, height, fontScale }: { side: Side;
       className="pointer-events-none absolute overflow-hidden rounded-[10px] bg-white/60"
       style={{ ...offset, width, height, border: `2px dashed ${payload.chapterColor}66` }}
     >
-      <div className="flex items-center justify-between text-white/70" style={{ background: `${payload.chapterColor}4D`, padding: `${8 * scale}px ${12 * scale}px`, fontSize: 12 * scale }}>
+      <div
+        className="flex items-center justify-between text-white/70"
+        style={{
+          background: `${payload.chapterColor}4D`,
+          padding: `${8 * scale}px ${12 * scale}px`,
+          fontSize: 12 * scale,
+        }}
+      >
         <span className="truncate font-semibold">{scene.title}</span>
         <span style={{ fontSize: 8 * scale }}>{(scene.status || "draft").toUpperCase()}</span>
       </div>
@@ -91,13 +115,39 @@ function GhostPreview({ side, payload, width, height, fontScale }: { side: Side;
   );
 }
 
-function LinkPreview({ side, neighbour, width, height, color }: { side: Side; neighbour: Neighbour; width: number; height: number; color: string }) {
+function LinkPreview({
+  side,
+  neighbour,
+  width,
+  height,
+  color,
+}: {
+  side: Side;
+  neighbour: Neighbour;
+  width: number;
+  height: number;
+  color: string;
+}) {
   const from = sideMiddle(side, width, height);
   const to = facingMiddle(side, neighbour);
   const mid = { x: (from.x + to.x) / 2, y: (from.y + to.y) / 2 };
   return (
-    <svg data-link-preview="" className="pointer-events-none absolute left-0 top-0 overflow-visible" width={width} height={height}>
-      <line x1={from.x} y1={from.y} x2={to.x} y2={to.y} stroke={color} strokeWidth={2} strokeDasharray="6 4" opacity={0.5} />
+    <svg
+      data-link-preview=""
+      className="pointer-events-none absolute left-0 top-0 overflow-visible"
+      width={width}
+      height={height}
+    >
+      <line
+        x1={from.x}
+        y1={from.y}
+        x2={to.x}
+        y2={to.y}
+        stroke={color}
+        strokeWidth={2}
+        strokeDasharray="6 4"
+        opacity={0.5}
+      />
       <circle cx={from.x} cy={from.y} r={4} fill={color} opacity={0.4} />
       <circle cx={to.x} cy={to.y} r={4} fill={color} opacity={0.4} />
       <circle cx={mid.x} cy={mid.y} r={10} fill={color} opacity={0.3} />
@@ -108,7 +158,15 @@ function LinkPreview({ side, neighbour, width, height, color }: { side: Side; ne
   );
 }
 
-export function StartButtons({ nodeId, sceneId, payload, width, height, fontScale, fadeIn = false }: StartButtonsProps) {
+export function StartButtons({
+  nodeId,
+  sceneId,
+  payload,
+  width,
+  height,
+  fontScale,
+  fadeIn = false,
+}: StartButtonsProps) {
   const actions = useCanvasActions();
   const starts = useStartButtons();
   // Read at the moment of use: subscribing would redraw every card on every move.
@@ -133,8 +191,12 @@ export function StartButtons({ nodeId, sceneId, payload, width, height, fontScal
 
   return (
     <>
-      {hover && !hover.neighbour && <GhostPreview side={hover.side} payload={payload} width={width} height={height} fontScale={fontScale} />}
-      {hover?.neighbour && <LinkPreview side={hover.side} neighbour={hover.neighbour} width={width} height={height} color={color} />}
+      {hover && !hover.neighbour && (
+        <GhostPreview side={hover.side} payload={payload} width={width} height={height} fontScale={fontScale} />
+      )}
+      {hover?.neighbour && (
+        <LinkPreview side={hover.side} neighbour={hover.neighbour} width={width} height={height} color={color} />
+      )}
       {SIDES.map((side) => {
         const linked = hover?.side === side && hover.neighbour !== null;
         return (
@@ -152,7 +214,11 @@ export function StartButtons({ nodeId, sceneId, payload, width, height, fontScal
               event.stopPropagation();
               press.current = { x: event.clientX, y: event.clientY, moved: false };
               const onMove = (move: MouseEvent) => {
-                if (press.current && (Math.abs(move.clientX - press.current.x) > DRAG_THRESHOLD_PX || Math.abs(move.clientY - press.current.y) > DRAG_THRESHOLD_PX)) {
+                if (
+                  press.current &&
+                  (Math.abs(move.clientX - press.current.x) > DRAG_THRESHOLD_PX ||
+                    Math.abs(move.clientY - press.current.y) > DRAG_THRESHOLD_PX)
+                ) {
                   press.current.moved = true;
                 }
               };

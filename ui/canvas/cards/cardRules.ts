@@ -22,7 +22,12 @@ const MOOD_ROWS: [readonly string[], string][] = [
 export const NO_MOOD_COLOR = "#B8A99A";
 
 function words(text: string): Set<string> {
-  return new Set(text.toLowerCase().split(/[^\p{L}\p{N}_]+/u).filter(Boolean));
+  return new Set(
+    text
+      .toLowerCase()
+      .split(/[^\p{L}\p{N}_]+/u)
+      .filter(Boolean),
+  );
 }
 
 export function moodColor(mood: string | null | undefined): string {

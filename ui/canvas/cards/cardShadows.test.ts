@@ -1,5 +1,13 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { boxShadowText, CARD_SHADOW_CLASS, CARD_SHADOWS, installCardShadows, shadowGeometry, type CardShadowKind, type ShadowPainter } from "./cardShadows";
+import {
+  boxShadowText,
+  CARD_SHADOW_CLASS,
+  CARD_SHADOWS,
+  installCardShadows,
+  shadowGeometry,
+  type CardShadowKind,
+  type ShadowPainter,
+} from "./cardShadows";
 
 describe("card shadows", () => {
   it.each<[CardShadowKind, string]>([
@@ -11,11 +19,39 @@ describe("card shadows", () => {
   });
 
   it.each([
-    { name: "one layer thrown down", layers: [{ x: 0, y: 3, blur: 10, spread: 0 }], outset: { top: 12, right: 15, bottom: 18, left: 15 }, inward: 29 },
-    { name: "thrown left and up", layers: [{ x: -4, y: -2, blur: 2, spread: 0 }], outset: { top: 5, right: 0, bottom: 1, left: 7 }, inward: 20 },
-    { name: "a spread grows every side", layers: [{ x: 0, y: 0, blur: 0, spread: 3 }], outset: { top: 3, right: 3, bottom: 3, left: 3 }, inward: 14 },
-    { name: "a shrunk layer reaches less far", layers: [{ x: 0, y: 4, blur: 6, spread: -1 }], outset: { top: 4, right: 8, bottom: 12, left: 8 }, inward: 24 },
-    { name: "the farthest layer sets each side", layers: [{ x: 0, y: 1, blur: 3, spread: 0 }, { x: 0, y: 3, blur: 10, spread: 0 }], outset: { top: 12, right: 15, bottom: 18, left: 15 }, inward: 29 },
+    {
+      name: "one layer thrown down",
+      layers: [{ x: 0, y: 3, blur: 10, spread: 0 }],
+      outset: { top: 12, right: 15, bottom: 18, left: 15 },
+      inward: 29,
+    },
+    {
+      name: "thrown left and up",
+      layers: [{ x: -4, y: -2, blur: 2, spread: 0 }],
+      outset: { top: 5, right: 0, bottom: 1, left: 7 },
+      inward: 20,
+    },
+    {
+      name: "a spread grows every side",
+      layers: [{ x: 0, y: 0, blur: 0, spread: 3 }],
+      outset: { top: 3, right: 3, bottom: 3, left: 3 },
+      inward: 14,
+    },
+    {
+      name: "a shrunk layer reaches less far",
+      layers: [{ x: 0, y: 4, blur: 6, spread: -1 }],
+      outset: { top: 4, right: 8, bottom: 12, left: 8 },
+      inward: 24,
+    },
+    {
+      name: "the farthest layer sets each side",
+      layers: [
+        { x: 0, y: 1, blur: 3, spread: 0 },
+        { x: 0, y: 3, blur: 10, spread: 0 },
+      ],
+      outset: { top: 12, right: 15, bottom: 18, left: 15 },
+      inward: 29,
+    },
   ])("geometry: $name", ({ layers, outset, inward }) => {
     const geometry = shadowGeometry({ layers: layers.map((layer) => ({ ...layer, color: "black" })), radius: 10 });
     expect(geometry.outset).toEqual(outset);
@@ -26,7 +62,13 @@ describe("card shadows", () => {
 
   it("lays a fixed button's picture whole: the corner parts meet in its middle", () => {
     const geometry = shadowGeometry(CARD_SHADOWS.button);
-    expect(geometry).toEqual({ outset: { top: 4, right: 5, bottom: 6, left: 5 }, inward: 12, box: 24, width: 34, height: 34 });
+    expect(geometry).toEqual({
+      outset: { top: 4, right: 5, bottom: 6, left: 5 },
+      inward: 12,
+      box: 24,
+      width: 34,
+      height: 34,
+    });
     expect(geometry.outset.top + geometry.outset.bottom + 2 * geometry.inward).toBe(geometry.height);
     expect(geometry.outset.left + geometry.outset.right + 2 * geometry.inward).toBe(geometry.width);
   });
@@ -62,10 +104,16 @@ describe("installCardShadows", () => {
     await installCardShadows(document, paint);
     const text = rulesText();
     expect(paint.scales).toEqual([2, 2, 2]);
-    expect(text).toContain(`.${CARD_SHADOW_CLASS.scene} { box-shadow: none; border-image-source: url("data:image/png;base64,90w90h")`);
-    expect(text).toContain("border-image-slice: 82 88 94 88; border-image-width: 41px 44px 47px 44px; border-image-outset: 12px 15px 18px 15px");
+    expect(text).toContain(
+      `.${CARD_SHADOW_CLASS.scene} { box-shadow: none; border-image-source: url("data:image/png;base64,90w90h")`,
+    );
+    expect(text).toContain(
+      "border-image-slice: 82 88 94 88; border-image-width: 41px 44px 47px 44px; border-image-outset: 12px 15px 18px 15px",
+    );
     expect(text).toContain(`.${CARD_SHADOW_CLASS.entity} { box-shadow: none;`);
-    expect(text).toContain(`.${CARD_SHADOW_CLASS.button} { box-shadow: none; border-image-source: url("data:image/png;base64,34w34h"); border-image-slice: 32 34 36 34;`);
+    expect(text).toContain(
+      `.${CARD_SHADOW_CLASS.button} { box-shadow: none; border-image-source: url("data:image/png;base64,34w34h"); border-image-slice: 32 34 36 34;`,
+    );
     expect(text).not.toContain("rgba");
   });
 

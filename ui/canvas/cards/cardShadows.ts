@@ -88,7 +88,8 @@ function fade(layer: ShadowLayer): number {
 
 /** Whole CSS pixels, so the picture's slices fall on whole picture pixels at any scale. */
 export function shadowGeometry({ layers, radius, size }: CardShadow): ShadowGeometry {
-  const side = (toward: (layer: ShadowLayer) => number) => Math.max(0, ...layers.map((layer) => fade(layer) + layer.spread + toward(layer)));
+  const side = (toward: (layer: ShadowLayer) => number) =>
+    Math.max(0, ...layers.map((layer) => fade(layer) + layer.spread + toward(layer)));
   const outset = {
     top: side((layer) => -layer.y),
     right: side((layer) => layer.x),
@@ -96,7 +97,15 @@ export function shadowGeometry({ layers, radius, size }: CardShadow): ShadowGeom
     left: side((layer) => -layer.x),
   };
   // A shrunk shape's corner sits further in by as much as its radius shrinks: the sum stays.
-  const inward = size !== undefined ? size / 2 : radius + Math.max(0, ...layers.map((layer) => fade(layer) + Math.max(layer.spread, 0) + Math.abs(layer.x) + Math.abs(layer.y))) + 1;
+  const inward =
+    size !== undefined
+      ? size / 2
+      : radius +
+        Math.max(
+          0,
+          ...layers.map((layer) => fade(layer) + Math.max(layer.spread, 0) + Math.abs(layer.x) + Math.abs(layer.y)),
+        ) +
+        1;
   const box = size ?? 2 * inward + 2;
   return { outset, inward, box, width: outset.left + box + outset.right, height: outset.top + box + outset.bottom };
 }
@@ -104,7 +113,13 @@ export function shadowGeometry({ layers, radius, size }: CardShadow): ShadowGeom
 /** The layers as one box-shadow value. */
 export function boxShadowText(layers: ShadowLayer[]): string {
   const length = (value: number) => (value === 0 ? "0" : `${value}px`);
-  return layers.map((layer) => [layer.x, layer.y, layer.blur, ...(layer.spread ? [layer.spread] : [])].map(length).join(" ") + ` ${layer.color}`).join(", ");
+  return layers
+    .map(
+      (layer) =>
+        [layer.x, layer.y, layer.blur, ...(layer.spread ? [layer.spread] : [])].map(length).join(" ") +
+        ` ${layer.color}`,
+    )
+    .join(", ");
 }
 
 /** Declarations that lay `address` (drawn at `scale` picture pixels per CSS pixel) around a card. */
@@ -122,7 +137,14 @@ export function borderImageText(address: string, geometry: ShadowGeometry, scale
   ].join("; ");
 }
 
-function roundedRect(context: CanvasRenderingContext2D, x: number, y: number, width: number, height: number, radius: number) {
+function roundedRect(
+  context: CanvasRenderingContext2D,
+  x: number,
+  y: number,
+  width: number,
+  height: number,
+  radius: number,
+) {
   const r = Math.max(0, Math.min(radius, width / 2, height / 2));
   context.beginPath();
   context.moveTo(x + r, y);
@@ -160,7 +182,14 @@ export function drawShadow(doc: Document, shadow: CardShadow, geometry: ShadowGe
     context.shadowOffsetY = layer.y * scale;
     context.fillStyle = "#000";
     const grown = side + 2 * layer.spread;
-    roundedRect(context, (outset.left - layer.spread) * scale - away, (outset.top - layer.spread) * scale, grown * scale, grown * scale, (shadow.radius + layer.spread) * scale);
+    roundedRect(
+      context,
+      (outset.left - layer.spread) * scale - away,
+      (outset.top - layer.spread) * scale,
+      grown * scale,
+      grown * scale,
+      (shadow.radius + layer.spread) * scale,
+    );
     context.restore();
   }
   context.globalCompositeOperation = "destination-out";
@@ -171,7 +200,9 @@ export function drawShadow(doc: Document, shadow: CardShadow, geometry: ShadowGe
 }
 
 function rules(body: (kind: CardShadowKind) => string): string {
-  return (Object.keys(CARD_SHADOWS) as CardShadowKind[]).map((kind) => `.${CARD_SHADOW_CLASS[kind]} { ${body(kind)}; }`).join("\n");
+  return (Object.keys(CARD_SHADOWS) as CardShadowKind[])
+    .map((kind) => `.${CARD_SHADOW_CLASS[kind]} { ${body(kind)}; }`)
+    .join("\n");
 }
 
 /** The box-shadow rules: what the page shows until the pictures are ready, or without them. */
@@ -203,7 +234,10 @@ const STYLE_ID = "card-shadows";
  * picture still loading is drawn as nothing, and not drawn again in full once it arrives). Settles
  * when the rules are final; a second call settles at once.
  */
-export async function installCardShadows(doc: Document = document, painter: ShadowPainter = pagePainter(doc)): Promise<void> {
+export async function installCardShadows(
+  doc: Document = document,
+  painter: ShadowPainter = pagePainter(doc),
+): Promise<void> {
   if (doc.getElementById(STYLE_ID)) return;
   const style = doc.createElement("style");
   style.id = STYLE_ID;

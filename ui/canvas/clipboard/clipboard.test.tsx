@@ -23,7 +23,8 @@ beforeEach(() => {
 
 const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 const sent = (cmd: string) => bridgeCalls.filter((call) => call.cmd === cmd).map((call) => call.sent);
-const key = (letter: string, extra: object = {}) => fireEvent.keyDown(document.body, { key: letter, ctrlKey: true, ...extra });
+const key = (letter: string, extra: object = {}) =>
+  fireEvent.keyDown(document.body, { key: letter, ctrlKey: true, ...extra });
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -86,9 +87,13 @@ describe("canvas clipboard and undo", { timeout: 30_000 }, () => {
     expect(sent("delete_note")).toEqual([{ id: "n1" }]);
     key("z");
     await settle();
-    expect(sent("create_note")).toEqual([{ projectId: "p1", title: "Tide", content: "Check the tables", color: "sky", tags: null }]);
+    expect(sent("create_note")).toEqual([
+      { projectId: "p1", title: "Tide", content: "Check the tables", color: "sky", tags: null },
+    ]);
     const lists = sent("save_canvas_positions") as { positions: Record<string, unknown>[] }[];
-    expect(lists.at(-1)?.positions).toContainEqual(expect.objectContaining({ entity_type: "note", entity_id: "again", x: 100, y: 100 }));
+    expect(lists.at(-1)?.positions).toContainEqual(
+      expect.objectContaining({ entity_type: "note", entity_id: "again", x: 100, y: 100 }),
+    );
     // Nothing more to undo: the history held the one deletion.
     key("z");
     await settle();

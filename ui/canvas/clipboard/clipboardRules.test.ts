@@ -30,8 +30,14 @@ describe("copy and paste geometry", () => {
       const corner = pasteCorner(items, count, click, nodes);
       return items.map((item) => [corner.x + item.relativePosition.x, corner.y + item.relativePosition.y]);
     };
-    expect(placed(1, null)).toEqual([[140, 140], [340, 190]]);
-    expect(placed(2, null)).toEqual([[180, 180], [380, 230]]);
+    expect(placed(1, null)).toEqual([
+      [140, 140],
+      [340, 190],
+    ]);
+    expect(placed(2, null)).toEqual([
+      [180, 180],
+      [380, 230],
+    ]);
     expect(placed(1, { x: 500, y: 500 })[0]).toEqual([500, 500]);
     expect(placed(2, { x: 500, y: 500 })[0]).toEqual([540, 540]);
     // A copied card that is gone pastes from where it was when copied.

@@ -39,14 +39,24 @@ function recordOf(data: FullCanvasData, kind: ClipKind, id: string): Scene | Not
   return data.frames.find((item) => item.id === id);
 }
 
-function linkIds(links: readonly { scene_id: string; character_id?: string; place_id?: string }[], sceneId: string, key: "character_id" | "place_id"): string[] {
+function linkIds(
+  links: readonly { scene_id: string; character_id?: string; place_id?: string }[],
+  sceneId: string,
+  key: "character_id" | "place_id",
+): string[] {
   return links.flatMap((link) => (link.scene_id === sceneId && link[key] ? [link[key] as string] : []));
 }
 
 /** The copied items of the selected scene, note and frame cards, or null when there is none. */
-export function copyItems(selection: readonly string[], nodes: readonly CanvasNode[], data: FullCanvasData): ClipItem[] | null {
+export function copyItems(
+  selection: readonly string[],
+  nodes: readonly CanvasNode[],
+  data: FullCanvasData,
+): ClipItem[] | null {
   const chosen = new Set(selection);
-  const cards = nodes.filter((node) => chosen.has(node.id) && ["scene", "note", "frame"].includes(splitNodeId(node.id).kind));
+  const cards = nodes.filter(
+    (node) => chosen.has(node.id) && ["scene", "note", "frame"].includes(splitNodeId(node.id).kind),
+  );
   if (cards.length === 0) return null;
   const left = Math.min(...cards.map((node) => node.position.x));
   const top = Math.min(...cards.map((node) => node.position.y));
@@ -75,7 +85,12 @@ export function copyItems(selection: readonly string[], nodes: readonly CanvasNo
  * The pasted group's top-left corner for the `count`-th paste since the copy: at the last click on
  * empty canvas (the first paste exactly there), else the copied group's corner moved by 40 per paste.
  */
-export function pasteCorner(items: readonly ClipItem[], count: number, paneClick: { x: number; y: number } | null, nodes: readonly CanvasNode[]): { x: number; y: number } {
+export function pasteCorner(
+  items: readonly ClipItem[],
+  count: number,
+  paneClick: { x: number; y: number } | null,
+  nodes: readonly CanvasNode[],
+): { x: number; y: number } {
   const offset = PASTE_OFFSET * count;
   if (paneClick) return { x: paneClick.x + offset - PASTE_OFFSET, y: paneClick.y + offset - PASTE_OFFSET };
   const first = items[0];
@@ -94,7 +109,11 @@ export interface DeletedCards {
   connections: CanvasConnection[];
 }
 
-export function deletedCards(nodeIds: readonly string[], data: FullCanvasData, nodes: readonly CanvasNode[]): DeletedCards {
+export function deletedCards(
+  nodeIds: readonly string[],
+  data: FullCanvasData,
+  nodes: readonly CanvasNode[],
+): DeletedCards {
   const liveBox = (nodeId: string): Box | null => {
     const node = nodes.find((item) => item.id === nodeId);
     if (node) return boxOf(node);
@@ -157,5 +176,7 @@ export function pushEntry<T>(stack: readonly T[], entry: T, limit: number = UNDO
 export function typingTarget(target: EventTarget | null): boolean {
   const element = target as HTMLElement | null;
   if (!element || typeof element.closest !== "function") return false;
-  return Boolean(element.closest("input, textarea, select, [contenteditable=''], [contenteditable='true'], .ProseMirror"));
+  return Boolean(
+    element.closest("input, textarea, select, [contenteditable=''], [contenteditable='true'], .ProseMirror"),
+  );
 }

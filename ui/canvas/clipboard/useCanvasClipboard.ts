@@ -7,7 +7,17 @@ import { newUuid } from "../../shared/newUuid";
 import type { Box } from "../model/records";
 import type { SavedPosition } from "../model/positions";
 import type { CanvasNode } from "../model/types";
-import { boxOf, copyItems, deletedCards, pasteCorner, pushEntry, typingTarget, type ClipItem, type PasteRecord, type UndoEntry } from "./clipboardRules";
+import {
+  boxOf,
+  copyItems,
+  deletedCards,
+  pasteCorner,
+  pushEntry,
+  typingTarget,
+  type ClipItem,
+  type PasteRecord,
+  type UndoEntry,
+} from "./clipboardRules";
 
 export const MOVE_SAVE_DELAY_MS = 50;
 
@@ -39,8 +49,18 @@ export interface ClipboardView {
   saveConnectionsNow: () => void;
   /** Deletes cards as the view does; `remember` false keeps the deletion out of the history. */
   deleteCards: (nodeIds: string[], remember: boolean) => void;
-  createNote: (fields: Pick<Note, "title" | "content" | "color" | "tags">, box: Box, failureText: string, temporaryId?: string) => CreatedCard;
-  createFrame: (fields: Pick<Frame, "title" | "color">, box: Box, failureText: string, temporaryId?: string) => CreatedCard;
+  createNote: (
+    fields: Pick<Note, "title" | "content" | "color" | "tags">,
+    box: Box,
+    failureText: string,
+    temporaryId?: string,
+  ) => CreatedCard;
+  createFrame: (
+    fields: Pick<Frame, "title" | "color">,
+    box: Box,
+    failureText: string,
+    temporaryId?: string,
+  ) => CreatedCard;
   createSceneCard: (card: NewSceneCard) => CreatedCard | null;
   /** Puts cards back at these boxes on the surface. */
   placeCards: (boxes: Map<string, Box>) => void;
@@ -75,7 +95,8 @@ export function useCanvasClipboard(view: ClipboardView): CanvasClipboard {
       return;
     }
     const deleted = deletedCards(entry.deletedNodeIds ?? [], v.data(), v.liveNodes());
-    if (deleted.notes.length + deleted.frames.length + deleted.scenes.length + deleted.cards.length > 0) push({ action: "delete", deleted });
+    if (deleted.notes.length + deleted.frames.length + deleted.scenes.length + deleted.cards.length > 0)
+      push({ action: "delete", deleted });
   }, []);
 
   const copy = useCallback(() => {
@@ -93,11 +114,20 @@ export function useCanvasClipboard(view: ClipboardView): CanvasClipboard {
     const records: PasteRecord[] = [];
     push({ action: "paste", records });
     for (const item of items) {
-      const box = { x: corner.x + item.relativePosition.x, y: corner.y + item.relativePosition.y, width: item.width, height: item.height };
+      const box = {
+        x: corner.x + item.relativePosition.x,
+        y: corner.y + item.relativePosition.y,
+        width: item.width,
+        height: item.height,
+      };
       let made: CreatedCard | null = null;
       if (item.type === "note") {
         const note = item.entity as Note;
-        made = v.createNote({ title: note.title, content: note.content, color: note.color, tags: note.tags }, box, "Failed to paste note:");
+        made = v.createNote(
+          { title: note.title, content: note.content, color: note.color, tags: note.tags },
+          box,
+          "Failed to paste note:",
+        );
       } else if (item.type === "frame") {
         const frame = item.entity as Frame;
         made = v.createFrame({ title: frame.title, color: frame.color }, box, "Failed to paste frame:");
@@ -188,7 +218,9 @@ function restoreDeleted(v: ClipboardView, deleted: ReturnType<typeof deletedCard
   for (const { frame } of deleted.frames) renamed.set(`frame:${frame.id}`, `temp-${newUuid()}`);
   for (const { scene } of deleted.scenes) renamed.set(`scene:${scene.id}`, `temp-${newUuid()}`);
   const data = v.data();
-  const restoredScenes = deleted.scenes.filter(({ scene }) => data.chapters.some((chapter) => chapter.id === scene.chapter_id));
+  const restoredScenes = deleted.scenes.filter(({ scene }) =>
+    data.chapters.some((chapter) => chapter.id === scene.chapter_id),
+  );
   const onCanvas = new Set([
     ...data.positions.map((item) => `${item.entity_type}:${item.entity_id}`),
     ...deleted.cards.map((card) => `${card.kind}:${card.id}`),
@@ -197,8 +229,15 @@ function restoreDeleted(v: ClipboardView, deleted: ReturnType<typeof deletedCard
   const end = (type: string, id: string) => renamed.get(`${type}:${id}`) ?? id;
   // Lines come back with the cards they join; a line to a card that is still gone stays gone.
   const connections: CanvasConnection[] = deleted.connections
-    .filter((item) => onCanvas.has(`${item.from_type}:${item.from_id}`) && onCanvas.has(`${item.to_type}:${item.to_id}`))
-    .map((item) => ({ ...item, id: `temp-conn-${newUuid()}`, from_id: end(item.from_type, item.from_id), to_id: end(item.to_type, item.to_id) }));
+    .filter(
+      (item) => onCanvas.has(`${item.from_type}:${item.from_id}`) && onCanvas.has(`${item.to_type}:${item.to_id}`),
+    )
+    .map((item) => ({
+      ...item,
+      id: `temp-conn-${newUuid()}`,
+      from_id: end(item.from_type, item.from_id),
+      to_id: end(item.to_type, item.to_id),
+    }));
 
   if (deleted.cards.length > 0) {
     v.setData((current) => ({
@@ -216,13 +255,25 @@ function restoreDeleted(v: ClipboardView, deleted: ReturnType<typeof deletedCard
         })),
       ],
     }));
-    v.savePositionsNow(deleted.cards.map((card) => ({ entity_type: card.kind, entity_id: card.id, ...card.box, collapsed: false })));
+    v.savePositionsNow(
+      deleted.cards.map((card) => ({ entity_type: card.kind, entity_id: card.id, ...card.box, collapsed: false })),
+    );
   }
   for (const { note, box } of deleted.notes) {
-    v.createNote({ title: note.title, content: note.content, color: note.color, tags: note.tags }, box, "Failed to re-create note on undo:", renamed.get(`note:${note.id}`));
+    v.createNote(
+      { title: note.title, content: note.content, color: note.color, tags: note.tags },
+      box,
+      "Failed to re-create note on undo:",
+      renamed.get(`note:${note.id}`),
+    );
   }
   for (const { frame, box } of deleted.frames) {
-    v.createFrame({ title: frame.title, color: frame.color }, box, "Failed to re-create frame on undo:", renamed.get(`frame:${frame.id}`));
+    v.createFrame(
+      { title: frame.title, color: frame.color },
+      box,
+      "Failed to re-create frame on undo:",
+      renamed.get(`frame:${frame.id}`),
+    );
   }
   for (const item of restoredScenes) {
     v.createSceneCard({

@@ -30,13 +30,19 @@ export function ChapterPicker({ books, chapters, currentChapterId, onSelect, pla
     return bySequence(books)
       .map((book) => ({
         book,
-        chapters: ordered.filter((chapter) => chapter.book_id === book.id && chapter.title.toLowerCase().includes(needle)),
+        chapters: ordered.filter(
+          (chapter) => chapter.book_id === book.id && chapter.title.toLowerCase().includes(needle),
+        ),
       }))
       .filter((group) => group.chapters.length > 0);
   }, [books, chapters, search]);
 
   const enabled = useMemo(
-    () => groups.flatMap((group) => group.chapters).filter((chapter) => chapter.id !== currentChapterId).map((chapter) => chapter.id),
+    () =>
+      groups
+        .flatMap((group) => group.chapters)
+        .filter((chapter) => chapter.id !== currentChapterId)
+        .map((chapter) => chapter.id),
     [groups, currentChapterId],
   );
 

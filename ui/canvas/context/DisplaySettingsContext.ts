@@ -24,7 +24,10 @@ export function readDisplaySettings(projectId: string): DisplaySettings {
 
 export function writeDisplaySettings(projectId: string, settings: DisplaySettings): void {
   try {
-    localStorage.setItem(displayKey(projectId), JSON.stringify({ fontScale: settings.fontScale, edgeScale: settings.edgeScale }));
+    localStorage.setItem(
+      displayKey(projectId),
+      JSON.stringify({ fontScale: settings.fontScale, edgeScale: settings.edgeScale }),
+    );
   } catch {
     // Storage refused: the setting lasts for this session only.
   }

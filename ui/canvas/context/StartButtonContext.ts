@@ -1,5 +1,10 @@
 // The drag that starts from a scene card's "+" buttons, followed by the flow surface.
-import { createContext, useContext, type MouseEvent as ReactMouseEvent, type TouchEvent as ReactTouchEvent } from "react";
+import {
+  createContext,
+  useContext,
+  type MouseEvent as ReactMouseEvent,
+  type TouchEvent as ReactTouchEvent,
+} from "react";
 import type { Side } from "../model/positions";
 
 export interface StartButtons {
@@ -7,7 +12,10 @@ export interface StartButtons {
   onStartButtonTouchDrag: (nodeId: string, side: Side, event: ReactTouchEvent) => void;
 }
 
-export const NO_START_BUTTONS: StartButtons = Object.freeze({ onStartButtonDrag: () => {}, onStartButtonTouchDrag: () => {} });
+export const NO_START_BUTTONS: StartButtons = Object.freeze({
+  onStartButtonDrag: () => {},
+  onStartButtonTouchDrag: () => {},
+});
 
 export const StartButtonContext = createContext<StartButtons>(NO_START_BUTTONS);
 

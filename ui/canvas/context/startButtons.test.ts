@@ -4,7 +4,12 @@ import { readDisplaySettings, writeDisplaySettings } from "./DisplaySettingsCont
 import { findNeighbourScene, sceneAt, sideOfPoint, startDragConnection } from "./startButtons";
 
 const sceneCard = (id: string, x: number, y: number, extra: Partial<CanvasNode> = {}): CanvasNode => ({
-  id: `scene:${id}`, type: "scene", position: { x, y }, data: { entity: { title: `T ${id}` } }, style: { width: 240 }, ...extra,
+  id: `scene:${id}`,
+  type: "scene",
+  position: { x, y },
+  data: { entity: { title: `T ${id}` } },
+  style: { width: 240 },
+  ...extra,
 });
 
 describe("findNeighbourScene", () => {
@@ -12,12 +17,22 @@ describe("findNeighbourScene", () => {
 
   it("finds a card overlapping the duplicate's spot on the right", () => {
     expect(findNeighbourScene("right", card, [card, sceneCard("b", 270, 0)])).toEqual({
-      entityId: "b", title: "T b", relX: 270, relY: 0, width: 240, height: 200,
+      entityId: "b",
+      title: "T b",
+      relX: 270,
+      relY: 0,
+      width: 240,
+      height: 200,
     });
   });
 
   it("picks the nearer of two candidates and ignores other kinds", () => {
-    const nodes = [card, sceneCard("far", 400, 10), sceneCard("near", 300, 20), { ...sceneCard("n", 260, 0), id: "note:n", type: "note" }];
+    const nodes = [
+      card,
+      sceneCard("far", 400, 10),
+      sceneCard("near", 300, 20),
+      { ...sceneCard("n", 260, 0), id: "note:n", type: "note" },
+    ];
     expect(findNeighbourScene("right", card, nodes)?.entityId).toBe("near");
   });
 
@@ -31,7 +46,9 @@ describe("findNeighbourScene", () => {
   });
 
   it("falls back to the title Scene", () => {
-    expect(findNeighbourScene("right", card, [card, { ...sceneCard("b", 270, 0), data: { entity: { title: "" } } }])?.title).toBe("Scene");
+    expect(
+      findNeighbourScene("right", card, [card, { ...sceneCard("b", 270, 0), data: { entity: { title: "" } } }])?.title,
+    ).toBe("Scene");
   });
 });
 

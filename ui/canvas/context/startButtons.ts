@@ -64,10 +64,19 @@ export function findNeighbourScene(side: Side, card: CanvasNode, nodes: readonly
     if (node.id === card.id || node.type !== "scene") continue;
     const other = neighbourBox(node);
     const overlaps =
-      probe.x < other.x + other.width && probe.x + probe.width > other.x && probe.y < other.y + other.height && probe.y + probe.height > other.y;
+      probe.x < other.x + other.width &&
+      probe.x + probe.width > other.x &&
+      probe.y < other.y + other.height &&
+      probe.y + probe.height > other.y;
     if (!overlaps) continue;
     const distance =
-      side === "right" ? other.x - box.x : side === "left" ? box.x - (other.x + other.width) : side === "bottom" ? other.y - box.y : box.y - (other.y + other.height);
+      side === "right"
+        ? other.x - box.x
+        : side === "left"
+          ? box.x - (other.x + other.width)
+          : side === "bottom"
+            ? other.y - box.y
+            : box.y - (other.y + other.height);
     if (distance <= 0) continue;
     if (!best || distance < best.distance) best = { node, other, distance };
   }
@@ -114,10 +123,20 @@ export function startDragConnection(dragged: string, draggedSide: Side, hit: str
   const draggedOut = isOutgoing(draggedSide);
   const hitOut = isOutgoing(hitSide);
   if (draggedOut && !hitOut) {
-    return { source: dragged, target: hit, sourceHandle: draggedSide === "bottom" ? "bottom" : null, targetHandle: hitSide === "top" ? "top" : null };
+    return {
+      source: dragged,
+      target: hit,
+      sourceHandle: draggedSide === "bottom" ? "bottom" : null,
+      targetHandle: hitSide === "top" ? "top" : null,
+    };
   }
   if (!draggedOut && hitOut) {
-    return { source: hit, target: dragged, sourceHandle: hitSide === "bottom" ? "bottom" : null, targetHandle: draggedSide === "top" ? "top" : null };
+    return {
+      source: hit,
+      target: dragged,
+      sourceHandle: hitSide === "bottom" ? "bottom" : null,
+      targetHandle: draggedSide === "top" ? "top" : null,
+    };
   }
   if (draggedOut && hitOut) {
     return {
@@ -136,11 +155,16 @@ export function startDragConnection(dragged: string, draggedSide: Side, hit: str
 }
 
 /** The first scene card other than `exceptId` whose box holds the point. */
-export function sceneAt(point: { x: number; y: number }, nodes: readonly CanvasNode[], exceptId: string): CanvasNode | null {
+export function sceneAt(
+  point: { x: number; y: number },
+  nodes: readonly CanvasNode[],
+  exceptId: string,
+): CanvasNode | null {
   for (const node of nodes) {
     if (node.id === exceptId || node.type !== "scene") continue;
     const box = measuredBox(node);
-    if (point.x >= box.x && point.x <= box.x + box.width && point.y >= box.y && point.y <= box.y + box.height) return node;
+    if (point.x >= box.x && point.x <= box.x + box.width && point.y >= box.y && point.y <= box.y + box.height)
+      return node;
   }
   return null;
 }

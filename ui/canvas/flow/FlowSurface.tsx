@@ -34,7 +34,14 @@ import {
 } from "react";
 import { VIEWPORT_MOVING } from "../cards/useCardReach";
 import { StartButtonContext, type StartButtons } from "../context/StartButtonContext";
-import { DRAG_THRESHOLD_PX, measuredBox, sceneAt, sideOfPoint, sidePoint, startDragConnection } from "../context/startButtons";
+import {
+  DRAG_THRESHOLD_PX,
+  measuredBox,
+  sceneAt,
+  sideOfPoint,
+  sidePoint,
+  startDragConnection,
+} from "../context/startButtons";
 import { connectionTypeFor, hasSameEdge, surfaceEdgeId } from "../model/edges";
 import type { Side } from "../model/positions";
 import { FALLBACK_COLOR } from "../model/colors";
@@ -64,7 +71,10 @@ export interface FlowSurfaceProps {
   onEdgesChanged: (edges: CanvasEdge[]) => void;
   onNodeSelect?: (nodeId: string | null) => void;
   onSelectionChanged?: (nodeIds: string[]) => void;
-  onNodeContextMenu?: (event: { clientX: number; clientY: number; preventDefault?: () => void }, node: CanvasNode) => void;
+  onNodeContextMenu?: (
+    event: { clientX: number; clientY: number; preventDefault?: () => void },
+    node: CanvasNode,
+  ) => void;
   onDrop?: (event: DragEvent) => void;
   onDragOver?: (event: DragEvent) => void;
   onNewConnection?: (source: string, target: string) => void;
@@ -123,7 +133,9 @@ function Surface(props: FlowSurfaceProps) {
   const [nodes, setNodes] = useState<CanvasNode[]>(props.initialNodes);
   const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
   const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
-  const [dragLine, setDragLine] = useState<{ x1: number; y1: number; x2: number; y2: number; color: string } | null>(null);
+  const [dragLine, setDragLine] = useState<{ x1: number; y1: number; x2: number; y2: number; color: string } | null>(
+    null,
+  );
   const nodesNow = useRef(nodes);
   const edgesNow = useRef(edges);
   const carried = useRef(new Map<string, Set<string>>());
@@ -217,7 +229,10 @@ function Surface(props: FlowSurfaceProps) {
       } else {
         batch = carryWithFrames(batch, nodesNow.current, carried.current);
       }
-      const next = applyNodeChanges(batch as unknown as NodeChange<Node>[], nodesNow.current as unknown as Node[]) as unknown as CanvasNode[];
+      const next = applyNodeChanges(
+        batch as unknown as NodeChange<Node>[],
+        nodesNow.current as unknown as Node[],
+      ) as unknown as CanvasNode[];
       publishNodes(next);
       setNodes(next);
 
@@ -253,8 +268,20 @@ function Surface(props: FlowSurfaceProps) {
   );
 
   const addConnection = useCallback(
-    (source: string, target: string, sourceHandle: string | null, targetHandle: string | null, connectionType: string) => {
-      const edge: CanvasEdge = { id: surfaceEdgeId(source, target, sourceHandle, targetHandle), source, target, type: "storyboard", data: { connectionType } };
+    (
+      source: string,
+      target: string,
+      sourceHandle: string | null,
+      targetHandle: string | null,
+      connectionType: string,
+    ) => {
+      const edge: CanvasEdge = {
+        id: surfaceEdgeId(source, target, sourceHandle, targetHandle),
+        source,
+        target,
+        type: "storyboard",
+        data: { connectionType },
+      };
       if (sourceHandle) edge.sourceHandle = sourceHandle;
       if (targetHandle) edge.targetHandle = targetHandle;
       const current = edgesNow.current;
@@ -268,7 +295,13 @@ function Surface(props: FlowSurfaceProps) {
     (connection: Connection) => {
       const { source, target } = connection;
       if (latest.current.onValidateConnection && !latest.current.onValidateConnection(source, target)) return;
-      addConnection(source, target, connection.sourceHandle ?? null, connection.targetHandle ?? null, connectionTypeFor(source));
+      addConnection(
+        source,
+        target,
+        connection.sourceHandle ?? null,
+        connection.targetHandle ?? null,
+        connectionTypeFor(source),
+      );
     },
     [addConnection],
   );
@@ -286,7 +319,10 @@ function Surface(props: FlowSurfaceProps) {
       if (state.toHandle) return;
       const point = "changedTouches" in event ? event.changedTouches[0] : (event as MouseEvent);
       if (!point) return;
-      const target = "changedTouches" in event ? document.elementFromPoint(point.clientX, point.clientY) : (event.target as Element | null);
+      const target =
+        "changedTouches" in event
+          ? document.elementFromPoint(point.clientX, point.clientY)
+          : (event.target as Element | null);
       if (!target || !(target as Element).classList?.contains("react-flow__pane")) return;
       handler(from, flow.screenToFlowPosition({ x: point.clientX, y: point.clientY }));
     },
@@ -316,11 +352,22 @@ function Surface(props: FlowSurfaceProps) {
       const color = typeof payload.bookColor === "string" && payload.bookColor ? payload.bookColor : FALLBACK_COLOR;
       let passed = false;
       const move = (clientX: number, clientY: number) => {
-        if (!passed && Math.abs(clientX - startX) <= DRAG_THRESHOLD_PX && Math.abs(clientY - startY) <= DRAG_THRESHOLD_PX) return false;
+        if (
+          !passed &&
+          Math.abs(clientX - startX) <= DRAG_THRESHOLD_PX &&
+          Math.abs(clientY - startY) <= DRAG_THRESHOLD_PX
+        )
+          return false;
         passed = true;
         const { x, y, zoom } = flow.getViewport();
         const bounds = document.querySelector(".react-flow")?.getBoundingClientRect();
-        setDragLine({ x1: start.x * zoom + x + (bounds?.left ?? 0), y1: start.y * zoom + y + (bounds?.top ?? 0), x2: clientX, y2: clientY, color });
+        setDragLine({
+          x1: start.x * zoom + x + (bounds?.left ?? 0),
+          y1: start.y * zoom + y + (bounds?.top ?? 0),
+          x2: clientX,
+          y2: clientY,
+          color,
+        });
         return true;
       };
       const finish = (clientX: number, clientY: number) => {
@@ -407,7 +454,9 @@ function Surface(props: FlowSurfaceProps) {
           onMoveEnd={() => surfaceRef.current?.removeAttribute(VIEWPORT_MOVING)}
           onNodeDragStart={() => latest.current.onUndoCapture?.()}
           onNodeDragStop={() => setGuides({ horizontal: [], vertical: [] })}
-          onPaneClick={(event) => latest.current.onPaneClickCapture?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
+          onPaneClick={(event) =>
+            latest.current.onPaneClickCapture?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))
+          }
           onDrop={props.onDrop}
           onDragOver={props.onDragOver}
           connectionRadius={80}
@@ -429,9 +478,22 @@ function Surface(props: FlowSurfaceProps) {
           <GuideLines guides={guides} />
         </ReactFlow>
       </div>
-      <svg className="pointer-events-none fixed inset-0 h-full w-full" style={{ zIndex: 9999, visibility: dragLine ? "visible" : "hidden" }} data-start-drag-line="">
+      <svg
+        className="pointer-events-none fixed inset-0 h-full w-full"
+        style={{ zIndex: 9999, visibility: dragLine ? "visible" : "hidden" }}
+        data-start-drag-line=""
+      >
         {dragLine && (
-          <line x1={dragLine.x1} y1={dragLine.y1} x2={dragLine.x2} y2={dragLine.y2} stroke={dragLine.color} strokeWidth={2} strokeDasharray="6 4" opacity={0.7} />
+          <line
+            x1={dragLine.x1}
+            y1={dragLine.y1}
+            x2={dragLine.x2}
+            y2={dragLine.y2}
+            stroke={dragLine.color}
+            strokeWidth={2}
+            strokeDasharray="6 4"
+            opacity={0.7}
+          />
         )}
       </svg>
     </StartButtonContext.Provider>

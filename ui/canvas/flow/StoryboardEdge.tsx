@@ -13,7 +13,15 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
   const { setEdges } = useReactFlow();
   const [hovered, setHovered] = useState(false);
   const [toggled, setToggled] = useState(false);
-  const [path] = getSmoothStepPath({ sourceX, sourceY, targetX, targetY, sourcePosition, targetPosition, borderRadius: 16 });
+  const [path] = getSmoothStepPath({
+    sourceX,
+    sourceY,
+    targetX,
+    targetY,
+    sourcePosition,
+    targetPosition,
+    borderRadius: 16,
+  });
   const drawn = drawnEdge(data, edgeScale, hovered);
   const midX = (sourceX + targetX) / 2;
   const midY = (sourceY + targetY) / 2;

@@ -3,11 +3,41 @@ import { drawnEdge } from "./edgeStyles";
 
 describe("drawn connections", () => {
   it.each([
-    ["character line", { connectionType: "character_to_scene" }, 1, false, { stroke: "#D4A05A", width: 1, opacity: 0.5, dash: "6 4" }],
-    ["same-chapter scene line", { connectionType: "scene_to_scene", drivesLayout: true, edgeColor: "#3A7CA5" }, 1, false, { stroke: "#3A7CA5", width: 1.5, opacity: 0.7, dash: undefined }],
-    ["unknown type", { connectionType: "constructor" }, 2, false, { stroke: "#8B7355", width: 2, opacity: 0.4, dash: "6 4" }],
-    ["hovered thin line", { connectionType: "place_to_scene" }, 1, true, { stroke: "#4A9E6E", width: 3, opacity: 0.75, dash: "6 4" }],
-    ["hovered wide line", { connectionType: "scene_to_scene" }, 2, true, { stroke: "#7B5EA7", width: 7.5, opacity: 1, dash: "6 4" }],
+    [
+      "character line",
+      { connectionType: "character_to_scene" },
+      1,
+      false,
+      { stroke: "#D4A05A", width: 1, opacity: 0.5, dash: "6 4" },
+    ],
+    [
+      "same-chapter scene line",
+      { connectionType: "scene_to_scene", drivesLayout: true, edgeColor: "#3A7CA5" },
+      1,
+      false,
+      { stroke: "#3A7CA5", width: 1.5, opacity: 0.7, dash: undefined },
+    ],
+    [
+      "unknown type",
+      { connectionType: "constructor" },
+      2,
+      false,
+      { stroke: "#8B7355", width: 2, opacity: 0.4, dash: "6 4" },
+    ],
+    [
+      "hovered thin line",
+      { connectionType: "place_to_scene" },
+      1,
+      true,
+      { stroke: "#4A9E6E", width: 3, opacity: 0.75, dash: "6 4" },
+    ],
+    [
+      "hovered wide line",
+      { connectionType: "scene_to_scene" },
+      2,
+      true,
+      { stroke: "#7B5EA7", width: 7.5, opacity: 1, dash: "6 4" },
+    ],
   ])("%s", (_name, data, edgeScale, hovered, expected) => {
     const drawn = drawnEdge(data, edgeScale, hovered);
     expect({ ...drawn, opacity: Math.round(drawn.opacity * 100) / 100 }).toEqual(expected);

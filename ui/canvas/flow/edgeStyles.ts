@@ -26,7 +26,11 @@ export interface DrawnEdge {
   dash: string | undefined;
 }
 
-export function drawnEdge(data: { connectionType?: unknown; edgeColor?: unknown; drivesLayout?: unknown } | undefined, edgeScale: number, hovered: boolean): DrawnEdge {
+export function drawnEdge(
+  data: { connectionType?: unknown; edgeColor?: unknown; drivesLayout?: unknown } | undefined,
+  edgeScale: number,
+  hovered: boolean,
+): DrawnEdge {
   const style = edgeStyleFor(data?.connectionType);
   const width = style.width * edgeScale;
   return {

@@ -2,7 +2,13 @@ import { describe, expect, it } from "vitest";
 import type { CanvasNode } from "../model/types";
 import { alignmentGuides, carryWithFrames, mergeRebuiltNodes, type SurfaceChange } from "./surfaceRules";
 
-const node = (id: string, x: number, y: number, extra: Partial<CanvasNode> = {}): CanvasNode => ({ id, type: id.split(":")[0], position: { x, y }, data: {}, ...extra });
+const node = (id: string, x: number, y: number, extra: Partial<CanvasNode> = {}): CanvasNode => ({
+  id,
+  type: id.split(":")[0],
+  position: { x, y },
+  data: {},
+  ...extra,
+});
 
 describe("alignment guides", () => {
   const other = node("scene:b", 0, 100, { measured: { width: 200, height: 100 } });
@@ -35,23 +41,27 @@ describe("frame carry", () => {
   const edge = node("scene:edge", 500, 350);
   const outside = node("scene:out", 700, 100);
   const nodes = [frame, inside, edge, outside];
-  const drag = (id: string, x: number, y: number, dragging = true): SurfaceChange => ({ type: "position", id, position: { x, y }, dragging });
+  const drag = (id: string, x: number, y: number, dragging = true): SurfaceChange => ({
+    type: "position",
+    id,
+    position: { x, y },
+    dragging,
+  });
 
   it("moves the cards whose centres lay inside when the drag began, once each", () => {
     const carried = new Map<string, Set<string>>();
     const changes = carryWithFrames([drag("frame:f", 10, 20), drag("scene:in", 300, 300)], nodes, carried);
-    expect(changes).toEqual([
-      drag("frame:f", 10, 20),
-      drag("scene:in", 300, 300),
-      drag("scene:edge", 510, 370),
-    ]);
+    expect(changes).toEqual([drag("frame:f", 10, 20), drag("scene:in", 300, 300), drag("scene:edge", 510, 370)]);
     expect([...(carried.get("frame:f") ?? [])]).toEqual(["scene:in", "scene:edge"]);
   });
 
   it("keeps the set for the whole drag, so a card passed over is not picked up, and forgets it after", () => {
     const carried = new Map([["frame:f", new Set(["scene:in"])]]);
     const moved = [node("frame:f", 600, 0, { style: { width: 600, height: 400 } }), inside, edge, outside];
-    expect(carryWithFrames([drag("frame:f", 610, 0)], moved, carried).map((change) => change.id)).toEqual(["frame:f", "scene:in"]);
+    expect(carryWithFrames([drag("frame:f", 610, 0)], moved, carried).map((change) => change.id)).toEqual([
+      "frame:f",
+      "scene:in",
+    ]);
     carryWithFrames([{ type: "position", id: "frame:f", dragging: false }], moved, carried);
     expect(carried.has("frame:f")).toBe(false);
   });
@@ -65,7 +75,9 @@ describe("frame carry", () => {
 
 describe("rebuilt nodes", () => {
   it("keep the live place and size of cards on screen, take the rest from the view", () => {
-    const live = [node("scene:a", 5, 6, { measured: { width: 250, height: 120 }, width: 250, selected: true, data: { v: 1 } })];
+    const live = [
+      node("scene:a", 5, 6, { measured: { width: 250, height: 120 }, width: 250, selected: true, data: { v: 1 } }),
+    ];
     const incoming = [node("scene:a", 50, 50, { data: { v: 2 }, style: { width: 240 } }), node("note:n", 1, 1)];
     expect(mergeRebuiltNodes(live, incoming)).toEqual([
       { ...incoming[0], position: { x: 5, y: 6 }, width: 250, measured: { width: 250, height: 120 }, selected: true },

@@ -13,7 +13,10 @@ function positive(value: unknown): number | null {
 }
 
 /** Measured size, else styled size, else the kind's default. */
-export function cardSize(node: CanvasNode, fallback = node.id.startsWith("frame:") ? FRAME_SIZE : DEFAULT_SIZE): { width: number; height: number } {
+export function cardSize(
+  node: CanvasNode,
+  fallback = node.id.startsWith("frame:") ? FRAME_SIZE : DEFAULT_SIZE,
+): { width: number; height: number } {
   return {
     width: positive(node.measured?.width) ?? positive(node.width) ?? positive(node.style?.width) ?? fallback.width,
     height: positive(node.measured?.height) ?? positive(node.height) ?? positive(node.style?.height) ?? fallback.height,
@@ -57,7 +60,12 @@ function centreInside(node: CanvasNode, frame: CanvasNode): boolean {
   const frameSize = cardSize(frame, FRAME_SIZE);
   const cx = node.position.x + size.width / 2;
   const cy = node.position.y + size.height / 2;
-  return cx >= frame.position.x && cx <= frame.position.x + frameSize.width && cy >= frame.position.y && cy <= frame.position.y + frameSize.height;
+  return (
+    cx >= frame.position.x &&
+    cx <= frame.position.x + frameSize.width &&
+    cy >= frame.position.y &&
+    cy <= frame.position.y + frameSize.height
+  );
 }
 
 /**
@@ -65,10 +73,19 @@ function centreInside(node: CanvasNode, frame: CanvasNode): boolean {
  * first move of a drag, from where the cards and the frame stood before that move, and forgotten
  * when a change of the frame is not part of a drag.
  */
-export function carryWithFrames(changes: readonly SurfaceChange[], nodes: readonly CanvasNode[], carried: Map<string, Set<string>>): SurfaceChange[] {
+export function carryWithFrames(
+  changes: readonly SurfaceChange[],
+  nodes: readonly CanvasNode[],
+  carried: Map<string, Set<string>>,
+): SurfaceChange[] {
   const byId = new Map(nodes.map((node) => [node.id, node]));
   const movedByAuthor = new Set(
-    changes.filter((change): change is PositionChange => change.type === "position" && Boolean((change as PositionChange).position)).map((change) => change.id),
+    changes
+      .filter(
+        (change): change is PositionChange =>
+          change.type === "position" && Boolean((change as PositionChange).position),
+      )
+      .map((change) => change.id),
   );
   const added: SurfaceChange[] = [];
   for (const change of changes) {
@@ -92,7 +109,12 @@ export function carryWithFrames(changes: readonly SurfaceChange[], nodes: readon
       if (movedByAuthor.has(id)) continue;
       const node = byId.get(id);
       if (!node) continue;
-      added.push({ type: "position", id, position: { x: node.position.x + dx, y: node.position.y + dy }, dragging: true });
+      added.push({
+        type: "position",
+        id,
+        position: { x: node.position.x + dx, y: node.position.y + dy },
+        dragging: true,
+      });
       movedByAuthor.add(id);
     }
   }
@@ -126,7 +148,14 @@ interface Edges {
 }
 
 function edgesOf(x: number, y: number, size: { width: number; height: number }): Edges {
-  return { left: x, right: x + size.width, top: y, bottom: y + size.height, midX: x + size.width / 2, midY: y + size.height / 2 };
+  return {
+    left: x,
+    right: x + size.width,
+    top: y,
+    bottom: y + size.height,
+    midX: x + size.width / 2,
+    midY: y + size.height / 2,
+  };
 }
 
 /** Lines where the dragged card lines up (within 5 units) with another card's edge or middle. */
@@ -144,17 +173,31 @@ export function alignmentGuides(dragged: CanvasNode, others: readonly CanvasNode
       height: positive(other.measured?.height) ?? positive(other.style?.height) ?? DEFAULT_SIZE.height,
     };
     const b = edgesOf(other.position.x, other.position.y, size);
-    const rows: [number, number][] = [[a.top, b.top], [a.top, b.bottom], [a.midY, b.midY], [a.bottom, b.top], [a.bottom, b.bottom]];
+    const rows: [number, number][] = [
+      [a.top, b.top],
+      [a.top, b.bottom],
+      [a.midY, b.midY],
+      [a.bottom, b.top],
+      [a.bottom, b.bottom],
+    ];
     for (const [mine, theirs] of rows) {
       if (Math.abs(mine - theirs) >= GUIDE_THRESHOLD) continue;
       const key = Math.round(theirs * 10) / 10;
-      if (!horizontal.has(key)) horizontal.set(key, { y: key, x1: Math.min(a.left, b.left), x2: Math.max(a.right, b.right) });
+      if (!horizontal.has(key))
+        horizontal.set(key, { y: key, x1: Math.min(a.left, b.left), x2: Math.max(a.right, b.right) });
     }
-    const columns: [number, number][] = [[a.left, b.left], [a.left, b.right], [a.midX, b.midX], [a.right, b.left], [a.right, b.right]];
+    const columns: [number, number][] = [
+      [a.left, b.left],
+      [a.left, b.right],
+      [a.midX, b.midX],
+      [a.right, b.left],
+      [a.right, b.right],
+    ];
     for (const [mine, theirs] of columns) {
       if (Math.abs(mine - theirs) >= GUIDE_THRESHOLD) continue;
       const key = Math.round(theirs * 10) / 10;
-      if (!vertical.has(key)) vertical.set(key, { x: key, y1: Math.min(a.top, b.top), y2: Math.max(a.bottom, b.bottom) });
+      if (!vertical.has(key))
+        vertical.set(key, { x: key, y1: Math.min(a.top, b.top), y2: Math.max(a.bottom, b.bottom) });
     }
   }
   return { horizontal: [...horizontal.values()], vertical: [...vertical.values()] };

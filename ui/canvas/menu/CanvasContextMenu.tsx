@@ -42,7 +42,11 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
   useLayoutEffect(() => {
     if (!menu || !box.current) return;
     const rect = box.current.getBoundingClientRect();
-    const placed = placeInside({ x: menu.x, y: menu.y }, { width: rect.width, height: rect.height }, { width: window.innerWidth, height: window.innerHeight });
+    const placed = placeInside(
+      { x: menu.x, y: menu.y },
+      { width: rect.width, height: rect.height },
+      { width: window.innerWidth, height: window.innerHeight },
+    );
     if (placed.x !== menu.x || placed.y !== menu.y) setCorner(placed);
   }, [menu]);
 
@@ -93,7 +97,13 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
               <p className="px-3 py-1.5 text-xs text-soft-gray">No options</p>
             ) : (
               books.map((book) => (
-                <button key={book.id} type="button" role="menuitem" className={itemClass} onClick={act(() => props.onReparent(menu.nodeId, "chapter", `book:${book.id}`))}>
+                <button
+                  key={book.id}
+                  type="button"
+                  role="menuitem"
+                  className={itemClass}
+                  onClick={act(() => props.onReparent(menu.nodeId, "chapter", `book:${book.id}`))}
+                >
                   {book.title}
                 </button>
               ))
@@ -108,7 +118,13 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
               .map((book) => ({ book, first: data.chapters.find((item) => item.book_id === book.id) }))
               .filter((entry) => entry.first)
               .map(({ book, first }) => (
-                <button key={book.id} type="button" role="menuitem" className={itemClass} onClick={act(() => props.onAddPerspective(id, book.id, first!.id))}>
+                <button
+                  key={book.id}
+                  type="button"
+                  role="menuitem"
+                  className={itemClass}
+                  onClick={act(() => props.onAddPerspective(id, book.id, first!.id))}
+                >
                   {book.title}
                 </button>
               ))}
@@ -120,9 +136,18 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
             placeholder="Search characters..."
             empty="No characters found"
             rows={data.characters.map((item) => ({ id: item.id, name: item.name }))}
-            checked={new Set(data.scene_characters.flatMap((link) => (link.scene_id === id && link.character_id ? [link.character_id] : [])))}
+            checked={
+              new Set(
+                data.scene_characters.flatMap((link) =>
+                  link.scene_id === id && link.character_id ? [link.character_id] : [],
+                ),
+              )
+            }
             mark={(row) => (
-              <span className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full text-[10px] font-bold text-white" style={{ background: avatarColor(row.id) }}>
+              <span
+                className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full text-[10px] font-bold text-white"
+                style={{ background: avatarColor(row.id) }}
+              >
                 {(row.name[0] ?? "").toUpperCase()}
               </span>
             )}
@@ -135,7 +160,11 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
             placeholder="Search places..."
             empty="No places found"
             rows={data.places.map((item) => ({ id: item.id, name: item.name }))}
-            checked={new Set(data.scene_places.flatMap((link) => (link.scene_id === id && link.place_id ? [link.place_id] : [])))}
+            checked={
+              new Set(
+                data.scene_places.flatMap((link) => (link.scene_id === id && link.place_id ? [link.place_id] : [])),
+              )
+            }
             mark={() => <span style={{ color: PLACE_ACCENT }}>●</span>}
             onToggle={(rowId, add) => props.onTogglePlace(id, rowId, add)}
           />
@@ -156,8 +185,19 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
         if (entry.type === "separator") return <div key={index} className="my-1 h-px bg-blush" />;
         if (entry.type === "submenu") {
           return (
-            <div key={index} className="relative" onMouseEnter={() => setSubmenu(entry.submenu)} onMouseLeave={() => setSubmenu(null)}>
-              <button type="button" role="menuitem" aria-haspopup="menu" className={`${itemClass} text-charcoal`} onClick={() => setSubmenu(entry.submenu)}>
+            <div
+              key={index}
+              className="relative"
+              onMouseEnter={() => setSubmenu(entry.submenu)}
+              onMouseLeave={() => setSubmenu(null)}
+            >
+              <button
+                type="button"
+                role="menuitem"
+                aria-haspopup="menu"
+                className={`${itemClass} text-charcoal`}
+                onClick={() => setSubmenu(entry.submenu)}
+              >
                 <span>{entry.label}</span>
                 <span aria-hidden>▸</span>
               </button>
@@ -182,7 +222,13 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
           }
         };
         return (
-          <button key={index} type="button" role="menuitem" className={`${itemClass} ${entry.danger ? "text-red-600" : "text-charcoal"}`} onClick={act(run)}>
+          <button
+            key={index}
+            type="button"
+            role="menuitem"
+            className={`${itemClass} ${entry.danger ? "text-red-600" : "text-charcoal"}`}
+            onClick={act(run)}
+          >
             {entry.label}
           </button>
         );
@@ -194,7 +240,10 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
 
 function SubmenuList({ children }: { children: React.ReactNode }) {
   return (
-    <div role="menu" className="absolute left-full top-0 z-[1001] min-w-[160px] rounded-md border border-canvas-border bg-white py-1 shadow-lg">
+    <div
+      role="menu"
+      className="absolute left-full top-0 z-[1001] min-w-[160px] rounded-md border border-canvas-border bg-white py-1 shadow-lg"
+    >
       {children}
     </div>
   );
@@ -219,7 +268,10 @@ function AssignList({ placeholder, empty, rows, checked, mark, onToggle }: Assig
   const needle = search.toLowerCase();
   const shown = rows.filter((row) => row.name.toLowerCase().includes(needle));
   return (
-    <div role="menu" className="absolute left-full top-0 z-[1001] flex max-h-[280px] w-[220px] flex-col rounded-md border border-canvas-border bg-white p-1.5 shadow-lg">
+    <div
+      role="menu"
+      className="absolute left-full top-0 z-[1001] flex max-h-[280px] w-[220px] flex-col rounded-md border border-canvas-border bg-white p-1.5 shadow-lg"
+    >
       <input
         ref={field}
         type="text"
@@ -245,7 +297,9 @@ function AssignList({ placeholder, empty, rows, checked, mark, onToggle }: Assig
               >
                 {mark(row)}
                 <span className="min-w-0 flex-1 truncate">{row.name}</span>
-                <span className={`flex h-3.5 w-3.5 items-center justify-center rounded-sm border text-[9px] ${on ? "border-warm-gold bg-warm-gold text-white" : "border-black/20"}`}>
+                <span
+                  className={`flex h-3.5 w-3.5 items-center justify-center rounded-sm border text-[9px] ${on ? "border-warm-gold bg-warm-gold text-white" : "border-black/20"}`}
+                >
                   {on ? "✓" : ""}
                 </span>
               </button>

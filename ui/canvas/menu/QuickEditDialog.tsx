@@ -42,7 +42,9 @@ export function sceneEditFields(values: QuickEditValues) {
   };
 }
 
-function startingValues(props: QuickEditDialogProps): { heading: string; badge: string | null; values: QuickEditValues; kind: string } | null {
+function startingValues(
+  props: QuickEditDialogProps,
+): { heading: string; badge: string | null; values: QuickEditValues; kind: string } | null {
   const { kind, id } = splitNodeId(props.nodeId);
   const { data } = props;
   const blank = { status: "draft", mood: "", timeOfDay: "", povCharacterId: "" };
@@ -57,7 +59,9 @@ function startingValues(props: QuickEditDialogProps): { heading: string; badge: 
   if (kind !== "scene") return null;
   const scene = data.scenes.find((item) => item.id === id);
   if (!scene) return null;
-  const perspective = props.activePerspectiveId ? data.perspectives.find((item) => item.id === props.activePerspectiveId) : undefined;
+  const perspective = props.activePerspectiveId
+    ? data.perspectives.find((item) => item.id === props.activePerspectiveId)
+    : undefined;
   if (perspective) {
     return {
       heading: "Edit Perspective",
@@ -76,11 +80,18 @@ function startingValues(props: QuickEditDialogProps): { heading: string; badge: 
     heading: "Edit Scene",
     badge: null,
     kind,
-    values: { title: scene.title, status: scene.status || "draft", mood: scene.mood ?? "", timeOfDay: scene.time_of_day ?? "", povCharacterId: scene.pov_character_id ?? "" },
+    values: {
+      title: scene.title,
+      status: scene.status || "draft",
+      mood: scene.mood ?? "",
+      timeOfDay: scene.time_of_day ?? "",
+      povCharacterId: scene.pov_character_id ?? "",
+    },
   };
 }
 
-const fieldClass = "w-full rounded border border-blush bg-white px-2 py-1.5 text-sm text-charcoal outline-none focus:border-warm-gold";
+const fieldClass =
+  "w-full rounded border border-blush bg-white px-2 py-1.5 text-sm text-charcoal outline-none focus:border-warm-gold";
 
 export function QuickEditDialog(props: QuickEditDialogProps) {
   const start = startingValues(props);
@@ -89,7 +100,8 @@ export function QuickEditDialog(props: QuickEditDialogProps) {
   const [error, setError] = useState<string | null>(null);
   if (!start || !values) return null;
   const isScene = start.kind === "scene" || start.kind === "perspective";
-  const set = (key: keyof QuickEditValues) => (event: { target: { value: string } }) => setValues({ ...values, [key]: event.target.value });
+  const set = (key: keyof QuickEditValues) => (event: { target: { value: string } }) =>
+    setValues({ ...values, [key]: event.target.value });
 
   const save = async () => {
     setError(null);
@@ -118,12 +130,29 @@ export function QuickEditDialog(props: QuickEditDialogProps) {
   };
 
   return (
-    <div className="fixed inset-0 z-[80] flex items-center justify-center bg-black/60" onMouseDown={(event) => event.target === event.currentTarget && props.onClose()}>
-      <div role="dialog" aria-modal="true" aria-label={start.heading} className="mx-4 w-full max-w-md rounded-lg bg-white p-5 shadow-2xl">
+    <div
+      className="fixed inset-0 z-[80] flex items-center justify-center bg-black/60"
+      onMouseDown={(event) => event.target === event.currentTarget && props.onClose()}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={start.heading}
+        className="mx-4 w-full max-w-md rounded-lg bg-white p-5 shadow-2xl"
+      >
         <div className="flex items-center gap-2">
           <h3 className="font-serif text-lg font-bold text-charcoal">{start.heading}</h3>
-          {start.badge && <span className="rounded-full bg-warm-gold/15 px-2 py-0.5 text-[10px] font-semibold text-warm-gold">{start.badge}</span>}
-          <button type="button" aria-label="Close" className="ml-auto text-warm-gray hover:text-charcoal" onClick={props.onClose}>
+          {start.badge && (
+            <span className="rounded-full bg-warm-gold/15 px-2 py-0.5 text-[10px] font-semibold text-warm-gold">
+              {start.badge}
+            </span>
+          )}
+          <button
+            type="button"
+            aria-label="Close"
+            className="ml-auto text-warm-gray hover:text-charcoal"
+            onClick={props.onClose}
+          >
             ×
           </button>
         </div>
@@ -146,11 +175,21 @@ export function QuickEditDialog(props: QuickEditDialogProps) {
               </label>
               <label className="block text-xs font-semibold text-warm-gray">
                 Mood
-                <input className={fieldClass} value={values.mood} onChange={set("mood")} placeholder="e.g. tense, calm" />
+                <input
+                  className={fieldClass}
+                  value={values.mood}
+                  onChange={set("mood")}
+                  placeholder="e.g. tense, calm"
+                />
               </label>
               <label className="block text-xs font-semibold text-warm-gray">
                 Time of Day
-                <input className={fieldClass} value={values.timeOfDay} onChange={set("timeOfDay")} placeholder="e.g. dawn, night" />
+                <input
+                  className={fieldClass}
+                  value={values.timeOfDay}
+                  onChange={set("timeOfDay")}
+                  placeholder="e.g. dawn, night"
+                />
               </label>
               <label className="block text-xs font-semibold text-warm-gray">
                 POV Character
@@ -168,7 +207,11 @@ export function QuickEditDialog(props: QuickEditDialogProps) {
           {error && <p className="text-xs text-red-600">{error}</p>}
         </div>
         <div className="mt-5 flex justify-end gap-2">
-          <button type="button" className="rounded-lg border border-gray-200 px-4 py-2 text-sm text-charcoal hover:bg-gray-50" onClick={props.onClose}>
+          <button
+            type="button"
+            className="rounded-lg border border-gray-200 px-4 py-2 text-sm text-charcoal hover:bg-gray-50"
+            onClick={props.onClose}
+          >
             Cancel
           </button>
           <button

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { manuscript, perspective } from "../model/testData";
 import { deletionQuestion, menuEntries, placeInside } from "./menuRules";
 
-const labels = (entries: ReturnType<typeof menuEntries>) => entries.map((entry) => (entry.type === "separator" ? "—" : entry.label));
+const labels = (entries: ReturnType<typeof menuEntries>) =>
+  entries.map((entry) => (entry.type === "separator" ? "—" : entry.label));
 const both = { split: true, merge: true };
 
 describe("context menu items", () => {
@@ -11,13 +12,67 @@ describe("context menu items", () => {
   data.scenes[1] = { ...data.scenes[1], title: "Dusk" };
 
   it.each([
-    ["a scene with two pieces and a next scene", "scene:s1", "scene", both,
-      ["Edit Scene...", "Open in Editor", "—", "Move to Chapter", "Assign Character", "Assign Place", "Add Perspective", "—", "Split Scene...", 'Merge with "Dusk"', "—", "Delete Scene"]],
-    ["the last scene of its chapter, with no words", "scene:s2", "scene", both,
-      ["Edit Scene...", "Open in Editor", "—", "Move to Chapter", "Assign Character", "Assign Place", "Add Perspective", "—", "Delete Scene"]],
-    ["a scene when neither split nor merge is offered", "scene:s1", "scene", { split: false, merge: false },
-      ["Edit Scene...", "Open in Editor", "—", "Move to Chapter", "Assign Character", "Assign Place", "Add Perspective", "—", "Delete Scene"]],
-    ["a chapter", "chapter:c1", "chapter", both, ["Edit Chapter...", "Add Scene", "—", "Move to Book", "—", "Delete Chapter"]],
+    [
+      "a scene with two pieces and a next scene",
+      "scene:s1",
+      "scene",
+      both,
+      [
+        "Edit Scene...",
+        "Open in Editor",
+        "—",
+        "Move to Chapter",
+        "Assign Character",
+        "Assign Place",
+        "Add Perspective",
+        "—",
+        "Split Scene...",
+        'Merge with "Dusk"',
+        "—",
+        "Delete Scene",
+      ],
+    ],
+    [
+      "the last scene of its chapter, with no words",
+      "scene:s2",
+      "scene",
+      both,
+      [
+        "Edit Scene...",
+        "Open in Editor",
+        "—",
+        "Move to Chapter",
+        "Assign Character",
+        "Assign Place",
+        "Add Perspective",
+        "—",
+        "Delete Scene",
+      ],
+    ],
+    [
+      "a scene when neither split nor merge is offered",
+      "scene:s1",
+      "scene",
+      { split: false, merge: false },
+      [
+        "Edit Scene...",
+        "Open in Editor",
+        "—",
+        "Move to Chapter",
+        "Assign Character",
+        "Assign Place",
+        "Add Perspective",
+        "—",
+        "Delete Scene",
+      ],
+    ],
+    [
+      "a chapter",
+      "chapter:c1",
+      "chapter",
+      both,
+      ["Edit Chapter...", "Add Scene", "—", "Move to Book", "—", "Delete Chapter"],
+    ],
     ["a book", "book:b1", "book", both, ["Edit Book...", "Add Chapter", "—", "Delete Book"]],
     ["a character", "character:k1", "character", both, ["Edit Character...", "—", "Remove from Canvas"]],
     ["a place", "place:p1", "place", both, ["Edit Place...", "—", "Remove from Canvas"]],
@@ -44,9 +99,18 @@ describe("context menu items", () => {
 describe("menu placement", () => {
   it.each([
     // Opened 20 px from the right edge: moved to end 8 px inside.
-    [{ x: 1260, y: 100 }, { x: 1280 - 8 - 180, y: 100 }],
-    [{ x: 100, y: 790 }, { x: 100, y: 800 - 8 - 240 }],
-    [{ x: 100, y: 100 }, { x: 100, y: 100 }],
+    [
+      { x: 1260, y: 100 },
+      { x: 1280 - 8 - 180, y: 100 },
+    ],
+    [
+      { x: 100, y: 790 },
+      { x: 100, y: 800 - 8 - 240 },
+    ],
+    [
+      { x: 100, y: 100 },
+      { x: 100, y: 100 },
+    ],
   ])("%j is placed at %j", (corner, expected) => {
     expect(placeInside(corner, { width: 180, height: 240 }, { width: 1280, height: 800 })).toEqual(expected);
   });

@@ -19,12 +19,22 @@ export type Submenu = "chapter" | "character" | "place" | "addPerspective" | "bo
 
 export type MenuEntry =
   | { type: "separator" }
-  | { type: "action"; label: string; action: "edit" | "open" | "split" | "merge" | "addChild" | "delete"; danger?: boolean; targetId?: string }
+  | {
+      type: "action";
+      label: string;
+      action: "edit" | "open" | "split" | "merge" | "addChild" | "delete";
+      danger?: boolean;
+      targetId?: string;
+    }
   | { type: "submenu"; label: string; submenu: Submenu };
 
 const SEPARATOR: MenuEntry = { type: "separator" };
 
-export function menuEntries(request: Pick<MenuRequest, "nodeId" | "nodeType">, data: FullCanvasData, offered: { split: boolean; merge: boolean }): MenuEntry[] {
+export function menuEntries(
+  request: Pick<MenuRequest, "nodeId" | "nodeType">,
+  data: FullCanvasData,
+  offered: { split: boolean; merge: boolean },
+): MenuEntry[] {
   const { id } = splitNodeId(request.nodeId);
   switch (request.nodeType) {
     case "scene": {
@@ -47,7 +57,8 @@ export function menuEntries(request: Pick<MenuRequest, "nodeId" | "nodeType">, d
           tail.push({ type: "action", label: "Split Scene...", action: "split" });
         }
         const next = offered.merge ? nextSceneInChapter(data, id) : null;
-        if (next) tail.push({ type: "action", label: `Merge with "${next.title}"`, action: "merge", targetId: next.id });
+        if (next)
+          tail.push({ type: "action", label: `Merge with "${next.title}"`, action: "merge", targetId: next.id });
         if (tail.length > 0) entries.push(SEPARATOR, ...tail);
       }
       entries.push(SEPARATOR, { type: "action", label: "Delete Scene", action: "delete", danger: true });
@@ -70,9 +81,17 @@ export function menuEntries(request: Pick<MenuRequest, "nodeId" | "nodeType">, d
         { type: "action", label: "Delete Book", action: "delete", danger: true },
       ];
     case "character":
-      return [{ type: "action", label: "Edit Character...", action: "edit" }, SEPARATOR, { type: "action", label: "Remove from Canvas", action: "delete" }];
+      return [
+        { type: "action", label: "Edit Character...", action: "edit" },
+        SEPARATOR,
+        { type: "action", label: "Remove from Canvas", action: "delete" },
+      ];
     case "place":
-      return [{ type: "action", label: "Edit Place...", action: "edit" }, SEPARATOR, { type: "action", label: "Remove from Canvas", action: "delete" }];
+      return [
+        { type: "action", label: "Edit Place...", action: "edit" },
+        SEPARATOR,
+        { type: "action", label: "Remove from Canvas", action: "delete" },
+      ];
   }
 }
 
@@ -102,7 +121,10 @@ function hasText(content: string | null): boolean {
  * The question to ask before deleting these items, or null when nothing of substance goes: a book or
  * chapter holding scenes, or a scene with text or perspectives, is named with what goes with it.
  */
-export function deletionQuestion(data: FullCanvasData, nodeIds: readonly string[]): { title: string; message: string } | null {
+export function deletionQuestion(
+  data: FullCanvasData,
+  nodeIds: readonly string[],
+): { title: string; message: string } | null {
   const lines: string[] = [];
   for (const nodeId of nodeIds) {
     const { kind, id } = splitNodeId(nodeId);
@@ -110,7 +132,10 @@ export function deletionQuestion(data: FullCanvasData, nodeIds: readonly string[
       const book = data.books.find((item) => item.id === id);
       const chapterIds = new Set(data.chapters.filter((item) => item.book_id === id).map((item) => item.id));
       const scenes = data.scenes.filter((item) => chapterIds.has(item.chapter_id)).length;
-      if (book && scenes > 0) lines.push(`the book “${book.title}” with ${plural(chapterIds.size, "chapter")} and ${plural(scenes, "scene")}`);
+      if (book && scenes > 0)
+        lines.push(
+          `the book “${book.title}” with ${plural(chapterIds.size, "chapter")} and ${plural(scenes, "scene")}`,
+        );
     } else if (kind === "chapter") {
       const chapter = data.chapters.find((item) => item.id === id);
       const scenes = data.scenes.filter((item) => item.chapter_id === id).length;
@@ -121,7 +146,10 @@ export function deletionQuestion(data: FullCanvasData, nodeIds: readonly string[
       const perspectives = data.perspectives.filter((item) => item.scene_id === id).length;
       const text = scene.word_count > 0 || hasText(scene.content);
       if (!text && perspectives === 0) continue;
-      const parts = [text ? `${plural(scene.word_count, "word")} of text` : null, perspectives > 0 ? plural(perspectives, "perspective") : null].filter(Boolean);
+      const parts = [
+        text ? `${plural(scene.word_count, "word")} of text` : null,
+        perspectives > 0 ? plural(perspectives, "perspective") : null,
+      ].filter(Boolean);
       lines.push(`the scene “${scene.title}” with ${parts.join(" and ")}`);
     }
   }

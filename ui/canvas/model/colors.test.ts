@@ -46,7 +46,11 @@ describe("buildColorMap", () => {
     data.perspectives.push(perspective("p1", "s1", "b1", "c1", { book_title: "", chapter_title: "Told by Ann" }));
     const map = buildColorMap(data);
     expect(map.get("s1")).toMatchObject({ bookTitle: "Untitled Book", chapterTitle: "Untitled Chapter" });
-    expect(map.get("perspective:p1")).toMatchObject({ bookTitle: "Untitled Book", chapterTitle: "Told by Ann", bookColor: "#3A7CA5" });
+    expect(map.get("perspective:p1")).toMatchObject({
+      bookTitle: "Untitled Book",
+      chapterTitle: "Told by Ann",
+      bookColor: "#3A7CA5",
+    });
   });
 
   it("skips scenes whose chapter is unknown", () => {

@@ -3,7 +3,16 @@
 // (last). Pure: no React, no bridge.
 import type { Book, Chapter, FullCanvasData } from "../../api/records";
 
-export const BOOK_COLORS = ["#3A7CA5", "#C17F3E", "#7B5EA7", "#4A9E6E", "#E85D5D", "#2B8A9E", "#D4694A", "#9E5B8A"] as const;
+export const BOOK_COLORS = [
+  "#3A7CA5",
+  "#C17F3E",
+  "#7B5EA7",
+  "#4A9E6E",
+  "#E85D5D",
+  "#2B8A9E",
+  "#D4694A",
+  "#9E5B8A",
+] as const;
 
 export const FALLBACK_COLOR = "#7B5EA7";
 
@@ -62,7 +71,13 @@ function hslToHex({ h, s, l }: Hsl): string {
     const p = 2 * light - q;
     channels = [hueToChannel(p, q, hue + 1 / 3), hueToChannel(p, q, hue), hueToChannel(p, q, hue - 1 / 3)];
   }
-  return `#${channels.map((value) => Math.round(value * 255).toString(16).padStart(2, "0")).join("")}`;
+  return `#${channels
+    .map((value) =>
+      Math.round(value * 255)
+        .toString(16)
+        .padStart(2, "0"),
+    )
+    .join("")}`;
 }
 
 /** The shade of a book colour for chapter `index` of `count`; one chapter keeps the colour as written. */
@@ -107,7 +122,12 @@ export function buildColorMap(data: FullCanvasData): ColorMap {
   const booksById = new Map(books.map((book) => [book.id, book]));
   const chaptersById = new Map(data.chapters.map((chapter) => [chapter.id, chapter]));
 
-  const entryFor = (bookId: string, chapterId: string, bookTitle: string | null, chapterTitle: string | null): ColorEntry => {
+  const entryFor = (
+    bookId: string,
+    chapterId: string,
+    bookTitle: string | null,
+    chapterTitle: string | null,
+  ): ColorEntry => {
     const bookColor = BOOK_COLORS[(bookIndex.get(bookId) ?? 0) % BOOK_COLORS.length];
     const group = chaptersByBook.get(bookId) ?? [];
     const place = group.findIndex((chapter) => chapter.id === chapterId);

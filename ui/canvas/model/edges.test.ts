@@ -51,13 +51,20 @@ describe("connections made on the canvas", () => {
 
   it("puts both handles in the id", () => {
     expect(surfaceEdgeId("scene:a", "scene:b")).toBe("e:scene:a-scene:b");
-    expect(surfaceEdgeId("scene:a", "scene:b", "bottom", "top")).not.toBe(surfaceEdgeId("scene:a", "scene:b", "bottom", null));
+    expect(surfaceEdgeId("scene:a", "scene:b", "bottom", "top")).not.toBe(
+      surfaceEdgeId("scene:a", "scene:b", "bottom", null),
+    );
   });
 });
 
 describe("toConnectionInputs", () => {
   const edge = (id: string, source: string, target: string, extra: Partial<CanvasEdge> = {}): CanvasEdge => ({
-    id, source, target, type: "storyboard", data: { connectionType: "scene_to_scene" }, ...extra,
+    id,
+    source,
+    target,
+    type: "storyboard",
+    data: { connectionType: "scene_to_scene" },
+    ...extra,
   });
 
   it("drops duplicates (an absent handle equals an empty one) and lines to temporary records", () => {
@@ -70,9 +77,36 @@ describe("toConnectionInputs", () => {
       edge("6", "scene:a", "scene:b", { data: {}, sourceHandle: "bottom" }),
     ]);
     expect(inputs).toEqual([
-      { from_type: "scene", from_id: "a", to_type: "scene", to_id: "b", connection_type: "scene_to_scene", label: null, source_handle: "bottom", target_handle: null },
-      { from_type: "scene", from_id: "a", to_type: "scene", to_id: "b", connection_type: "scene_to_scene", label: null, source_handle: "left-source", target_handle: null },
-      { from_type: "character", from_id: "c", to_type: "scene", to_id: "a", connection_type: "character_to_scene", label: null, source_handle: null, target_handle: null },
+      {
+        from_type: "scene",
+        from_id: "a",
+        to_type: "scene",
+        to_id: "b",
+        connection_type: "scene_to_scene",
+        label: null,
+        source_handle: "bottom",
+        target_handle: null,
+      },
+      {
+        from_type: "scene",
+        from_id: "a",
+        to_type: "scene",
+        to_id: "b",
+        connection_type: "scene_to_scene",
+        label: null,
+        source_handle: "left-source",
+        target_handle: null,
+      },
+      {
+        from_type: "character",
+        from_id: "c",
+        to_type: "scene",
+        to_id: "a",
+        connection_type: "character_to_scene",
+        label: null,
+        source_handle: null,
+        target_handle: null,
+      },
     ]);
   });
 });
@@ -81,11 +115,27 @@ describe("connections kept in the data", () => {
   it("lines drawn on the canvas survive a rebuild from the data, and save the same list", () => {
     const data = manuscript({ b1: { c1: ["a", "b"] } });
     const drawn: CanvasEdge[] = [
-      { id: surfaceEdgeId("scene:a", "scene:b", "bottom", "top"), source: "scene:a", target: "scene:b", type: "storyboard", data: { connectionType: "scene_to_scene" }, sourceHandle: "bottom", targetHandle: "top" },
-      { id: "e:character:x-scene:a", source: "character:x", target: "scene:a", type: "storyboard", data: { connectionType: "character_to_scene" } },
+      {
+        id: surfaceEdgeId("scene:a", "scene:b", "bottom", "top"),
+        source: "scene:a",
+        target: "scene:b",
+        type: "storyboard",
+        data: { connectionType: "scene_to_scene" },
+        sourceHandle: "bottom",
+        targetHandle: "top",
+      },
+      {
+        id: "e:character:x-scene:a",
+        source: "character:x",
+        target: "scene:a",
+        type: "storyboard",
+        data: { connectionType: "character_to_scene" },
+      },
     ];
     const rebuilt = buildCanvasEdges({ ...data, connections: connectionsFromEdges(drawn, "p1") });
-    expect(rebuilt.map((edge) => [edge.source, edge.target, edge.sourceHandle, edge.targetHandle, edge.data?.drivesLayout])).toEqual([
+    expect(
+      rebuilt.map((edge) => [edge.source, edge.target, edge.sourceHandle, edge.targetHandle, edge.data?.drivesLayout]),
+    ).toEqual([
       ["scene:a", "scene:b", "bottom", "top", true],
       ["character:x", "scene:a", undefined, undefined, false],
     ]);

@@ -46,13 +46,21 @@ export function connectionTypeFor(sourceNodeId: string): ConnectionType {
 }
 
 /** Id of a line made on the canvas; both handles are part of it, so two lines between the same cards differ. */
-export function surfaceEdgeId(source: string, target: string, sourceHandle?: string | null, targetHandle?: string | null): string {
+export function surfaceEdgeId(
+  source: string,
+  target: string,
+  sourceHandle?: string | null,
+  targetHandle?: string | null,
+): string {
   const base = `e:${source}-${target}`;
   return sourceHandle || targetHandle ? `${base}:${sourceHandle ?? ""}:${targetHandle ?? ""}` : base;
 }
 
 /** True when the list already holds a line with the same ends and handles (a missing handle counts as empty). */
-export function hasSameEdge(edges: readonly CanvasEdge[], candidate: Pick<CanvasEdge, "source" | "target" | "sourceHandle" | "targetHandle">): boolean {
+export function hasSameEdge(
+  edges: readonly CanvasEdge[],
+  candidate: Pick<CanvasEdge, "source" | "target" | "sourceHandle" | "targetHandle">,
+): boolean {
   return edges.some(
     (edge) =>
       edge.source === candidate.source &&
@@ -76,7 +84,15 @@ export function toConnectionInputs(edges: readonly CanvasEdge[]): ConnectionInpu
     const connectionType = edge.data?.connectionType ? String(edge.data.connectionType) : "scene_to_scene";
     const sourceHandle = edge.sourceHandle ? edge.sourceHandle : null;
     const targetHandle = edge.targetHandle ? edge.targetHandle : null;
-    const key = JSON.stringify([from.kind, from.id, to.kind, to.id, connectionType, sourceHandle ?? "", targetHandle ?? ""]);
+    const key = JSON.stringify([
+      from.kind,
+      from.id,
+      to.kind,
+      to.id,
+      connectionType,
+      sourceHandle ?? "",
+      targetHandle ?? "",
+    ]);
     if (seen.has(key)) continue;
     seen.add(key);
     const label = typeof edge.data?.label === "string" && edge.data.label !== "" ? edge.data.label : null;

@@ -3,7 +3,8 @@ import { buildCanvasNodes } from "./nodes";
 import { character, frame, manuscript, note, perspective, place, position } from "./testData";
 import type { ScenePayload } from "./types";
 
-const placeOf = (nodes: ReturnType<typeof buildCanvasNodes>, id: string) => nodes.find((node) => node.id === id)?.position;
+const placeOf = (nodes: ReturnType<typeof buildCanvasNodes>, id: string) =>
+  nodes.find((node) => node.id === id)?.position;
 
 describe("auto-layout", () => {
   it("lays each book on a row, chapters 64 apart, the next book one row down", () => {
@@ -86,7 +87,14 @@ describe("shown perspective", () => {
     const [plain] = buildCanvasNodes(data);
     const [shown] = buildCanvasNodes(data, new Map([["a", "p1"]]));
     const payload = shown.data as ScenePayload;
-    expect(payload.entity).toMatchObject({ id: "a", title: "Scene a", mood: "tense", status: "final", chapter_id: "c2", word_count: 12 });
+    expect(payload.entity).toMatchObject({
+      id: "a",
+      title: "Scene a",
+      mood: "tense",
+      status: "final",
+      chapter_id: "c2",
+      word_count: 12,
+    });
     expect(payload.bookColor).toBe("#C17F3E");
     expect(payload.characters.map((item) => item.id)).toEqual(["ch2"]);
     expect(payload.activePerspectiveId).toBe("p1");

@@ -73,7 +73,11 @@ function sizeOr(value: number | undefined, fallback: number): number {
   return value ? value : fallback;
 }
 
-export function buildCanvasNodes(data: FullCanvasData, shown: ShownPerspectives = new Map(), colors?: ColorMap): CanvasNode[] {
+export function buildCanvasNodes(
+  data: FullCanvasData,
+  shown: ShownPerspectives = new Map(),
+  colors?: ColorMap,
+): CanvasNode[] {
   const colorMap = colors ?? buildColorMap(data);
   const positions = new Map<string, CanvasPosition>();
   let offsetMode = false;
@@ -91,9 +95,13 @@ export function buildCanvasNodes(data: FullCanvasData, shown: ShownPerspectives 
   const perspectivePlaceIds = groupBy(data.perspective_places, (link) => link.perspective_id);
   const scenesByChapter = groupBy(data.scenes, (scene) => scene.chapter_id);
   for (const [chapterId, scenes] of scenesByChapter) {
-    scenesByChapter.set(chapterId, [...scenes].map((scene, order) => ({ scene, order }))
-      .sort((a, b) => a.scene.sequence - b.scene.sequence || a.order - b.order)
-      .map(({ scene }) => scene));
+    scenesByChapter.set(
+      chapterId,
+      [...scenes]
+        .map((scene, order) => ({ scene, order }))
+        .sort((a, b) => a.scene.sequence - b.scene.sequence || a.order - b.order)
+        .map(({ scene }) => scene),
+    );
   }
   const ids = (links: { character_id?: string; place_id?: string }[] | undefined, key: "character_id" | "place_id") =>
     (links ?? []).map((link) => link[key]).filter((id): id is string => typeof id === "string");
@@ -114,7 +122,10 @@ export function buildCanvasNodes(data: FullCanvasData, shown: ShownPerspectives 
         const perspective = shownId === undefined ? undefined : perspectives.find((item) => item.id === shownId);
         const entity = perspective ? overlayPerspective(scene, perspective) : scene;
 
-        let characters: Character[] = linkedRecords(ids(sceneCharacterIds.get(scene.id), "character_id"), charactersById);
+        let characters: Character[] = linkedRecords(
+          ids(sceneCharacterIds.get(scene.id), "character_id"),
+          charactersById,
+        );
         let places: Place[] = linkedRecords(ids(scenePlaceIds.get(scene.id), "place_id"), placesById);
         // A card showing a perspective shows, and its pickers toggle, the perspective's own links.
         if (perspective) {
@@ -184,7 +195,10 @@ export function buildCanvasNodes(data: FullCanvasData, shown: ShownPerspectives 
       type: "frame",
       position: stored ? { x: stored.x, y: stored.y } : { x: FRAME_DEFAULT.x, y: FRAME_DEFAULT.y },
       data: { entityType: "frame", entity: frame },
-      style: { width: sizeOr(stored?.width, FRAME_DEFAULT.width), height: sizeOr(stored?.height, FRAME_DEFAULT.height) },
+      style: {
+        width: sizeOr(stored?.width, FRAME_DEFAULT.width),
+        height: sizeOr(stored?.height, FRAME_DEFAULT.height),
+      },
       zIndex: -1,
       draggable: true,
       selectable: true,

@@ -12,7 +12,13 @@ import {
 import { manuscript, position } from "./testData";
 import type { CanvasNode } from "./types";
 
-const card = (id: string, extra: Partial<CanvasNode> = {}): CanvasNode => ({ id, type: id.split(":")[0], position: { x: 1, y: 2 }, data: {}, ...extra });
+const card = (id: string, extra: Partial<CanvasNode> = {}): CanvasNode => ({
+  id,
+  type: id.split(":")[0],
+  position: { x: 1, y: 2 },
+  data: {},
+  ...extra,
+});
 
 describe("toPositionInputs", () => {
   it("reads own, then measured, then style size, with 220 × 100 for none", () => {
@@ -32,7 +38,10 @@ describe("toPositionInputs", () => {
 
   it("skips other kinds and temporary records; the id is everything after the first colon", () => {
     const list = toPositionInputs([card("book:b"), card("note:temp-1"), card("character:x:y"), card("place:p")]);
-    expect(list.map((entry) => [entry.entity_type, entry.entity_id])).toEqual([["character", "x:y"], ["place", "p"]]);
+    expect(list.map((entry) => [entry.entity_type, entry.entity_id])).toEqual([
+      ["character", "x:y"],
+      ["place", "p"],
+    ]);
   });
 });
 
@@ -43,7 +52,12 @@ describe("sideHandles", () => {
     ["bottom", "bottom", "top"],
     ["top", "top-source", "bottom-target"],
   ] as const)("%s", (side, source, target) => {
-    expect(sideHandles("a", "b", side)).toEqual({ from_id: "a", to_id: "b", source_handle: source, target_handle: target });
+    expect(sideHandles("a", "b", side)).toEqual({
+      from_id: "a",
+      to_id: "b",
+      source_handle: source,
+      target_handle: target,
+    });
   });
 });
 
@@ -57,14 +71,22 @@ describe("position cache", () => {
   afterEach(() => localStorage.clear());
 
   it("applies cached places to stored rows only, up to exactly 24 hours", () => {
-    saveCachedPositions("p1", [card("scene:a", { position: { x: 70, y: 80 }, width: 250 }), card("scene:b")], now - CACHE_LIFETIME_MS);
+    saveCachedPositions(
+      "p1",
+      [card("scene:a", { position: { x: 70, y: 80 }, width: 250 }), card("scene:b")],
+      now - CACHE_LIFETIME_MS,
+    );
     const applied = applyCachedPositions(data(), "p1", now);
     expect(applied.positions).toEqual([{ ...position("scene", "a", 70, 80), width: 250, height: 100 }]);
     expect(localStorage.getItem(cacheKey("p1"))).not.toBeNull();
   });
 
   it("removes an entry a millisecond older than 24 hours", () => {
-    saveCachedPositionList("p1", [{ entity_type: "scene", entity_id: "a", x: 70, y: 80, width: 1, height: 1, collapsed: false }], now - CACHE_LIFETIME_MS - 1);
+    saveCachedPositionList(
+      "p1",
+      [{ entity_type: "scene", entity_id: "a", x: 70, y: 80, width: 1, height: 1, collapsed: false }],
+      now - CACHE_LIFETIME_MS - 1,
+    );
     const input = data();
     expect(applyCachedPositions(input, "p1", now)).toBe(input);
     expect(localStorage.getItem(cacheKey("p1"))).toBeNull();
@@ -84,7 +106,13 @@ describe("position cache", () => {
   });
 
   it("skips cached entries whose numbers are not finite", () => {
-    localStorage.setItem(cacheKey("p1"), JSON.stringify({ ts: now, positions: [{ entity_type: "scene", entity_id: "a", x: "5", y: 1, width: 1, height: 1 }] }));
+    localStorage.setItem(
+      cacheKey("p1"),
+      JSON.stringify({
+        ts: now,
+        positions: [{ entity_type: "scene", entity_id: "a", x: "5", y: 1, width: 1, height: 1 }],
+      }),
+    );
     expect(applyCachedPositions(data(), "p1", now).positions[0].x).toBe(10);
   });
 

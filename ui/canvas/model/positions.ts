@@ -87,7 +87,11 @@ function storage(): Storage | null {
 }
 
 /** Keeps the list just sent, so a restart before the native side stored it still shows it. */
-export function saveCachedPositionList(projectId: string, positions: readonly PositionInput[], now: number = Date.now()): void {
+export function saveCachedPositionList(
+  projectId: string,
+  positions: readonly PositionInput[],
+  now: number = Date.now(),
+): void {
   try {
     storage()?.setItem(cacheKey(projectId), JSON.stringify({ positions, ts: now }));
   } catch {
@@ -147,7 +151,11 @@ function readCache(text: string): { ts: number; entries: CachedEntry[] } | null 
  * Stored positions that have a cached entry take its place and size; no rows are added. An entry
  * older than 24 hours, or one that is not a cache record, is removed.
  */
-export function applyCachedPositions(data: FullCanvasData, projectId: string, now: number = Date.now()): FullCanvasData {
+export function applyCachedPositions(
+  data: FullCanvasData,
+  projectId: string,
+  now: number = Date.now(),
+): FullCanvasData {
   const store = storage();
   let text: string | null = null;
   try {

@@ -24,7 +24,14 @@ describe("record transformations", () => {
     const added = addLinkedScene(data, scene("temp-1", "c1", 1), box, sideHandles("a", "temp-1", "bottom"), "a");
     expect(JSON.stringify(data)).toBe(before);
     expect(added.connections).toEqual([
-      expect.objectContaining({ id: "temp-conn-temp-1", from_id: "a", to_id: "temp-1", source_handle: "bottom", target_handle: "top", label: null }),
+      expect.objectContaining({
+        id: "temp-conn-temp-1",
+        from_id: "a",
+        to_id: "temp-1",
+        source_handle: "bottom",
+        target_handle: "top",
+        label: null,
+      }),
     ]);
     const stored = replaceSceneId(added, "temp-1", "real");
     expect(stored.scenes.map((item) => item.id)).toEqual(["a", "real"]);
@@ -47,14 +54,23 @@ describe("record transformations", () => {
   it("adds and replaces a note with its position", () => {
     const added = addNoteRecord(manuscript({}), note("temp-n"), box);
     const stored = replaceNoteId(added, "temp-n", "n1");
-    expect([stored.notes[0].id, stored.positions[0].entity_id, stored.positions[0].entity_type]).toEqual(["n1", "n1", "note"]);
+    expect([stored.notes[0].id, stored.positions[0].entity_id, stored.positions[0].entity_type]).toEqual([
+      "n1",
+      "n1",
+      "note",
+    ]);
   });
 
   it("removes a book with its chapters, scenes, links, lines, places and perspectives", () => {
     const data = manuscript({ b1: { c1: ["a"], c2: ["b"] }, b2: { c3: ["c"] } });
     data.scene_characters.push({ scene_id: "a", character_id: "x" }, { scene_id: "c", character_id: "x" });
     data.connections.push(connection("k1", "scene", "c", "scene", "b"), connection("k2", "scene", "c", "note", "n"));
-    data.positions.push(position("book", "b1", 0, 0), position("chapter", "c2", 0, 0), position("scene", "b", 0, 0), position("scene", "c", 0, 0));
+    data.positions.push(
+      position("book", "b1", 0, 0),
+      position("chapter", "c2", 0, 0),
+      position("scene", "b", 0, 0),
+      position("scene", "c", 0, 0),
+    );
     data.perspectives.push(perspective("p", "a", "b2", "c3"));
     data.perspective_places.push({ perspective_id: "p", place_id: "z" });
     const removed = removeBookRecords(data, "b1");
@@ -77,7 +93,12 @@ describe("record transformations", () => {
   it("moves scenes and chapters with their titles", () => {
     const data = manuscript({ b1: { c1: ["a"] }, b2: { c2: [] } });
     const moved = moveSceneToChapter(data, "a", "c2");
-    expect(moved.scenes[0]).toMatchObject({ chapter_id: "c2", book_id: "b2", chapter_title: "Chapter c2", book_title: "Book b2" });
+    expect(moved.scenes[0]).toMatchObject({
+      chapter_id: "c2",
+      book_id: "b2",
+      chapter_title: "Chapter c2",
+      book_title: "Book b2",
+    });
     const chapterMoved = moveChapterToBook(data, "c1", "b2");
     expect(chapterMoved.chapters[0]).toMatchObject({ book_id: "b2", book_title: "Book b2" });
     expect(chapterMoved.scenes[0]).toMatchObject({ book_id: "b2", book_title: "Book b2" });

@@ -1,7 +1,16 @@
 // Named changes of the canvas's copy of the whole-project data, made before (or without) the
 // native side's answer. Each returns new data and leaves its input unchanged. Temporary records
 // carry ids that begin "temp-"; the position and connection lists sent never name them.
-import type { CanvasConnection, CanvasPosition, Chapter, Frame, FullCanvasData, Note, Perspective, Scene } from "../../api/records";
+import type {
+  CanvasConnection,
+  CanvasPosition,
+  Chapter,
+  Frame,
+  FullCanvasData,
+  Note,
+  Perspective,
+  Scene,
+} from "../../api/records";
 import type { HandlePair, SavedPosition } from "./positions";
 
 export interface Box {
@@ -41,11 +50,15 @@ function copiedLinks(data: FullCanvasData, sourceSceneId: string, newSceneId: st
   return {
     scene_characters: [
       ...data.scene_characters,
-      ...data.scene_characters.filter((link) => link.scene_id === sourceSceneId).map((link) => ({ ...link, scene_id: newSceneId })),
+      ...data.scene_characters
+        .filter((link) => link.scene_id === sourceSceneId)
+        .map((link) => ({ ...link, scene_id: newSceneId })),
     ],
     scene_places: [
       ...data.scene_places,
-      ...data.scene_places.filter((link) => link.scene_id === sourceSceneId).map((link) => ({ ...link, scene_id: newSceneId })),
+      ...data.scene_places
+        .filter((link) => link.scene_id === sourceSceneId)
+        .map((link) => ({ ...link, scene_id: newSceneId })),
     ],
   };
 }
@@ -125,7 +138,11 @@ export function replaceNoteId(data: FullCanvasData, temporaryId: string, storedI
 }
 
 export function addFrameRecord(data: FullCanvasData, frame: Frame, box: Box): FullCanvasData {
-  return { ...data, frames: [...data.frames, frame], positions: [...data.positions, positionRow("frame", frame.id, box)] };
+  return {
+    ...data,
+    frames: [...data.frames, frame],
+    positions: [...data.positions, positionRow("frame", frame.id, box)],
+  };
 }
 
 export function replaceFrameId(data: FullCanvasData, temporaryId: string, storedId: string): FullCanvasData {
@@ -137,10 +154,18 @@ export function replaceFrameId(data: FullCanvasData, temporaryId: string, stored
 }
 
 export function patchScene(data: FullCanvasData, sceneId: string, fields: Partial<Scene>): FullCanvasData {
-  return { ...data, scenes: data.scenes.map((scene) => (scene.id === sceneId ? { ...scene, ...fields, id: scene.id } : scene)) };
+  return {
+    ...data,
+    scenes: data.scenes.map((scene) => (scene.id === sceneId ? { ...scene, ...fields, id: scene.id } : scene)),
+  };
 }
 
-export function toggleSceneCharacter(data: FullCanvasData, sceneId: string, characterId: string, add: boolean): FullCanvasData {
+export function toggleSceneCharacter(
+  data: FullCanvasData,
+  sceneId: string,
+  characterId: string,
+  add: boolean,
+): FullCanvasData {
   return {
     ...data,
     scene_characters: add
@@ -159,7 +184,9 @@ export function toggleScenePlace(data: FullCanvasData, sceneId: string, placeId:
 }
 
 export function removeSceneRecords(data: FullCanvasData, sceneId: string): FullCanvasData {
-  const perspectiveIds = new Set(data.perspectives.filter((perspective) => perspective.scene_id === sceneId).map((p) => p.id));
+  const perspectiveIds = new Set(
+    data.perspectives.filter((perspective) => perspective.scene_id === sceneId).map((p) => p.id),
+  );
   return {
     ...data,
     scenes: data.scenes.filter((scene) => scene.id !== sceneId),
@@ -170,7 +197,9 @@ export function removeSceneRecords(data: FullCanvasData, sceneId: string): FullC
         !(connection.from_type === "scene" && connection.from_id === sceneId) &&
         !(connection.to_type === "scene" && connection.to_id === sceneId),
     ),
-    positions: data.positions.filter((position) => !(position.entity_type === "scene" && position.entity_id === sceneId)),
+    positions: data.positions.filter(
+      (position) => !(position.entity_type === "scene" && position.entity_id === sceneId),
+    ),
     perspectives: data.perspectives.filter((perspective) => !perspectiveIds.has(perspective.id)),
     perspective_characters: data.perspective_characters.filter((link) => !perspectiveIds.has(link.perspective_id)),
     perspective_places: data.perspective_places.filter((link) => !perspectiveIds.has(link.perspective_id)),
@@ -185,7 +214,9 @@ export function removeChapterRecords(data: FullCanvasData, chapterId: string): F
   return {
     ...next,
     chapters: next.chapters.filter((chapter) => chapter.id !== chapterId),
-    positions: next.positions.filter((position) => !(position.entity_type === "chapter" && position.entity_id === chapterId)),
+    positions: next.positions.filter(
+      (position) => !(position.entity_type === "chapter" && position.entity_id === chapterId),
+    ),
   };
 }
 
@@ -203,13 +234,23 @@ export function removeBookRecords(data: FullCanvasData, bookId: string): FullCan
 
 export function moveSceneToChapter(data: FullCanvasData, sceneId: string, chapterId: string): FullCanvasData {
   const chapter = data.chapters.find((item) => item.id === chapterId);
-  if (!chapter) return { ...data, scenes: data.scenes.map((scene) => (scene.id === sceneId ? { ...scene, chapter_id: chapterId } : scene)) };
+  if (!chapter)
+    return {
+      ...data,
+      scenes: data.scenes.map((scene) => (scene.id === sceneId ? { ...scene, chapter_id: chapterId } : scene)),
+    };
   const book = data.books.find((item) => item.id === chapter.book_id);
   return {
     ...data,
     scenes: data.scenes.map((scene) =>
       scene.id === sceneId
-        ? { ...scene, chapter_id: chapterId, book_id: chapter.book_id, chapter_title: chapter.title, book_title: book ? book.title : scene.book_title }
+        ? {
+            ...scene,
+            chapter_id: chapterId,
+            book_id: chapter.book_id,
+            chapter_title: chapter.title,
+            book_title: book ? book.title : scene.book_title,
+          }
         : scene,
     ),
   };
@@ -242,27 +283,44 @@ export function removeFrameRecord(data: FullCanvasData, frameId: string): FullCa
   return {
     ...data,
     frames: data.frames.filter((frame) => frame.id !== frameId),
-    positions: data.positions.filter((position) => !(position.entity_type === "frame" && position.entity_id === frameId)),
+    positions: data.positions.filter(
+      (position) => !(position.entity_type === "frame" && position.entity_id === frameId),
+    ),
   };
 }
 
 /** Takes a card off the canvas; the record itself stays. */
 export function removeCardPosition(data: FullCanvasData, kind: string, entityId: string): FullCanvasData {
-  return { ...data, positions: data.positions.filter((position) => !(position.entity_type === kind && position.entity_id === entityId)) };
+  return {
+    ...data,
+    positions: data.positions.filter((position) => !(position.entity_type === kind && position.entity_id === entityId)),
+  };
 }
 
 export function patchNote(data: FullCanvasData, noteId: string, fields: Partial<Note>): FullCanvasData {
-  return { ...data, notes: data.notes.map((note) => (note.id === noteId ? { ...note, ...fields, id: note.id } : note)) };
+  return {
+    ...data,
+    notes: data.notes.map((note) => (note.id === noteId ? { ...note, ...fields, id: note.id } : note)),
+  };
 }
 
 export function patchFrame(data: FullCanvasData, frameId: string, fields: Partial<Frame>): FullCanvasData {
-  return { ...data, frames: data.frames.map((frame) => (frame.id === frameId ? { ...frame, ...fields, id: frame.id } : frame)) };
-}
-
-export function patchPerspective(data: FullCanvasData, perspectiveId: string, fields: Partial<Perspective>): FullCanvasData {
   return {
     ...data,
-    perspectives: data.perspectives.map((item) => (item.id === perspectiveId ? { ...item, ...fields, id: item.id } : item)),
+    frames: data.frames.map((frame) => (frame.id === frameId ? { ...frame, ...fields, id: frame.id } : frame)),
+  };
+}
+
+export function patchPerspective(
+  data: FullCanvasData,
+  perspectiveId: string,
+  fields: Partial<Perspective>,
+): FullCanvasData {
+  return {
+    ...data,
+    perspectives: data.perspectives.map((item) =>
+      item.id === perspectiveId ? { ...item, ...fields, id: item.id } : item,
+    ),
   };
 }
 
@@ -283,7 +341,8 @@ export function togglePerspectiveLink(
 export function endOfChapter(data: FullCanvasData, chapterId: string, exceptSceneId?: string): number {
   let largest = 0;
   for (const scene of data.scenes) {
-    if (scene.chapter_id === chapterId && scene.id !== exceptSceneId && scene.sequence > largest) largest = scene.sequence;
+    if (scene.chapter_id === chapterId && scene.id !== exceptSceneId && scene.sequence > largest)
+      largest = scene.sequence;
   }
   return largest + 1;
 }
@@ -291,11 +350,15 @@ export function endOfChapter(data: FullCanvasData, chapterId: string, exceptScen
 export function endOfBook(data: FullCanvasData, bookId: string, exceptChapterId?: string): number {
   let largest = 0;
   for (const chapter of data.chapters) {
-    if (chapter.book_id === bookId && chapter.id !== exceptChapterId && chapter.sequence > largest) largest = chapter.sequence;
+    if (chapter.book_id === bookId && chapter.id !== exceptChapterId && chapter.sequence > largest)
+      largest = chapter.sequence;
   }
   return largest + 1;
 }
 
 export function patchChapter(data: FullCanvasData, chapterId: string, fields: Partial<Chapter>): FullCanvasData {
-  return { ...data, chapters: data.chapters.map((item) => (item.id === chapterId ? { ...item, ...fields, id: item.id } : item)) };
+  return {
+    ...data,
+    chapters: data.chapters.map((item) => (item.id === chapterId ? { ...item, ...fields, id: item.id } : item)),
+  };
 }

@@ -49,7 +49,11 @@ export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) 
   };
 
   return (
-    <div className="relative h-full w-full" style={{ minWidth: FRAME_MIN.width, minHeight: FRAME_MIN.height }} data-frame-id={frame.id}>
+    <div
+      className="relative h-full w-full"
+      style={{ minWidth: FRAME_MIN.width, minHeight: FRAME_MIN.height }}
+      data-frame-id={frame.id}
+    >
       {selected && (
         <NodeResizer
           minWidth={FRAME_MIN.width}
@@ -65,7 +69,12 @@ export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) 
       >
         <div
           className="flex items-center"
-          style={{ height: 28, padding: "0 12px", background: palette.header, borderBottom: `1px solid ${palette.border}` }}
+          style={{
+            height: 28,
+            padding: "0 12px",
+            background: palette.header,
+            borderBottom: `1px solid ${palette.border}`,
+          }}
           onDoubleClick={(event) => {
             event.stopPropagation();
             closed.current = false;
@@ -89,14 +98,20 @@ export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) 
               }}
             />
           ) : (
-            <span className="truncate font-serif text-[10px] font-semibold uppercase tracking-wider" style={{ color: palette.text }}>
+            <span
+              className="truncate font-serif text-[10px] font-semibold uppercase tracking-wider"
+              style={{ color: palette.text }}
+            >
               {frame.title}
             </span>
           )}
         </div>
       </div>
       {selected && (
-        <div className="nodrag absolute left-1/2 flex -translate-x-1/2 gap-1.5 rounded-full bg-white px-2 py-1 shadow" style={{ top: "calc(100% + 28px)" }}>
+        <div
+          className="nodrag absolute left-1/2 flex -translate-x-1/2 gap-1.5 rounded-full bg-white px-2 py-1 shadow"
+          style={{ top: "calc(100% + 28px)" }}
+        >
           {FRAME_COLOR_KEYS.map((key) => (
             <button
               key={key}

@@ -57,13 +57,24 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
   };
 
   return (
-    <div className="relative h-full w-full" style={{ minWidth: NOTE_MIN.width, minHeight: NOTE_MIN.height }} data-note-id={noteId}>
+    <div
+      className="relative h-full w-full"
+      style={{ minWidth: NOTE_MIN.width, minHeight: NOTE_MIN.height }}
+      data-note-id={noteId}
+    >
       {selected && (
         <NodeResizer
           minWidth={NOTE_MIN.width}
           minHeight={NOTE_MIN.height}
           onResizeStart={onUndoCapture}
-          handleStyle={{ width: 6, height: 6, background: palette.accent, opacity: 0.5, borderRadius: 1, border: "none" }}
+          handleStyle={{
+            width: 6,
+            height: 6,
+            background: palette.accent,
+            opacity: 0.5,
+            borderRadius: 1,
+            border: "none",
+          }}
           lineStyle={{ border: "none" }}
         />
       )}
@@ -79,7 +90,11 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
       >
         <div
           className="pointer-events-none absolute inset-x-0 bottom-0"
-          style={{ top: 32, opacity: 0.035, backgroundImage: `repeating-linear-gradient(to bottom, transparent 0, transparent 19px, ${palette.accent} 19px, ${palette.accent} 20px)` }}
+          style={{
+            top: 32,
+            opacity: 0.035,
+            backgroundImage: `repeating-linear-gradient(to bottom, transparent 0, transparent 19px, ${palette.accent} 19px, ${palette.accent} 20px)`,
+          }}
         />
         <div
           ref={areaRef}
@@ -101,7 +116,13 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
           }}
         >
           {editing ? (
-            <CardTextEditor html={text.html} defaultAlignment="center" placeholder="Type something…" onChange={onChange} onEditor={setEditor} />
+            <CardTextEditor
+              html={text.html}
+              defaultAlignment="center"
+              placeholder="Type something…"
+              onChange={onChange}
+              onEditor={setEditor}
+            />
           ) : (
             <CardTextView html={text.html} />
           )}
@@ -109,7 +130,13 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
       </div>
       <div
         className="pointer-events-none absolute left-1/2 top-0 -translate-x-1/2"
-        style={{ width: 40, height: 10, background: palette.tape, borderBottom: `1px solid ${palette.fold}`, borderRadius: "0 0 3px 3px" }}
+        style={{
+          width: 40,
+          height: 10,
+          background: palette.tape,
+          borderBottom: `1px solid ${palette.fold}`,
+          borderRadius: "0 0 3px 3px",
+        }}
       />
       <svg className="pointer-events-none absolute right-0 top-0" width={14} height={14}>
         <polygon points="0,0 14,14 0,14" fill={palette.fold} />
@@ -121,34 +148,38 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
       {selected && (
         <ZoomAware>
           {(safeZoom) => (
-        <div
-          className="nodrag absolute left-1/2 flex gap-1.5 rounded-full bg-white px-2 py-1 shadow"
-          style={{ top: `calc(100% + ${28 / safeZoom}px)`, transform: `translateX(-50%) scale(${1 / safeZoom})`, transformOrigin: "top center" }}
-        >
-          {NOTE_COLOR_KEYS.map((key) => {
-            const swatch = NOTE_COLORS[key];
-            return (
-              <button
-                key={key}
-                type="button"
-                title={key}
-                aria-pressed={key === current}
-                className="rounded-full"
-                style={{
-                  width: 14,
-                  height: 14,
-                  background: swatch.bg,
-                  border: `2px solid ${swatch.accent}`,
-                  boxShadow: key === current ? `0 0 0 2px white, 0 0 0 3.5px ${swatch.accent}` : undefined,
-                }}
-                onClick={(event) => {
-                  event.stopPropagation();
-                  sendNoteUpdate({ noteId, color: key });
-                }}
-              />
-            );
-          })}
-        </div>
+            <div
+              className="nodrag absolute left-1/2 flex gap-1.5 rounded-full bg-white px-2 py-1 shadow"
+              style={{
+                top: `calc(100% + ${28 / safeZoom}px)`,
+                transform: `translateX(-50%) scale(${1 / safeZoom})`,
+                transformOrigin: "top center",
+              }}
+            >
+              {NOTE_COLOR_KEYS.map((key) => {
+                const swatch = NOTE_COLORS[key];
+                return (
+                  <button
+                    key={key}
+                    type="button"
+                    title={key}
+                    aria-pressed={key === current}
+                    className="rounded-full"
+                    style={{
+                      width: 14,
+                      height: 14,
+                      background: swatch.bg,
+                      border: `2px solid ${swatch.accent}`,
+                      boxShadow: key === current ? `0 0 0 2px white, 0 0 0 3.5px ${swatch.accent}` : undefined,
+                    }}
+                    onClick={(event) => {
+                      event.stopPropagation();
+                      sendNoteUpdate({ noteId, color: key });
+                    }}
+                  />
+                );
+              })}
+            </div>
           )}
         </ZoomAware>
       )}

@@ -45,7 +45,12 @@ function Canvas({ nodes }: { nodes: Node[] }) {
 }
 
 const noteNode = (selected: boolean, content = ""): Node => ({
-  id: "note:n1", type: "note", position: { x: 0, y: 0 }, selected, data: { entityType: "note", entity: note("n1", { content }) }, style: { width: 180, height: 180 },
+  id: "note:n1",
+  type: "note",
+  position: { x: 0, y: 0 },
+  selected,
+  data: { entityType: "note", entity: note("n1", { content }) },
+  style: { width: 180, height: 180 },
 });
 
 function editorOf(container: HTMLElement): Editor {
@@ -72,7 +77,12 @@ describe("sticky note text", { timeout: 30_000 }, () => {
     }
     expect(events).toEqual([]);
     act(() => void vi.advanceTimersByTime(400));
-    expect(events).toEqual([{ noteId: "n1", content: JSON.stringify({ html: '<p style="text-align: center;">abc</p>', fontSize: null, vAlign: "center" }) }]);
+    expect(events).toEqual([
+      {
+        noteId: "n1",
+        content: JSON.stringify({ html: '<p style="text-align: center;">abc</p>', fontSize: null, vAlign: "center" }),
+      },
+    ]);
   });
 
   it("deselecting before 600 ms sends at once and not again", () => {
@@ -89,7 +99,12 @@ describe("sticky note text", { timeout: 30_000 }, () => {
     const { container, rerender } = render(<Canvas nodes={[noteNode(true, "Beat one\nBeat two")]} />);
     startEditing(container);
     rerender(<Canvas nodes={[noteNode(false, "Beat one\nBeat two")]} />);
-    expect(events).toEqual([{ noteId: "n1", content: JSON.stringify({ html: "<p>Beat one</p><p>Beat two</p>", fontSize: null, vAlign: "center" }) }]);
+    expect(events).toEqual([
+      {
+        noteId: "n1",
+        content: JSON.stringify({ html: "<p>Beat one</p><p>Beat two</p>", fontSize: null, vAlign: "center" }),
+      },
+    ]);
   });
 
   it("a change still waiting is sent when the note goes away or the window closes", () => {
@@ -109,12 +124,18 @@ describe("sticky note text", { timeout: 30_000 }, () => {
     startEditing(container);
     const sizeButton = container.querySelector("[title='Font Size']") as HTMLElement;
     fireEvent.mouseDown(sizeButton);
-    fireEvent.mouseDown([...container.querySelectorAll("button")].find((button) => button.textContent === "Auto" && button !== sizeButton) as HTMLElement);
+    fireEvent.mouseDown(
+      [...container.querySelectorAll("button")].find(
+        (button) => button.textContent === "Auto" && button !== sizeButton,
+      ) as HTMLElement,
+    );
     expect(events).toHaveLength(1);
   });
 
   it("an unknown colour draws yellow and marks no swatch", () => {
-    const { container } = render(<Canvas nodes={[{ ...noteNode(true), data: { entityType: "note", entity: note("n1", { color: "blue" }) } }]} />);
+    const { container } = render(
+      <Canvas nodes={[{ ...noteNode(true), data: { entityType: "note", entity: note("n1", { color: "blue" }) } }]} />,
+    );
     expect(container.querySelectorAll("[aria-pressed='true'][title]").length).toBe(0);
     fireEvent.click(container.querySelector("button[title='sky']") as HTMLElement);
     expect(events).toEqual([{ noteId: "n1", color: "sky" }]);
@@ -123,7 +144,11 @@ describe("sticky note text", { timeout: 30_000 }, () => {
 
 describe("frame caption", { timeout: 30_000 }, () => {
   const frameNode = (title = "Act I"): Node => ({
-    id: "frame:f1", type: "frame", position: { x: 0, y: 0 }, data: { entityType: "frame", entity: frame("f1", { title }) }, style: { width: 600, height: 400 },
+    id: "frame:f1",
+    type: "frame",
+    position: { x: 0, y: 0 },
+    data: { entityType: "frame", entity: frame("f1", { title }) },
+    style: { width: 600, height: 400 },
   });
 
   function edit(container: HTMLElement, text: string) {

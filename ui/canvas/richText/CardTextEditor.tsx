@@ -18,7 +18,16 @@ export interface CardTextEditorProps {
   onEscape?: () => void;
 }
 
-export function CardTextEditor({ html, defaultAlignment, placeholder, onChange, onEditor, onBlur, onFocus, onEscape }: CardTextEditorProps) {
+export function CardTextEditor({
+  html,
+  defaultAlignment,
+  placeholder,
+  onChange,
+  onEditor,
+  onBlur,
+  onFocus,
+  onEscape,
+}: CardTextEditorProps) {
   const handlers = useRef({ onChange, onBlur, onFocus, onEscape });
   handlers.current = { onChange, onBlur, onFocus, onEscape };
   injectRichEditorStyles();

@@ -3,12 +3,29 @@
 // focus and selection.
 import type { Editor } from "@tiptap/core";
 import { useEditorState } from "@tiptap/react";
-import { AlignCenter, AlignLeft, AlignRight, AlignVerticalJustifyCenter, AlignVerticalJustifyEnd, AlignVerticalJustifyStart, ChevronDown } from "lucide-react";
+import {
+  AlignCenter,
+  AlignLeft,
+  AlignRight,
+  AlignVerticalJustifyCenter,
+  AlignVerticalJustifyEnd,
+  AlignVerticalJustifyStart,
+  ChevronDown,
+} from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import type { VerticalAlign } from "../richContent";
 
 export const FONT_SIZES = [6, 8, 10, 12, 14, 18, 24, 32, 48, 64, 72] as const;
-export const TEXT_COLORS = ["#1a1a1a", "#888888", "#C17070", "#5A8CAE", "#5A8E6E", "#7B5EA7", "#C17F3E", "#B5A030"] as const;
+export const TEXT_COLORS = [
+  "#1a1a1a",
+  "#888888",
+  "#C17070",
+  "#5A8CAE",
+  "#5A8E6E",
+  "#7B5EA7",
+  "#C17F3E",
+  "#B5A030",
+] as const;
 
 export interface RichTextToolbarProps {
   editor: Editor;
@@ -28,7 +45,17 @@ function press(action: () => void) {
   };
 }
 
-function ToolButton({ title, active, onPress, children }: { title: string; active?: boolean; onPress: () => void; children: ReactNode }) {
+function ToolButton({
+  title,
+  active,
+  onPress,
+  children,
+}: {
+  title: string;
+  active?: boolean;
+  onPress: () => void;
+  children: ReactNode;
+}) {
   return (
     <button
       type="button"
@@ -44,7 +71,15 @@ function ToolButton({ title, active, onPress, children }: { title: string; activ
 
 const Separator = () => <span className="mx-0.5 h-4 w-px bg-black/10" />;
 
-export function RichTextToolbar({ editor, fontSize, onFontSize, vAlign, onVAlign, defaultColor, zoom }: RichTextToolbarProps) {
+export function RichTextToolbar({
+  editor,
+  fontSize,
+  onFontSize,
+  vAlign,
+  onVAlign,
+  defaultColor,
+  zoom,
+}: RichTextToolbarProps) {
   const [menu, setMenu] = useState<"color" | "size" | null>(null);
   const rootRef = useRef<HTMLDivElement>(null);
   const state = useEditorState({
@@ -76,7 +111,11 @@ export function RichTextToolbar({ editor, fontSize, onFontSize, vAlign, onVAlign
       ref={rootRef}
       data-rich-toolbar=""
       className="nodrag nopan nowheel absolute left-1/2 z-50 flex items-center gap-0.5 whitespace-nowrap rounded-md border border-black/10 bg-white px-1 py-0.5 shadow-md"
-      style={{ top: -36 / safeZoom, transform: `translate(-50%, -100%) scale(${1 / safeZoom})`, transformOrigin: "bottom center" }}
+      style={{
+        top: -36 / safeZoom,
+        transform: `translate(-50%, -100%) scale(${1 / safeZoom})`,
+        transformOrigin: "bottom center",
+      }}
       onMouseDown={(event) => event.stopPropagation()}
       onPointerDown={(event) => event.stopPropagation()}
       onWheel={(event) => event.stopPropagation()}
@@ -112,7 +151,11 @@ export function RichTextToolbar({ editor, fontSize, onFontSize, vAlign, onVAlign
       </ToolButton>
       <Separator />
       <div className="relative" data-toolbar-menu={menu === "color" ? "" : undefined}>
-        <ToolButton title="Text Color" active={menu === "color"} onPress={() => setMenu(menu === "color" ? null : "color")}>
+        <ToolButton
+          title="Text Color"
+          active={menu === "color"}
+          onPress={() => setMenu(menu === "color" ? null : "color")}
+        >
           <span className="leading-none" style={{ borderBottom: `2px solid ${state.color ?? defaultColor}` }}>
             A
           </span>

@@ -16,11 +16,23 @@ describe("card editor schema", () => {
   it.each([
     ["paragraph marks", "<p><strong>b</strong><em>i</em><u>u</u></p>", "<p><strong>b</strong><em>i</em><u>u</u></p>"],
     ["alignment", '<p style="text-align: right">r</p>', '<p style="text-align: right;">r</p>'],
-    ["a colour", '<p><span style="color: #C17070">c</span></p>', '<p><span style="color: rgb(193, 112, 112);">c</span></p>'],
-    ["a colour smuggling a url", '<p><span style="color: red; background: url(x)">c</span></p>', '<p><span style="color: red;">c</span></p>'],
+    [
+      "a colour",
+      '<p><span style="color: #C17070">c</span></p>',
+      '<p><span style="color: rgb(193, 112, 112);">c</span></p>',
+    ],
+    [
+      "a colour smuggling a url",
+      '<p><span style="color: red; background: url(x)">c</span></p>',
+      '<p><span style="color: red;">c</span></p>',
+    ],
     ["not a colour", '<p><span style="color: expression(alert(1))">c</span></p>', "<p><span>c</span></p>"],
     ["headings and lists become paragraphs", "<h1>h</h1><ul><li><p>x</p></li></ul>", "<p>h</p><p>x</p>"],
-    ["a web link", '<p><a href="https://example.org">w</a></p>', '<p><a target="_blank" rel="noopener noreferrer nofollow" href="https://example.org">w</a></p>'],
+    [
+      "a web link",
+      '<p><a href="https://example.org">w</a></p>',
+      '<p><a target="_blank" rel="noopener noreferrer nofollow" href="https://example.org">w</a></p>',
+    ],
     ["a script link", '<p><a href="javascript:alert(1)">j</a></p>', "<p>j</p>"],
   ])("%s", (_name, input, expected) => {
     expect(roundTrip(input)).toBe(expected);

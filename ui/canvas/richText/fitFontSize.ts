@@ -39,7 +39,9 @@ export function fitFontSizes(targets: readonly FitTarget[]): (number | null)[] {
   for (const target of targets) target.setFontSize(MIN_FONT_SIZE);
   const searches: (Search | null)[] = targets.map((target) => {
     const height = target.innerHeight();
-    return height > 0 ? { target, height, lo: MIN_FONT_SIZE, hi: MAX_FONT_SIZE, mid: MIN_FONT_SIZE, best: MIN_FONT_SIZE } : null;
+    return height > 0
+      ? { target, height, lo: MIN_FONT_SIZE, hi: MAX_FONT_SIZE, mid: MIN_FONT_SIZE, best: MIN_FONT_SIZE }
+      : null;
   });
   const measured = searches.filter((search): search is Search => search !== null);
   for (const search of measured) search.target.holdHeight(search.height);
@@ -65,7 +67,10 @@ export function fitFontSizes(targets: readonly FitTarget[]): (number | null)[] {
 }
 
 /** The measuring of a real text area element. */
-export function elementFitTarget(area: HTMLElement, contentOf: (area: HTMLElement) => HTMLElement = (element) => element): FitTarget {
+export function elementFitTarget(
+  area: HTMLElement,
+  contentOf: (area: HTMLElement) => HTMLElement = (element) => element,
+): FitTarget {
   let saved: { height: string; flex: string } | null = null;
   return {
     setFontSize: (px) => {

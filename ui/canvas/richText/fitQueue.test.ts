@@ -75,7 +75,11 @@ describe("observeResize", () => {
     observeResize(second, () => seen.push("second"));
     expect(observers).toHaveLength(1);
     const [observer] = observers;
-    const report = () => observer.callback([...observer.observed].map((target) => ({ target }) as ResizeObserverEntry), observer as unknown as ResizeObserver);
+    const report = () =>
+      observer.callback(
+        [...observer.observed].map((target) => ({ target }) as ResizeObserverEntry),
+        observer as unknown as ResizeObserver,
+      );
 
     report();
     stopFirst();
@@ -88,12 +92,19 @@ describe("observeResize", () => {
     const area = element();
     const seen: string[] = [];
     observeResize(area, () => seen.push("resized"));
-    requestElementFit(area, () => null, () => undefined);
+    requestElementFit(
+      area,
+      () => null,
+      () => undefined,
+    );
     await turn();
     const [observer] = observers;
     // The page draws nothing here, so the area was fitted at 0 x 0.
     const report = (inlineSize: number, blockSize: number) =>
-      observer.callback([{ target: area, borderBoxSize: [{ inlineSize, blockSize }] } as unknown as ResizeObserverEntry], observer as unknown as ResizeObserver);
+      observer.callback(
+        [{ target: area, borderBoxSize: [{ inlineSize, blockSize }] } as unknown as ResizeObserverEntry],
+        observer as unknown as ResizeObserver,
+      );
 
     report(0, 0);
     expect(seen).toEqual([]);
@@ -107,10 +118,16 @@ describe("observeResize", () => {
     const seen: string[] = [];
     observeResize(unfitted, () => seen.push("unfitted"));
     observeResize(chosen, () => seen.push("chosen"));
-    requestElementFit(chosen, () => 14, () => undefined);
+    requestElementFit(
+      chosen,
+      () => 14,
+      () => undefined,
+    );
     const [observer] = observers;
     observer.callback(
-      [unfitted, chosen].map((target) => ({ target, borderBoxSize: [{ inlineSize: 0, blockSize: 0 }] }) as unknown as ResizeObserverEntry),
+      [unfitted, chosen].map(
+        (target) => ({ target, borderBoxSize: [{ inlineSize: 0, blockSize: 0 }] }) as unknown as ResizeObserverEntry,
+      ),
       observer as unknown as ResizeObserver,
     );
     expect(seen).toEqual(["unfitted", "chosen"]);

@@ -45,7 +45,11 @@ export function cancelFit(area: Element): void {
 const fittedSizes = new WeakMap<Element, { width: number; height: number }>();
 
 /** The fit of an HTML area by its own element. */
-export function requestElementFit(area: HTMLElement, chosenSize: () => number | null, apply: (size: number) => void): void {
+export function requestElementFit(
+  area: HTMLElement,
+  chosenSize: () => number | null,
+  apply: (size: number) => void,
+): void {
   const target = (): FitTarget | null => {
     if (chosenSize() !== null) return null;
     const measuring = elementFitTarget(area);
@@ -63,7 +67,12 @@ export function requestElementFit(area: HTMLElement, chosenSize: () => number | 
 function sameAsFitted(entry: ResizeObserverEntry): boolean {
   const fitted = fittedSizes.get(entry.target);
   const box = entry.borderBoxSize?.[0];
-  return fitted !== undefined && box !== undefined && Math.round(box.inlineSize) === fitted.width && Math.round(box.blockSize) === fitted.height;
+  return (
+    fitted !== undefined &&
+    box !== undefined &&
+    Math.round(box.inlineSize) === fitted.width &&
+    Math.round(box.blockSize) === fitted.height
+  );
 }
 
 const watched = new Map<Element, () => void>();

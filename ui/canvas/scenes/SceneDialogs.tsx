@@ -3,7 +3,15 @@
 import type { Scene } from "../../api/records";
 import { splitPieces, splitPreview, type PerspectiveOffer } from "./sceneRules";
 
-export function PerspectivePrompt({ offer, onClose, onAdd }: { offer: PerspectiveOffer; onClose: () => void; onAdd: (offer: PerspectiveOffer) => void }) {
+export function PerspectivePrompt({
+  offer,
+  onClose,
+  onAdd,
+}: {
+  offer: PerspectiveOffer;
+  onClose: () => void;
+  onAdd: (offer: PerspectiveOffer) => void;
+}) {
   return (
     <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/40">
       <div role="dialog" aria-modal="true" className="mx-4 w-full max-w-sm rounded-lg bg-white p-5 shadow-2xl">
@@ -12,7 +20,11 @@ export function PerspectivePrompt({ offer, onClose, onAdd }: { offer: Perspectiv
           {`“${offer.sceneTitle}” is in a different book. Would you like to add a perspective for it in ${offer.bookTitle}?`}
         </p>
         <div className="mt-5 flex justify-end gap-2">
-          <button type="button" className="rounded-lg border border-gray-200 px-4 py-2 text-sm text-charcoal hover:bg-gray-50" onClick={onClose}>
+          <button
+            type="button"
+            className="rounded-lg border border-gray-200 px-4 py-2 text-sm text-charcoal hover:bg-gray-50"
+            onClick={onClose}
+          >
             No thanks
           </button>
           <button
@@ -31,12 +43,27 @@ export function PerspectivePrompt({ offer, onClose, onAdd }: { offer: Perspectiv
   );
 }
 
-export function SplitDialog({ scene, onClose, onSplit }: { scene: Scene; onClose: () => void; onSplit: (paragraphIndex: number) => void }) {
+export function SplitDialog({
+  scene,
+  onClose,
+  onSplit,
+}: {
+  scene: Scene;
+  onClose: () => void;
+  onSplit: (paragraphIndex: number) => void;
+}) {
   const pieces = splitPieces(scene.content);
   if (pieces.length < 2) return null;
   return (
-    <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/40" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
-      <div role="dialog" aria-modal="true" className="mx-4 flex max-h-[80vh] w-full max-w-lg flex-col rounded-lg bg-white p-5 shadow-2xl">
+    <div
+      className="fixed inset-0 z-[70] flex items-center justify-center bg-black/40"
+      onMouseDown={(event) => event.target === event.currentTarget && onClose()}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        className="mx-4 flex max-h-[80vh] w-full max-w-lg flex-col rounded-lg bg-white p-5 shadow-2xl"
+      >
         <h3 className="font-serif text-lg font-bold text-charcoal">Split Scene</h3>
         <p className="mt-2 text-sm text-warm-gray">
           {`Click between paragraphs to choose the split point. Content above the line stays in “${scene.title}”, content below becomes a new scene.`}
@@ -44,7 +71,10 @@ export function SplitDialog({ scene, onClose, onSplit }: { scene: Scene; onClose
         <div className="mt-3 min-h-0 flex-1 overflow-y-auto">
           {pieces.map((piece, index) => (
             <div key={index}>
-              <p className="whitespace-pre-wrap rounded bg-cream px-3 py-2 text-xs text-charcoal" data-split-piece={index}>
+              <p
+                className="whitespace-pre-wrap rounded bg-cream px-3 py-2 text-xs text-charcoal"
+                data-split-piece={index}
+              >
                 {splitPreview(piece)}
               </p>
               {index < pieces.length - 1 && (
@@ -60,7 +90,11 @@ export function SplitDialog({ scene, onClose, onSplit }: { scene: Scene; onClose
           ))}
         </div>
         <div className="mt-4 flex justify-end">
-          <button type="button" className="rounded-lg border border-gray-200 px-4 py-2 text-sm text-charcoal hover:bg-gray-50" onClick={onClose}>
+          <button
+            type="button"
+            className="rounded-lg border border-gray-200 px-4 py-2 text-sm text-charcoal hover:bg-gray-50"
+            onClick={onClose}
+          >
             Cancel
           </button>
         </div>

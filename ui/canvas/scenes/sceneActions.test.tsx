@@ -67,7 +67,9 @@ describe("scene operations", () => {
 
   it("field edits of one scene go one at a time, the newest value next", async () => {
     const first = deferred<unknown>();
-    respondWith((call: BridgeCall) => (call.cmd === "update_scene" && sent("update_scene").length === 1 ? first.promise : null));
+    respondWith((call: BridgeCall) =>
+      call.cmd === "update_scene" && sent("update_scene").length === 1 ? first.promise : null,
+    );
     const { ops } = harness(manuscript({ b1: { c1: ["s1"] } }));
     act(() => {
       ops().actions.onTitleEdit?.("s1", "One");
@@ -77,7 +79,10 @@ describe("scene operations", () => {
     expect(sent("update_scene")).toEqual([{ id: "s1", title: "One" }]);
     first.resolve(null);
     await settle();
-    expect(sent("update_scene")).toEqual([{ id: "s1", title: "One" }, { id: "s1", title: "Three" }]);
+    expect(sent("update_scene")).toEqual([
+      { id: "s1", title: "One" },
+      { id: "s1", title: "Three" },
+    ]);
   });
 
   it("controls of a card whose scene is still temporary wait for its stored id", async () => {
@@ -110,25 +115,47 @@ describe("scene operations", () => {
     });
     const temporary = state.data.scenes.find((scene) => scene.id.startsWith("temp-"));
     expect(temporary?.sequence).toBe(2);
-    expect(state.data.positions.find((row) => row.entity_id === temporary?.id)).toMatchObject({ x: -152, y: 100, width: 240, height: 200 });
+    expect(state.data.positions.find((row) => row.entity_id === temporary?.id)).toMatchObject({
+      x: -152,
+      y: 100,
+      width: 240,
+      height: 200,
+    });
     created.resolve({ ...data.scenes[0], id: "s3", sequence: 3 });
     await settle();
     expect(sent("create_scene")).toHaveLength(1);
     expect(state.data.scenes.find((scene) => scene.id === "s3")?.sequence).toBe(3);
     expect(sent("assign_character_to_scene")).toEqual([{ sceneId: "s3", characterId: "k1" }]);
-    expect(state.connections.at(-1)).toContainEqual(expect.objectContaining({ from_id: "s1", to_id: "s3", source_handle: "left-source", target_handle: "right-target" }));
-    expect(state.positions.at(-1)).toEqual([{ entity_type: "scene", entity_id: "s3", x: -152, y: 100, width: 240, height: 200, collapsed: false }]);
+    expect(state.connections.at(-1)).toContainEqual(
+      expect.objectContaining({
+        from_id: "s1",
+        to_id: "s3",
+        source_handle: "left-source",
+        target_handle: "right-target",
+      }),
+    );
+    expect(state.positions.at(-1)).toEqual([
+      { entity_type: "scene", entity_id: "s3", x: -152, y: 100, width: 240, height: 200, collapsed: false },
+    ]);
   });
 
   it("a start-button drag to empty canvas at (500, 400) makes a New Scene centred there, without links", async () => {
-    respondWith((call: BridgeCall) => (call.cmd === "create_scene" ? { ...manuscript({ b1: { c1: ["x"] } }).scenes[0], id: "s5", title: "New Scene" } : null));
+    respondWith((call: BridgeCall) =>
+      call.cmd === "create_scene"
+        ? { ...manuscript({ b1: { c1: ["x"] } }).scenes[0], id: "s5", title: "New Scene" }
+        : null,
+    );
     const data = manuscript({ b1: { c1: ["s1"] } });
     data.scene_characters.push({ scene_id: "s1", character_id: "k1" });
     const { ops, state } = harness(data, [card("scene:s1", 0, 0)]);
     act(() => ops().onConnectToEmpty("scene:s1", { x: 500, y: 400 }));
     await settle();
-    expect(sent("create_scene")).toEqual([expect.objectContaining({ chapterId: "c1", title: "New Scene", status: "draft" })]);
-    expect(state.positions.at(-1)).toEqual([{ entity_type: "scene", entity_id: "s5", x: 380, y: 300, width: 240, height: 200, collapsed: false }]);
+    expect(sent("create_scene")).toEqual([
+      expect.objectContaining({ chapterId: "c1", title: "New Scene", status: "draft" }),
+    ]);
+    expect(state.positions.at(-1)).toEqual([
+      { entity_type: "scene", entity_id: "s5", x: 380, y: 300, width: 240, height: 200, collapsed: false },
+    ]);
     expect(state.connections.at(-1)).toContainEqual(expect.objectContaining({ from_id: "s1", to_id: "s5" }));
     expect(state.data.scene_characters.filter((link) => link.scene_id === "s5")).toEqual([]);
   });
@@ -143,11 +170,20 @@ describe("scene operations", () => {
   });
 
   it("a reorder to (c, a, b) sends sequences 1, 2, 3; a moved scene goes to the end and takes the stored number", async () => {
-    respondWith((call: BridgeCall) => (call.cmd === "reparent_scene" ? { scene: { ...manuscript({ b1: { c2: ["a"] } }).scenes[0], sequence: 4 } } : null));
+    respondWith((call: BridgeCall) =>
+      call.cmd === "reparent_scene" ? { scene: { ...manuscript({ b1: { c2: ["a"] } }).scenes[0], sequence: 4 } } : null,
+    );
     const { ops, state } = harness(manuscript({ b1: { c1: ["a", "b", "c"], c2: ["d", "e"] } }));
     act(() => ops().onReorderScenes("c1", ["c", "a", "b"]));
     expect(sent("resequence_chapter_scenes")).toEqual([
-      { chapterId: "c1", scenes: [{ scene_id: "c", sequence: 1 }, { scene_id: "a", sequence: 2 }, { scene_id: "b", sequence: 3 }] },
+      {
+        chapterId: "c1",
+        scenes: [
+          { scene_id: "c", sequence: 1 },
+          { scene_id: "a", sequence: 2 },
+          { scene_id: "b", sequence: 3 },
+        ],
+      },
     ]);
     act(() => ops().onReparent("scene:a", "scene", "chapter:c2"));
     // The guess: after d (0) and e (1).

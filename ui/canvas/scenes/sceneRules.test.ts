@@ -1,6 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { manuscript, perspective } from "../model/testData";
-import { boxCentredOn, duplicateBox, nextShownPerspective, perspectiveOffer, sequenceList, splitPieces, splitPreview } from "./sceneRules";
+import {
+  boxCentredOn,
+  duplicateBox,
+  nextShownPerspective,
+  perspectiveOffer,
+  sequenceList,
+  splitPieces,
+  splitPreview,
+} from "./sceneRules";
 
 describe("scene geometry", () => {
   it.each([
@@ -9,7 +17,11 @@ describe("scene geometry", () => {
     ["bottom", { x: 100, y: 312 }],
     ["top", { x: 100, y: -112 }],
   ] as const)("a duplicate to the %s of (100, 100) stands at %j", (side, corner) => {
-    expect(duplicateBox({ x: 100, y: 100 }, side, { width: 240, height: 200 })).toEqual({ ...corner, width: 240, height: 200 });
+    expect(duplicateBox({ x: 100, y: 100 }, side, { width: 240, height: 200 })).toEqual({
+      ...corner,
+      width: 240,
+      height: 200,
+    });
   });
 
   it("a scene made by dragging to (500, 400) is centred there", () => {
@@ -39,7 +51,12 @@ describe("scene order and perspectives", () => {
   });
 
   it.each([
-    ["scenes of different books, B without a perspective there", "a", "c", { sceneId: "c", bookId: "b1", chapterId: "c1" }],
+    [
+      "scenes of different books, B without a perspective there",
+      "a",
+      "c",
+      { sceneId: "c", bookId: "b1", chapterId: "c1" },
+    ],
     ["scenes of one book", "a", "b", null],
     ["B already has a perspective in A's book", "a", "d", null],
   ])("offers a perspective for %s", (_name, first, second, expected) => {

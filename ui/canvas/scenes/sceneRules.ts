@@ -9,7 +9,11 @@ export const DUPLICATE_GAP = 12;
 export const SPLIT_PREVIEW_CHARS = 150;
 
 /** The duplicate's box beside a card at `corner` of `size`. */
-export function duplicateBox(corner: { x: number; y: number }, side: Side, size: { width: number; height: number }): Box {
+export function duplicateBox(
+  corner: { x: number; y: number },
+  side: Side,
+  size: { width: number; height: number },
+): Box {
   const { width, height } = size;
   const { x, y } = corner;
   switch (side) {
@@ -34,7 +38,10 @@ export function sequenceList(sceneIds: readonly string[]): SceneSequence[] {
 }
 
 /** The perspective the card shows next (null: the scene itself). */
-export function nextShownPerspective(perspectives: readonly Perspective[], shownId: string | null | undefined): string | null {
+export function nextShownPerspective(
+  perspectives: readonly Perspective[],
+  shownId: string | null | undefined,
+): string | null {
   if (perspectives.length === 0) return null;
   const index = shownId ? perspectives.findIndex((item) => item.id === shownId) : -1;
   if (index < 0) return shownId ? null : perspectives[0].id;
@@ -92,5 +99,11 @@ export function perspectiveOffer(data: FullCanvasData, sceneAId: string, sceneBI
   const chapter = data.chapters.find((item) => item.book_id === bookA);
   if (!chapter) return null;
   const sceneB = data.scenes.find((item) => item.id === sceneBId);
-  return { sceneId: sceneBId, sceneTitle: sceneB?.title ?? "", bookId: bookA, bookTitle: book.title, chapterId: chapter.id };
+  return {
+    sceneId: sceneBId,
+    sceneTitle: sceneB?.title ?? "",
+    bookId: bookA,
+    bookTitle: book.title,
+    chapterId: chapter.id,
+  };
 }

@@ -53,7 +53,15 @@ import { createRecordQueue } from "../saveQueues";
 import type { CreatedCard, NewSceneCard } from "../clipboard/useCanvasClipboard";
 import type { PendingIds } from "./pendingIds";
 import { createSerialRunner } from "./pendingIds";
-import { boxCentredOn, duplicateBox, nextShownPerspective, perspectiveOffer, sequenceList, splitPieces, type PerspectiveOffer } from "./sceneRules";
+import {
+  boxCentredOn,
+  duplicateBox,
+  nextShownPerspective,
+  perspectiveOffer,
+  sequenceList,
+  splitPieces,
+  type PerspectiveOffer,
+} from "./sceneRules";
 
 export interface SceneActionView {
   projectId: string;
@@ -153,7 +161,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
       const perspectiveId = v().shown.get(sceneId);
       const perspective = perspectiveId ? data.perspectives.find((item) => item.id === perspectiveId) : undefined;
       if (perspective) {
-        v().setData((current) => patchPerspective(current, perspective.id, { [field]: cleared } as Partial<Perspective>));
+        v().setData((current) =>
+          patchPerspective(current, perspective.id, { [field]: cleared } as Partial<Perspective>),
+        );
         perspectiveFields.push(perspective.id, { [field]: cleared } as PerspectiveFields);
         return;
       }
@@ -170,21 +180,33 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         const projectId = v().projectId;
         const send =
           kind === "character"
-            ? add ? assignCharacterToPerspective : unassignCharacterFromPerspective
-            : add ? assignPlaceToPerspective : unassignPlaceFromPerspective;
-        void serial(`perspective:${perspectiveId}:${kind}:${entityId}`, () => send(projectId, sceneId, perspectiveId, entityId)).catch(
-          failed("Failed to update perspective links:"),
-        );
+            ? add
+              ? assignCharacterToPerspective
+              : unassignCharacterFromPerspective
+            : add
+              ? assignPlaceToPerspective
+              : unassignPlaceFromPerspective;
+        void serial(`perspective:${perspectiveId}:${kind}:${entityId}`, () =>
+          send(projectId, sceneId, perspectiveId, entityId),
+        ).catch(failed("Failed to update perspective links:"));
         return;
       }
-      v().setData((current) => (kind === "character" ? toggleSceneCharacter : toggleScenePlace)(current, sceneId, entityId, add));
+      v().setData((current) =>
+        (kind === "character" ? toggleSceneCharacter : toggleScenePlace)(current, sceneId, entityId, add),
+      );
       withStored(sceneId, (storedId) => {
         const projectId = v().projectId;
         const send =
           kind === "character"
-            ? add ? assignCharacterToScene : unassignCharacterFromScene
-            : add ? assignPlaceToScene : unassignPlaceFromScene;
-        return serial(`scene:${storedId}:${kind}:${entityId}`, () => send(projectId, storedId, entityId)).catch(failed("Failed to update scene links:"));
+            ? add
+              ? assignCharacterToScene
+              : unassignCharacterFromScene
+            : add
+              ? assignPlaceToScene
+              : unassignPlaceFromScene;
+        return serial(`scene:${storedId}:${kind}:${entityId}`, () => send(projectId, storedId, entityId)).catch(
+          failed("Failed to update scene links:"),
+        );
       });
     };
 
@@ -194,12 +216,10 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         return patchScene(moved, sceneId, { sequence: endOfChapter(moved, chapterId, sceneId) });
       });
       withStored(sceneId, (storedId) =>
-        reparentScene(v().projectId, storedId, chapterId).then(
-          (answer) => {
-            if (answer?.scene) v().setData((current) => patchScene(current, storedId, { sequence: answer.scene.sequence }));
-          },
-          failed("Failed to move scene:"),
-        ),
+        reparentScene(v().projectId, storedId, chapterId).then((answer) => {
+          if (answer?.scene)
+            v().setData((current) => patchScene(current, storedId, { sequence: answer.scene.sequence }));
+        }, failed("Failed to move scene:")),
       );
     };
 
@@ -208,19 +228,22 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         const moved = moveChapterToBook(current, chapterId, bookId);
         return patchChapter(moved, chapterId, { sequence: endOfBook(moved, bookId, chapterId) });
       });
-      reparentChapter(v().projectId, chapterId, bookId).then(
-        (answer) => {
-          if (answer?.chapter) v().setData((current) => patchChapter(current, chapterId, { sequence: answer.chapter.sequence }));
-        },
-        failed("Failed to move chapter:"),
-      );
+      reparentChapter(v().projectId, chapterId, bookId).then((answer) => {
+        if (answer?.chapter)
+          v().setData((current) => patchChapter(current, chapterId, { sequence: answer.chapter.sequence }));
+      }, failed("Failed to move chapter:"));
     };
 
     /**
      * Sends a new scene's create and puts its stored id in place; resolves the stored id (null when
      * the card was deleted meanwhile: the stored scene is deleted too) or throws.
      */
-    const storeScene = async (temporaryId: string, bookId: string, chapterId: string, fields: SceneFields & { title: string }) => {
+    const storeScene = async (
+      temporaryId: string,
+      bookId: string,
+      chapterId: string,
+      fields: SceneFields & { title: string },
+    ) => {
       v().pending.expect(temporaryId);
       try {
         const { scene } = await createScene(v().projectId, bookId, chapterId, fields);
@@ -230,7 +253,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
           await deleteScene(v().projectId, bookId, chapterId, scene.id);
           return null;
         }
-        v().setData((current) => patchScene(replaceSceneId(current, temporaryId, scene.id), scene.id, { sequence: scene.sequence }));
+        v().setData((current) =>
+          patchScene(replaceSceneId(current, temporaryId, scene.id), scene.id, { sequence: scene.sequence }),
+        );
         stored(temporaryId, scene.id);
         return scene.id;
       } catch (error) {
@@ -280,7 +305,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
       onTogglePlace: (sceneId, placeId, add) => toggle("place", sceneId, placeId, add),
       onOpenInEditor: (sceneId) => withStored(sceneId, async (storedId) => v().openInEditor(storedId)),
       onCyclePerspective: (sceneId) => {
-        const perspectives = v().data().perspectives.filter((item) => item.scene_id === sceneId);
+        const perspectives = v()
+          .data()
+          .perspectives.filter((item) => item.scene_id === sceneId);
         if (perspectives.length === 0) return;
         v().setShown((shown) => {
           const next = new Map(shown);
@@ -318,9 +345,21 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
             book_title: source.book_title,
             status: source.status || "draft",
           });
-          const characterIds = data.scene_characters.flatMap((link) => (link.scene_id === source.id && link.character_id ? [link.character_id] : []));
-          const placeIds = data.scene_places.flatMap((link) => (link.scene_id === source.id && link.place_id ? [link.place_id] : []));
-          v().setData((current) => addLinkedScene(mergeLivePositions(current, live), scene, box, sideHandles(source.id, scene.id, side), source.id));
+          const characterIds = data.scene_characters.flatMap((link) =>
+            link.scene_id === source.id && link.character_id ? [link.character_id] : [],
+          );
+          const placeIds = data.scene_places.flatMap((link) =>
+            link.scene_id === source.id && link.place_id ? [link.place_id] : [],
+          );
+          v().setData((current) =>
+            addLinkedScene(
+              mergeLivePositions(current, live),
+              scene,
+              box,
+              sideHandles(source.id, scene.id, side),
+              source.id,
+            ),
+          );
           let storedId: string | null;
           try {
             storedId = await storeScene(scene.id, chapter.book_id, chapter.id, copiedSceneFields(scene));
@@ -334,7 +373,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
           const projectId = v().projectId;
           try {
             await Promise.all([
-              source.ai_summary ? updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: source.ai_summary }) : null,
+              source.ai_summary
+                ? updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: source.ai_summary })
+                : null,
               ...characterIds.map((id) => assignCharacterToScene(projectId, storedId, id)),
               ...placeIds.map((id) => assignPlaceToScene(projectId, storedId, id)),
             ]);
@@ -356,7 +397,11 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         const exists = v()
           .data()
           .connections.some(
-            (item) => item.from_type === "scene" && item.from_id === sceneId && item.to_type === "scene" && item.to_id === neighbourId,
+            (item) =>
+              item.from_type === "scene" &&
+              item.from_id === sceneId &&
+              item.to_type === "scene" &&
+              item.to_id === neighbourId,
           );
         if (!exists) {
           v().setData((current) => ({
@@ -398,10 +443,18 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         const chapter = source ? data.chapters.find((item) => item.id === source.chapter_id) : undefined;
         if (!source || !chapter) return;
         const box = boxCentredOn(point);
-        const scene = temporaryScene(data, chapter.id, { chapter_title: source.chapter_title, book_title: source.book_title });
+        const scene = temporaryScene(data, chapter.id, {
+          chapter_title: source.chapter_title,
+          book_title: source.book_title,
+        });
         const live = toPositionInputs(v().liveNodes());
         v().setData((current) =>
-          addLinkedScene(mergeLivePositions(current, live), scene, box, { from_id: source.id, to_id: scene.id, source_handle: null, target_handle: null }),
+          addLinkedScene(mergeLivePositions(current, live), scene, box, {
+            from_id: source.id,
+            to_id: scene.id,
+            source_handle: null,
+            target_handle: null,
+          }),
         );
         let storedId: string | null;
         try {
@@ -433,7 +486,15 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
       const data = v().data();
       const chapter = data.chapters.find((item) => item.id === card.chapterId);
       if (!chapter) return null;
-      const { id: _id, sequence: _sequence, book_id: _book, chapter_id: _chapter, created_at: _created, updated_at: _updated, ...copied } = card.fields;
+      const {
+        id: _id,
+        sequence: _sequence,
+        book_id: _book,
+        chapter_id: _chapter,
+        created_at: _created,
+        updated_at: _updated,
+        ...copied
+      } = card.fields;
       const scene = temporaryScene(data, chapter.id, copied);
       if (card.temporaryId) scene.id = card.temporaryId;
       const live = toPositionInputs(v().liveNodes());
@@ -442,9 +503,20 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         scenes: [...current.scenes, scene],
         positions: [
           ...current.positions,
-          { id: `temp-pos-${scene.id}`, project_id: "", entity_type: "scene", entity_id: scene.id, ...card.box, collapsed: card.collapsed ?? false, view_mode: "default" },
+          {
+            id: `temp-pos-${scene.id}`,
+            project_id: "",
+            entity_type: "scene",
+            entity_id: scene.id,
+            ...card.box,
+            collapsed: card.collapsed ?? false,
+            view_mode: "default",
+          },
         ],
-        scene_characters: [...current.scene_characters, ...card.characterIds.map((id) => ({ scene_id: scene.id, character_id: id }))],
+        scene_characters: [
+          ...current.scene_characters,
+          ...card.characterIds.map((id) => ({ scene_id: scene.id, character_id: id })),
+        ],
         scene_places: [...current.scene_places, ...card.placeIds.map((id) => ({ scene_id: scene.id, place_id: id }))],
       }));
       const projectId = v().projectId;
@@ -458,9 +530,13 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
             ...card.placeIds.map((id) => assignPlaceToScene(projectId, storedId, id)),
           ]);
           if (scene.ai_summary) {
-            await updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: scene.ai_summary }).catch((error) => console.warn(card.failureText, error));
+            await updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: scene.ai_summary }).catch(
+              (error) => console.warn(card.failureText, error),
+            );
           }
-          v().savePositionsNow([{ entity_type: "scene", entity_id: storedId, ...placed, collapsed: card.collapsed ?? false }]);
+          v().savePositionsNow([
+            { entity_type: "scene", entity_id: storedId, ...placed, collapsed: card.collapsed ?? false },
+          ]);
           v().saveConnectionsNow();
           return storedId;
         } catch (error) {
@@ -475,7 +551,8 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
     return {
       actions,
       createSceneCard,
-      toggleSceneLink: (kind: "character" | "place", sceneId: string, entityId: string, add: boolean) => toggle(kind, sceneId, entityId, add, true),
+      toggleSceneLink: (kind: "character" | "place", sceneId: string, entityId: string, add: boolean) =>
+        toggle(kind, sceneId, entityId, add, true),
       onConnectToEmpty,
       onNewConnection,
       onReparent: (nodeId: string, kind: string, parentNodeId: string) => {
@@ -490,7 +567,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
         v().setData((current) => ({
           ...current,
           scenes: current.scenes.map((scene) =>
-            scene.chapter_id === chapterId && order.has(scene.id) ? { ...scene, sequence: order.get(scene.id) ?? scene.sequence } : scene,
+            scene.chapter_id === chapterId && order.has(scene.id)
+              ? { ...scene, sequence: order.get(scene.id) ?? scene.sequence }
+              : scene,
           ),
         }));
         resequenceChapterScenes(v().projectId, chapterId, list).catch(failed("Failed to reorder scenes:"));
@@ -505,7 +584,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
           );
           return;
         }
-        const chapter = v().data().chapters.find((item) => item.id === id);
+        const chapter = v()
+          .data()
+          .chapters.find((item) => item.id === id);
         if (!chapter) return;
         createScene(projectId, chapter.book_id, chapter.id, { title: "New Scene" }).then(
           ({ scene }) => v().setData((current) => ({ ...current, scenes: [...current.scenes, scene] })),
@@ -518,7 +599,9 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
           .catch((error) => console.error("Failed to add perspective:", error));
       },
       requestSplit: (sceneId: string) => {
-        const scene = v().data().scenes.find((item) => item.id === sceneId);
+        const scene = v()
+          .data()
+          .scenes.find((item) => item.id === sceneId);
         if (scene && splitPieces(scene.content).length >= 2) setSplitting(sceneId);
       },
       split: (sceneId: string, paragraphIndex: number) => {

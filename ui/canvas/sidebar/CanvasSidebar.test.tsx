@@ -31,7 +31,12 @@ function props(extra: Partial<CanvasSidebarProps> = {}): CanvasSidebarProps {
 }
 
 function narrowWindow(narrow: boolean) {
-  window.matchMedia = ((query: string) => ({ matches: narrow, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+  window.matchMedia = ((query: string) => ({
+    matches: narrow,
+    media: query,
+    addEventListener() {},
+    removeEventListener() {},
+  })) as unknown as typeof window.matchMedia;
 }
 
 afterEach(() => narrowWindow(false));
@@ -53,7 +58,10 @@ describe("canvas sidebar", () => {
     fireEvent.mouseDown(sky);
     fireEvent.dragStart(sky, { dataTransfer: transfer });
     fireEvent.mouseUp(sky);
-    expect(transfer.setData).toHaveBeenCalledWith("application/quorvel-create", JSON.stringify({ createType: "note", color: "sky" }));
+    expect(transfer.setData).toHaveBeenCalledWith(
+      "application/quorvel-create",
+      JSON.stringify({ createType: "note", color: "sky" }),
+    );
     expect(transfer.effectAllowed).toBe("copy");
     expect(transfer.setDragImage).toHaveBeenCalled();
     expect(given.onCreateNote).toHaveBeenCalledTimes(1);

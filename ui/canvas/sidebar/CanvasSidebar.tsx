@@ -1,7 +1,21 @@
 // The Plan tab's tool column and side panel: on a wide window a floating toolbar at the left with
 // flyouts for notes, frames, display and shortcuts, and a side panel; on a narrow one a bottom bar
 // and a bottom sheet. It changes no data itself: every action goes to the canvas view.
-import { Focus, HelpCircle, LayoutGrid, Magnet, Minus, Plus, Search, SlidersHorizontal, Square, StickyNote, X, ZoomIn, ZoomOut } from "lucide-react";
+import {
+  Focus,
+  HelpCircle,
+  LayoutGrid,
+  Magnet,
+  Minus,
+  Plus,
+  Search,
+  SlidersHorizontal,
+  Square,
+  StickyNote,
+  X,
+  ZoomIn,
+  ZoomOut,
+} from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent, type ReactNode } from "react";
 import type { FullCanvasData } from "../../api/records";
 import { CharactersPanel, PlacesPanel } from "../../bible";
@@ -11,7 +25,16 @@ import { useIsMobile } from "../../shell/useIsMobile";
 import type { DisplaySettings } from "../context/DisplaySettingsContext";
 import { CreatePanel } from "./CreatePanel";
 import { SearchPanel } from "./SearchPanel";
-import { CREATE_DRAG_TYPE, FRAME_SIZES, frameTooltip, NOTE_SWATCHES, PANELS, SHORTCUT_ROWS, type CreateKind, type PanelId } from "./sidebarRules";
+import {
+  CREATE_DRAG_TYPE,
+  FRAME_SIZES,
+  frameTooltip,
+  NOTE_SWATCHES,
+  PANELS,
+  SHORTCUT_ROWS,
+  type CreateKind,
+  type PanelId,
+} from "./sidebarRules";
 import { StoryTree, type TreeKind } from "./StoryTree";
 
 export interface CanvasSidebarProps {
@@ -48,7 +71,10 @@ type Popup = "note" | "frame" | "display" | "shortcuts";
 const TRANSPARENT_PIXEL = "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
 
 function PanelIcon({ id, icon, size }: { id: PanelId; icon?: string; size: number }) {
-  if (icon) return <Image src={icon} alt="" width={size} height={size} className="shrink-0" style={{ width: size, height: size }} />;
+  if (icon)
+    return (
+      <Image src={icon} alt="" width={size} height={size} className="shrink-0" style={{ width: size, height: size }} />
+    );
   if (id === "create") return <Plus size={size} />;
   if (id === "templates") return <LayoutGrid size={size} />;
   return <Search size={size} />;
@@ -85,7 +111,8 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
       if (event.key !== "Escape") return;
       const target = event.target as HTMLElement | null;
       // Escape in a field of the panel belongs to that field (the inline inputs close themselves).
-      if (target && panelBox.current?.contains(target) && (target.tagName === "INPUT" || target.tagName === "TEXTAREA")) return;
+      if (target && panelBox.current?.contains(target) && (target.tagName === "INPUT" || target.tagName === "TEXTAREA"))
+        return;
       setPanel(null);
       setPopup(null);
     };
@@ -147,9 +174,21 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
           />
         );
       case "characters":
-        return <CharactersPanel data={props.data} onOpenCharacterModal={props.onOpenCharacterModal} onDeleteCharacter={props.onDeleteCharacter} />;
+        return (
+          <CharactersPanel
+            data={props.data}
+            onOpenCharacterModal={props.onOpenCharacterModal}
+            onDeleteCharacter={props.onDeleteCharacter}
+          />
+        );
       case "places":
-        return <PlacesPanel data={props.data} onOpenPlaceModal={props.onOpenPlaceModal} onDeletePlace={props.onDeletePlace} />;
+        return (
+          <PlacesPanel
+            data={props.data}
+            onOpenPlaceModal={props.onOpenPlaceModal}
+            onDeletePlace={props.onDeletePlace}
+          />
+        );
       case "create":
         return (
           <CreatePanel
@@ -160,7 +199,11 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
           />
         );
       case "templates":
-        return props.templatesPanel ?? <p className="p-4 text-center text-xs italic text-soft-gray">Story templates coming soon</p>;
+        return (
+          props.templatesPanel ?? (
+            <p className="p-4 text-center text-xs italic text-soft-gray">Story templates coming soon</p>
+          )
+        );
       case "search":
         return (
           <SearchPanel
@@ -182,7 +225,12 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
   const titleBar = (
     <div className="flex items-center justify-between bg-midnight-teal px-3 py-2 text-white">
       <span className="font-serif text-[11px] uppercase tracking-widest">{label}</span>
-      <button type="button" aria-label="Close panel" className="rounded p-0.5 hover:bg-white/10" onClick={() => setPanel(null)}>
+      <button
+        type="button"
+        aria-label="Close panel"
+        className="rounded p-0.5 hover:bg-white/10"
+        onClick={() => setPanel(null)}
+      >
         <X size={13} />
       </button>
     </div>
@@ -191,30 +239,65 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
   if (narrow) {
     return (
       <>
-        <div ref={toolbar} data-canvas-toolbar="narrow" className="fixed bottom-3 left-1/2 z-40 flex max-w-[320px] -translate-x-1/2 items-center gap-1 rounded-xl bg-white/95 p-1 shadow-lg backdrop-blur">
+        <div
+          ref={toolbar}
+          data-canvas-toolbar="narrow"
+          className="fixed bottom-3 left-1/2 z-40 flex max-w-[320px] -translate-x-1/2 items-center gap-1 rounded-xl bg-white/95 p-1 shadow-lg backdrop-blur"
+        >
           {PANELS.map((item) => (
-            <button key={item.id} type="button" title={item.label} aria-label={item.label} className={`flex h-8 w-8 items-center justify-center rounded-lg ${panel === item.id ? "bg-warm-gold/20" : "hover:bg-cream"}`} onClick={() => togglePanel(item.id)}>
+            <button
+              key={item.id}
+              type="button"
+              title={item.label}
+              aria-label={item.label}
+              className={`flex h-8 w-8 items-center justify-center rounded-lg ${panel === item.id ? "bg-warm-gold/20" : "hover:bg-cream"}`}
+              onClick={() => togglePanel(item.id)}
+            >
               <PanelIcon id={item.id} icon={item.icon} size={16} />
             </button>
           ))}
           {props.onCreateNote && (
-            <button type="button" title="Add Note" aria-label="Add Note" className="flex h-8 w-8 items-center justify-center rounded-lg hover:bg-cream" onClick={() => props.onCreateNote?.()}>
+            <button
+              type="button"
+              title="Add Note"
+              aria-label="Add Note"
+              className="flex h-8 w-8 items-center justify-center rounded-lg hover:bg-cream"
+              onClick={() => props.onCreateNote?.()}
+            >
               <StickyNote size={16} />
             </button>
           )}
           {props.onCreateFrame && (
-            <button type="button" title="Add Frame" aria-label="Add Frame" className="flex h-8 w-8 items-center justify-center rounded-lg hover:bg-cream" onClick={() => props.onCreateFrame?.()}>
+            <button
+              type="button"
+              title="Add Frame"
+              aria-label="Add Frame"
+              className="flex h-8 w-8 items-center justify-center rounded-lg hover:bg-cream"
+              onClick={() => props.onCreateFrame?.()}
+            >
               <Square size={16} />
             </button>
           )}
-          <button type="button" title="Fit to view" aria-label="Fit to view" className="flex h-8 w-8 items-center justify-center rounded-lg hover:bg-cream" onClick={props.onFitView}>
+          <button
+            type="button"
+            title="Fit to view"
+            aria-label="Fit to view"
+            className="flex h-8 w-8 items-center justify-center rounded-lg hover:bg-cream"
+            onClick={props.onFitView}
+          >
             <Focus size={16} />
           </button>
         </div>
         {panel && (
           <>
             <div className="fixed inset-0 z-40 bg-black/30" onClick={() => setPanel(null)} />
-            <div ref={panelBox} role="complementary" aria-label={label} data-canvas-panel={panel} className="fixed inset-x-0 bottom-0 z-50 flex h-[60vh] flex-col overflow-hidden rounded-t-2xl bg-white shadow-2xl">
+            <div
+              ref={panelBox}
+              role="complementary"
+              aria-label={label}
+              data-canvas-panel={panel}
+              className="fixed inset-x-0 bottom-0 z-50 flex h-[60vh] flex-col overflow-hidden rounded-t-2xl bg-white shadow-2xl"
+            >
               <div className="mx-auto my-2 h-1 w-10 rounded-full bg-black/20" />
               {titleBar}
               <div className="min-h-0 flex-1 overflow-y-auto">{content}</div>
@@ -226,7 +309,13 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
   }
 
   const toolButton = (title: string, onClick: () => void, icon: ReactNode, active = false) => (
-    <button type="button" title={title} aria-label={title} className={`flex h-9 w-9 items-center justify-center rounded-lg ${active ? "bg-warm-gold/20 text-warm-gold" : "text-charcoal/80 hover:bg-cream"}`} onClick={onClick}>
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      className={`flex h-9 w-9 items-center justify-center rounded-lg ${active ? "bg-warm-gold/20 text-warm-gold" : "text-charcoal/80 hover:bg-cream"}`}
+      onClick={onClick}
+    >
       {icon}
     </button>
   );
@@ -243,7 +332,12 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
         {PANELS.map((item) => (
           <div key={item.id} className="flex flex-col items-center">
             {item.id === "create" && separator}
-            {toolButton(item.label, () => togglePanel(item.id), <PanelIcon id={item.id} icon={item.icon} size={18} />, panel === item.id)}
+            {toolButton(
+              item.label,
+              () => togglePanel(item.id),
+              <PanelIcon id={item.id} icon={item.icon} size={18} />,
+              panel === item.id,
+            )}
           </div>
         ))}
         {props.onCreateNote && (
@@ -252,15 +346,31 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
             {toolButton("Sticky Note", () => toggleFlyout("note"), <StickyNote size={18} />, popup === "note")}
           </>
         )}
-        {props.onCreateFrame && toolButton("Frame", () => toggleFlyout("frame"), <Square size={18} />, popup === "frame")}
+        {props.onCreateFrame &&
+          toolButton("Frame", () => toggleFlyout("frame"), <Square size={18} />, popup === "frame")}
         {separator}
         {toolButton("Zoom in", props.onZoomIn, <ZoomIn size={18} />)}
         {toolButton("Zoom out", props.onZoomOut, <ZoomOut size={18} />)}
         {toolButton("Fit to view", props.onFitView, <Focus size={18} />)}
         {separator}
-        {toolButton(props.snapToGrid ? "Snap to grid (on)" : "Snap to grid (off)", () => props.onSnapToGridChange(!props.snapToGrid), <Magnet size={18} />, props.snapToGrid)}
-        {toolButton("Display settings", () => togglePopover("display"), <SlidersHorizontal size={18} />, popup === "display")}
-        {toolButton("Keyboard shortcuts", () => togglePopover("shortcuts"), <HelpCircle size={18} />, popup === "shortcuts")}
+        {toolButton(
+          props.snapToGrid ? "Snap to grid (on)" : "Snap to grid (off)",
+          () => props.onSnapToGridChange(!props.snapToGrid),
+          <Magnet size={18} />,
+          props.snapToGrid,
+        )}
+        {toolButton(
+          "Display settings",
+          () => togglePopover("display"),
+          <SlidersHorizontal size={18} />,
+          popup === "display",
+        )}
+        {toolButton(
+          "Keyboard shortcuts",
+          () => togglePopover("shortcuts"),
+          <HelpCircle size={18} />,
+          popup === "shortcuts",
+        )}
         {panel && (
           <>
             {separator}
@@ -269,10 +379,16 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
         )}
       </div>
       {popup && (
-        <div ref={popupBox} className="fixed left-[68px] top-1/2 z-50 -translate-y-1/2 rounded-xl bg-white p-3 shadow-xl" data-canvas-popup={popup}>
+        <div
+          ref={popupBox}
+          className="fixed left-[68px] top-1/2 z-50 -translate-y-1/2 rounded-xl bg-white p-3 shadow-xl"
+          data-canvas-popup={popup}
+        >
           {popup === "note" && (
             <>
-              <p className="mb-2 text-[10px] font-semibold uppercase tracking-wider text-warm-gray">Drag or click a note</p>
+              <p className="mb-2 text-[10px] font-semibold uppercase tracking-wider text-warm-gray">
+                Drag or click a note
+              </p>
               <div className="grid grid-cols-3 gap-2">
                 {NOTE_SWATCHES.map((swatch) => (
                   <button
@@ -289,7 +405,10 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
                       setPopup(null);
                     }}
                   >
-                    <span className="absolute right-0 top-0 h-0 w-0" style={{ borderTop: `6px solid ${swatch.accent}4D`, borderLeft: "6px solid transparent" }} />
+                    <span
+                      className="absolute right-0 top-0 h-0 w-0"
+                      style={{ borderTop: `6px solid ${swatch.accent}4D`, borderLeft: "6px solid transparent" }}
+                    />
                   </button>
                 ))}
               </div>
@@ -297,7 +416,9 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
           )}
           {popup === "frame" && (
             <>
-              <p className="mb-2 text-[10px] font-semibold uppercase tracking-wider text-warm-gray">Drag or click a frame</p>
+              <p className="mb-2 text-[10px] font-semibold uppercase tracking-wider text-warm-gray">
+                Drag or click a frame
+              </p>
               {FRAME_SIZES.map((size) => (
                 <button
                   key={size.label}
@@ -311,7 +432,13 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
                     setPopup(null);
                   }}
                 >
-                  <span style={{ width: Math.round(size.width / 20), height: Math.round(size.height / 20), border: "1.5px dashed rgba(43,76,94,0.5)" }} />
+                  <span
+                    style={{
+                      width: Math.round(size.width / 20),
+                      height: Math.round(size.height / 20),
+                      border: "1.5px dashed rgba(43,76,94,0.5)",
+                    }}
+                  />
                   <span className="flex-1 text-left">{size.label}</span>
                   <span className="text-[10px] text-soft-gray">
                     {size.width}×{size.height}
@@ -327,13 +454,33 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
                 <span className="flex justify-between">
                   Font Size <span>{Math.round(display.fontScale * 100)}%</span>
                 </span>
-                <input type="range" min={0.85} max={1.3} step={0.05} value={display.fontScale} className="w-full" onChange={(event) => props.onDisplaySettingsChange?.({ ...display, fontScale: Number(event.target.value) })} />
+                <input
+                  type="range"
+                  min={0.85}
+                  max={1.3}
+                  step={0.05}
+                  value={display.fontScale}
+                  className="w-full"
+                  onChange={(event) =>
+                    props.onDisplaySettingsChange?.({ ...display, fontScale: Number(event.target.value) })
+                  }
+                />
               </label>
               <label className="mt-2 block text-xs text-charcoal">
                 <span className="flex justify-between">
                   Edge Width <span>{display.edgeScale.toFixed(1)}×</span>
                 </span>
-                <input type="range" min={0.6} max={2} step={0.1} value={display.edgeScale} className="w-full" onChange={(event) => props.onDisplaySettingsChange?.({ ...display, edgeScale: Number(event.target.value) })} />
+                <input
+                  type="range"
+                  min={0.6}
+                  max={2}
+                  step={0.1}
+                  value={display.edgeScale}
+                  className="w-full"
+                  onChange={(event) =>
+                    props.onDisplaySettingsChange?.({ ...display, edgeScale: Number(event.target.value) })
+                  }
+                />
               </label>
             </div>
           )}

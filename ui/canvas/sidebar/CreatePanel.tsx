@@ -19,7 +19,11 @@ const choice = "flex w-full items-center gap-2 rounded px-2 py-2 text-left text-
 
 function Back({ onClick }: { onClick: () => void }) {
   return (
-    <button type="button" className="mb-2 flex items-center gap-1 text-[11px] text-warm-gray hover:text-charcoal" onClick={onClick}>
+    <button
+      type="button"
+      className="mb-2 flex items-center gap-1 text-[11px] text-warm-gray hover:text-charcoal"
+      onClick={onClick}
+    >
       <ArrowLeft size={11} /> Back
     </button>
   );
@@ -51,7 +55,12 @@ function NameStep({ kind, onAdd, onBack }: { kind: CreateKind; onAdd: (name: str
             if (event.key === "Escape") onBack();
           }}
         />
-        <button type="button" disabled={name.trim() === ""} className="rounded bg-midnight-teal px-3 py-1 text-xs font-semibold text-white disabled:opacity-40" onClick={submit}>
+        <button
+          type="button"
+          disabled={name.trim() === ""}
+          className="rounded bg-midnight-teal px-3 py-1 text-xs font-semibold text-white disabled:opacity-40"
+          onClick={submit}
+        >
           Add
         </button>
       </div>
@@ -78,7 +87,12 @@ export function CreatePanel({ data, onCreateEntity, onOpenCharacterModal, onOpen
         <Back onClick={back} />
         <p className="mb-2 font-serif text-sm font-semibold text-charcoal">Add chapter to…</p>
         {books.map((book) => (
-          <button key={book.id} type="button" className={choice} onClick={() => setStep({ step: "inline-create", kind: "chapters", parentId: book.id })}>
+          <button
+            key={book.id}
+            type="button"
+            className={choice}
+            onClick={() => setStep({ step: "inline-create", kind: "chapters", parentId: book.id })}
+          >
             {book.title}
           </button>
         ))}
@@ -97,7 +111,12 @@ export function CreatePanel({ data, onCreateEntity, onOpenCharacterModal, onOpen
             <div key={book.id} className="mb-2">
               <p className="px-2 text-[10px] font-semibold uppercase tracking-wider text-soft-gray">{book.title}</p>
               {own.map((chapter) => (
-                <button key={chapter.id} type="button" className={choice} onClick={() => setStep({ step: "inline-create", kind: "scenes", parentId: chapter.id })}>
+                <button
+                  key={chapter.id}
+                  type="button"
+                  className={choice}
+                  onClick={() => setStep({ step: "inline-create", kind: "scenes", parentId: chapter.id })}
+                >
                   {chapter.title}
                 </button>
               ))}
@@ -115,17 +134,20 @@ export function CreatePanel({ data, onCreateEntity, onOpenCharacterModal, onOpen
       </button>
       {data.books.length > 0 && (
         <button type="button" className={choice} onClick={() => setStep(firstCreateStep("chapters", data))}>
-          <Image src="/icons/quorvel-icon-chapters.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" /> Chapter {arrow(data.books.length !== 1)}
+          <Image src="/icons/quorvel-icon-chapters.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" /> Chapter{" "}
+          {arrow(data.books.length !== 1)}
         </button>
       )}
       {data.chapters.length > 0 && (
         <button type="button" className={choice} onClick={() => setStep(firstCreateStep("scenes", data))}>
-          <Image src="/icons/quorvel-icon-scenes.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" /> Scene {arrow(data.chapters.length !== 1)}
+          <Image src="/icons/quorvel-icon-scenes.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" /> Scene{" "}
+          {arrow(data.chapters.length !== 1)}
         </button>
       )}
       <div className="my-1 h-px bg-blush" />
       <button type="button" className={choice} onClick={onOpenCharacterModal}>
-        <Image src="/icons/quorvel-icon-characters.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" /> Character
+        <Image src="/icons/quorvel-icon-characters.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" />{" "}
+        Character
       </button>
       <button type="button" className={choice} onClick={onOpenPlaceModal}>
         <Image src="/icons/quorvel-icon-places.svg" alt="" width={14} height={14} className="h-3.5 w-3.5" /> Place

@@ -53,12 +53,19 @@ export function SearchPanel(props: SearchPanelProps) {
         onChange={(event) => props.onSearchTextChange(event.target.value)}
       />
       {results === null ? (
-        <p className="px-2 py-3 text-center text-xs italic text-soft-gray">Type to search books, chapters, scenes, characters, and places</p>
+        <p className="px-2 py-3 text-center text-xs italic text-soft-gray">
+          Type to search books, chapters, scenes, characters, and places
+        </p>
       ) : results.length === 0 ? (
         <p className="px-2 py-3 text-center text-xs italic text-soft-gray">No results found</p>
       ) : (
         results.map((result) => (
-          <button key={`${result.kind}:${result.id}`} type="button" className="flex w-full items-center gap-2 rounded px-2 py-1.5 text-left hover:bg-cream" onClick={() => open(result)}>
+          <button
+            key={`${result.kind}:${result.id}`}
+            type="button"
+            className="flex w-full items-center gap-2 rounded px-2 py-1.5 text-left hover:bg-cream"
+            onClick={() => open(result)}
+          >
             <Image src={ICONS[result.kind]} alt="" width={12} height={12} className="h-3 w-3 shrink-0" />
             <span className="min-w-0 flex-1">
               <span className="block truncate text-xs text-charcoal">{result.title}</span>

@@ -40,7 +40,10 @@ describe("Story Tree drags", () => {
   it("dropping c on the upper half of a gives c, a, b; a drop in place sends nothing", () => {
     const { given, drag } = tree();
     const transfer = drag("scene:c", "scene:a", -1);
-    expect(transfer.setData).toHaveBeenCalledWith("application/quorvel-entity", JSON.stringify({ entityType: "scene", entityId: "c" }));
+    expect(transfer.setData).toHaveBeenCalledWith(
+      "application/quorvel-entity",
+      JSON.stringify({ entityType: "scene", entityId: "c" }),
+    );
     expect(given.onReorderScenes).toHaveBeenCalledWith("c1", ["c", "a", "b"]);
     drag("scene:b", "scene:b", -1);
     drag("scene:b", "scene:a", 1);

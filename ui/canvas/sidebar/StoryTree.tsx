@@ -36,7 +36,15 @@ interface Marker {
   before: string | null;
 }
 
-function InlineAddInput({ placeholder, onAdd, onClose }: { placeholder: string; onAdd: (text: string) => void; onClose: () => void }) {
+function InlineAddInput({
+  placeholder,
+  onAdd,
+  onClose,
+}: {
+  placeholder: string;
+  onAdd: (text: string) => void;
+  onClose: () => void;
+}) {
   const [text, setText] = useState("");
   const field = useRef<HTMLInputElement>(null);
   useEffect(() => field.current?.focus(), []);
@@ -59,16 +67,22 @@ function InlineAddInput({ placeholder, onAdd, onClose }: { placeholder: string; 
           if (event.key === "Escape") onClose();
         }}
       />
-      <button type="button" className="rounded bg-midnight-teal px-2 py-0.5 text-[10px] font-semibold text-white" onClick={submit}>
+      <button
+        type="button"
+        className="rounded bg-midnight-teal px-2 py-0.5 text-[10px] font-semibold text-white"
+        onClick={submit}
+      >
         Add
       </button>
     </div>
   );
 }
 
-const rowBase = "group flex w-full cursor-pointer items-center gap-1.5 rounded px-1.5 py-1 text-xs text-charcoal hover:bg-cream";
+const rowBase =
+  "group flex w-full cursor-pointer items-center gap-1.5 rounded px-1.5 py-1 text-xs text-charcoal hover:bg-cream";
 const iconButton = "rounded p-0.5 text-warm-gray hover:bg-white hover:text-charcoal";
-const dashed = "ml-6 my-1 rounded border border-dashed border-midnight-teal/40 px-2 py-0.5 text-[10px] text-midnight-teal hover:bg-midnight-teal/5";
+const dashed =
+  "ml-6 my-1 rounded border border-dashed border-midnight-teal/40 px-2 py-0.5 text-[10px] text-midnight-teal hover:bg-midnight-teal/5";
 
 export function StoryTree(props: StoryTreeProps) {
   const { data, searchText } = props;
@@ -79,7 +93,8 @@ export function StoryTree(props: StoryTreeProps) {
   const [marker, setMarker] = useState<Marker | null>(null);
   const rows = useMemo(() => filterTree(data, searchText), [data.books, data.chapters, data.scenes, searchText]);
   const searching = searchText.trim() !== "";
-  const chapterOrder = (chapterId: string) => bySequence(data.scenes.filter((scene) => scene.chapter_id === chapterId)).map((scene) => scene.id);
+  const chapterOrder = (chapterId: string) =>
+    bySequence(data.scenes.filter((scene) => scene.chapter_id === chapterId)).map((scene) => scene.id);
 
   const longPress = useLongPress(
     (event) => {
@@ -138,7 +153,10 @@ export function StoryTree(props: StoryTreeProps) {
     },
   });
 
-  const draggedSceneChapter = () => (dragged?.entityType === "scene" ? data.scenes.find((scene) => scene.id === dragged.entityId)?.chapter_id ?? null : null);
+  const draggedSceneChapter = () =>
+    dragged?.entityType === "scene"
+      ? (data.scenes.find((scene) => scene.id === dragged.entityId)?.chapter_id ?? null)
+      : null;
 
   /** A scene row (or a chapter's end strip, `sceneId` null) while a scene is dragged over it. */
   const sceneTarget = (chapterId: string, sceneId: string | null) => ({
@@ -177,16 +195,37 @@ export function StoryTree(props: StoryTreeProps) {
 
   const bookInput = input === "book";
   return (
-    <div className="flex flex-col p-2 text-xs" onTouchStart={longPress.onTouchStart} onTouchMove={longPress.onTouchMove} onTouchEnd={longPress.onTouchEnd}>
+    <div
+      className="flex flex-col p-2 text-xs"
+      onTouchStart={longPress.onTouchStart}
+      onTouchMove={longPress.onTouchMove}
+      onTouchEnd={longPress.onTouchEnd}
+    >
       <div className="mb-1 flex items-center justify-between px-1">
         <span className="text-[10px] font-semibold uppercase tracking-wider text-warm-gray">Story</span>
-        <button type="button" title="Add book" aria-label="Add book" className={iconButton} onClick={() => toggleInput("book")}>
+        <button
+          type="button"
+          title="Add book"
+          aria-label="Add book"
+          className={iconButton}
+          onClick={() => toggleInput("book")}
+        >
           <Plus size={12} />
         </button>
       </div>
-      {bookInput && <InlineAddInput placeholder="New book..." onAdd={(text) => props.onCreateEntity("books", text)} onClose={() => setInput(null)} />}
+      {bookInput && (
+        <InlineAddInput
+          placeholder="New book..."
+          onAdd={(text) => props.onCreateEntity("books", text)}
+          onClose={() => setInput(null)}
+        />
+      )}
       {rows.length === 0 && !searching && !bookInput && (
-        <button type="button" className="mx-1 my-2 rounded border border-dashed border-midnight-teal/40 px-3 py-2 text-xs text-midnight-teal hover:bg-midnight-teal/5" onClick={() => setInput("book")}>
+        <button
+          type="button"
+          className="mx-1 my-2 rounded border border-dashed border-midnight-teal/40 px-3 py-2 text-xs text-midnight-teal hover:bg-midnight-teal/5"
+          onClick={() => setInput("book")}
+        >
           Add your first book
         </button>
       )}
@@ -210,16 +249,32 @@ export function StoryTree(props: StoryTreeProps) {
               <Image src="/icons/quorvel-icon-books.svg" alt="" width={12} height={12} className="h-3 w-3 shrink-0" />
               <span className="min-w-0 flex-1 truncate font-semibold">{book.title}</span>
               <span className="text-[10px] text-soft-gray">{chapters.length}</span>
-              <button type="button" title="Edit book" aria-label="Edit book" className={`${iconButton} hidden group-hover:block`} onClick={(event) => (event.stopPropagation(), props.onOpenBookModal(book.id))}>
+              <button
+                type="button"
+                title="Edit book"
+                aria-label="Edit book"
+                className={`${iconButton} hidden group-hover:block`}
+                onClick={(event) => (event.stopPropagation(), props.onOpenBookModal(book.id))}
+              >
                 <Pencil size={10} />
               </button>
-              <button type="button" title="Add chapter" aria-label="Add chapter" className={iconButton} onClick={(event) => (event.stopPropagation(), toggleInput(`ch:${book.id}`))}>
+              <button
+                type="button"
+                title="Add chapter"
+                aria-label="Add chapter"
+                className={iconButton}
+                onClick={(event) => (event.stopPropagation(), toggleInput(`ch:${book.id}`))}
+              >
                 <Plus size={11} />
               </button>
             </div>
             {input === `ch:${book.id}` && (
               <div className="ml-4">
-                <InlineAddInput placeholder="New chapter..." onAdd={(text) => props.onCreateEntity("chapters", text, book.id)} onClose={() => setInput(null)} />
+                <InlineAddInput
+                  placeholder="New chapter..."
+                  onAdd={(text) => props.onCreateEntity("chapters", text, book.id)}
+                  onClose={() => setInput(null)}
+                />
               </div>
             )}
             {bookOpen && chapters.length === 0 && !searching && input !== `ch:${book.id}` && (
@@ -243,8 +298,17 @@ export function StoryTree(props: StoryTreeProps) {
                       onDragEnd={endDrag}
                       {...parentTarget("chapter", chapter.id)}
                     >
-                      <ChevronRight size={12} className={`shrink-0 transition-transform ${chapterOpen ? "rotate-90" : ""}`} />
-                      <Image src="/icons/quorvel-icon-chapters.svg" alt="" width={12} height={12} className="h-3 w-3 shrink-0" />
+                      <ChevronRight
+                        size={12}
+                        className={`shrink-0 transition-transform ${chapterOpen ? "rotate-90" : ""}`}
+                      />
+                      <Image
+                        src="/icons/quorvel-icon-chapters.svg"
+                        alt=""
+                        width={12}
+                        height={12}
+                        className="h-3 w-3 shrink-0"
+                      />
                       <span className="min-w-0 flex-1 truncate">{chapter.title}</span>
                       <span className="text-[10px] text-soft-gray">{scenes.length}</span>
                       <button
@@ -256,13 +320,23 @@ export function StoryTree(props: StoryTreeProps) {
                       >
                         <Pencil size={10} />
                       </button>
-                      <button type="button" title="Add scene" aria-label="Add scene" className={iconButton} onClick={(event) => (event.stopPropagation(), toggleInput(`sc:${chapter.id}`))}>
+                      <button
+                        type="button"
+                        title="Add scene"
+                        aria-label="Add scene"
+                        className={iconButton}
+                        onClick={(event) => (event.stopPropagation(), toggleInput(`sc:${chapter.id}`))}
+                      >
                         <Plus size={11} />
                       </button>
                     </div>
                     {input === `sc:${chapter.id}` && (
                       <div className="ml-4">
-                        <InlineAddInput placeholder="New scene..." onAdd={(text) => props.onCreateEntity("scenes", text, chapter.id)} onClose={() => setInput(null)} />
+                        <InlineAddInput
+                          placeholder="New scene..."
+                          onAdd={(text) => props.onCreateEntity("scenes", text, chapter.id)}
+                          onClose={() => setInput(null)}
+                        />
                       </div>
                     )}
                     {chapterOpen && scenes.length === 0 && !searching && input !== `sc:${chapter.id}` && (
@@ -288,15 +362,28 @@ export function StoryTree(props: StoryTreeProps) {
                                 onDragEnd={endDrag}
                                 {...sceneTarget(chapter.id, scene.id)}
                               >
-                                <Image src="/icons/quorvel-icon-scenes.svg" alt="" width={12} height={12} className="h-3 w-3 shrink-0" />
+                                <Image
+                                  src="/icons/quorvel-icon-scenes.svg"
+                                  alt=""
+                                  width={12}
+                                  height={12}
+                                  className="h-3 w-3 shrink-0"
+                                />
                                 <span className="min-w-0 flex-1 truncate">{scene.title}</span>
-                                {scene.status && scene.status !== "draft" && <span className="text-[9px] uppercase tracking-wide text-soft-gray">{scene.status}</span>}
+                                {scene.status && scene.status !== "draft" && (
+                                  <span className="text-[9px] uppercase tracking-wide text-soft-gray">
+                                    {scene.status}
+                                  </span>
+                                )}
                                 <button
                                   type="button"
                                   title="Edit scene"
                                   aria-label="Edit scene"
                                   className={`${iconButton} hidden group-hover:block`}
-                                  onClick={(event) => (event.stopPropagation(), props.onOpenSceneModal(book.id, chapter.id, scene.id))}
+                                  onClick={(event) => (
+                                    event.stopPropagation(),
+                                    props.onOpenSceneModal(book.id, chapter.id, scene.id)
+                                  )}
                                 >
                                   <Pencil size={10} />
                                 </button>
@@ -306,7 +393,9 @@ export function StoryTree(props: StoryTreeProps) {
                         })}
                         {scenes.length > 0 && (
                           <div data-tree-end={chapter.id} className="h-2" {...sceneTarget(chapter.id, null)}>
-                            {marker?.chapterId === chapter.id && marker.before === null && <div className="h-0.5 rounded bg-warm-gold" data-tree-marker="" />}
+                            {marker?.chapterId === chapter.id && marker.before === null && (
+                              <div className="h-0.5 rounded bg-warm-gold" data-tree-marker="" />
+                            )}
                           </div>
                         )}
                       </div>

@@ -13,12 +13,18 @@ function titled(layout: Parameters<typeof manuscript>[0], titles: Record<string,
 /** The shown rows as one line: book(+ when forced open)[chapters...] with scenes inside braces. */
 function render(rows: ReturnType<typeof filterTree>): string {
   return rows
-    .map((row) => `${row.book.id}${row.forced ? "+" : ""}[${row.chapters.map((c) => `${c.chapter.id}${c.forced ? "+" : ""}{${c.scenes.map((s) => s.id).join(",")}}`).join(" ")}]`)
+    .map(
+      (row) =>
+        `${row.book.id}${row.forced ? "+" : ""}[${row.chapters.map((c) => `${c.chapter.id}${c.forced ? "+" : ""}{${c.scenes.map((s) => s.id).join(",")}}`).join(" ")}]`,
+    )
     .join(" ");
 }
 
 describe("Story Tree filter", () => {
-  const data = titled({ b1: { c1: ["s1", "s2"], c2: ["s3"] }, b2: { c3: [] } }, { s2: "The River Crossing", c3: "Riverside", b2: "Book Two", s3: "Mill" });
+  const data = titled(
+    { b1: { c1: ["s1", "s2"], c2: ["s3"] }, b2: { c3: [] } },
+    { s2: "The River Crossing", c3: "Riverside", b2: "Book Two", s3: "Mill" },
+  );
   it.each([
     ["", "b1[c1{s1,s2} c2{s3}] b2[c3{}]"],
     ["   ", "b1[c1{s1,s2} c2{s3}] b2[c3{}]"],
@@ -77,10 +83,20 @@ describe("Search panel", () => {
 
 describe("Create panel steps", () => {
   it.each([
-    ["one book and two chapters: chapter", { b1: { c1: [], c2: [] } }, "chapters", { step: "inline-create", kind: "chapters", parentId: "b1" }],
+    [
+      "one book and two chapters: chapter",
+      { b1: { c1: [], c2: [] } },
+      "chapters",
+      { step: "inline-create", kind: "chapters", parentId: "b1" },
+    ],
     ["one book and two chapters: scene", { b1: { c1: [], c2: [] } }, "scenes", { step: "pick-chapter" }],
     ["two books: chapter", { b1: { c1: [] }, b2: {} }, "chapters", { step: "pick-book" }],
-    ["one chapter: scene", { b1: {}, b2: { c9: [] } }, "scenes", { step: "inline-create", kind: "scenes", parentId: "c9" }],
+    [
+      "one chapter: scene",
+      { b1: {}, b2: { c9: [] } },
+      "scenes",
+      { step: "inline-create", kind: "scenes", parentId: "c9" },
+    ],
     ["book", {}, "books", { step: "inline-create", kind: "books" }],
   ] as const)("%s", (_name, layout, kind, expected) => {
     expect(firstCreateStep(kind, manuscript(layout as Parameters<typeof manuscript>[0]))).toEqual(expected);

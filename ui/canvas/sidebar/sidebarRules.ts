@@ -109,7 +109,11 @@ export function markerFor(orderedSceneIds: readonly string[], overSceneId: strin
  * The chapter's new order after dropping `draggedId` before `beforeId` (null: at the end), or null
  * when nothing changes, also when the marker names the dragged scene itself.
  */
-export function reorderedScenes(orderedSceneIds: readonly string[], draggedId: string, beforeId: string | null): string[] | null {
+export function reorderedScenes(
+  orderedSceneIds: readonly string[],
+  draggedId: string,
+  beforeId: string | null,
+): string[] | null {
   if (beforeId === draggedId) return null;
   const rest = orderedSceneIds.filter((id) => id !== draggedId);
   const at = beforeId === null ? -1 : rest.indexOf(beforeId);
@@ -136,23 +140,44 @@ export function searchResults(data: FullCanvasData, text: string): SearchResult[
   const chapters = new Map(data.chapters.map((chapter) => [chapter.id, chapter]));
   const results: SearchResult[] = [];
   for (const book of data.books) {
-    if (contains(book.title, needle)) results.push({ kind: "book", id: book.id, title: book.title, detail: null, record: book });
+    if (contains(book.title, needle))
+      results.push({ kind: "book", id: book.id, title: book.title, detail: null, record: book });
   }
   for (const chapter of data.chapters) {
     if (contains(chapter.title, needle)) {
-      results.push({ kind: "chapter", id: chapter.id, title: chapter.title, detail: books.get(chapter.book_id)?.title ?? null, record: chapter });
+      results.push({
+        kind: "chapter",
+        id: chapter.id,
+        title: chapter.title,
+        detail: books.get(chapter.book_id)?.title ?? null,
+        record: chapter,
+      });
     }
   }
   for (const scene of data.scenes) {
     if (contains(scene.title, needle)) {
-      results.push({ kind: "scene", id: scene.id, title: scene.title, detail: chapters.get(scene.chapter_id)?.title ?? null, record: scene });
+      results.push({
+        kind: "scene",
+        id: scene.id,
+        title: scene.title,
+        detail: chapters.get(scene.chapter_id)?.title ?? null,
+        record: scene,
+      });
     }
   }
   for (const character of data.characters) {
-    if (contains(character.name, needle)) results.push({ kind: "character", id: character.id, title: character.name, detail: character.role || null, record: character });
+    if (contains(character.name, needle))
+      results.push({
+        kind: "character",
+        id: character.id,
+        title: character.name,
+        detail: character.role || null,
+        record: character,
+      });
   }
   for (const place of data.places) {
-    if (contains(place.name, needle)) results.push({ kind: "place", id: place.id, title: place.name, detail: place.atmosphere || null, record: place });
+    if (contains(place.name, needle))
+      results.push({ kind: "place", id: place.id, title: place.name, detail: place.atmosphere || null, record: place });
   }
   return results;
 }
@@ -169,7 +194,11 @@ export type CreateStep =
 export function firstCreateStep(kind: CreateKind, data: Pick<FullCanvasData, "books" | "chapters">): CreateStep {
   if (kind === "books") return { step: "inline-create", kind };
   if (kind === "chapters") {
-    return data.books.length === 1 ? { step: "inline-create", kind, parentId: data.books[0].id } : { step: "pick-book" };
+    return data.books.length === 1
+      ? { step: "inline-create", kind, parentId: data.books[0].id }
+      : { step: "pick-book" };
   }
-  return data.chapters.length === 1 ? { step: "inline-create", kind, parentId: data.chapters[0].id } : { step: "pick-chapter" };
+  return data.chapters.length === 1
+    ? { step: "inline-create", kind, parentId: data.chapters[0].id }
+    : { step: "pick-chapter" };
 }

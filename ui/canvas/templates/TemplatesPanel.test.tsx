@@ -15,7 +15,14 @@ const buttons = () => Array.from(document.querySelectorAll("button"));
 
 describe("TemplatesPanel", { timeout: 30_000 }, () => {
   it("shows the intro and one card per template with its counters", () => {
-    const bare: StoryTemplate = { id: "bare", name: "Bare", description: "No story.", frames: [{ offsetX: 0, offsetY: 0, width: 10, height: 10, title: "F", color: "teal", notes: [] }], characters: [], places: [] };
+    const bare: StoryTemplate = {
+      id: "bare",
+      name: "Bare",
+      description: "No story.",
+      frames: [{ offsetX: 0, offsetY: 0, width: 10, height: 10, title: "F", color: "teal", notes: [] }],
+      characters: [],
+      places: [],
+    };
     render(<TemplatesPanel onApplyTemplate={() => {}} />);
     expect(screen.getByText(TEMPLATES_INTRO)).toBeTruthy();
     expect(Array.from(document.querySelectorAll("[data-template] h4")).map((title) => title.textContent)).toEqual([

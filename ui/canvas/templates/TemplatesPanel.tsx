@@ -10,7 +10,15 @@ export const TEMPLATES_INTRO =
 
 function FramesIcon() {
   return (
-    <svg width={12} height={12} viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth={2} aria-hidden="true">
+    <svg
+      width={12}
+      height={12}
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth={2}
+      aria-hidden="true"
+    >
       <rect x="3" y="3" width="18" height="18" rx="2" />
     </svg>
   );
@@ -18,7 +26,16 @@ function FramesIcon() {
 
 function NotesIcon() {
   return (
-    <svg width={12} height={12} viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth={2} strokeLinecap="round" aria-hidden="true">
+    <svg
+      width={12}
+      height={12}
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth={2}
+      strokeLinecap="round"
+      aria-hidden="true"
+    >
       <rect x="4" y="3" width="16" height="18" rx="2" />
       <path d="M8 9h8M8 14h5" />
     </svg>
@@ -41,12 +58,42 @@ interface Counter {
 export function templateCounters(template: StoryTemplate): Counter[] {
   const chapters = template.book?.chapters ?? [];
   const all: Counter[] = [
-    { key: "chapters", number: chapters.length, word: " ch", always: false, icon: <FileIcon file="quorvel-icon-chapters.svg" /> },
-    { key: "scenes", number: chapters.reduce((sum, chapter) => sum + chapter.scenes.length, 0), word: " scenes", always: false, icon: <FileIcon file="quorvel-icon-scenes.svg" /> },
-    { key: "characters", number: template.characters.length, word: " chars", always: false, icon: <FileIcon file="quorvel-icon-characters.svg" /> },
-    { key: "places", number: template.places.length, word: " places", always: false, icon: <FileIcon file="quorvel-icon-places.svg" /> },
+    {
+      key: "chapters",
+      number: chapters.length,
+      word: " ch",
+      always: false,
+      icon: <FileIcon file="quorvel-icon-chapters.svg" />,
+    },
+    {
+      key: "scenes",
+      number: chapters.reduce((sum, chapter) => sum + chapter.scenes.length, 0),
+      word: " scenes",
+      always: false,
+      icon: <FileIcon file="quorvel-icon-scenes.svg" />,
+    },
+    {
+      key: "characters",
+      number: template.characters.length,
+      word: " chars",
+      always: false,
+      icon: <FileIcon file="quorvel-icon-characters.svg" />,
+    },
+    {
+      key: "places",
+      number: template.places.length,
+      word: " places",
+      always: false,
+      icon: <FileIcon file="quorvel-icon-places.svg" />,
+    },
     { key: "frames", number: template.frames.length, word: " frames", always: true, icon: <FramesIcon /> },
-    { key: "notes", number: template.frames.reduce((sum, frame) => sum + frame.notes.length, 0), word: " notes", always: true, icon: <NotesIcon /> },
+    {
+      key: "notes",
+      number: template.frames.reduce((sum, frame) => sum + frame.notes.length, 0),
+      word: " notes",
+      always: true,
+      icon: <NotesIcon />,
+    },
   ];
   return all.filter((counter) => counter.always || counter.number > 0);
 }

@@ -19,7 +19,9 @@ interface Call {
  * A command module that answers after `delayMs` (fake time), numbering the ids it hands out and
  * recording each call; `fail(name, args)` may make a call reject.
  */
-function fakeCommands(options: { delayMs?: number | ((name: string) => number); fail?: (name: string, args: unknown[]) => boolean } = {}) {
+function fakeCommands(
+  options: { delayMs?: number | ((name: string) => number); fail?: (name: string, args: unknown[]) => boolean } = {},
+) {
   const calls: Call[] = [];
   const inFlight = new Map<string, number>();
   const mostInFlight = new Map<string, number>();
@@ -130,7 +132,9 @@ describe("applyTemplate", () => {
     const { view, state } = fakeView();
     await run(applyTemplate(template("three-act"), fake.commands, view));
     const [saved] = state.positionLists;
-    expect(["frame:frame-1", "frame:frame-2", "frame:frame-3", "note:note-1", "scene:scene-1"].map((id) => box(saved, id))).toEqual([
+    expect(
+      ["frame:frame-1", "frame:frame-2", "frame:frame-3", "note:note-1", "scene:scene-1"].map((id) => box(saved, id)),
+    ).toEqual([
       [50, 50, 700, 1200],
       [790, 50, 700, 1200],
       [1530, 50, 700, 1200],
@@ -139,7 +143,14 @@ describe("applyTemplate", () => {
     ]);
     expect(saved.every((entry) => entry.collapsed === false)).toBe(true);
     expect(saved.filter((entry) => entry.entity_type === "scene")).toHaveLength(14);
-    expect(fake.named("createNote")[0].args).toEqual(["p1", { title: "Hook", content: "Grab the reader's attention with an opening scene that raises questions.", color: "sky" }]);
+    expect(fake.named("createNote")[0].args).toEqual([
+      "p1",
+      {
+        title: "Hook",
+        content: "Grab the reader's attention with an opening scene that raises questions.",
+        color: "sky",
+      },
+    ]);
     expect(state.replaced).toEqual([fake.fetched]);
     expect(state.banners).toEqual([]);
   });
@@ -160,7 +171,9 @@ describe("applyTemplate", () => {
     const fake = fakeCommands();
     const { view, state } = fakeView();
     await run(applyTemplate(template("story-circle"), fake.commands, view));
-    const scenes = state.positionLists[0].filter((entry) => entry.entity_type === "scene").map((entry) => [entry.x, entry.y]);
+    const scenes = state.positionLists[0]
+      .filter((entry) => entry.entity_type === "scene")
+      .map((entry) => [entry.x, entry.y]);
     expect(scenes).toEqual([
       [90, 850],
       [550, 960],
@@ -173,18 +186,32 @@ describe("applyTemplate", () => {
 
   it("chains three-act's scenes with 13 lines after the stored ones, leftward lines on the side handles", async () => {
     const fake = fakeCommands();
-    const stored = [connection("k1", "character", "c9", "scene", "s9", { label: "", source_handle: "", target_handle: "top" })];
+    const stored = [
+      connection("k1", "character", "c9", "scene", "s9", { label: "", source_handle: "", target_handle: "top" }),
+    ];
     const { view, state } = fakeView([], stored);
     await run(applyTemplate(template("three-act"), fake.commands, view));
     const [list] = state.connectionLists;
     expect(list[0]).toEqual({
-      from_type: "character", from_id: "c9", to_type: "scene", to_id: "s9", connection_type: stored[0].connection_type,
-      label: null, source_handle: null, target_handle: "top",
+      from_type: "character",
+      from_id: "c9",
+      to_type: "scene",
+      to_id: "s9",
+      connection_type: stored[0].connection_type,
+      label: null,
+      source_handle: null,
+      target_handle: "top",
     });
     const chain = list.slice(1);
     expect(chain).toHaveLength(13);
-    expect(chain.every((line) => line.connection_type === "scene_to_scene" && line.from_type === "scene" && line.to_type === "scene")).toBe(true);
-    const handles = chain.map((line) => `${line.from_id}>${line.to_id} ${line.source_handle ?? "-"} ${line.target_handle ?? "-"}`);
+    expect(
+      chain.every(
+        (line) => line.connection_type === "scene_to_scene" && line.from_type === "scene" && line.to_type === "scene",
+      ),
+    ).toBe(true);
+    const handles = chain.map(
+      (line) => `${line.from_id}>${line.to_id} ${line.source_handle ?? "-"} ${line.target_handle ?? "-"}`,
+    );
     // Scenes 1-5 in act one, 6-10 in act two: 1>2 runs right, 2>3 left, 5>6 into the next frame.
     expect(handles.slice(0, 6)).toEqual([
       "scene-1>scene-2 - -",
@@ -202,16 +229,34 @@ describe("applyTemplate", () => {
     await run(applyTemplate(template("three-act"), fake.commands, view));
     expect(fake.mostInFlight("createScene")).toBe(1);
     const titles = fake.named("createScene").map((call) => [call.args[2], (call.args[3] as { title: string }).title]);
-    const inTemplate = template("three-act").book!.chapters.flatMap((chapter, index) => chapter.scenes.map((scene) => [`chapter-${index + 1}`, scene.title]));
+    const inTemplate = template("three-act").book!.chapters.flatMap((chapter, index) =>
+      chapter.scenes.map((scene) => [`chapter-${index + 1}`, scene.title]),
+    );
     expect(titles).toEqual(inTemplate);
-    expect(fake.named("createScene")[0].args[3]).toEqual({ title: "Morning in Willowbrook", mood: "peaceful", time_of_day: "morning" });
+    expect(fake.named("createScene")[0].args[3]).toEqual({
+      title: "Morning in Willowbrook",
+      mood: "peaceful",
+      time_of_day: "morning",
+    });
     const updates = fake.named("updateScene").map((call) => call.args[4] as Record<string, unknown>);
     expect(updates).toHaveLength(14);
-    expect(updates.every((fields) => Object.keys(fields).sort().join() === "ai_summary,pov_character_id" && fields.pov_character_id === "character-1")).toBe(true);
+    expect(
+      updates.every(
+        (fields) =>
+          Object.keys(fields).sort().join() === "ai_summary,pov_character_id" &&
+          fields.pov_character_id === "character-1",
+      ),
+    ).toBe(true);
     // "The Final Choice" names all three characters and no place; "Victor's Offer" Eleanor, Victor and the grove.
     const links = (sceneId: string) => [
-      fake.named("assignCharacterToScene").filter((call) => call.args[1] === sceneId).map((call) => call.args[2]),
-      fake.named("assignPlaceToScene").filter((call) => call.args[1] === sceneId).map((call) => call.args[2]),
+      fake
+        .named("assignCharacterToScene")
+        .filter((call) => call.args[1] === sceneId)
+        .map((call) => call.args[2]),
+      fake
+        .named("assignPlaceToScene")
+        .filter((call) => call.args[1] === sceneId)
+        .map((call) => call.args[2]),
     ];
     expect([links("scene-13"), links("scene-7")]).toEqual([
       [["character-1", "character-2", "character-3"], []],
@@ -239,12 +284,21 @@ describe("applyTemplate", () => {
   });
 
   it("stops at a final failure: nothing later is started, no layout saved, the banner shown", async () => {
-    const fake = fakeCommands({ fail: (name, args) => name === "createNote" && (args[1] as { title: string }).title === "Midpoint" });
+    const fake = fakeCommands({
+      fail: (name, args) => name === "createNote" && (args[1] as { title: string }).title === "Midpoint",
+    });
     const { view, state } = fakeView();
     await run(applyTemplate(template("three-act"), fake.commands, view));
-    expect(fake.named("createNote").filter((call) => (call.args[1] as { title: string }).title === "Midpoint")).toHaveLength(5);
+    expect(
+      fake.named("createNote").filter((call) => (call.args[1] as { title: string }).title === "Midpoint"),
+    ).toHaveLength(5);
     expect(fake.calls.filter((call) => !["createFrame", "createNote"].includes(call.name))).toEqual([]);
-    expect([state.positionLists, state.connectionLists, state.replaced, state.banners]).toEqual([[], [], [], [APPLY_FAILURE_TEXT]]);
+    expect([state.positionLists, state.connectionLists, state.replaced, state.banners]).toEqual([
+      [],
+      [],
+      [],
+      [APPLY_FAILURE_TEXT],
+    ]);
     expect(console.error).toHaveBeenCalledWith("Failed to apply template:", "createNote failed");
   });
 
@@ -258,11 +312,11 @@ describe("applyTemplate", () => {
     state.live = [card("note", "n1", 400, 400, 180, 180), card("frame", "frame-1", 9, 9, 600, 400)];
     await run(applying);
     const [saved] = state.positionLists;
-    expect([box(saved, "note:n1"), box(saved, "frame:frame-1"), saved.filter((entry) => entry.entity_id === "frame-1").length]).toEqual([
-      [400, 400, 180, 180],
-      [300, 50, 780, 1650],
-      1,
-    ]);
+    expect([
+      box(saved, "note:n1"),
+      box(saved, "frame:frame-1"),
+      saved.filter((entry) => entry.entity_id === "frame-1").length,
+    ]).toEqual([[400, 400, 180, 180], [300, 50, 780, 1650], 1]);
   });
 
   it("chains after the connections the view holds when the layout has been saved", async () => {
@@ -286,7 +340,11 @@ describe("applyTemplate", () => {
     const fake = fakeCommands({ fail: (name) => name === "fetchCanvasData" });
     const { view, state } = fakeView();
     await run(applyTemplate(template("story-circle"), fake.commands, view));
-    expect([fake.named("fetchCanvasData").length, state.replaced, state.banners]).toEqual([1, [], [APPLY_FAILURE_TEXT]]);
+    expect([fake.named("fetchCanvasData").length, state.replaced, state.banners]).toEqual([
+      1,
+      [],
+      [APPLY_FAILURE_TEXT],
+    ]);
   });
 });
 
@@ -331,13 +389,17 @@ describe("mapWithLimit", () => {
     const started: [number, number][] = [];
     let settledAt = -1;
     // Item 0 always fails (finally at 7,500 ms); item 2 fails once; the others take 3,000 ms.
-    const map = mapWithLimit(Array.from({ length: 30 }, (_, index) => index), 6, async (item) => {
-      started.push([item, Date.now()]);
-      if (item === 0) throw new Error("refused");
-      await new Promise((resolve) => setTimeout(resolve, 3000));
-      if (item === 13 && started.filter(([each]) => each === 13).length === 1) throw new Error("once");
-      return item;
-    }).then(
+    const map = mapWithLimit(
+      Array.from({ length: 30 }, (_, index) => index),
+      6,
+      async (item) => {
+        started.push([item, Date.now()]);
+        if (item === 0) throw new Error("refused");
+        await new Promise((resolve) => setTimeout(resolve, 3000));
+        if (item === 13 && started.filter(([each]) => each === 13).length === 1) throw new Error("once");
+        return item;
+      },
+    ).then(
       () => "resolved",
       (error: Error) => {
         settledAt = Date.now();

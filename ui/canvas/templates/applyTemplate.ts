@@ -28,14 +28,24 @@ export const CREATE_LIMIT = 6;
 /** The command wrappers an application calls, as the command module offers them. */
 export interface TemplateCommands {
   createFrame(projectId: string, fields: { title: string; color: string }): Promise<{ frame: Pick<Frame, "id"> }>;
-  createNote(projectId: string, fields: { title: string; content: string; color: string }): Promise<{ note: Pick<Note, "id"> }>;
+  createNote(
+    projectId: string,
+    fields: { title: string; content: string; color: string },
+  ): Promise<{ note: Pick<Note, "id"> }>;
   createCharacter(
     projectId: string,
     fields: { name: string; role: string; description: string; traits: string[] },
   ): Promise<{ character: Pick<Character, "id"> }>;
-  createPlace(projectId: string, fields: { name: string; description: string; atmosphere: string }): Promise<{ place: Pick<Place, "id"> }>;
+  createPlace(
+    projectId: string,
+    fields: { name: string; description: string; atmosphere: string },
+  ): Promise<{ place: Pick<Place, "id"> }>;
   createBook(projectId: string, fields: { title: string; description: string }): Promise<{ book: Pick<Book, "id"> }>;
-  createChapter(projectId: string, bookId: string, fields: { title: string; summary: string }): Promise<{ chapter: Pick<Chapter, "id"> }>;
+  createChapter(
+    projectId: string,
+    bookId: string,
+    fields: { title: string; summary: string },
+  ): Promise<{ chapter: Pick<Chapter, "id"> }>;
   createScene(
     projectId: string,
     bookId: string,
@@ -112,7 +122,11 @@ async function landed(send: () => Promise<boolean>, what: string): Promise<void>
 }
 
 /** Applies the template; resolves when it has ended, successfully or not (a failure shows the banner). */
-export async function applyTemplate(template: StoryTemplate, commands: TemplateCommands, view: TemplateView): Promise<void> {
+export async function applyTemplate(
+  template: StoryTemplate,
+  commands: TemplateCommands,
+  view: TemplateView,
+): Promise<void> {
   const { projectId } = view;
   try {
     const origin = templateOrigin(view.livePositions());
@@ -134,7 +148,11 @@ export async function applyTemplate(template: StoryTemplate, commands: TemplateC
       }),
     );
     const places = await mapWithLimit(template.places, CREATE_LIMIT, (place) =>
-      commands.createPlace(projectId, { name: place.name, description: place.description, atmosphere: place.atmosphere }),
+      commands.createPlace(projectId, {
+        name: place.name,
+        description: place.description,
+        atmosphere: place.atmosphere,
+      }),
     );
 
     const added = frameAndNotePositions(
@@ -151,7 +169,10 @@ export async function applyTemplate(template: StoryTemplate, commands: TemplateC
       );
       for (const chapterTemplate of template.book.chapters) {
         const { chapter } = await withRetry(() =>
-          commands.createChapter(projectId, book.id, { title: chapterTemplate.title, summary: chapterTemplate.summary }),
+          commands.createChapter(projectId, book.id, {
+            title: chapterTemplate.title,
+            summary: chapterTemplate.summary,
+          }),
         );
         // One at a time, so the scenes take their places in the chapter in the template's order.
         const sceneIds: string[] = [];
@@ -196,10 +217,16 @@ export async function applyTemplate(template: StoryTemplate, commands: TemplateC
 
     // The layout as the canvas holds it now, so cards moved meanwhile keep their new places.
     const addedIds = new Set(added.map(idOf));
-    await landed(() => view.savePositions([...view.livePositions().filter((entry) => !addedIds.has(idOf(entry))), ...added]), "layout");
+    await landed(
+      () => view.savePositions([...view.livePositions().filter((entry) => !addedIds.has(idOf(entry))), ...added]),
+      "layout",
+    );
 
     if (chain.length > 1) {
-      await landed(() => view.saveConnections([...view.connections().map(storedConnectionInput), ...chainConnections(chain)]), "connections");
+      await landed(
+        () => view.saveConnections([...view.connections().map(storedConnectionInput), ...chainConnections(chain)]),
+        "connections",
+      );
     }
 
     view.replaceData(await commands.fetchCanvasData(projectId));

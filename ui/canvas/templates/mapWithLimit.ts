@@ -3,7 +3,11 @@
 // fails once the calls already on their way have ended, so nothing is created after it reports.
 import { withRetry } from "./withRetry";
 
-export async function mapWithLimit<T, R>(items: readonly T[], limit: number, call: (item: T, index: number) => Promise<R>): Promise<R[]> {
+export async function mapWithLimit<T, R>(
+  items: readonly T[],
+  limit: number,
+  call: (item: T, index: number) => Promise<R>,
+): Promise<R[]> {
   const answers = new Array<R>(items.length);
   let next = 0;
   let failure: { error: unknown } | null = null;

@@ -17,7 +17,8 @@ const inside = (inner: Box, outer: Box, margin = 0) =>
   inner.x + inner.width <= outer.x + outer.width - margin &&
   inner.y + inner.height <= outer.y + outer.height - margin;
 
-const overlap = (a: Box, b: Box) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+const overlap = (a: Box, b: Box) =>
+  a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
 function counts(template: StoryTemplate) {
   const chapters = template.book?.chapters ?? [];
@@ -45,7 +46,9 @@ describe("STORY_TEMPLATES", () => {
   });
 
   describe.each(STORY_TEMPLATES.map((template) => [template.id, template] as const))("%s", (_id, template) => {
-    const scenes = (template.book?.chapters ?? []).flatMap((chapter) => chapter.scenes.map((scene) => ({ chapter, scene })));
+    const scenes = (template.book?.chapters ?? []).flatMap((chapter) =>
+      chapter.scenes.map((scene) => ({ chapter, scene })),
+    );
 
     it("tells every scene in a passage of 101 to 176 characters", () => {
       const outside = scenes.filter(({ scene }) => scene.content.length < 101 || scene.content.length > 176);
@@ -64,8 +67,13 @@ describe("STORY_TEMPLATES", () => {
     });
 
     it("uses only keys of the colour tables", () => {
-      const frames = template.frames.filter((frame) => !ownEntry(FRAME_COLORS, frame.color)).map((frame) => frame.title);
-      const notes = template.frames.flatMap((frame) => frame.notes).filter((note) => !ownEntry(NOTE_COLORS, note.color)).map((note) => note.title);
+      const frames = template.frames
+        .filter((frame) => !ownEntry(FRAME_COLORS, frame.color))
+        .map((frame) => frame.title);
+      const notes = template.frames
+        .flatMap((frame) => frame.notes)
+        .filter((note) => !ownEntry(NOTE_COLORS, note.color))
+        .map((note) => note.title);
       expect([...frames, ...notes]).toEqual([]);
     });
 
@@ -75,7 +83,12 @@ describe("STORY_TEMPLATES", () => {
         const frameBox = { label: frame.title, x: 0, y: 0, width: frame.width, height: frame.height };
         for (const note of frame.notes) {
           if (note.width !== 160) problems.push(`${note.title} is ${note.width} wide`);
-          if (!inside({ label: note.title, x: note.offsetX, y: note.offsetY, width: note.width, height: NOTE_HEIGHT }, frameBox)) {
+          if (
+            !inside(
+              { label: note.title, x: note.offsetX, y: note.offsetY, width: note.width, height: NOTE_HEIGHT },
+              frameBox,
+            )
+          ) {
             problems.push(`note ${note.title} outside ${frame.title}`);
           }
         }
@@ -84,16 +97,18 @@ describe("STORY_TEMPLATES", () => {
           .filter(({ chapter }) => chapter.frameIndex === index)
           .map(({ scene }) => ({ label: scene.title, x: scene.offsetX, y: band + scene.offsetY, ...SCENE_CARD }));
         for (const card of cards) {
-          if (!inside(card, frameBox, 20) || card.y + card.height > frame.height - 40) problems.push(`scene ${card.label} outside ${frame.title}`);
+          if (!inside(card, frameBox, 20) || card.y + card.height > frame.height - 40)
+            problems.push(`scene ${card.label} outside ${frame.title}`);
         }
         cards.forEach((card, at) => {
-          for (const other of cards.slice(at + 1)) if (overlap(card, other)) problems.push(`${card.label} overlaps ${other.label}`);
+          for (const other of cards.slice(at + 1))
+            if (overlap(card, other)) problems.push(`${card.label} overlaps ${other.label}`);
         });
       });
       expect(problems).toEqual([]);
     });
 
-    it("titles the book \"Untitled Novel\" and gives every character a role and three traits", () => {
+    it('titles the book "Untitled Novel" and gives every character a role and three traits', () => {
       expect(template.book?.title).toBe("Untitled Novel");
       expect(template.characters.map((character) => [character.role !== "", character.traits.length])).toEqual([
         [true, 3],

@@ -39,11 +39,24 @@ export function frameAndNotePositions(
   template.frames.forEach((frame, index) => {
     const x = origin.x + frame.offsetX;
     const y = origin.y + frame.offsetY;
-    list.push({ entity_type: "frame", entity_id: frameIds[index], x, y, width: frame.width, height: frame.height, collapsed: false });
+    list.push({
+      entity_type: "frame",
+      entity_id: frameIds[index],
+      x,
+      y,
+      width: frame.width,
+      height: frame.height,
+      collapsed: false,
+    });
     for (const note of frame.notes) {
       list.push({
-        entity_type: "note", entity_id: noteIds[noteIndex++], collapsed: false,
-        x: x + note.offsetX, y: y + note.offsetY, width: note.width, height: NOTE_HEIGHT,
+        entity_type: "note",
+        entity_id: noteIds[noteIndex++],
+        collapsed: false,
+        x: x + note.offsetX,
+        y: y + note.offsetY,
+        width: note.width,
+        height: NOTE_HEIGHT,
       });
     }
   });
@@ -51,6 +64,13 @@ export function frameAndNotePositions(
 }
 
 /** The top-left corner of a scene card of the given frame. */
-export function sceneCorner(frame: TemplateFrame, origin: { x: number; y: number }, scene: { offsetX: number; offsetY: number }) {
-  return { x: origin.x + frame.offsetX + scene.offsetX, y: origin.y + frame.offsetY + sceneBandOffset(frame) + scene.offsetY };
+export function sceneCorner(
+  frame: TemplateFrame,
+  origin: { x: number; y: number },
+  scene: { offsetX: number; offsetY: number },
+) {
+  return {
+    x: origin.x + frame.offsetX + scene.offsetX,
+    y: origin.y + frame.offsetY + sceneBandOffset(frame) + scene.offsetY,
+  };
 }

@@ -20,7 +20,8 @@ beforeEach(() => {
 });
 
 const storyCircle = STORY_TEMPLATES.find((template) => template.id === "story-circle")!;
-const sent = (cmd: string) => bridgeCalls.filter((call) => call.cmd === cmd).map((call) => call.sent as Record<string, unknown>);
+const sent = (cmd: string) =>
+  bridgeCalls.filter((call) => call.cmd === cmd).map((call) => call.sent as Record<string, unknown>);
 
 function answering(fail?: string) {
   let next = 0;
@@ -58,29 +59,49 @@ describe("the view's onApplyTemplate", { timeout: 30_000 }, () => {
     const hooks = mount();
     await act(() => hooks().onApplyTemplate(storyCircle));
     expect(sent("create_scene")[0]).toEqual({
-      chapterId: expect.any(String), title: "Comfortable Routines", content: null, mood: "complacent", timeOfDay: "morning",
-      status: null, povCharacterId: null, imageUrl: null,
+      chapterId: expect.any(String),
+      title: "Comfortable Routines",
+      content: null,
+      mood: "complacent",
+      timeOfDay: "morning",
+      status: null,
+      povCharacterId: null,
+      imageUrl: null,
     });
-    expect(sent("update_scene").map((fields) => Object.keys(fields).sort().join())).toEqual(Array(6).fill("aiSummary,id,povCharacterId"));
+    expect(sent("update_scene").map((fields) => Object.keys(fields).sort().join())).toEqual(
+      Array(6).fill("aiSummary,id,povCharacterId"),
+    );
     const saves = sent("save_canvas_positions");
     expect(saves).toHaveLength(1);
-    const ids = (saves[0].positions as { entity_type: string; entity_id: string }[]).map((entry) => `${entry.entity_type}:${entry.entity_id}`);
+    const ids = (saves[0].positions as { entity_type: string; entity_id: string }[]).map(
+      (entry) => `${entry.entity_type}:${entry.entity_id}`,
+    );
     expect([ids[0], ids.length]).toEqual(["note:n1", 1 + 1 + 8 + 6]);
     expect(sent("save_canvas_connections")[0].connections).toHaveLength(5);
     expect(sent("fetch_canvas_data")).toHaveLength(1);
     expect(hooks().data.notes.map((item) => item.id)).toEqual(["fetched"]);
   });
 
-  it("shows \"Failed to apply template\" when a command keeps failing, without reloading", async () => {
+  it('shows "Failed to apply template" when a command keeps failing, without reloading', async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     try {
       answering("create_place");
       const hooks = mount();
       let done = false;
-      act(() => void hooks().onApplyTemplate(storyCircle).then(() => (done = true)));
+      act(
+        () =>
+          void hooks()
+            .onApplyTemplate(storyCircle)
+            .then(() => (done = true)),
+      );
       await act(async () => void (await vi.advanceTimersByTimeAsync(7500)));
-      expect([done, document.querySelector("[role='status']")?.textContent, sent("create_place").length, sent("fetch_canvas_data").length]).toEqual([
+      expect([
+        done,
+        document.querySelector("[role='status']")?.textContent,
+        sent("create_place").length,
+        sent("fetch_canvas_data").length,
+      ]).toEqual([
         true,
         "Failed to apply template",
         // Five tries of the first place; the other two stop at the first one's final failure.
@@ -109,7 +130,9 @@ describe("the view's onApplyTemplate", { timeout: 30_000 }, () => {
       // Selecting a card starts the surface's 2,000 ms report.
       fireEvent.click(document.querySelector("[data-note-id='n1']")!.closest(".react-flow__node")!);
       await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
-      await act(async () => void (await Promise.all([hooks().onApplyTemplate(storyCircle), vi.advanceTimersByTimeAsync(100)])));
+      await act(
+        async () => void (await Promise.all([hooks().onApplyTemplate(storyCircle), vi.advanceTimersByTimeAsync(100)])),
+      );
       await act(async () => void (await vi.advanceTimersByTimeAsync(3000)));
       expect(sent("save_canvas_positions")).toHaveLength(1);
     } finally {

@@ -4,7 +4,9 @@ import { CanvasWelcomeTour } from "./CanvasWelcomeTour";
 
 /** The button showing this text or carrying this label (role queries are slow in jsdom). */
 function button(name: string): HTMLElement {
-  const found = Array.from(document.querySelectorAll("button")).find((each) => each.textContent === name || each.getAttribute("aria-label") === name);
+  const found = Array.from(document.querySelectorAll("button")).find(
+    (each) => each.textContent === name || each.getAttribute("aria-label") === name,
+  );
   if (!found) throw new Error(`no button ${name}`);
   return found;
 }
@@ -38,7 +40,7 @@ const STEPS: [string, string][] = [
 ];
 
 function shown() {
-  const dialog = (document.querySelector("[role='dialog']") as HTMLElement);
+  const dialog = document.querySelector("[role='dialog']") as HTMLElement;
   const buttons = Array.from(dialog.querySelectorAll("button")).filter((button) => !button.getAttribute("aria-label"));
   return {
     title: dialog.querySelector("h2")?.textContent,
@@ -74,9 +76,11 @@ describe("CanvasWelcomeTour", { timeout: 30_000 }, () => {
 
   it("jumps with a dot and goes back one step", () => {
     render(<CanvasWelcomeTour onComplete={() => {}} />);
-    expect(Array.from(document.querySelectorAll("button[aria-label^='Go to step']")).map((dot) => dot.getAttribute("aria-label"))).toEqual(
-      [1, 2, 3, 4, 5, 6].map((n) => `Go to step ${n}`),
-    );
+    expect(
+      Array.from(document.querySelectorAll("button[aria-label^='Go to step']")).map((dot) =>
+        dot.getAttribute("aria-label"),
+      ),
+    ).toEqual([1, 2, 3, 4, 5, 6].map((n) => `Go to step ${n}`));
     fireEvent.click(button("Go to step 3"));
     expect(shown()).toMatchObject({ title: "Start Building", left: "Back", counter: "3 of 6" });
     fireEvent.click(button("Back"));
@@ -86,7 +90,7 @@ describe("CanvasWelcomeTour", { timeout: 30_000 }, () => {
   it.each([
     ["Skip tutorial", 1, () => fireEvent.click(button("Skip tutorial"))],
     ["a backdrop click", 1, () => fireEvent.click(document.querySelector("[data-welcome-tour]")!)],
-    ["a click on the card", 0, () => fireEvent.click((document.querySelector("[role='dialog']") as HTMLElement))],
+    ["a click on the card", 0, () => fireEvent.click(document.querySelector("[role='dialog']") as HTMLElement)],
   ] as const)("%s completes it %i time(s)", (_what, times, press) => {
     const onComplete = vi.fn();
     render(<CanvasWelcomeTour onComplete={onComplete} />);

@@ -7,7 +7,17 @@ const ICON = { size: 40, strokeWidth: 1.5, "aria-hidden": true } as const;
 
 function StructureIcon() {
   return (
-    <svg width={40} height={40} viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth={1.5} strokeLinecap="round" strokeLinejoin="round" aria-hidden="true">
+    <svg
+      width={40}
+      height={40}
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth={1.5}
+      strokeLinecap="round"
+      strokeLinejoin="round"
+      aria-hidden="true"
+    >
       <path d="M3 8V5a2 2 0 0 1 2-2h3" />
       <path d="M16 3h3a2 2 0 0 1 2 2v3" />
       <path d="M21 16v3a2 2 0 0 1-2 2h-3" />
@@ -67,7 +77,11 @@ export function CanvasWelcomeTour({ onComplete }: { onComplete: () => void }) {
   const step = TOUR_STEPS[index];
   const last = index === TOUR_STEPS.length - 1;
   return (
-    <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/40 backdrop-blur-sm" onClick={onComplete} data-welcome-tour="">
+    <div
+      className="fixed inset-0 z-[70] flex items-center justify-center bg-black/40 backdrop-blur-sm"
+      onClick={onComplete}
+      data-welcome-tour=""
+    >
       <div
         role="dialog"
         aria-modal="true"
@@ -100,7 +114,11 @@ export function CanvasWelcomeTour({ onComplete }: { onComplete: () => void }) {
               Skip tutorial
             </button>
           ) : (
-            <button type="button" onClick={() => setIndex(index - 1)} className="text-sm text-warm-gray hover:text-charcoal">
+            <button
+              type="button"
+              onClick={() => setIndex(index - 1)}
+              className="text-sm text-warm-gray hover:text-charcoal"
+            >
               Back
             </button>
           )}

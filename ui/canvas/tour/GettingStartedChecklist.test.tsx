@@ -7,7 +7,9 @@ import { CHECKLIST_DISMISSED_KEY, GettingStartedChecklist } from "./GettingStart
 
 /** The button showing this text or carrying this label (role queries are slow in jsdom). */
 function button(name: string): HTMLElement {
-  const found = Array.from(document.querySelectorAll("button")).find((each) => each.textContent === name || each.getAttribute("aria-label") === name);
+  const found = Array.from(document.querySelectorAll("button")).find(
+    (each) => each.textContent === name || each.getAttribute("aria-label") === name,
+  );
   if (!found) throw new Error(`no button ${name}`);
   return found;
 }
@@ -18,7 +20,11 @@ afterEach(() => vi.restoreAllMocks());
 /** A chapter with one scene per word count, one character and one place. */
 function project(words: number[], extra: Partial<{ summary: string | null; linked: boolean }> = {}): FullCanvasData {
   const data = manuscript({ b1: { c1: words.map((_, index) => `s${index}`) } });
-  data.scenes = data.scenes.map((scene, index) => ({ ...scene, word_count: words[index], ai_summary: index === 0 ? (extra.summary ?? null) : null }));
+  data.scenes = data.scenes.map((scene, index) => ({
+    ...scene,
+    word_count: words[index],
+    ai_summary: index === 0 ? (extra.summary ?? null) : null,
+  }));
   data.characters.push(character("ch1"));
   data.places.push(place("pl1"));
   if (extra.linked) data.scene_characters.push({ scene_id: "s0", character_id: "ch1" });
@@ -37,14 +43,31 @@ describe("checklist items", () => {
     ["a missing word count", project([Number.NaN, 500]), ["chapter", "scene", "character", "place", "words"]],
     ["a summary of spaces", project([1], { summary: "   " }), ["chapter", "scene", "character", "place"]],
     ["an empty rich summary", project([1], { summary: RICH_EMPTY }), ["chapter", "scene", "character", "place"]],
-    ["a rich summary with text", project([1], { summary: RICH_TEXT }), ["chapter", "scene", "summary", "character", "place"]],
-    ["a plain summary", project([1], { summary: "She leaves." }), ["chapter", "scene", "summary", "character", "place"]],
-    ["a character linked to a scene", project([1], { linked: true }), ["chapter", "scene", "character", "place", "connect"]],
+    [
+      "a rich summary with text",
+      project([1], { summary: RICH_TEXT }),
+      ["chapter", "scene", "summary", "character", "place"],
+    ],
+    [
+      "a plain summary",
+      project([1], { summary: "She leaves." }),
+      ["chapter", "scene", "summary", "character", "place"],
+    ],
+    [
+      "a character linked to a scene",
+      project([1], { linked: true }),
+      ["chapter", "scene", "character", "place", "connect"],
+    ],
   ])("%s", (_what, data, done) => {
     expect(doneItems(data)).toEqual(done);
   });
 
-  it.each([[0, 0], [4, 57], [6, 86], [7, 100]])("%i of 7 fills %i %%", (done, percent) => {
+  it.each([
+    [0, 0],
+    [4, 57],
+    [6, 86],
+    [7, 100],
+  ])("%i of 7 fills %i %%", (done, percent) => {
     expect(progressPercent(done)).toBe(percent);
   });
 });
@@ -65,7 +88,12 @@ const celebration = () => screen.queryByText("You're off to a great start!");
 describe("GettingStartedChecklist", { timeout: 30_000 }, () => {
   it("shows 4/7 and a bar at 57 % for a chapter, a scene, a character and a place", () => {
     render(<GettingStartedChecklist data={project([10])} />);
-    expect(panel()).toEqual({ count: "4/7", bar: "57%", done: ["chapter", "scene", "character", "place"], bonusTag: true });
+    expect(panel()).toEqual({
+      count: "4/7",
+      bar: "57%",
+      done: ["chapter", "scene", "character", "place"],
+      bonusTag: true,
+    });
     expect(screen.getByText("Use the toolbar on the left to get started.")).toBeTruthy();
   });
 
@@ -86,7 +114,9 @@ describe("GettingStartedChecklist", { timeout: 30_000 }, () => {
     render(<GettingStartedChecklist data={project([10])} />);
     fireEvent.click(button("Collapse"));
     expect(panel()).toBeNull();
-    const pill = (Array.from(document.querySelectorAll("button")).find((each) => each.textContent?.includes("Getting Started")) as HTMLElement);
+    const pill = Array.from(document.querySelectorAll("button")).find((each) =>
+      each.textContent?.includes("Getting Started"),
+    ) as HTMLElement;
     expect(pill.textContent).toBe("4/7Getting Started");
     fireEvent.click(pill);
     expect(panel()?.count).toBe("4/7");
@@ -94,8 +124,8 @@ describe("GettingStartedChecklist", { timeout: 30_000 }, () => {
 
   it.each<[string, string | null, boolean]>([
     ["nothing stored", null, true],
-    ["\"yes\"", "yes", true],
-    ["\"true\"", "true", false],
+    ['"yes"', "yes", true],
+    ['"true"', "true", false],
   ])("with %s under the dismissal key it is shown: %s", (_what, stored, visible) => {
     if (stored !== null) localStorage.setItem(CHECKLIST_DISMISSED_KEY, stored);
     render(<GettingStartedChecklist data={emptyData()} />);

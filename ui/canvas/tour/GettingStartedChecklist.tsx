@@ -28,13 +28,20 @@ export function GettingStartedChecklist({ data }: { data: FullCanvasData }) {
 
   if (celebrating) {
     return (
-      <div className="fixed bottom-6 right-6 z-40 w-80 rounded-xl border border-blush bg-white p-6 text-center shadow-xl" data-getting-started="">
+      <div
+        className="fixed bottom-6 right-6 z-40 w-80 rounded-xl border border-blush bg-white p-6 text-center shadow-xl"
+        data-getting-started=""
+      >
         <div className="mb-2 text-4xl" aria-hidden="true">
           🎉
         </div>
         <h3 className="mb-1 font-serif text-lg text-charcoal">You're off to a great start!</h3>
         <p className="mb-4 text-sm text-warm-gray">You've completed all the getting started steps. Happy writing!</p>
-        <button type="button" onClick={dismiss} className="rounded-lg bg-warm-gold px-4 py-2 text-sm font-medium text-white hover:bg-light-gold">
+        <button
+          type="button"
+          onClick={dismiss}
+          className="rounded-lg bg-warm-gold px-4 py-2 text-sm font-medium text-white hover:bg-light-gold"
+        >
           Dismiss
         </button>
       </div>
@@ -59,36 +66,72 @@ export function GettingStartedChecklist({ data }: { data: FullCanvasData }) {
   }
 
   return (
-    <section aria-label="Getting Started" className="fixed bottom-6 right-6 z-40 w-80 rounded-xl border border-blush bg-white shadow-xl" data-getting-started="">
+    <section
+      aria-label="Getting Started"
+      className="fixed bottom-6 right-6 z-40 w-80 rounded-xl border border-blush bg-white shadow-xl"
+      data-getting-started=""
+    >
       <header className="flex items-center gap-2 px-4 pb-2 pt-3">
         <CircleCheck size={16} className="text-warm-gold" aria-hidden="true" />
         <h3 className="flex-1 text-sm font-medium text-charcoal">Getting Started</h3>
         <span className="text-xs text-warm-gray">
           {count}/{total}
         </span>
-        <button type="button" aria-label="Collapse" title="Collapse" onClick={() => setCollapsed(true)} className="rounded p-1 text-warm-gray hover:bg-cream">
+        <button
+          type="button"
+          aria-label="Collapse"
+          title="Collapse"
+          onClick={() => setCollapsed(true)}
+          className="rounded p-1 text-warm-gray hover:bg-cream"
+        >
           <ChevronDown size={14} aria-hidden="true" />
         </button>
-        <button type="button" aria-label="Dismiss" title="Dismiss" onClick={dismiss} className="rounded p-1 text-warm-gray hover:bg-cream">
+        <button
+          type="button"
+          aria-label="Dismiss"
+          title="Dismiss"
+          onClick={dismiss}
+          className="rounded p-1 text-warm-gray hover:bg-cream"
+        >
           <X size={14} aria-hidden="true" />
         </button>
       </header>
       <div className="mx-4 h-1 overflow-hidden rounded-full bg-cream">
-        <div role="progressbar" aria-valuenow={progressPercent(count)} aria-valuemin={0} aria-valuemax={100} className="h-full bg-warm-gold transition-all" style={{ width: `${progressPercent(count)}%` }} />
+        <div
+          role="progressbar"
+          aria-valuenow={progressPercent(count)}
+          aria-valuemin={0}
+          aria-valuemax={100}
+          className="h-full bg-warm-gold transition-all"
+          style={{ width: `${progressPercent(count)}%` }}
+        />
       </div>
       <ul className="space-y-2 px-4 py-3">
         {CHECKLIST_ITEMS.map((item) => {
           const isDone = done.has(item.id);
           return (
-            <li key={item.id} data-item={item.id} data-done={isDone ? "true" : "false"} className="flex items-center gap-2 text-sm">
-              {isDone ? <Check size={16} className="text-warm-gold" aria-hidden="true" /> : <Circle size={16} className="text-soft-gray" aria-hidden="true" />}
+            <li
+              key={item.id}
+              data-item={item.id}
+              data-done={isDone ? "true" : "false"}
+              className="flex items-center gap-2 text-sm"
+            >
+              {isDone ? (
+                <Check size={16} className="text-warm-gold" aria-hidden="true" />
+              ) : (
+                <Circle size={16} className="text-soft-gray" aria-hidden="true" />
+              )}
               <span className={isDone ? "text-soft-gray line-through" : "text-charcoal"}>{item.label}</span>
-              {item.bonus && !isDone && <span className="rounded bg-cream px-1.5 text-[10px] uppercase text-warm-gray">bonus</span>}
+              {item.bonus && !isDone && (
+                <span className="rounded bg-cream px-1.5 text-[10px] uppercase text-warm-gray">bonus</span>
+              )}
             </li>
           );
         })}
       </ul>
-      <p className="border-t border-blush px-4 py-2 text-xs text-warm-gray">Use the toolbar on the left to get started.</p>
+      <p className="border-t border-blush px-4 py-2 text-xs text-warm-gray">
+        Use the toolbar on the left to get started.
+      </p>
     </section>
   );
 }

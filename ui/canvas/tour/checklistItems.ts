@@ -30,11 +30,20 @@ function hasVisibleSummary(summary: unknown): boolean {
 export const CHECKLIST_ITEMS: readonly ChecklistItem[] = [
   { id: "chapter", label: "Create your first chapter", check: (data) => data.chapters.length > 0 },
   { id: "scene", label: "Add a scene", check: (data) => data.scenes.length > 0 },
-  { id: "summary", label: "Double-click a scene to add a summary", check: (data) => data.scenes.some((scene) => hasVisibleSummary(scene.ai_summary)) },
+  {
+    id: "summary",
+    label: "Double-click a scene to add a summary",
+    check: (data) => data.scenes.some((scene) => hasVisibleSummary(scene.ai_summary)),
+  },
   { id: "character", label: "Create a character", check: (data) => data.characters.length > 0 },
   { id: "place", label: "Create a place", check: (data) => data.places.length > 0 },
   { id: "words", label: "Write 500 words", check: (data) => wordTotal(data) >= WORD_GOAL },
-  { id: "connect", label: "Connect a character to a scene", check: (data) => data.scene_characters.length > 0, bonus: true },
+  {
+    id: "connect",
+    label: "Connect a character to a scene",
+    check: (data) => data.scene_characters.length > 0,
+    bonus: true,
+  },
 ];
 
 /** The ids of the done items, in list order. */

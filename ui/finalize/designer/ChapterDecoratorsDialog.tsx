@@ -20,10 +20,24 @@ export interface ChapterDecoratorsDialogProps {
 
 /** The book content with one chapter's picture replaced. */
 export function withChapterImage(content: ExportData, chapterId: string, imageUrl: string | null): ExportData {
-  return { ...content, chapters: content.chapters.map((chapter) => (chapter.id === chapterId ? { ...chapter, image_url: imageUrl } : chapter)) };
+  return {
+    ...content,
+    chapters: content.chapters.map((chapter) =>
+      chapter.id === chapterId ? { ...chapter, image_url: imageUrl } : chapter,
+    ),
+  };
 }
 
-export function ChapterDecoratorsDialog({ open, onClose, projectId, bookId, bookContent, onBookContentChange, layout, onChange }: ChapterDecoratorsDialogProps) {
+export function ChapterDecoratorsDialog({
+  open,
+  onClose,
+  projectId,
+  bookId,
+  bookContent,
+  onBookContentChange,
+  layout,
+  onChange,
+}: ChapterDecoratorsDialogProps) {
   // The newest content: a failed update puts back one picture without undoing later ones.
   const latest = useRef(bookContent);
   latest.current = bookContent;
@@ -48,7 +62,11 @@ export function ChapterDecoratorsDialog({ open, onClose, projectId, bookId, book
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
       <div className="absolute inset-0 bg-black/40" data-testid="decorators-backdrop" onClick={onClose} />
-      <div role="dialog" aria-label="Chapter Decorators" className="relative flex max-h-[85vh] w-full max-w-lg flex-col rounded-xl bg-white shadow-2xl">
+      <div
+        role="dialog"
+        aria-label="Chapter Decorators"
+        className="relative flex max-h-[85vh] w-full max-w-lg flex-col rounded-xl bg-white shadow-2xl"
+      >
         <div className="flex items-center justify-between border-b border-charcoal/10 px-5 py-3">
           <h2 className="text-base font-semibold text-charcoal">Chapter Decorators</h2>
           <button type="button" title="Close" onClick={onClose}>
@@ -60,10 +78,22 @@ export function ChapterDecoratorsDialog({ open, onClose, projectId, bookId, book
             <h3 className="text-sm font-medium text-charcoal">Default Ornament Image</h3>
             <p className="mb-2 text-xs text-charcoal/50">Used for chapters without a specific image assigned</p>
             <div className="flex items-center gap-3">
-              <ImageUpload projectId={projectId} currentUrl={fallback} onUploaded={(url) => onChange({ ...layout, chapterHeaderOrnamentImageUrl: url })} shape="rounded" size={48} />
-              <span className="flex-1 text-xs text-charcoal/60">{fallback ? "Default image set" : "No default image"}</span>
+              <ImageUpload
+                projectId={projectId}
+                currentUrl={fallback}
+                onUploaded={(url) => onChange({ ...layout, chapterHeaderOrnamentImageUrl: url })}
+                shape="rounded"
+                size={48}
+              />
+              <span className="flex-1 text-xs text-charcoal/60">
+                {fallback ? "Default image set" : "No default image"}
+              </span>
               {fallback && (
-                <button type="button" className="text-xs text-charcoal/60 hover:text-red-600" onClick={() => onChange({ ...layout, chapterHeaderOrnamentImageUrl: null })}>
+                <button
+                  type="button"
+                  className="text-xs text-charcoal/60 hover:text-red-600"
+                  onClick={() => onChange({ ...layout, chapterHeaderOrnamentImageUrl: null })}
+                >
                   Clear
                 </button>
               )}
@@ -74,13 +104,27 @@ export function ChapterDecoratorsDialog({ open, onClose, projectId, bookId, book
             <ul className="space-y-2">
               {(bookContent?.chapters ?? []).map((chapter) => (
                 <li key={chapter.id} className="flex items-center gap-3">
-                  <ImageUpload projectId={projectId} currentUrl={chapter.image_url} onUploaded={(url) => void setChapterImage(chapter.id, url)} shape="rounded" size={48} entityType="chapter" entityId={chapter.id} />
+                  <ImageUpload
+                    projectId={projectId}
+                    currentUrl={chapter.image_url}
+                    onUploaded={(url) => void setChapterImage(chapter.id, url)}
+                    shape="rounded"
+                    size={48}
+                    entityType="chapter"
+                    entityId={chapter.id}
+                  />
                   <div className="min-w-0 flex-1">
                     <div className="truncate text-sm text-charcoal">{chapter.title}</div>
-                    <div className="text-xs text-charcoal/50">{chapter.image_url ? "Custom image set" : "Using default"}</div>
+                    <div className="text-xs text-charcoal/50">
+                      {chapter.image_url ? "Custom image set" : "Using default"}
+                    </div>
                   </div>
                   {chapter.image_url && (
-                    <button type="button" className="text-xs text-charcoal/60 hover:text-red-600" onClick={() => void setChapterImage(chapter.id, "")}>
+                    <button
+                      type="button"
+                      className="text-xs text-charcoal/60 hover:text-red-600"
+                      onClick={() => void setChapterImage(chapter.id, "")}
+                    >
                       Clear
                     </button>
                   )}

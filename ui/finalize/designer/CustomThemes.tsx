@@ -23,14 +23,26 @@ export function CustomThemes({ layout, onApply }: { layout: LayoutSettings; onAp
   return (
     <div className="rounded border border-charcoal/10 p-2">
       <div className="mb-1 text-xs font-medium text-charcoal/70">Custom Themes</div>
-      {themes.length === 0 && !naming && <p className="text-[11px] text-charcoal/50">Save your first custom theme to reuse across books</p>}
+      {themes.length === 0 && !naming && (
+        <p className="text-[11px] text-charcoal/50">Save your first custom theme to reuse across books</p>
+      )}
       <ul className="space-y-1">
         {themes.map((theme) => (
           <li key={theme.id} className="flex items-center gap-1">
-            <button type="button" title={`Apply "${theme.name}"`} className="flex-1 truncate rounded px-2 py-1 text-left text-xs hover:bg-charcoal/5" onClick={() => onApply(theme.settings)}>
+            <button
+              type="button"
+              title={`Apply "${theme.name}"`}
+              className="flex-1 truncate rounded px-2 py-1 text-left text-xs hover:bg-charcoal/5"
+              onClick={() => onApply(theme.settings)}
+            >
               {theme.name}
             </button>
-            <button type="button" title={`Delete "${theme.name}"`} className="rounded p-1 text-charcoal/40 hover:text-red-600" onClick={() => store(themes.filter((other) => other.id !== theme.id))}>
+            <button
+              type="button"
+              title={`Delete "${theme.name}"`}
+              className="rounded p-1 text-charcoal/40 hover:text-red-600"
+              onClick={() => store(themes.filter((other) => other.id !== theme.id))}
+            >
               <X className="h-3 w-3" />
             </button>
           </li>
@@ -56,16 +68,32 @@ export function CustomThemes({ layout, onApply }: { layout: LayoutSettings; onAp
             />
           </label>
           <div className="flex gap-1">
-            <button type="button" className="rounded bg-charcoal px-2 py-0.5 text-xs text-white disabled:opacity-40" disabled={!trimmed} onClick={save}>
+            <button
+              type="button"
+              className="rounded bg-charcoal px-2 py-0.5 text-xs text-white disabled:opacity-40"
+              disabled={!trimmed}
+              onClick={save}
+            >
               Save
             </button>
-            <button type="button" className="rounded px-2 py-0.5 text-xs text-charcoal/70" onClick={() => { setNaming(false); setName(""); }}>
+            <button
+              type="button"
+              className="rounded px-2 py-0.5 text-xs text-charcoal/70"
+              onClick={() => {
+                setNaming(false);
+                setName("");
+              }}
+            >
               Cancel
             </button>
           </div>
         </div>
       ) : (
-        <button type="button" className="mt-2 w-full rounded border border-dashed border-charcoal/20 px-2 py-1 text-xs text-charcoal/70 hover:bg-charcoal/5" onClick={() => setNaming(true)}>
+        <button
+          type="button"
+          className="mt-2 w-full rounded border border-dashed border-charcoal/20 px-2 py-1 text-xs text-charcoal/70 hover:bg-charcoal/5"
+          onClick={() => setNaming(true)}
+        >
           Save Current as Theme
         </button>
       )}

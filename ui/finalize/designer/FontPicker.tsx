@@ -38,10 +38,15 @@ export function FontPicker({ value, onChange, className = "", label }: FontPicke
         <ChevronDown className="h-3.5 w-3.5 shrink-0 text-charcoal/50" aria-hidden="true" />
       </button>
       {open && (
-        <div role="listbox" className="absolute left-0 right-0 top-full z-30 mt-1 max-h-64 overflow-y-auto rounded border border-charcoal/15 bg-white shadow-lg">
+        <div
+          role="listbox"
+          className="absolute left-0 right-0 top-full z-30 mt-1 max-h-64 overflow-y-auto rounded border border-charcoal/15 bg-white shadow-lg"
+        >
           {FONT_CATALOGUE.map((group) => (
             <div key={group.category}>
-              <div className="sticky top-0 bg-gray-50 px-2 py-1 text-[10px] font-semibold uppercase tracking-wider text-charcoal/50">{group.category}</div>
+              <div className="sticky top-0 bg-gray-50 px-2 py-1 text-[10px] font-semibold uppercase tracking-wider text-charcoal/50">
+                {group.category}
+              </div>
               {group.fonts.map((font) => (
                 <button
                   key={font.name}

@@ -15,17 +15,36 @@ const MAX_COVER_BYTES = 5 * 1024 * 1024;
 
 type MatterProps = SectionProps & { openText: (member: string) => void };
 
-function MatterItem({ layout, set, openText, id, member, label, text }: MatterProps & { id: string; member: string; label: string; text?: string }) {
+function MatterItem({
+  layout,
+  set,
+  openText,
+  id,
+  member,
+  label,
+  text,
+}: MatterProps & { id: string; member: string; label: string; text?: string }) {
   const on = layout[member] === true;
   const entry = text ? MATTER_TEXTS[text] : undefined;
   return (
     <div className="space-y-1.5">
       <CheckField label={label} checked={on} onChange={(value) => set(member, value)}>
-        {on && <OutputFlagToggle item={id} flags={layout.matterOutputFlags} onChange={(flags) => set("matterOutputFlags", flags)} />}
+        {on && (
+          <OutputFlagToggle
+            item={id}
+            flags={layout.matterOutputFlags}
+            onChange={(flags) => set("matterOutputFlags", flags)}
+          />
+        )}
       </CheckField>
       {on && entry && (
         <div className="pl-5">
-          <MatterTextButton text={String(layout[entry.member] ?? "")} editLabel={entry.editLabel} addLabel={entry.addLabel} onClick={() => openText(entry.member)} />
+          <MatterTextButton
+            text={String(layout[entry.member] ?? "")}
+            editLabel={entry.editLabel}
+            addLabel={entry.addLabel}
+            onClick={() => openText(entry.member)}
+          />
         </div>
       )}
     </div>
@@ -62,23 +81,50 @@ function CoverControls({ layout, change, projectId, bookId }: SectionProps & { p
       {layout.coverImageUrl ? (
         <div className="relative inline-block">
           <Image src={layout.coverImageUrl} alt="Cover preview" className="max-h-40 rounded shadow" />
-          <button type="button" title="Remove cover" className="absolute -right-2 -top-2 rounded-full bg-white p-0.5 shadow" onClick={() => change({ ...layout, coverImageUrl: "" })}>
+          <button
+            type="button"
+            title="Remove cover"
+            className="absolute -right-2 -top-2 rounded-full bg-white p-0.5 shadow"
+            onClick={() => change({ ...layout, coverImageUrl: "" })}
+          >
             <X className="h-3 w-3" />
           </button>
         </div>
       ) : null}
-      <button type="button" disabled={busy} className="flex items-center gap-2 rounded border border-charcoal/20 px-2 py-1 text-xs disabled:opacity-50" onClick={() => chooser.current?.click()}>
-        {busy && <span role="status" className="h-3 w-3 animate-spin rounded-full border-2 border-charcoal/30 border-t-transparent" />}
+      <button
+        type="button"
+        disabled={busy}
+        className="flex items-center gap-2 rounded border border-charcoal/20 px-2 py-1 text-xs disabled:opacity-50"
+        onClick={() => chooser.current?.click()}
+      >
+        {busy && (
+          <span
+            role="status"
+            className="h-3 w-3 animate-spin rounded-full border-2 border-charcoal/30 border-t-transparent"
+          />
+        )}
         Upload
       </button>
-      <input ref={chooser} type="file" data-testid="cover-chooser" accept="image/jpeg,image/png,image/webp" className="hidden" onChange={(event) => void onPicked(event)} />
+      <input
+        ref={chooser}
+        type="file"
+        data-testid="cover-chooser"
+        accept="image/jpeg,image/png,image/webp"
+        className="hidden"
+        onChange={(event) => void onPicked(event)}
+      />
       {error && <p className="text-[11px] text-red-600">{error}</p>}
     </div>
   );
 }
 
 /** The drag-to-reorder list of one side's matter pages. */
-function PageOrder({ layout, set, member, switches }: MatterProps & { member: "frontMatterOrder" | "backMatterOrder"; switches: typeof FRONT_MATTER_SWITCHES }) {
+function PageOrder({
+  layout,
+  set,
+  member,
+  switches,
+}: MatterProps & { member: "frontMatterOrder" | "backMatterOrder"; switches: typeof FRONT_MATTER_SWITCHES }) {
   return (
     <div>
       <FieldLabel>Page Order (drag to reorder)</FieldLabel>
@@ -95,12 +141,19 @@ function PageOrder({ layout, set, member, switches }: MatterProps & { member: "f
 
 export function FrontMatterSection(props: MatterProps & { projectId: string; bookId: string }) {
   const { layout, set } = props;
-  const item = (id: string, member: string, label: string, text?: string) => <MatterItem {...props} id={id} member={member} label={label} text={text} />;
+  const item = (id: string, member: string, label: string, text?: string) => (
+    <MatterItem {...props} id={id} member={member} label={label} text={text} />
+  );
   return (
     <>
       <label className="block">
         <FieldLabel>Author Name</FieldLabel>
-        <input className="w-full rounded border border-charcoal/20 px-2 py-1 text-sm" placeholder="Your name as it appears on the title page" value={layout.authorName} onChange={(event) => set("authorName", event.target.value)} />
+        <input
+          className="w-full rounded border border-charcoal/20 px-2 py-1 text-sm"
+          placeholder="Your name as it appears on the title page"
+          value={layout.authorName}
+          onChange={(event) => set("authorName", event.target.value)}
+        />
       </label>
       {item("cover", "showCover", "Cover page")}
       {layout.showCover && <CoverControls {...props} />}
@@ -112,7 +165,12 @@ export function FrontMatterSection(props: MatterProps & { projectId: string; boo
       {item("epigraph", "showEpigraphPage", "Epigraph", "epigraphText")}
       {layout.showEpigraphPage && (
         <div className="pl-5">
-          <input className="w-full rounded border border-charcoal/20 px-2 py-1 text-xs" placeholder="— Attribution (e.g. author name)" value={layout.epigraphAttribution} onChange={(event) => set("epigraphAttribution", event.target.value)} />
+          <input
+            className="w-full rounded border border-charcoal/20 px-2 py-1 text-xs"
+            placeholder="— Attribution (e.g. author name)"
+            value={layout.epigraphAttribution}
+            onChange={(event) => set("epigraphAttribution", event.target.value)}
+          />
         </div>
       )}
       {item("foreword", "showForewordPage", "Foreword", "forewordText")}
@@ -124,7 +182,9 @@ export function FrontMatterSection(props: MatterProps & { projectId: string; boo
 }
 
 export function BackMatterSection(props: MatterProps) {
-  const item = (id: string, member: string, label: string, text: string) => <MatterItem {...props} id={id} member={member} label={label} text={text} />;
+  const item = (id: string, member: string, label: string, text: string) => (
+    <MatterItem {...props} id={id} member={member} label={label} text={text} />
+  );
   return (
     <>
       {item("afterword", "showAfterwordPage", "Afterword", "afterwordText")}
@@ -144,9 +204,14 @@ const OVERRIDES: readonly [keyof ChapterOverride, string][] = [
   ["excludeFromTOC", "Exclude from TOC"],
 ];
 
-export function ChapterOverridesSection({ layout, set, chapters }: SectionProps & { chapters: { id: string; title: string }[] }) {
+export function ChapterOverridesSection({
+  layout,
+  set,
+  chapters,
+}: SectionProps & { chapters: { id: string; title: string }[] }) {
   const [openChapter, setOpenChapter] = useState<string | null>(null);
-  const overrideOf = (id: string): ChapterOverride => (Object.hasOwn(layout.chapterOverrides, id) ? layout.chapterOverrides[id] : {});
+  const overrideOf = (id: string): ChapterOverride =>
+    Object.hasOwn(layout.chapterOverrides, id) ? layout.chapterOverrides[id] : {};
   return (
     <>
       <p className="text-[11px] text-charcoal/50">Per-chapter formatting overrides</p>
@@ -155,7 +220,12 @@ export function ChapterOverridesSection({ layout, set, chapters }: SectionProps 
         const marked = OVERRIDES.some(([key]) => override[key]);
         return (
           <div key={chapter.id} className="rounded border border-charcoal/10">
-            <button type="button" aria-expanded={openChapter === chapter.id} className="flex w-full items-center justify-between px-2 py-1 text-left text-xs" onClick={() => setOpenChapter(openChapter === chapter.id ? null : chapter.id)}>
+            <button
+              type="button"
+              aria-expanded={openChapter === chapter.id}
+              className="flex w-full items-center justify-between px-2 py-1 text-left text-xs"
+              onClick={() => setOpenChapter(openChapter === chapter.id ? null : chapter.id)}
+            >
               <span className="truncate">{chapter.title}</span>
               {marked && <span className="h-1.5 w-1.5 rounded-full bg-teal-700" aria-label="Has overrides" />}
             </button>
@@ -166,7 +236,12 @@ export function ChapterOverridesSection({ layout, set, chapters }: SectionProps 
                     key={key}
                     label={label}
                     checked={override[key] === true}
-                    onChange={(value) => set("chapterOverrides", { ...layout.chapterOverrides, [chapter.id]: { ...override, [key]: value } })}
+                    onChange={(value) =>
+                      set("chapterOverrides", {
+                        ...layout.chapterOverrides,
+                        [chapter.id]: { ...override, [key]: value },
+                      })
+                    }
                   />
                 ))}
               </div>

@@ -5,19 +5,50 @@ import type { SectionProps } from "./sectionProps";
 export function EndnotesSection({ layout, set }: SectionProps) {
   return (
     <>
-      <SelectField label="Placement" value={layout.endnotePlacement} options={[{ value: "chapter-end", label: "End of each chapter" }, { value: "book-end", label: "End of book" }]} onChange={(v) => set("endnotePlacement", v)} />
-      <p className="text-[10px] text-charcoal/50">Use the footnote button in the scene editor toolbar to insert notes</p>
+      <SelectField
+        label="Placement"
+        value={layout.endnotePlacement}
+        options={[
+          { value: "chapter-end", label: "End of each chapter" },
+          { value: "book-end", label: "End of book" },
+        ]}
+        onChange={(v) => set("endnotePlacement", v)}
+      />
+      <p className="text-[10px] text-charcoal/50">
+        Use the footnote button in the scene editor toolbar to insert notes
+      </p>
     </>
   );
 }
 
-function ColourField({ label, value, well, onChange }: { label: string; value: string; well: string; onChange: (value: string) => void }) {
+function ColourField({
+  label,
+  value,
+  well,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  well: string;
+  onChange: (value: string) => void;
+}) {
   return (
     <div>
       <FieldLabel>{label}</FieldLabel>
       <div className="flex gap-2">
-        <input type="color" aria-label={`${label} colour`} value={well} onChange={(event) => onChange(event.target.value)} className="h-7 w-9" />
-        <input aria-label={label} className="flex-1 rounded border border-charcoal/20 px-2 py-1 text-xs" value={value} onChange={(event) => onChange(event.target.value)} />
+        <input
+          type="color"
+          aria-label={`${label} colour`}
+          value={well}
+          onChange={(event) => onChange(event.target.value)}
+          className="h-7 w-9"
+        />
+        <input
+          aria-label={label}
+          className="flex-1 rounded border border-charcoal/20 px-2 py-1 text-xs"
+          value={value}
+          onChange={(event) => onChange(event.target.value)}
+        />
       </div>
     </div>
   );
@@ -29,16 +60,41 @@ export function CalloutBoxesSection({ layout, set }: SectionProps) {
   return (
     <>
       <p className="text-[10px] text-charcoal/50">Style for callout boxes inserted in the scene editor</p>
-      <ColourField label="Border Color" value={layout.calloutBorderColor} well={HEX_COLOUR.test(layout.calloutBorderColor) ? layout.calloutBorderColor : "#2d2a26"} onChange={(v) => set("calloutBorderColor", v)} />
+      <ColourField
+        label="Border Color"
+        value={layout.calloutBorderColor}
+        well={HEX_COLOUR.test(layout.calloutBorderColor) ? layout.calloutBorderColor : "#2d2a26"}
+        onChange={(v) => set("calloutBorderColor", v)}
+      />
       <ColourField
         label="Background"
         value={layout.calloutBackgroundColor}
-        well={layout.calloutBackgroundColor === "transparent" || !HEX_COLOUR.test(layout.calloutBackgroundColor) ? "#ffffff" : layout.calloutBackgroundColor}
+        well={
+          layout.calloutBackgroundColor === "transparent" || !HEX_COLOUR.test(layout.calloutBackgroundColor)
+            ? "#ffffff"
+            : layout.calloutBackgroundColor
+        }
         onChange={(v) => set("calloutBackgroundColor", v)}
       />
       <div className="grid grid-cols-2 gap-2">
-        <NumberField label="Border Width (px)" value={layout.calloutBorderWidth} min={0} max={5} step={0.5} fallback={1} onChange={(v) => set("calloutBorderWidth", v)} />
-        <NumberField label="Corner Radius (px)" value={layout.calloutBorderRadius} min={0} max={20} step={1} fallback={0} onChange={(v) => set("calloutBorderRadius", v)} />
+        <NumberField
+          label="Border Width (px)"
+          value={layout.calloutBorderWidth}
+          min={0}
+          max={5}
+          step={0.5}
+          fallback={1}
+          onChange={(v) => set("calloutBorderWidth", v)}
+        />
+        <NumberField
+          label="Corner Radius (px)"
+          value={layout.calloutBorderRadius}
+          min={0}
+          max={20}
+          step={1}
+          fallback={0}
+          onChange={(v) => set("calloutBorderRadius", v)}
+        />
       </div>
       <div
         data-testid="callout-sample"

@@ -4,9 +4,21 @@ import { outputFlagOf } from "../matterLabels";
 
 const NEXT: Record<OutputFlag, OutputFlag> = { all: "print-only", "print-only": "ebook-only", "ebook-only": "all" };
 const BADGE: Record<OutputFlag, string> = { all: "Both", "print-only": "Print", "ebook-only": "eBook" };
-const TOOLTIP: Record<OutputFlag, string> = { all: "Print & eBook", "print-only": "Print only", "ebook-only": "eBook only" };
+const TOOLTIP: Record<OutputFlag, string> = {
+  all: "Print & eBook",
+  "print-only": "Print only",
+  "ebook-only": "eBook only",
+};
 
-export function OutputFlagToggle({ item, flags, onChange }: { item: string; flags: Record<string, unknown>; onChange: (flags: Record<string, string>) => void }) {
+export function OutputFlagToggle({
+  item,
+  flags,
+  onChange,
+}: {
+  item: string;
+  flags: Record<string, unknown>;
+  onChange: (flags: Record<string, string>) => void;
+}) {
   const flag = outputFlagOf(flags, item);
   return (
     <button

@@ -1,5 +1,13 @@
 // The designer's "Page" tab: presets and themes, trim size, margins and typography.
-import { ensureGoogleFont, findTrimSize, LAYOUT_PRESETS, PAPER_COLORS, RETAILER_LABELS, TRIM_SIZE_CATEGORIES, TRIM_SIZES } from "../layout";
+import {
+  ensureGoogleFont,
+  findTrimSize,
+  LAYOUT_PRESETS,
+  PAPER_COLORS,
+  RETAILER_LABELS,
+  TRIM_SIZE_CATEGORIES,
+  TRIM_SIZES,
+} from "../layout";
 import { ButtonRow, CheckField, FieldLabel, NumberField } from "./controls";
 import { CustomThemes } from "./CustomThemes";
 import { applyPreset, applyTheme } from "./fieldValues";
@@ -44,8 +52,12 @@ export function PageSizeSection({ layout, set, change }: SectionProps) {
   return (
     <>
       <div className="flex gap-3 text-[10px] text-charcoal/60">
-        <span className="flex items-center gap-1"><span className={`h-1.5 w-1.5 rounded-full ${RETAILER_DOT.kdp}`} /> KDP</span>
-        <span className="flex items-center gap-1"><span className={`h-1.5 w-1.5 rounded-full ${RETAILER_DOT.ingram}`} /> IngramSpark</span>
+        <span className="flex items-center gap-1">
+          <span className={`h-1.5 w-1.5 rounded-full ${RETAILER_DOT.kdp}`} /> KDP
+        </span>
+        <span className="flex items-center gap-1">
+          <span className={`h-1.5 w-1.5 rounded-full ${RETAILER_DOT.ingram}`} /> IngramSpark
+        </span>
       </div>
       {TRIM_SIZE_CATEGORIES.map((category) => (
         <div key={category.id}>
@@ -65,7 +77,9 @@ export function PageSizeSection({ layout, set, change }: SectionProps) {
                   <span>{size.label}</span>
                   {!marked && (
                     <span className="flex gap-0.5">
-                      {size.retailers.map((retailer) => <span key={retailer} className={`h-1.5 w-1.5 rounded-full ${RETAILER_DOT[retailer]}`} />)}
+                      {size.retailers.map((retailer) => (
+                        <span key={retailer} className={`h-1.5 w-1.5 rounded-full ${RETAILER_DOT[retailer]}`} />
+                      ))}
                     </span>
                   )}
                 </button>
@@ -75,8 +89,24 @@ export function PageSizeSection({ layout, set, change }: SectionProps) {
         </div>
       ))}
       <div className="grid grid-cols-2 gap-2">
-        <NumberField label="Width (in)" value={layout.pageWidth} min={3} max={12} step={0.25} fallback={6} onChange={(v) => set("pageWidth", v)} />
-        <NumberField label="Height (in)" value={layout.pageHeight} min={4} max={14} step={0.25} fallback={9} onChange={(v) => set("pageHeight", v)} />
+        <NumberField
+          label="Width (in)"
+          value={layout.pageWidth}
+          min={3}
+          max={12}
+          step={0.25}
+          fallback={6}
+          onChange={(v) => set("pageWidth", v)}
+        />
+        <NumberField
+          label="Height (in)"
+          value={layout.pageHeight}
+          min={4}
+          max={14}
+          step={0.25}
+          fallback={9}
+          onChange={(v) => set("pageHeight", v)}
+        />
       </div>
     </>
   );
@@ -93,7 +123,16 @@ export function MarginsSection({ layout, set }: SectionProps) {
     <>
       <div className="grid grid-cols-2 gap-2">
         {margins.map(([label, member, fallback]) => (
-          <NumberField key={member} label={label} value={layout[member]} min={0.25} max={2} step={0.125} fallback={fallback} onChange={(v) => set(member, v)} />
+          <NumberField
+            key={member}
+            label={label}
+            value={layout[member]}
+            min={0.25}
+            max={2}
+            step={0.125}
+            fallback={fallback}
+            onChange={(v) => set(member, v)}
+          />
         ))}
       </div>
       <NumberField
@@ -115,16 +154,43 @@ export function TypographySection({ layout, set }: SectionProps) {
     <>
       <div>
         <FieldLabel>Font Family</FieldLabel>
-        <FontPicker label="Font Family" value={layout.fontFamily} onChange={(font) => { ensureGoogleFont(font); set("fontFamily", font); }} />
+        <FontPicker
+          label="Font Family"
+          value={layout.fontFamily}
+          onChange={(font) => {
+            ensureGoogleFont(font);
+            set("fontFamily", font);
+          }}
+        />
       </div>
       <div className="grid grid-cols-2 gap-2">
-        <NumberField label="Size (pt)" integer value={layout.fontSize} min={8} max={16} step={1} fallback={11} onChange={(v) => set("fontSize", v)} />
-        <NumberField label="Line Height" value={layout.lineHeight} min={1} max={2.5} step={0.1} fallback={1.5} onChange={(v) => set("lineHeight", v)} />
+        <NumberField
+          label="Size (pt)"
+          integer
+          value={layout.fontSize}
+          min={8}
+          max={16}
+          step={1}
+          fallback={11}
+          onChange={(v) => set("fontSize", v)}
+        />
+        <NumberField
+          label="Line Height"
+          value={layout.lineHeight}
+          min={1}
+          max={2.5}
+          step={0.1}
+          fallback={1.5}
+          onChange={(v) => set("lineHeight", v)}
+        />
       </div>
       <ButtonRow
         label="Text Alignment"
         value={layout.textAlign}
-        options={[{ value: "justify", label: "Justified" }, { value: "left", label: "Left (Ragged Right)" }]}
+        options={[
+          { value: "justify", label: "Justified" },
+          { value: "left", label: "Left (Ragged Right)" },
+        ]}
         onChange={(v) => set("textAlign", v)}
       />
       <ButtonRow
@@ -134,7 +200,10 @@ export function TypographySection({ layout, set }: SectionProps) {
           value: colour,
           label: (
             <span className="flex items-center justify-center gap-1">
-              <span className="h-3 w-3 rounded-full border border-charcoal/20" style={{ background: PAPER_COLORS[colour] }} />
+              <span
+                className="h-3 w-3 rounded-full border border-charcoal/20"
+                style={{ background: PAPER_COLORS[colour] }}
+              />
               {colour[0].toUpperCase() + colour.slice(1)}
             </span>
           ),
@@ -146,9 +215,18 @@ export function TypographySection({ layout, set }: SectionProps) {
         <div className="space-y-2">
           <CheckField label="Drop cap" checked={layout.showDropCap} onChange={(v) => set("showDropCap", v)} />
           {layout.showDropCap && (
-            <ButtonRow label="Lines" value={layout.dropCapLines} options={[2, 3].map((n) => ({ value: n, label: `${n} lines` }))} onChange={(v) => set("dropCapLines", v)} />
+            <ButtonRow
+              label="Lines"
+              value={layout.dropCapLines}
+              options={[2, 3].map((n) => ({ value: n, label: `${n} lines` }))}
+              onChange={(v) => set("dropCapLines", v)}
+            />
           )}
-          <CheckField label="First line small caps" checked={layout.firstLineSmallCaps} onChange={(v) => set("firstLineSmallCaps", v)} />
+          <CheckField
+            label="First line small caps"
+            checked={layout.firstLineSmallCaps}
+            onChange={(v) => set("firstLineSmallCaps", v)}
+          />
         </div>
       </div>
     </>

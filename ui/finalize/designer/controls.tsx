@@ -4,7 +4,17 @@ import { ChevronDown } from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
 import { parseNumberField } from "./fieldValues";
 
-export function Section({ title, open, onToggle, children }: { title: string; open: boolean; onToggle: () => void; children: ReactNode }) {
+export function Section({
+  title,
+  open,
+  onToggle,
+  children,
+}: {
+  title: string;
+  open: boolean;
+  onToggle: () => void;
+  children: ReactNode;
+}) {
   return (
     <section className="border-b border-charcoal/10">
       <button
@@ -38,7 +48,17 @@ export interface NumberFieldProps {
 }
 
 /** Shows the typed text while typing; stores its parse (or the fallback) at every keystroke. */
-export function NumberField({ label, value, onChange, min, max, step, fallback, integer = false, hint }: NumberFieldProps) {
+export function NumberField({
+  label,
+  value,
+  onChange,
+  min,
+  max,
+  step,
+  fallback,
+  integer = false,
+  hint,
+}: NumberFieldProps) {
   const [text, setText] = useState(String(value));
   const [editing, setEditing] = useState(false);
   useEffect(() => {
@@ -67,7 +87,17 @@ export function NumberField({ label, value, onChange, min, max, step, fallback, 
   );
 }
 
-export function CheckField({ label, checked, onChange, children }: { label: string; checked: boolean; onChange: (checked: boolean) => void; children?: ReactNode }) {
+export function CheckField({
+  label,
+  checked,
+  onChange,
+  children,
+}: {
+  label: string;
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+  children?: ReactNode;
+}) {
   return (
     <div className="flex items-center gap-2">
       <label className="flex flex-1 items-center gap-2 text-sm text-charcoal">
@@ -111,11 +141,26 @@ export function ButtonRow<T extends string | number | boolean>({
   );
 }
 
-export function SelectField({ label, value, options, onChange }: { label: string; value: string; options: readonly { value: string; label: string }[]; onChange: (value: string) => void }) {
+export function SelectField({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  options: readonly { value: string; label: string }[];
+  onChange: (value: string) => void;
+}) {
   return (
     <label className="block">
       <FieldLabel>{label}</FieldLabel>
-      <select aria-label={label} className="w-full rounded border border-charcoal/20 px-2 py-1 text-sm" value={value} onChange={(event) => onChange(event.target.value)}>
+      <select
+        aria-label={label}
+        className="w-full rounded border border-charcoal/20 px-2 py-1 text-sm"
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      >
         {options.map((option) => (
           <option key={option.value} value={option.value}>
             {option.label}

@@ -14,7 +14,12 @@ export interface CustomTheme {
 function isTheme(value: unknown): value is CustomTheme {
   if (typeof value !== "object" || value === null) return false;
   const theme = value as Record<string, unknown>;
-  return typeof theme.id === "string" && typeof theme.name === "string" && typeof theme.settings === "object" && theme.settings !== null;
+  return (
+    typeof theme.id === "string" &&
+    typeof theme.name === "string" &&
+    typeof theme.settings === "object" &&
+    theme.settings !== null
+  );
 }
 
 /** The saved themes; a missing or unparsable value, or entries that are not themes, read as none. */

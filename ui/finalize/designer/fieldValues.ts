@@ -14,8 +14,19 @@ export function withMember(layout: LayoutSettings, member: string, value: unknow
 
 // What the author wrote for this book: a preset or a theme changes the design, not these.
 export const BOOK_OWN_MEMBERS = [
-  "authorName", "copyrightText", "dedicationText", "epigraphText", "epigraphAttribution", "forewordText", "prefaceText",
-  "introductionText", "acknowledgmentsText", "afterwordText", "glossaryText", "aboutAuthorText", "alsoByText",
+  "authorName",
+  "copyrightText",
+  "dedicationText",
+  "epigraphText",
+  "epigraphAttribution",
+  "forewordText",
+  "prefaceText",
+  "introductionText",
+  "acknowledgmentsText",
+  "afterwordText",
+  "glossaryText",
+  "aboutAuthorText",
+  "alsoByText",
   "coverImageUrl",
 ] as const;
 

@@ -10,7 +10,9 @@ const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 async function packedParts(book = SMALL_BOOK, overrides = {}) {
   const blob = await buildDocxBlob(docx, buildDocxPlan(book, layoutWith(overrides), 2026));
   const texts = zipTexts(new Uint8Array(await blob.arrayBuffer()));
-  const xml = new Map([...texts].filter(([name]) => /\.(xml|rels)$/.test(name)).map(([name, text]) => [name, parseXml(name, text)]));
+  const xml = new Map(
+    [...texts].filter(([name]) => /\.(xml|rels)$/.test(name)).map(([name, text]) => [name, parseXml(name, text)]),
+  );
   return { texts, xml, type: blob.type };
 }
 
@@ -23,19 +25,40 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
   it("is a DOCX whose every part is well-formed", async () => {
     const { texts, xml, type } = await packedParts(SMALL_BOOK, ALL_MATTER);
     expect(type).toBe("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
-    expect([...texts.keys()]).toEqual(expect.arrayContaining(["[Content_Types].xml", "word/document.xml", "word/settings.xml", "word/styles.xml"]));
+    expect([...texts.keys()]).toEqual(
+      expect.arrayContaining(["[Content_Types].xml", "word/document.xml", "word/settings.xml", "word/styles.xml"]),
+    );
     expect(xml.size).toBeGreaterThan(5);
   });
 
   it("gives every section the trim size and mirrored margins", async () => {
-    const { xml } = await packedParts(SMALL_BOOK, { ...ALL_MATTER, pageWidth: 5, pageHeight: 8, marginInner: 0.8, bindingGutter: 0.2, marginOuter: 0.5, marginTop: 0.6, marginBottom: 0.7 });
+    const { xml } = await packedParts(SMALL_BOOK, {
+      ...ALL_MATTER,
+      pageWidth: 5,
+      pageHeight: 8,
+      marginInner: 0.8,
+      bindingGutter: 0.2,
+      marginOuter: 0.5,
+      marginTop: 0.6,
+      marginBottom: 0.7,
+    });
     const sections = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "sectPr"));
     expect(sections).toHaveLength(4);
     for (const section of sections) {
       const size = section.getElementsByTagNameNS(W, "pgSz")[0];
       const margin = section.getElementsByTagNameNS(W, "pgMar")[0];
-      expect([attribute(size, "w"), attribute(size, "h"), attribute(size, "orient")]).toEqual(["7200", "11520", "portrait"]);
-      expect(["top", "bottom", "left", "right", "gutter"].map((side) => attribute(margin, side))).toEqual(["864", "1008", "1440", "720", "0"]);
+      expect([attribute(size, "w"), attribute(size, "h"), attribute(size, "orient")]).toEqual([
+        "7200",
+        "11520",
+        "portrait",
+      ]);
+      expect(["top", "bottom", "left", "right", "gutter"].map((side) => attribute(margin, side))).toEqual([
+        "864",
+        "1008",
+        "1440",
+        "720",
+        "0",
+      ]);
     }
     const settings = xml.get("word/settings.xml")!.documentElement;
     const names = Array.from(settings.children).map((child) => child.tagName);
@@ -44,16 +67,24 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
   });
 
   it("writes section start types, the running head, the page field and an empty back-matter header", async () => {
-    const { xml, texts } = await packedParts(SMALL_BOOK, { ...ALL_MATTER, chapterStart: "right", pageNumberPosition: "top-outer" });
+    const { xml, texts } = await packedParts(SMALL_BOOK, {
+      ...ALL_MATTER,
+      chapterStart: "right",
+      pageNumberPosition: "top-outer",
+    });
     const sections = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "sectPr"));
-    const starts = sections.map((section) => attribute(section.getElementsByTagNameNS(W, "type")[0] ?? section, "val") || "none");
+    const starts = sections.map(
+      (section) => attribute(section.getElementsByTagNameNS(W, "type")[0] ?? section, "val") || "none",
+    );
     expect(starts).toEqual(["none", "oddPage", "oddPage", "nextPage"]);
 
     const headerText = (section: Element) => {
       const reference = section.getElementsByTagNameNS(W, "headerReference")[0];
       const id = reference.getAttributeNS("http://schemas.openxmlformats.org/officeDocument/2006/relationships", "id");
       const rels = xml.get("word/_rels/document.xml.rels")!;
-      const target = Array.from(rels.getElementsByTagName("Relationship")).find((rel) => rel.getAttribute("Id") === id)!.getAttribute("Target");
+      const target = Array.from(rels.getElementsByTagName("Relationship"))
+        .find((rel) => rel.getAttribute("Id") === id)!
+        .getAttribute("Target");
       return texts.get(`word/${target}`)!;
     };
     expect(sections[0].getElementsByTagNameNS(W, "headerReference")).toHaveLength(0);
@@ -67,17 +98,51 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
   it("carries a formatting table into run properties", async () => {
     const formatted = {
       book: { id: "b", title: "F", description: null },
-      chapters: [{ id: "c", title: "C", sequence: 1, image_url: null, scenes: [{ id: "s", title: "", content: "<p><strong>B</strong><em>I</em><u>U</u><s>S</s></p>", sequence: 0, word_count: 0 }] }],
+      chapters: [
+        {
+          id: "c",
+          title: "C",
+          sequence: 1,
+          image_url: null,
+          scenes: [
+            {
+              id: "s",
+              title: "",
+              content: "<p><strong>B</strong><em>I</em><u>U</u><s>S</s></p>",
+              sequence: 0,
+              word_count: 0,
+            },
+          ],
+        },
+      ],
     };
-    const { xml } = await packedParts(formatted, { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false, fontFamily: "Garamond", fontSize: 11.5, showChapterLabel: true });
-    const runs = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "r")).filter((run) => run.textContent !== "");
+    const { xml } = await packedParts(formatted, {
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+      fontFamily: "Garamond",
+      fontSize: 11.5,
+      showChapterLabel: true,
+    });
+    const runs = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "r")).filter(
+      (run) => run.textContent !== "",
+    );
     const described = runs.map((run) => {
       const properties = run.getElementsByTagNameNS(W, "rPr")[0];
-      const flags = ["b", "i", "u", "strike", "caps"].filter((flag) => properties?.getElementsByTagNameNS(W, flag).length);
+      const flags = ["b", "i", "u", "strike", "caps"].filter(
+        (flag) => properties?.getElementsByTagNameNS(W, flag).length,
+      );
       const font = properties?.getElementsByTagNameNS(W, "rFonts")[0];
       const size = properties?.getElementsByTagNameNS(W, "sz")[0];
       const color = properties?.getElementsByTagNameNS(W, "color")[0];
-      return [run.textContent, flags.join(","), font && attribute(font, "ascii"), size && attribute(size, "val"), color ? attribute(color, "val") : ""].join(" ");
+      return [
+        run.textContent,
+        flags.join(","),
+        font && attribute(font, "ascii"),
+        size && attribute(size, "val"),
+        color ? attribute(color, "val") : "",
+      ].join(" ");
     });
     expect(described).toEqual([
       "Chapter caps Georgia 18 CCCCCC",
@@ -96,8 +161,13 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
     for (const [name, text] of texts) expect(text, name).not.toMatch(/javascript:|remote\.example|\u0007/i);
     for (const [name, part] of xml) {
       const elements = Array.from(part.getElementsByTagName("*"));
-      expect(elements.filter((element) => /^(script|iframe|object|img|form)$/i.test(element.localName)), name).toEqual([]);
-      const handlers = elements.flatMap((element) => Array.from(element.attributes).filter((item) => /^on/i.test(item.localName)));
+      expect(
+        elements.filter((element) => /^(script|iframe|object|img|form)$/i.test(element.localName)),
+        name,
+      ).toEqual([]);
+      const handlers = elements.flatMap((element) =>
+        Array.from(element.attributes).filter((item) => /^on/i.test(item.localName)),
+      );
       expect(handlers, name).toEqual([]);
     }
     expect(texts.get("word/document.xml")).toContain("styledbell");

@@ -44,10 +44,14 @@ function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
 
 function toSection(docx: DocxLibrary, plan: DocxPlan, section: SectionBlock) {
   const { page } = plan;
-  const part = (paragraphs: ParagraphBlock[]) => ({ children: paragraphs.map((paragraph) => toParagraph(docx, paragraph)) });
+  const part = (paragraphs: ParagraphBlock[]) => ({
+    children: paragraphs.map((paragraph) => toParagraph(docx, paragraph)),
+  });
   return {
     properties: {
-      ...(section.start ? { type: section.start === "oddPage" ? docx.SectionType.ODD_PAGE : docx.SectionType.NEXT_PAGE } : {}),
+      ...(section.start
+        ? { type: section.start === "oddPage" ? docx.SectionType.ODD_PAGE : docx.SectionType.NEXT_PAGE }
+        : {}),
       page: {
         size: { width: page.width, height: page.height, orientation: docx.PageOrientation.PORTRAIT },
         margin: { top: page.top, bottom: page.bottom, left: page.inside, right: page.outside, gutter: 0 },

@@ -126,7 +126,13 @@ function runText(text: string): string {
  * new one, line breaks a new line), loose text cut at blank lines. A paragraph without text is left
  * out; the editor's page break becomes a page-break paragraph.
  */
-export function htmlToDocxParagraphs(html: string, font: string, size: number, lineHeight: number, textAlign: string): ParagraphBlock[] {
+export function htmlToDocxParagraphs(
+  html: string,
+  font: string,
+  size: number,
+  lineHeight: number,
+  textAlign: string,
+): ParagraphBlock[] {
   const body = new DOMParser().parseFromString(`<!doctype html><body><div>${html}</div></body>`, "text/html").body;
   const root = body.firstElementChild ?? body;
   const size2 = Math.max(1, Math.round(size));
@@ -216,7 +222,9 @@ export function htmlToDocxParagraphs(html: string, font: string, size: number, l
 
 /** Line by line, each line its own run after a line break: a matter text keeps its lines in one paragraph. */
 function linesAsRuns(text: string, run: Omit<RunBlock, "text">): RunBlock[] {
-  return text.split("\n").map((line, index) => ({ ...run, text: runText(line), ...(index > 0 ? { breakBefore: true } : {}) }));
+  return text
+    .split("\n")
+    .map((line, index) => ({ ...run, text: runText(line), ...(index > 0 ? { breakBefore: true } : {}) }));
 }
 
 function matterLines(text: string): string[] {
@@ -228,13 +236,23 @@ function headingParagraph(text: string, layout: LayoutSettings, before: number |
     alignment: "center",
     ...(before === undefined ? {} : { before }),
     after: 480,
-    runs: [{ text: runText(text), bold: true, font: layout.chapterHeaderFontFamily, size: halfPoints(layout.chapterHeaderFontSize) }],
+    runs: [
+      {
+        text: runText(text),
+        bold: true,
+        font: layout.chapterHeaderFontFamily,
+        size: halfPoints(layout.chapterHeaderFontSize),
+      },
+    ],
   };
 }
 
 function bodyLineParagraphs(text: string, layout: LayoutSettings): ParagraphBlock[] {
   const size = halfPoints(layout.fontSize);
-  return matterLines(text).map((line) => ({ after: 120, runs: [{ text: runText(line), font: layout.fontFamily, size }] }));
+  return matterLines(text).map((line) => ({
+    after: 120,
+    runs: [{ text: runText(line), font: layout.fontFamily, size }],
+  }));
 }
 
 function frontMatter(book: ExportData, layout: LayoutSettings, year: number): ParagraphBlock[] {
@@ -246,12 +264,28 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
 
   if (layout.showHalfTitle) {
     const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.2));
-    out.push({ alignment: "center", before: 4320, runs: [{ text: runText(title), font: layout.chapterHeaderFontFamily, size }] }, PAGE_BREAK);
+    out.push(
+      {
+        alignment: "center",
+        before: 4320,
+        runs: [{ text: runText(title), font: layout.chapterHeaderFontFamily, size }],
+      },
+      PAGE_BREAK,
+    );
   }
   if (layout.showTitlePage) {
     const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.5));
-    out.push({ alignment: "center", before: 3600, runs: [{ text: runText(title), bold: true, font: layout.chapterHeaderFontFamily, size }] });
-    if (author !== "") out.push({ alignment: "center", before: 480, runs: [{ text: runText(author), font: body, size: f2, color: "666666" }] });
+    out.push({
+      alignment: "center",
+      before: 3600,
+      runs: [{ text: runText(title), bold: true, font: layout.chapterHeaderFontFamily, size }],
+    });
+    if (author !== "")
+      out.push({
+        alignment: "center",
+        before: 480,
+        runs: [{ text: runText(author), font: body, size: f2, color: "666666" }],
+      });
     out.push(PAGE_BREAK);
   }
   if (layout.showCopyrightPage) {
@@ -259,21 +293,39 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
     const lines = custom !== null ? matterLines(custom) : defaultCopyrightLines(layout, year);
     const size = halfPoints(Math.min(layout.fontSize - 2, 8));
     for (const line of lines) {
-      out.push({ alignment: "left", runs: line === "" ? [] : [{ text: runText(line), font: body, size, color: "666666" }] });
+      out.push({
+        alignment: "left",
+        runs: line === "" ? [] : [{ text: runText(line), font: body, size, color: "666666" }],
+      });
     }
     out.push(PAGE_BREAK);
   }
   const dedication = presentMatterText(layout, DEDICATION);
   if (dedication !== null) {
-    out.push({ alignment: "center", before: 4320, runs: linesAsRuns(htmlToText(dedication), { italics: true, font: body, size: f2 }) }, PAGE_BREAK);
+    out.push(
+      {
+        alignment: "center",
+        before: 4320,
+        runs: linesAsRuns(htmlToText(dedication), { italics: true, font: body, size: f2 }),
+      },
+      PAGE_BREAK,
+    );
   }
   const epigraph = presentMatterText(layout, EPIGRAPH);
   if (epigraph !== null) {
-    out.push({ alignment: "center", before: 4320, runs: linesAsRuns(htmlToText(epigraph), { italics: true, font: body, size: f2 }) });
+    out.push({
+      alignment: "center",
+      before: 4320,
+      runs: linesAsRuns(htmlToText(epigraph), { italics: true, font: body, size: f2 }),
+    });
     const attribution = trimmedText(layout, "epigraphAttribution");
     if (attribution !== "") {
       const size = halfPoints(layout.fontSize - 1);
-      out.push({ alignment: "center", before: 240, runs: [{ text: runText(`\u2014 ${attribution}`), font: body, size, color: "999999" }] });
+      out.push({
+        alignment: "center",
+        before: 240,
+        runs: [{ text: runText(`\u2014 ${attribution}`), font: body, size, color: "999999" }],
+      });
     }
     out.push(PAGE_BREAK);
   }
@@ -284,7 +336,8 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
   }
   if (layout.showTableOfContents) {
     out.push(headingParagraph("Contents", layout, undefined));
-    for (const chapter of book.chapters) out.push({ after: 120, runs: [{ text: runText(chapter.title), font: body, size: f2 }] });
+    for (const chapter of book.chapters)
+      out.push({ after: 120, runs: [{ text: runText(chapter.title), font: body, size: f2 }] });
     out.push(PAGE_BREAK);
   }
   return out;
@@ -301,9 +354,17 @@ function chapterParagraphs(chapter: ExportData["chapters"][number], layout: Layo
   const alignment = headingAlignment(layout);
   const spaceTop = twips(layout.chapterHeaderSpaceTop);
   if (layout.showChapterLabel) {
-    out.push({ alignment, before: spaceTop, runs: [{ text: "Chapter", font: layout.chapterHeaderFontFamily, size: 18, color: "CCCCCC", allCaps: true }] });
+    out.push({
+      alignment,
+      before: spaceTop,
+      runs: [{ text: "Chapter", font: layout.chapterHeaderFontFamily, size: 18, color: "CCCCCC", allCaps: true }],
+    });
   }
-  const titleRun: RunBlock = { text: runText(chapter.title), font: layout.chapterHeaderFontFamily, size: halfPoints(layout.chapterHeaderFontSize) };
+  const titleRun: RunBlock = {
+    text: runText(chapter.title),
+    font: layout.chapterHeaderFontFamily,
+    size: halfPoints(layout.chapterHeaderFontSize),
+  };
   if (layout.chapterHeaderBold) titleRun.bold = true;
   if (layout.chapterHeaderUnderline) titleRun.underline = true;
   if (layout.chapterHeaderStrikethrough) titleRun.strike = true;
@@ -339,7 +400,14 @@ function runningHead(chapter: ExportData["chapters"][number], layout: LayoutSett
   const font = layout.runningHeaderFontFamily || layout.fontFamily;
   return {
     alignment: "center",
-    runs: [{ text: runText(chapter.title.toUpperCase()), font, size: halfPoints(layout.runningHeaderFontSize), color: "999999" }],
+    runs: [
+      {
+        text: runText(chapter.title.toUpperCase()),
+        font,
+        size: halfPoints(layout.runningHeaderFontSize),
+        color: "999999",
+      },
+    ],
   };
 }
 
@@ -385,7 +453,10 @@ export function buildDocxPlan(book: ExportData, layout: LayoutSettings, year: nu
   if (front.length > 0) sections.push({ kind: "front", paragraphs: front });
 
   for (const chapter of book.chapters) {
-    const section: SectionBlock = { kind: "chapter", paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout)) };
+    const section: SectionBlock = {
+      kind: "chapter",
+      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout)),
+    };
     if (sections.length > 0) section.start = layout.chapterStart === "right" ? "oddPage" : "nextPage";
     const head = layout.showRunningHeaders ? [runningHead(chapter, layout)] : [];
     const number = layout.showPageNumbers ? [pageNumber(layout)] : [];

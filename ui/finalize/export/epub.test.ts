@@ -7,7 +7,8 @@ import { parseXml, readZip, zipTexts } from "../../test/zipEntries";
 import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
 import { buildEpubBlob, preparePictures, type PictureTools } from "./epub";
 
-const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+const PNG =
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
 const GOLDEN = path.join(path.dirname(fileURLToPath(import.meta.url)), "golden", "small-book-epub.txt");
 
 let writer: EpubWriter;
@@ -56,7 +57,11 @@ const PACKING_TIME_MS = 30_000;
 
 describe("the packed e-book", { timeout: PACKING_TIME_MS }, () => {
   it("matches the golden parts: entries, style sheet, package, navigation", async () => {
-    const { bytes, blob } = await packed(SMALL_BOOK, { ...ALL_MATTER, showChapterLabel: true, sectionSeparator: "asterism" }, new Map([["separator:asterism", `<img src="${PNG}#picture.png" alt="" style="max-width:60%;height:auto" />`]]));
+    const { bytes, blob } = await packed(
+      SMALL_BOOK,
+      { ...ALL_MATTER, showChapterLabel: true, sectionSeparator: "asterism" },
+      new Map([["separator:asterism", `<img src="${PNG}#picture.png" alt="" style="max-width:60%;height:auto" />`]]),
+    );
     expect(blob.type).toBe("application/epub+zip");
     const entries = readZip(bytes);
     expect(entries[0]).toMatchObject({ name: "mimetype", method: 0 });
@@ -74,15 +79,16 @@ describe("the packed e-book", { timeout: PACKING_TIME_MS }, () => {
       .map(([name, text]) => `=== ${name}\n${comparable(text)}`)
       .join("\n");
     if (process.env.UPDATE_GOLDEN === "1" || !existsSync(GOLDEN)) {
-      if (process.env.UPDATE_GOLDEN !== "1") throw new Error(`${GOLDEN} is missing: run with UPDATE_GOLDEN=1 once and review it`);
+      if (process.env.UPDATE_GOLDEN !== "1")
+        throw new Error(`${GOLDEN} is missing: run with UPDATE_GOLDEN=1 once and review it`);
       writeFileSync(GOLDEN, golden + "\n");
     }
     expect(golden + "\n").toBe(readFileSync(GOLDEN, "utf8"));
   });
 
   it.each([
-    ["an empty author", { authorName: "" }, "<dc:creator id=\"creator\">Quorvel Export</dc:creator>"],
-    ["a named author", { authorName: " Mara Quill " }, "<dc:creator id=\"creator\">Mara Quill</dc:creator>"],
+    ["an empty author", { authorName: "" }, '<dc:creator id="creator">Quorvel Export</dc:creator>'],
+    ["a named author", { authorName: " Mara Quill " }, '<dc:creator id="creator">Mara Quill</dc:creator>'],
   ])("names the creator for %s", async (_label, overrides, creator) => {
     const opf = zipTexts((await packed(SMALL_BOOK, overrides)).bytes).get("OEBPS/content.opf")!;
     expect(opf).toContain(creator);
@@ -92,7 +98,9 @@ describe("the packed e-book", { timeout: PACKING_TIME_MS }, () => {
     ["no description", null, false],
     ["a description", "A tale of salt & sea", true],
   ])("writes the description element only with %s", async (_label, description, present) => {
-    const opf = zipTexts((await packed({ ...SMALL_BOOK, book: { ...SMALL_BOOK.book, description } })).bytes).get("OEBPS/content.opf")!;
+    const opf = zipTexts((await packed({ ...SMALL_BOOK, book: { ...SMALL_BOOK.book, description } })).bytes).get(
+      "OEBPS/content.opf",
+    )!;
     expect(opf.includes("<dc:description>")).toBe(present);
     if (present) expect(opf).toContain("<dc:description>A tale of salt &amp; sea</dc:description>");
   });
@@ -101,7 +109,9 @@ describe("the packed e-book", { timeout: PACKING_TIME_MS }, () => {
     const { bytes } = await packed(HOSTILE_BOOK, { ...ALL_MATTER, ...HOSTILE_MATTER });
     for (const [name, text] of zipTexts(bytes)) {
       if (name.includes("images/")) continue;
-      expect(text, name).not.toMatch(/<script|<iframe|<object|<form|<img|<[^>]*\son\w+\s*=|javascript:|remote\.example|\u0007/i);
+      expect(text, name).not.toMatch(
+        /<script|<iframe|<object|<form|<img|<[^>]*\son\w+\s*=|javascript:|remote\.example|\u0007/i,
+      );
     }
   });
 });
@@ -110,7 +120,7 @@ describe("preparePictures", () => {
   it("rasterises the catalogue drawings and inlines the custom pictures, all at once", async () => {
     let running = 0;
     let most = 0;
-    const slow = async <T,>(value: T) => {
+    const slow = async <T>(value: T) => {
       running += 1;
       most = Math.max(most, running);
       await new Promise((resolve) => setTimeout(resolve, 5));
@@ -118,12 +128,21 @@ describe("preparePictures", () => {
       return value;
     };
     const tools: PictureTools = {
-      rasterize: vi.fn((_svg: string, width: number, height: number) => slow(width === 200 && height === 30 ? PNG : "")),
+      rasterize: vi.fn((_svg: string, width: number, height: number) =>
+        slow(width === 200 && height === 30 ? PNG : ""),
+      ),
       inline: vi.fn((address: string) => slow(address === "asset://localhost/ok" ? PNG : address)),
       toPng: vi.fn(async () => ""),
     };
-    const layout = layoutWith({ chapterHeaderOrnament: "custom-image", chapterHeaderOrnamentImageUrl: "asset://localhost/ok", sectionSeparator: "asterism" });
-    const withPicture = { ...SMALL_BOOK, chapters: [{ ...SMALL_BOOK.chapters[0], image_url: "https://remote.example/x.png" }] };
+    const layout = layoutWith({
+      chapterHeaderOrnament: "custom-image",
+      chapterHeaderOrnamentImageUrl: "asset://localhost/ok",
+      sectionSeparator: "asterism",
+    });
+    const withPicture = {
+      ...SMALL_BOOK,
+      chapters: [{ ...SMALL_BOOK.chapters[0], image_url: "https://remote.example/x.png" }],
+    };
     const pictures = await preparePictures(withPicture, layout, tools);
     expect([...pictures]).toEqual([
       ["separator:asterism", `<img src="${PNG}#picture.png" alt="" style="max-width:60%;height:auto" />`],
@@ -134,8 +153,16 @@ describe("preparePictures", () => {
   });
 
   it("leaves a drawing out when rasterising fails", async () => {
-    const tools: PictureTools = { rasterize: async () => "", inline: async (address) => address, toPng: async () => "" };
-    const pictures = await preparePictures(SMALL_BOOK, layoutWith({ chapterHeaderOrnament: "flourish-underline" }), tools);
+    const tools: PictureTools = {
+      rasterize: async () => "",
+      inline: async (address) => address,
+      toPng: async () => "",
+    };
+    const pictures = await preparePictures(
+      SMALL_BOOK,
+      layoutWith({ chapterHeaderOrnament: "flourish-underline" }),
+      tools,
+    );
     expect(pictures.get("ornament:flourish-underline")).toBe("");
   });
 

@@ -6,7 +6,14 @@ import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import { pictureSource } from "../../shared/pictureSource";
-import { buildEpubCss, buildEpubEntries, escapeHtml, pictureRequests, writerSource, type PictureMap } from "./epubModel";
+import {
+  buildEpubCss,
+  buildEpubEntries,
+  escapeHtml,
+  pictureRequests,
+  writerSource,
+  type PictureMap,
+} from "./epubModel";
 import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
 import { sanitizeFileName, stripXmlInvalid } from "./text";
 
@@ -43,12 +50,19 @@ export async function ornamentPng(id: string, tools: PictureTools = BROWSER_TOOL
 }
 
 /** Every picture the entries need, prepared concurrently. */
-export async function preparePictures(book: ExportData, layout: LayoutSettings, tools: PictureTools = BROWSER_TOOLS): Promise<PictureMap> {
+export async function preparePictures(
+  book: ExportData,
+  layout: LayoutSettings,
+  tools: PictureTools = BROWSER_TOOLS,
+): Promise<PictureMap> {
   const requests = pictureRequests(book, layout);
   const jobs: Promise<[string, string]>[] = [];
-  if (requests.ornament) jobs.push(ornamentPng(requests.ornament, tools).then((html) => [`ornament:${requests.ornament}`, html]));
-  if (requests.separator) jobs.push(separatorPng(requests.separator, tools).then((html) => [`separator:${requests.separator}`, html]));
-  for (const address of requests.addresses) jobs.push(inlinePicture(address, tools).then((inlined) => [address, inlined]));
+  if (requests.ornament)
+    jobs.push(ornamentPng(requests.ornament, tools).then((html) => [`ornament:${requests.ornament}`, html]));
+  if (requests.separator)
+    jobs.push(separatorPng(requests.separator, tools).then((html) => [`separator:${requests.separator}`, html]));
+  for (const address of requests.addresses)
+    jobs.push(inlinePicture(address, tools).then((inlined) => [address, inlined]));
   return new Map(await Promise.all(jobs));
 }
 

@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { ALL_MATTER, HOSTILE_BOOK, HOSTILE_MATTER, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
+import {
+  ALL_MATTER,
+  HOSTILE_BOOK,
+  HOSTILE_MATTER,
+  SMALL_BOOK,
+  book,
+  chapter,
+  layoutWith,
+  scene,
+} from "../../test/exportBooks";
 import { buildEpubCss, buildEpubEntries, escapeHtml, matterHtml, pictureRequests } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 
@@ -31,14 +40,36 @@ describe("buildEpubEntries", () => {
   it("lists front matter, chapters and back matter in their fixed order", () => {
     const titles = buildEpubEntries(SMALL_BOOK, layoutWith(ALL_MATTER), new Map(), 2026).map((entry) => entry.title);
     expect(titles).toEqual([
-      "Half Title", "Title Page", "Copyright", "Dedication", "Epigraph", "Foreword", "Preface", "Introduction", "Contents",
-      "Harbour", "Inland",
-      "About the Author", "Also By", "Afterword", "Acknowledgments", "Glossary",
+      "Half Title",
+      "Title Page",
+      "Copyright",
+      "Dedication",
+      "Epigraph",
+      "Foreword",
+      "Preface",
+      "Introduction",
+      "Contents",
+      "Harbour",
+      "Inland",
+      "About the Author",
+      "Also By",
+      "Afterword",
+      "Acknowledgments",
+      "Glossary",
     ]);
   });
 
   it("leaves out print-only matter and keeps e-book-only matter", () => {
-    const layout = layoutWith({ ...ALL_MATTER, matterOutputFlags: { "half-title": "print-only", toc: "print-only", glossary: "print-only", dedication: "ebook-only", copyright: "all" } });
+    const layout = layoutWith({
+      ...ALL_MATTER,
+      matterOutputFlags: {
+        "half-title": "print-only",
+        toc: "print-only",
+        glossary: "print-only",
+        dedication: "ebook-only",
+        copyright: "all",
+      },
+    });
     const titles = buildEpubEntries(SMALL_BOOK, layout, new Map(), 2026).map((entry) => entry.title);
     expect(titles).not.toContain("Half Title");
     expect(titles).not.toContain("Contents");
@@ -48,25 +79,72 @@ describe("buildEpubEntries", () => {
 
   it.each([
     ["a blank dedication", { showDedicationPage: true, dedicationText: "<p></p>" }, []],
-    ["a dedication from the matter editor, as a paragraph", { showDedicationPage: true, dedicationText: "<p>For <em>Ada</em></p>" }, ['<div class="dedication-text"><p>For <em>Ada</em></p></div>']],
-    ["a plain-text about page, kept in its lines", { showAboutAuthor: true, aboutAuthorText: "Line one\nLine <two>" }, ['<div class="matter-title">About the Author</div><p style="white-space:pre-line">Line one\nLine &lt;two&gt;</p>']],
-    ["a custom copyright", { showCopyrightPage: true, copyrightText: "<p>Mine &amp; yours</p>" }, ['<div class="copyright-text" style="white-space:pre-line"><p>Mine &amp; yours</p></div>']],
-    ["the default copyright", { showCopyrightPage: true, authorName: " Ann " }, ['<div class="copyright-text" style="white-space:pre-line">Copyright \u00A9 2026 Ann\n\nAll rights reserved.</div>']],
-    ["an epigraph with attribution", { showEpigraphPage: true, epigraphText: "Words", epigraphAttribution: "Someone" }, ['<div class="dedication-text">Words</div><p style="text-align:center;font-size:10pt;color:rgba(0,0,0,0.5)">\u2014 Someone</p>']],
-    ["a title page without author", { showTitlePage: true }, ['<div style="text-align:center;margin-top:30%"><div class="matter-title">T &amp; &lt;U&gt;</div></div>']],
+    [
+      "a dedication from the matter editor, as a paragraph",
+      { showDedicationPage: true, dedicationText: "<p>For <em>Ada</em></p>" },
+      ['<div class="dedication-text"><p>For <em>Ada</em></p></div>'],
+    ],
+    [
+      "a plain-text about page, kept in its lines",
+      { showAboutAuthor: true, aboutAuthorText: "Line one\nLine <two>" },
+      [
+        '<div class="matter-title">About the Author</div><p style="white-space:pre-line">Line one\nLine &lt;two&gt;</p>',
+      ],
+    ],
+    [
+      "a custom copyright",
+      { showCopyrightPage: true, copyrightText: "<p>Mine &amp; yours</p>" },
+      ['<div class="copyright-text" style="white-space:pre-line"><p>Mine &amp; yours</p></div>'],
+    ],
+    [
+      "the default copyright",
+      { showCopyrightPage: true, authorName: " Ann " },
+      [
+        '<div class="copyright-text" style="white-space:pre-line">Copyright \u00A9 2026 Ann\n\nAll rights reserved.</div>',
+      ],
+    ],
+    [
+      "an epigraph with attribution",
+      { showEpigraphPage: true, epigraphText: "Words", epigraphAttribution: "Someone" },
+      [
+        '<div class="dedication-text">Words</div><p style="text-align:center;font-size:10pt;color:rgba(0,0,0,0.5)">\u2014 Someone</p>',
+      ],
+    ],
+    [
+      "a title page without author",
+      { showTitlePage: true },
+      ['<div style="text-align:center;margin-top:30%"><div class="matter-title">T &amp; &lt;U&gt;</div></div>'],
+    ],
   ])("writes %s", (_label, overrides, contents) => {
     const entries = buildEpubEntries(book("T & <U>", []), layoutWith({ ...NO_MATTER, ...overrides }), new Map(), 2026);
     expect(entries.map((entry) => entry.content)).toEqual(contents);
   });
 
   it("shows a chapter title with an ampersand and a less-than sign literally, in its heading and the contents", () => {
-    const entries = buildEpubEntries(book("B", [chapter("c", "Salt & <Pepper>", 1, [])]), layoutWith({ ...NO_MATTER, showTableOfContents: true }), new Map(), 2026);
+    const entries = buildEpubEntries(
+      book("B", [chapter("c", "Salt & <Pepper>", 1, [])]),
+      layoutWith({ ...NO_MATTER, showTableOfContents: true }),
+      new Map(),
+      2026,
+    );
     expect(entries[0].content).toBe('<div class="matter-title">Contents</div><p>Salt &amp; &lt;Pepper&gt;</p>');
     expect(entries[1].title).toBe("Salt & <Pepper>");
     expect(entries[1].content).toContain('<div class="chapter-title">Salt &amp; &lt;Pepper&gt;</div>');
   });
 
-  const scenes = book("B", [chapter("c", "One", 1, [scene("a", '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>First</p>'), scene("b", ""), scene("c", "<p>Third</p>")], "asset://localhost/%2Fx%2Fchapter.png")]);
+  const scenes = book("B", [
+    chapter(
+      "c",
+      "One",
+      1,
+      [
+        scene("a", '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>First</p>'),
+        scene("b", ""),
+        scene("c", "<p>Third</p>"),
+      ],
+      "asset://localhost/%2Fx%2Fchapter.png",
+    ),
+  ]);
   const pictures = new Map([
     ["ornament:flourish-underline", `<img src="${PNG}" alt="" style="max-width:80%;height:auto" />`],
     ["separator:asterism", `<img src="${PNG}" alt="" style="max-width:60%;height:auto" />`],
@@ -82,7 +160,12 @@ describe("buildEpubEntries", () => {
     ],
     [
       "a catalogue ornament above, a drawn separator, the drop cap past the page break",
-      layoutWith({ chapterHeaderOrnament: "flourish-underline", chapterHeaderImagePosition: "above-title", sectionSeparator: "asterism", showDropCap: true }),
+      layoutWith({
+        chapterHeaderOrnament: "flourish-underline",
+        chapterHeaderImagePosition: "above-title",
+        sectionSeparator: "asterism",
+        showDropCap: true,
+      }),
       `<div class="chapter-header"><div class="title-ornament" style="margin-bottom:16px"><img src="${PNG}" alt="" style="max-width:80%;height:auto" /></div><div class="chapter-title">One</div></div>` +
         `<div class="page-break-node"></div><p class="chapter-first-para">First</p>` +
         `<div class="scene-separator"><img src="${PNG}" alt="" style="max-width:60%;height:auto" /></div>`.repeat(2) +
@@ -90,7 +173,14 @@ describe("buildEpubEntries", () => {
     ],
     [
       "the chapter's own picture below the title, a custom separator that could not be inlined",
-      layoutWith({ chapterHeaderOrnament: "custom-image", chapterHeaderImagePosition: "below-title", chapterHeaderImageMaxHeight: 1.5, sectionSeparator: "custom-image", sectionSeparatorImageUrl: "asset://localhost/%2Fx%2Fsep.png", showChapterLabel: true }),
+      layoutWith({
+        chapterHeaderOrnament: "custom-image",
+        chapterHeaderImagePosition: "below-title",
+        chapterHeaderImageMaxHeight: 1.5,
+        sectionSeparator: "custom-image",
+        sectionSeparatorImageUrl: "asset://localhost/%2Fx%2Fsep.png",
+        showChapterLabel: true,
+      }),
       `<div class="chapter-header"><div class="chapter-label">Chapter</div><div class="chapter-title">One</div><div style="text-align:center;margin-top:16px"><img src="${PNG}#picture.png" alt="" style="max-height:144px;max-width:80%" /></div></div>` +
         '<div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><div class="scene-separator"></div><p>Third</p>',
     ],
@@ -108,7 +198,9 @@ describe("buildEpubEntries", () => {
   it("keeps nothing of a hostile text that could run script or reach the network", () => {
     const entries = buildEpubEntries(HOSTILE_BOOK, layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }), new Map(), 2026);
     const all = entries.map((entry) => entry.content).join("\n");
-    expect(all).not.toMatch(/<script|<iframe|<object|<form|<input|<img|<svg|<[^>]*\son\w+\s*=|javascript:|remote\.example|\u0007|\uD800/i);
+    expect(all).not.toMatch(
+      /<script|<iframe|<object|<form|<input|<img|<svg|<[^>]*\son\w+\s*=|javascript:|remote\.example|\u0007|\uD800/i,
+    );
     expect(all).toContain('<a href="https://fine.example/">fine link</a>');
     expect(all).toContain("styledbell");
   });
@@ -116,9 +208,22 @@ describe("buildEpubEntries", () => {
 
 describe("pictureRequests", () => {
   it.each([
-    ["catalogue drawings", { chapterHeaderOrnament: "flourish-underline", sectionSeparator: "asterism" }, { ornament: "flourish-underline", separator: "asterism", addresses: [] }],
+    [
+      "catalogue drawings",
+      { chapterHeaderOrnament: "flourish-underline", sectionSeparator: "asterism" },
+      { ornament: "flourish-underline", separator: "asterism", addresses: [] },
+    ],
     ["unknown ids and none", { chapterHeaderOrnament: "nope", sectionSeparator: "none" }, { addresses: [] }],
-    ["custom pictures, each once", { chapterHeaderOrnament: "custom-image", chapterHeaderOrnamentImageUrl: "asset://localhost/o", sectionSeparator: "custom-image", sectionSeparatorImageUrl: "asset://localhost/o" }, { addresses: ["asset://localhost/o", "asset://localhost/c1"] }],
+    [
+      "custom pictures, each once",
+      {
+        chapterHeaderOrnament: "custom-image",
+        chapterHeaderOrnamentImageUrl: "asset://localhost/o",
+        sectionSeparator: "custom-image",
+        sectionSeparatorImageUrl: "asset://localhost/o",
+      },
+      { addresses: ["asset://localhost/o", "asset://localhost/c1"] },
+    ],
   ])("asks for %s", (_label, overrides, requests) => {
     const withPicture = book("B", [chapter("c1", "C", 1, [], "asset://localhost/c1")]);
     expect(pictureRequests(withPicture, layoutWith(overrides))).toEqual(requests);
@@ -127,7 +232,21 @@ describe("pictureRequests", () => {
 
 describe("buildEpubCss", () => {
   it("fills the rules from the layout and imports nothing", () => {
-    const css = buildEpubCss(layoutWith({ fontSize: 12, marginTop: 1, marginOuter: 0.5, marginBottom: 0.75, marginInner: 0.6, bindingGutter: 0.2, chapterHeaderUnderline: true, chapterHeaderStrikethrough: true, showDropCap: true, lineHeight: 1.5, dropCapLines: 3 }));
+    const css = buildEpubCss(
+      layoutWith({
+        fontSize: 12,
+        marginTop: 1,
+        marginOuter: 0.5,
+        marginBottom: 0.75,
+        marginInner: 0.6,
+        bindingGutter: 0.2,
+        chapterHeaderUnderline: true,
+        chapterHeaderStrikethrough: true,
+        showDropCap: true,
+        lineHeight: 1.5,
+        dropCapLines: 3,
+      }),
+    );
     expect(css).not.toMatch(/@import|url\(/);
     expect(css).toContain("@page { margin: 1in 0.5in 0.75in 0.8in; }");
     expect(css).toContain("p { margin: 0 0 6px 0; text-align: justify !important; }");

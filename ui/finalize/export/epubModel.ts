@@ -48,8 +48,10 @@ function isMarkup(text: string): boolean {
 function alignment(value: unknown, allowed: readonly string[], fallback: string): string {
   return typeof value === "string" && allowed.includes(value) ? value : fallback;
 }
-const textAlignOf = (layout: LayoutSettings) => alignment(layout.textAlign, ["left", "right", "center", "justify"], "left");
-const headingAlignOf = (layout: LayoutSettings) => alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
+const textAlignOf = (layout: LayoutSettings) =>
+  alignment(layout.textAlign, ["left", "right", "center", "justify"], "left");
+const headingAlignOf = (layout: LayoutSettings) =>
+  alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
 
 /** The book's style sheet. Web fonts are not imported: the package stays self-contained. */
 export function buildEpubCss(layout: LayoutSettings): string {
@@ -58,7 +60,10 @@ export function buildEpubCss(layout: LayoutSettings): string {
   const headingAlign = headingAlignOf(layout);
   const margins = `${layout.marginTop}in ${layout.marginOuter}in ${layout.marginBottom}in ${layout.marginInner + layout.bindingGutter}in`;
   const titleFont = getFontCSSForHtml(layout.chapterHeaderFontFamily);
-  const decorations = [layout.chapterHeaderUnderline && "underline", layout.chapterHeaderStrikethrough && "line-through"].filter(Boolean);
+  const decorations = [
+    layout.chapterHeaderUnderline && "underline",
+    layout.chapterHeaderStrikethrough && "line-through",
+  ].filter(Boolean);
   const titleOrnamentMargin = { center: "0 auto", right: "0 0 0 auto", left: "0" }[headingAlign];
   const rules = [
     `@page { margin: ${margins}; }`,
@@ -85,9 +90,12 @@ export function buildEpubCss(layout: LayoutSettings): string {
   ];
   if (layout.showDropCap) {
     const size = Math.round(layout.fontSize * layout.lineHeight * layout.dropCapLines);
-    rules.push(`p.chapter-first-para::first-letter { float: left; font-size: ${size}pt; line-height: 1; padding-right: 0.1em; font-weight: bold; }`);
+    rules.push(
+      `p.chapter-first-para::first-letter { float: left; font-size: ${size}pt; line-height: 1; padding-right: 0.1em; font-weight: bold; }`,
+    );
   }
-  if (layout.firstLineSmallCaps) rules.push(`p.chapter-first-para::first-line { font-variant: small-caps; letter-spacing: 0.05em; }`);
+  if (layout.firstLineSmallCaps)
+    rules.push(`p.chapter-first-para::first-line { font-variant: small-caps; letter-spacing: 0.05em; }`);
   rules.push(
     `.matter-title { font-family: ${titleFont}; font-size: ${layout.chapterHeaderFontSize}pt; font-weight: bold; text-align: center; margin-bottom: 2em; }`,
     `.dedication-text { font-style: italic; text-align: center; max-width: 70%; margin: 3em auto; }`,
@@ -117,7 +125,10 @@ export function safeStoredHtml(html: string, paragraphs = false): string {
   if (paragraphs) {
     for (const node of Array.from(body.childNodes)) {
       if (node.nodeType !== Node.TEXT_NODE) continue;
-      const pieces = (node.textContent ?? "").split(/\n\s*\n/).map((piece) => piece.trim()).filter((piece) => piece !== "");
+      const pieces = (node.textContent ?? "")
+        .split(/\n\s*\n/)
+        .map((piece) => piece.trim())
+        .filter((piece) => piece !== "");
       const replacement = pieces.map((piece) => {
         const paragraph = body.ownerDocument.createElement("p");
         paragraph.textContent = piece;
@@ -144,7 +155,8 @@ function outputFlagAllows(layout: LayoutSettings, id: MatterId): boolean {
 
 const safeMatter = (text: string) => safeStoredHtml(matterHtml(text));
 const CORE_PICTURE = /^data:image\/(png|jpeg|gif)[;,]/i;
-const isDataPicture = (address: string | undefined): address is string => typeof address === "string" && CORE_PICTURE.test(address);
+const isDataPicture = (address: string | undefined): address is string =>
+  typeof address === "string" && CORE_PICTURE.test(address);
 
 /**
  * A data address as the writer's picture source. The writer names the picture's file and media type
@@ -173,19 +185,32 @@ function frontEntries(book: ExportData, layout: LayoutSettings, year: number): E
   const author = trimmedText(layout, "authorName");
 
   if (layout.showHalfTitle) {
-    add("half-title", "Half Title", `<div style="text-align:center;margin-top:40%"><div class="matter-title" style="font-weight:normal">${title}</div></div>`);
+    add(
+      "half-title",
+      "Half Title",
+      `<div style="text-align:center;margin-top:40%"><div class="matter-title" style="font-weight:normal">${title}</div></div>`,
+    );
   }
   if (layout.showTitlePage) {
-    const byline = author !== "" ? `<p style="color:rgba(0,0,0,0.6);margin-top:1em">${escapeHtml(stripXmlInvalid(author))}</p>` : "";
-    add("title-page", "Title Page", `<div style="text-align:center;margin-top:30%"><div class="matter-title">${title}</div>${byline}</div>`);
+    const byline =
+      author !== "" ? `<p style="color:rgba(0,0,0,0.6);margin-top:1em">${escapeHtml(stripXmlInvalid(author))}</p>` : "";
+    add(
+      "title-page",
+      "Title Page",
+      `<div style="text-align:center;margin-top:30%"><div class="matter-title">${title}</div>${byline}</div>`,
+    );
   }
   if (layout.showCopyrightPage) {
     const custom = customCopyright(layout);
-    const text = custom !== null ? safeMatter(custom) : escapeHtml(stripXmlInvalid(defaultCopyrightLines(layout, year).join("\n")));
+    const text =
+      custom !== null
+        ? safeMatter(custom)
+        : escapeHtml(stripXmlInvalid(defaultCopyrightLines(layout, year).join("\n")));
     add("copyright", "Copyright", `<div class="copyright-text" style="white-space:pre-line">${text}</div>`);
   }
   const dedication = presentMatterText(layout, DEDICATION);
-  if (dedication !== null) add("dedication", "Dedication", `<div class="dedication-text">${safeMatter(dedication)}</div>`);
+  if (dedication !== null)
+    add("dedication", "Dedication", `<div class="dedication-text">${safeMatter(dedication)}</div>`);
   const epigraph = presentMatterText(layout, EPIGRAPH);
   if (epigraph !== null) {
     const attribution = trimmedText(layout, "epigraphAttribution");
@@ -197,7 +222,8 @@ function frontEntries(book: ExportData, layout: LayoutSettings, year: number): E
   }
   for (const matter of FOREWORD_MATTER) {
     const text = presentMatterText(layout, matter);
-    if (text !== null) add(matter.id, matter.heading, `<div class="matter-title">${matter.heading}</div>${safeMatter(text)}`);
+    if (text !== null)
+      add(matter.id, matter.heading, `<div class="matter-title">${matter.heading}</div>${safeMatter(text)}`);
   }
   if (layout.showTableOfContents) {
     const rows = book.chapters.map((chapter) => `<p>${escapeHtml(stripXmlInvalid(chapter.title))}</p>`).join("");
@@ -206,7 +232,12 @@ function frontEntries(book: ExportData, layout: LayoutSettings, year: number): E
   return entries;
 }
 
-function ornamentBlock(layout: LayoutSettings, pictures: PictureMap, chapter: ExportData["chapters"][number], placement: "margin-bottom" | "margin-top"): string | null {
+function ornamentBlock(
+  layout: LayoutSettings,
+  pictures: PictureMap,
+  chapter: ExportData["chapters"][number],
+  placement: "margin-bottom" | "margin-top",
+): string | null {
   const ornament = layout.chapterHeaderOrnament;
   if (ornament !== "custom-image" && getOrnamentPreset(ornament)) {
     return `<div class="title-ornament" style="${placement}:16px">${pictures.get(`ornament:${ornament}`) ?? ""}</div>`;
@@ -230,7 +261,11 @@ function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
   return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
 }
 
-function chapterEntry(chapter: ExportData["chapters"][number], layout: LayoutSettings, pictures: PictureMap): EpubEntry {
+function chapterEntry(
+  chapter: ExportData["chapters"][number],
+  layout: LayoutSettings,
+  pictures: PictureMap,
+): EpubEntry {
   const position = layout.chapterHeaderImagePosition;
   const parts = [`<div class="chapter-header">`];
   const above = position === "above-title" ? ornamentBlock(layout, pictures, chapter, "margin-bottom") : null;
@@ -267,14 +302,21 @@ function backEntries(layout: LayoutSettings): EpubEntry[] {
     if (text === null || !outputFlagAllows(layout, matter.id)) continue;
     const wrapsPlainText = matter.id === "about-author" || matter.id === "also-by";
     const body =
-      wrapsPlainText && !isMarkup(text) ? `<p style="white-space:pre-line">${escapeHtml(stripXmlInvalid(text))}</p>` : safeMatter(text);
+      wrapsPlainText && !isMarkup(text)
+        ? `<p style="white-space:pre-line">${escapeHtml(stripXmlInvalid(text))}</p>`
+        : safeMatter(text);
     entries.push({ title: matter.heading, content: `<div class="matter-title">${matter.heading}</div>${body}` });
   }
   return entries;
 }
 
 /** Front matter, one entry per chapter, back matter, in that fixed order. */
-export function buildEpubEntries(book: ExportData, layout: LayoutSettings, pictures: PictureMap, year: number): EpubEntry[] {
+export function buildEpubEntries(
+  book: ExportData,
+  layout: LayoutSettings,
+  pictures: PictureMap,
+  year: number,
+): EpubEntry[] {
   return [
     ...frontEntries(book, layout, year),
     ...book.chapters.map((chapter) => chapterEntry(chapter, layout, pictures)),
@@ -283,17 +325,22 @@ export function buildEpubEntries(book: ExportData, layout: LayoutSettings, pictu
 }
 
 /** What has to be prepared before the entries: catalogue drawings and the addresses of pictures. */
-export function pictureRequests(book: ExportData, layout: LayoutSettings): { ornament?: string; separator?: string; addresses: string[] } {
+export function pictureRequests(
+  book: ExportData,
+  layout: LayoutSettings,
+): { ornament?: string; separator?: string; addresses: string[] } {
   const requests: { ornament?: string; separator?: string; addresses: string[] } = { addresses: [] };
   const ornament = layout.chapterHeaderOrnament;
   if (ornament !== "none" && ornament !== "custom-image" && getOrnamentPreset(ornament)) requests.ornament = ornament;
   const separator = layout.sectionSeparator;
-  if (separator !== "none" && separator !== "custom-image" && getSeparatorPreset(separator)) requests.separator = separator;
+  if (separator !== "none" && separator !== "custom-image" && getSeparatorPreset(separator))
+    requests.separator = separator;
   if (ornament === "custom-image") {
     if (layout.chapterHeaderOrnamentImageUrl) requests.addresses.push(layout.chapterHeaderOrnamentImageUrl);
     for (const chapter of book.chapters) if (chapter.image_url) requests.addresses.push(chapter.image_url);
   }
-  if (separator === "custom-image" && layout.sectionSeparatorImageUrl) requests.addresses.push(layout.sectionSeparatorImageUrl);
+  if (separator === "custom-image" && layout.sectionSeparatorImageUrl)
+    requests.addresses.push(layout.sectionSeparatorImageUrl);
   requests.addresses = [...new Set(requests.addresses)];
   return requests;
 }

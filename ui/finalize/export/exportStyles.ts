@@ -68,7 +68,11 @@ export function layoutMirrorKeys(projectId: string, bookId: string): [string, st
  * The layout mirrored on this machine, normalised; null when there is none or it is not JSON, so
  * the caller can fall back to the stored layout.
  */
-export function readMirroredLayout(storage: Pick<Storage, "getItem">, projectId: string, bookId: string): LayoutSettings | null {
+export function readMirroredLayout(
+  storage: Pick<Storage, "getItem">,
+  projectId: string,
+  bookId: string,
+): LayoutSettings | null {
   for (const key of layoutMirrorKeys(projectId, bookId)) {
     let text: string | null;
     try {
@@ -88,5 +92,7 @@ export function readMirroredLayout(storage: Pick<Storage, "getItem">, projectId:
 
 /** A stored layout (database or revision) normalised; none gives a copy of the defaults. */
 export function storedLayout(stored: unknown): LayoutSettings {
-  return stored === null || stored === undefined ? mergeLayoutWithDefaults(DEFAULT_LAYOUT) : mergeLayoutWithDefaults(stored);
+  return stored === null || stored === undefined
+    ? mergeLayoutWithDefaults(DEFAULT_LAYOUT)
+    : mergeLayoutWithDefaults(stored);
 }

@@ -25,7 +25,10 @@ describe("urlToDataUri", () => {
     ["with its content type", { "content-type": "image/jpeg" }, "data:image/jpeg;base64,AQL/"],
     ["as PNG when the answer has no type", {}, "data:image/png;base64,AQL/"],
   ])("inlines an uploaded picture %s", async (_label, headers, expected) => {
-    vi.stubGlobal("fetch", vi.fn(async () => new Response(new Uint8Array([1, 2, 255]), { headers })));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => new Response(new Uint8Array([1, 2, 255]), { headers })),
+    );
     await expect(urlToDataUri(ASSET)).resolves.toBe(expected);
   });
 

@@ -42,8 +42,18 @@ export const BACK_MATTER: readonly TextMatter[] = [
   { id: "glossary", show: "showGlossaryPage", text: "glossaryText", heading: "Glossary" },
 ];
 
-export const DEDICATION: TextMatter = { id: "dedication", show: "showDedicationPage", text: "dedicationText", heading: "Dedication" };
-export const EPIGRAPH: TextMatter = { id: "epigraph", show: "showEpigraphPage", text: "epigraphText", heading: "Epigraph" };
+export const DEDICATION: TextMatter = {
+  id: "dedication",
+  show: "showDedicationPage",
+  text: "dedicationText",
+  heading: "Dedication",
+};
+export const EPIGRAPH: TextMatter = {
+  id: "epigraph",
+  show: "showEpigraphPage",
+  text: "epigraphText",
+  heading: "Epigraph",
+};
 
 function textOf(layout: LayoutSettings, member: string): string {
   const value = layout[member];

@@ -8,7 +8,16 @@ import path from "node:path";
 import { promisify } from "node:util";
 import * as docx from "docx";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-import { ALL_MATTER, HOSTILE_BOOK, HOSTILE_MATTER, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
+import {
+  ALL_MATTER,
+  HOSTILE_BOOK,
+  HOSTILE_MATTER,
+  SMALL_BOOK,
+  book,
+  chapter,
+  layoutWith,
+  scene,
+} from "../../test/exportBooks";
 import corpus from "../../test/hostileHtml.json";
 import { loadEpubWriter } from "../exportLibraries";
 import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
@@ -24,16 +33,32 @@ const EPUBCHECK = "/usr/share/java/epubcheck.jar";
 const JAVA_OPTIONS = ["-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xss8m"];
 const TOOL_TIME_MS = 600_000;
 
-const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+const PNG =
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
 const GIF = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
 
 const RICH_BOOK = book("Tide Tables", [
   ...SMALL_BOOK.chapters,
-  chapter("c3", "Shapes of Text", 3, [
-    scene("r1", "<h2>A heading</h2><p>After the heading.</p><ul><li>First item</li><li>Second item</li></ul><ol><li>Numbered</li></ol>"),
-    scene("r2", '<blockquote><p>Quoted line.</p></blockquote><p>a<br>b</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After the break<sup data-footnote-id="fn-1" data-footnote-text="note" class="footnote-marker"></sup>.</p>'),
-    scene("r3", '<div class="callout-box" style="border-color: #2D2A26; background-color: transparent"><p>Inside a callout.</p></div><p><s>struck</s> <u>under</u> <a href="https://example.org/">link</a></p>'),
-  ], "asset://localhost/%2Fuploads%2Fchapter.gif"),
+  chapter(
+    "c3",
+    "Shapes of Text",
+    3,
+    [
+      scene(
+        "r1",
+        "<h2>A heading</h2><p>After the heading.</p><ul><li>First item</li><li>Second item</li></ul><ol><li>Numbered</li></ol>",
+      ),
+      scene(
+        "r2",
+        '<blockquote><p>Quoted line.</p></blockquote><p>a<br>b</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After the break<sup data-footnote-id="fn-1" data-footnote-text="note" class="footnote-marker"></sup>.</p>',
+      ),
+      scene(
+        "r3",
+        '<div class="callout-box" style="border-color: #2D2A26; background-color: transparent"><p>Inside a callout.</p></div><p><s>struck</s> <u>under</u> <a href="https://example.org/">link</a></p>',
+      ),
+    ],
+    "asset://localhost/%2Fuploads%2Fchapter.gif",
+  ),
 ]);
 
 const presetLayout = (settings: Partial<LayoutSettings>) => mergeLayoutWithDefaults({ ...DEFAULT_LAYOUT, ...settings });
@@ -45,9 +70,23 @@ interface Fixture {
 }
 
 const FIXTURES: Fixture[] = [
-  ...LAYOUT_PRESETS.map((preset) => ({ name: `preset-${preset.id}`, book: RICH_BOOK, layout: presetLayout(preset.settings) })),
+  ...LAYOUT_PRESETS.map((preset) => ({
+    name: `preset-${preset.id}`,
+    book: RICH_BOOK,
+    layout: presetLayout(preset.settings),
+  })),
   { name: "plain", book: RICH_BOOK, layout: PLAIN_LAYOUT },
-  { name: "all-matter", book: RICH_BOOK, layout: layoutWith({ ...ALL_MATTER, showDropCap: true, firstLineSmallCaps: true, showChapterLabel: true, pageNumberPosition: "top-outer" }) },
+  {
+    name: "all-matter",
+    book: RICH_BOOK,
+    layout: layoutWith({
+      ...ALL_MATTER,
+      showDropCap: true,
+      firstLineSmallCaps: true,
+      showChapterLabel: true,
+      pageNumberPosition: "top-outer",
+    }),
+  },
   { name: "hostile", book: HOSTILE_BOOK, layout: layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }) },
 ];
 
@@ -55,19 +94,34 @@ const FIXTURES: Fixture[] = [
 const everyPayload = corpus.map((payload) => payload.html).join("\n");
 const CORPUS_BOOK = book(
   "Hostile Corpus",
-  corpus.map((payload, index) => chapter(`h${payload.id}`, `Payload ${payload.id} (${payload.class})`, index + 1, [scene(`p${payload.id}`, payload.html)])),
+  corpus.map((payload, index) =>
+    chapter(`h${payload.id}`, `Payload ${payload.id} (${payload.class})`, index + 1, [
+      scene(`p${payload.id}`, payload.html),
+    ]),
+  ),
 );
 
 const EPUB_ONLY: Fixture[] = [
   {
     name: "hostile-corpus",
     book: CORPUS_BOOK,
-    layout: layoutWith({ ...ALL_MATTER, dedicationText: everyPayload, forewordText: `<div>${everyPayload}</div>`, aboutAuthorText: everyPayload, copyrightText: `<p>${everyPayload}</p>` }),
+    layout: layoutWith({
+      ...ALL_MATTER,
+      dedicationText: everyPayload,
+      forewordText: `<div>${everyPayload}</div>`,
+      aboutAuthorText: everyPayload,
+      copyrightText: `<p>${everyPayload}</p>`,
+    }),
   },
   {
     name: "ornaments-catalogue",
     book: RICH_BOOK,
-    layout: layoutWith({ chapterHeaderOrnament: "flourish-underline", chapterHeaderImagePosition: "above-title", chapterHeaderOrnamentAlign: "left", sectionSeparator: "three-dots" }),
+    layout: layoutWith({
+      chapterHeaderOrnament: "flourish-underline",
+      chapterHeaderImagePosition: "above-title",
+      chapterHeaderOrnamentAlign: "left",
+      sectionSeparator: "three-dots",
+    }),
   },
   {
     name: "ornaments-pictures",
@@ -86,7 +140,8 @@ const EPUB_ONLY: Fixture[] = [
 // Drawings cannot be rasterised in this window; a real PNG stands in for each, so the package holds pictures.
 const TOOLS: PictureTools = {
   rasterize: async () => PNG,
-  inline: async (address) => (address.endsWith(".gif") ? GIF : address.endsWith(".webp") ? "data:image/webp;base64,UklGRg==" : PNG),
+  inline: async (address) =>
+    address.endsWith(".gif") ? GIF : address.endsWith(".webp") ? "data:image/webp;base64,UklGRg==" : PNG,
   toPng: async () => PNG,
 };
 
@@ -184,13 +239,19 @@ beforeAll(async () => {
   ]);
   const checks = inBatches(
     [...FIXTURES, ...EPUB_ONLY].map((fixture) => async () => {
-      epubReports.set(fixture.name, await output("java", [...JAVA_OPTIONS, "-jar", EPUBCHECK, path.join(folder, `${fixture.name}.epub`)]));
+      epubReports.set(
+        fixture.name,
+        await output("java", [...JAVA_OPTIONS, "-jar", EPUBCHECK, path.join(folder, `${fixture.name}.epub`)]),
+      );
     }),
     2,
   );
   const pandoc = Promise.all(
     FIXTURES.map(async (fixture) => {
-      pandocTexts.set(fixture.name, await output("pandoc", ["-f", "docx", "-t", "plain", "--wrap=none", path.join(folder, `${fixture.name}.docx`)]));
+      pandocTexts.set(
+        fixture.name,
+        await output("pandoc", ["-f", "docx", "-t", "plain", "--wrap=none", path.join(folder, `${fixture.name}.docx`)]),
+      );
     }),
   );
   const officeLog = await office;
@@ -210,18 +271,24 @@ afterAll(() => {
 });
 
 describe("epubcheck", () => {
-  it.each([...FIXTURES, ...EPUB_ONLY].map((fixture) => fixture.name))("passes %s with no error and no warning", (name) => {
-    const report = epubReports.get(name) ?? "";
-    expect(report, report).toMatch(/Messages: 0 fatals \/ 0 errors \/ 0 warnings/);
-  });
+  it.each([...FIXTURES, ...EPUB_ONLY].map((fixture) => fixture.name))(
+    "passes %s with no error and no warning",
+    (name) => {
+      const report = epubReports.get(name) ?? "";
+      expect(report, report).toMatch(/Messages: 0 fatals \/ 0 errors \/ 0 warnings/);
+    },
+  );
 });
 
 describe("LibreOffice", () => {
-  it.each(FIXTURES.map((fixture) => [fixture.name, fixture] as const))("converts %s to a PDF holding every scene paragraph in order", (_name, fixture) => {
-    const text = pdfTexts.get(fixture.name) ?? "";
-    expect(text.length, text).toBeGreaterThan(0);
-    expect(missingInOrder(sceneParagraphs(fixture), text)).toEqual([]);
-  });
+  it.each(FIXTURES.map((fixture) => [fixture.name, fixture] as const))(
+    "converts %s to a PDF holding every scene paragraph in order",
+    (_name, fixture) => {
+      const text = pdfTexts.get(fixture.name) ?? "";
+      expect(text.length, text).toBeGreaterThan(0);
+      expect(missingInOrder(sceneParagraphs(fixture), text)).toEqual([]);
+    },
+  );
 
   it("prints no running head on back-matter pages", () => {
     const pages = (pdfTexts.get("all-matter") ?? "").split("\f");
@@ -238,9 +305,12 @@ describe("LibreOffice", () => {
 });
 
 describe("pandoc", () => {
-  it.each(FIXTURES.map((fixture) => [fixture.name, fixture] as const))("reads %s with every scene paragraph in order", (_name, fixture) => {
-    // Plain text marks struck-out words with "~~".
-    const text = (pandocTexts.get(fixture.name) ?? "").replaceAll("~~", "");
-    expect(missingInOrder(sceneParagraphs(fixture), text), text.slice(0, 2000)).toEqual([]);
-  });
+  it.each(FIXTURES.map((fixture) => [fixture.name, fixture] as const))(
+    "reads %s with every scene paragraph in order",
+    (_name, fixture) => {
+      // Plain text marks struck-out words with "~~".
+      const text = (pandocTexts.get(fixture.name) ?? "").replaceAll("~~", "");
+      expect(missingInOrder(sceneParagraphs(fixture), text), text.slice(0, 2000)).toEqual([]);
+    },
+  );
 });

@@ -28,7 +28,8 @@ Plain second paragraph.
 
 describe("buildTxt", () => {
   it("writes the default layout's half title, title, copyright and contents before the chapters", () => {
-    const expected = `
+    const expected =
+      `
 The Salt Road
 
 
@@ -56,7 +57,8 @@ ${RULE}
   });
 
   it("writes every matter page in its fixed order, texts converted from HTML", () => {
-    const expected = `
+    const expected =
+      `
 The Salt Road
 
 
@@ -102,7 +104,9 @@ ${RULE}
   Inland
 
 
-` + CHAPTERS + `
+` +
+      CHAPTERS +
+      `
 
 ABOUT THE AUTHOR
 ${RULE}
@@ -137,7 +141,11 @@ Quay: a landing place.
   });
 
   it.each([
-    ["a custom copyright from the matter editor", { showCopyrightPage: true, copyrightText: "<p>All rights reserved.</p>" }, "T\n=\n\nAll rights reserved.\n\n"],
+    [
+      "a custom copyright from the matter editor",
+      { showCopyrightPage: true, copyrightText: "<p>All rights reserved.</p>" },
+      "T\n=\n\nAll rights reserved.\n\n",
+    ],
     ["a blank dedication", { showDedicationPage: true, dedicationText: "<p></p>" }, "T\n=\n"],
     ["a dedication whose page is off", { showDedicationPage: false, dedicationText: "Hidden" }, "T\n=\n"],
   ])("%s", (_label, overrides, whole) => {
@@ -147,14 +155,29 @@ Quay: a landing place.
   });
 
   it("heads a chapter with its stored sequence, also 0, and skips scenes without text", () => {
-    const layout = layoutWith({ showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false });
-    const zero = book("Z", [chapter("c0", "Prologue", 0, [scene("a", null), scene("b", ""), scene("c", "<p>Only</p>")])]);
+    const layout = layoutWith({
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+    });
+    const zero = book("Z", [
+      chapter("c0", "Prologue", 0, [scene("a", null), scene("b", ""), scene("c", "<p>Only</p>")]),
+    ]);
     expect(buildTxt(zero, layout, 2026)).toBe(`Z\n=\n\n\nChapter 0: Prologue\n${RULE}\n\nOnly\n`);
   });
 
   it("draws the title rule once per UTF-16 unit of the title", () => {
-    const layout = layoutWith({ showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false });
-    expect(buildTxt(book("Straße \uD83C\uDF0A", []), layout, 2026).split("\n").slice(0, 2)).toEqual(["STRASSE \uD83C\uDF0A", "=".repeat(9)]);
+    const layout = layoutWith({
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+    });
+    expect(buildTxt(book("Straße \uD83C\uDF0A", []), layout, 2026).split("\n").slice(0, 2)).toEqual([
+      "STRASSE \uD83C\uDF0A",
+      "=".repeat(9),
+    ]);
   });
 });
 
@@ -164,7 +187,9 @@ describe("exportTxt", () => {
   it("saves the UTF-8 text without a byte-order mark under the sanitised title", async () => {
     respondWith(({ cmd }) => (cmd === "plugin:dialog|save" ? "/tmp/out.txt" : null));
     await expect(exportTxt(book("Ça va!", []), PLAIN_LAYOUT)).resolves.toBe(true);
-    expect(bridgeCalls[0].sent).toEqual({ options: { defaultPath: "a_va.txt", filters: [{ name: "TXT", extensions: ["txt"] }] } });
+    expect(bridgeCalls[0].sent).toEqual({
+      options: { defaultPath: "a_va.txt", filters: [{ name: "TXT", extensions: ["txt"] }] },
+    });
     const written = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bridgeCalls[1].body!);
     expect(written).toBe("ÇA VA!\n======\n\n");
   });

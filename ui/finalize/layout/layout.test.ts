@@ -10,34 +10,106 @@ import {
   mergeLayoutWithDefaults,
 } from "./index";
 
-const FRONT = ["cover", "half-title", "title-page", "copyright", "epigraph", "dedication", "toc", "foreword", "preface", "introduction"];
+const FRONT = [
+  "cover",
+  "half-title",
+  "title-page",
+  "copyright",
+  "epigraph",
+  "dedication",
+  "toc",
+  "foreword",
+  "preface",
+  "introduction",
+];
 const BACK = ["afterword", "acknowledgments", "glossary", "about-author", "also-by"];
 
 // Every member in order with its default.
 const DEFAULTS: [string, unknown][] = [
-  ["pageWidth", 6], ["pageHeight", 9], ["marginTop", 0.75], ["marginBottom", 0.75], ["marginInner", 0.875],
-  ["marginOuter", 0.625], ["bindingGutter", 0.125], ["fontFamily", "Georgia"], ["fontSize", 11], ["lineHeight", 1.5],
-  ["textAlign", "justify"], ["chapterStart", "right"], ["showPageNumbers", true], ["pageNumberPosition", "bottom-center"],
-  ["pageNumberFontSize", 9], ["pageNumberFontFamily", ""], ["showRunningHeaders", true], ["runningHeaderFontSize", 8],
-  ["runningHeaderFontFamily", ""], ["chapterHeaderImagePosition", "above-title"], ["chapterHeaderImageMaxHeight", 2],
-  ["chapterHeaderOrnament", "none"], ["chapterHeaderOrnamentImageUrl", null], ["chapterHeaderOrnamentAlign", "center"],
-  ["chapterHeaderFontSize", 18], ["chapterHeaderFontFamily", "Georgia"], ["chapterHeaderBold", true],
-  ["chapterHeaderUnderline", false], ["chapterHeaderStrikethrough", false], ["showChapterLabel", false],
-  ["showChapterTitleLine", true], ["chapterHeaderOwnPage", true], ["chapterHeaderSpaceTop", 2.5],
-  ["chapterHeaderSpaceBottom", 0.5], ["chapterHeaderMarginLeft", 0], ["chapterHeaderMarginRight", 0],
-  ["sectionSeparator", "asterism"], ["sectionSeparatorImageUrl", null], ["sectionSeparatorHeight", 0.3],
-  ["sectionSeparatorSpacing", 0.2], ["sceneStartsNewPage", true], ["paperColor", "white"], ["showDropCap", false],
-  ["dropCapLines", 3], ["firstLineSmallCaps", false], ["authorName", ""], ["showHalfTitle", true],
-  ["showTitlePage", true], ["showCopyrightPage", true], ["copyrightText", ""], ["showDedicationPage", false],
-  ["dedicationText", ""], ["showEpigraphPage", false], ["epigraphText", ""], ["epigraphAttribution", ""],
-  ["showForewordPage", false], ["forewordText", ""], ["showPrefacePage", false], ["prefaceText", ""],
-  ["showIntroductionPage", false], ["introductionText", ""], ["showTableOfContents", true], ["showAboutAuthor", false],
-  ["aboutAuthorText", ""], ["showAlsoBy", false], ["alsoByText", ""], ["showAcknowledgmentsPage", false],
-  ["acknowledgmentsText", ""], ["showAfterwordPage", false], ["afterwordText", ""], ["showGlossaryPage", false],
-  ["glossaryText", ""], ["showCover", false], ["coverImageUrl", ""], ["frontMatterOrder", FRONT],
-  ["backMatterOrder", BACK], ["matterOutputFlags", {}], ["chapterOverrides", {}], ["endnotePlacement", "chapter-end"],
-  ["calloutBorderColor", "#2D2A26"], ["calloutBorderWidth", 1], ["calloutBackgroundColor", "transparent"],
-  ["calloutBorderRadius", 4], ["calloutPadding", 12],
+  ["pageWidth", 6],
+  ["pageHeight", 9],
+  ["marginTop", 0.75],
+  ["marginBottom", 0.75],
+  ["marginInner", 0.875],
+  ["marginOuter", 0.625],
+  ["bindingGutter", 0.125],
+  ["fontFamily", "Georgia"],
+  ["fontSize", 11],
+  ["lineHeight", 1.5],
+  ["textAlign", "justify"],
+  ["chapterStart", "right"],
+  ["showPageNumbers", true],
+  ["pageNumberPosition", "bottom-center"],
+  ["pageNumberFontSize", 9],
+  ["pageNumberFontFamily", ""],
+  ["showRunningHeaders", true],
+  ["runningHeaderFontSize", 8],
+  ["runningHeaderFontFamily", ""],
+  ["chapterHeaderImagePosition", "above-title"],
+  ["chapterHeaderImageMaxHeight", 2],
+  ["chapterHeaderOrnament", "none"],
+  ["chapterHeaderOrnamentImageUrl", null],
+  ["chapterHeaderOrnamentAlign", "center"],
+  ["chapterHeaderFontSize", 18],
+  ["chapterHeaderFontFamily", "Georgia"],
+  ["chapterHeaderBold", true],
+  ["chapterHeaderUnderline", false],
+  ["chapterHeaderStrikethrough", false],
+  ["showChapterLabel", false],
+  ["showChapterTitleLine", true],
+  ["chapterHeaderOwnPage", true],
+  ["chapterHeaderSpaceTop", 2.5],
+  ["chapterHeaderSpaceBottom", 0.5],
+  ["chapterHeaderMarginLeft", 0],
+  ["chapterHeaderMarginRight", 0],
+  ["sectionSeparator", "asterism"],
+  ["sectionSeparatorImageUrl", null],
+  ["sectionSeparatorHeight", 0.3],
+  ["sectionSeparatorSpacing", 0.2],
+  ["sceneStartsNewPage", true],
+  ["paperColor", "white"],
+  ["showDropCap", false],
+  ["dropCapLines", 3],
+  ["firstLineSmallCaps", false],
+  ["authorName", ""],
+  ["showHalfTitle", true],
+  ["showTitlePage", true],
+  ["showCopyrightPage", true],
+  ["copyrightText", ""],
+  ["showDedicationPage", false],
+  ["dedicationText", ""],
+  ["showEpigraphPage", false],
+  ["epigraphText", ""],
+  ["epigraphAttribution", ""],
+  ["showForewordPage", false],
+  ["forewordText", ""],
+  ["showPrefacePage", false],
+  ["prefaceText", ""],
+  ["showIntroductionPage", false],
+  ["introductionText", ""],
+  ["showTableOfContents", true],
+  ["showAboutAuthor", false],
+  ["aboutAuthorText", ""],
+  ["showAlsoBy", false],
+  ["alsoByText", ""],
+  ["showAcknowledgmentsPage", false],
+  ["acknowledgmentsText", ""],
+  ["showAfterwordPage", false],
+  ["afterwordText", ""],
+  ["showGlossaryPage", false],
+  ["glossaryText", ""],
+  ["showCover", false],
+  ["coverImageUrl", ""],
+  ["frontMatterOrder", FRONT],
+  ["backMatterOrder", BACK],
+  ["matterOutputFlags", {}],
+  ["chapterOverrides", {}],
+  ["endnotePlacement", "chapter-end"],
+  ["calloutBorderColor", "#2D2A26"],
+  ["calloutBorderWidth", 1],
+  ["calloutBackgroundColor", "transparent"],
+  ["calloutBorderRadius", 4],
+  ["calloutPadding", 12],
 ];
 
 describe("DEFAULT_LAYOUT", () => {
@@ -48,9 +120,13 @@ describe("DEFAULT_LAYOUT", () => {
 
   it("cannot be changed, not even its lists", () => {
     const layout = DEFAULT_LAYOUT as Record<string, unknown>;
-    expect(() => { layout.fontSize = 40; }).toThrow(TypeError);
+    expect(() => {
+      layout.fontSize = 40;
+    }).toThrow(TypeError);
     expect(() => (DEFAULT_LAYOUT.frontMatterOrder as string[]).push("x")).toThrow(TypeError);
-    expect(() => { (DEFAULT_LAYOUT.chapterOverrides as Record<string, unknown>).c1 = {}; }).toThrow(TypeError);
+    expect(() => {
+      (DEFAULT_LAYOUT.chapterOverrides as Record<string, unknown>).c1 = {};
+    }).toThrow(TypeError);
     expect(DEFAULT_LAYOUT.fontSize).toBe(11);
   });
 
@@ -93,7 +169,15 @@ describe("presets, paper colours and trim sizes", () => {
     ["textAlign", "justify", "justify", "left", "justify", "left", "left"],
     ["chapterStart", "right", "any", "right", "any", "right", "right"],
     ["chapterHeaderOwnPage", true, false, true, false, true, true],
-    ["chapterHeaderFontFamily", "Garamond", "IBM Plex Serif", "Cormorant Garamond", "Georgia", "EB Garamond", "Georgia"],
+    [
+      "chapterHeaderFontFamily",
+      "Garamond",
+      "IBM Plex Serif",
+      "Cormorant Garamond",
+      "Georgia",
+      "EB Garamond",
+      "Georgia",
+    ],
     ["chapterHeaderFontSize", 20, 16, 22, 18, 20, 24],
     ["chapterHeaderBold", true, false, false, true, false, true],
     ["chapterHeaderOrnament", "flourish-underline", "none", "none", "none", "none", "none"],
@@ -139,7 +223,11 @@ describe("presets, paper colours and trim sizes", () => {
       'A4 (8.27" × 11.69")|8.27x11.69|ingram|international',
     ]);
     expect(TRIM_SIZE_CATEGORIES.map((c) => `${c.id}:${c.label}`)).toEqual([
-      "popular:Popular", "paperback:Paperback", "large:Large Format", "children:Children's", "international:International",
+      "popular:Popular",
+      "paperback:Paperback",
+      "large:Large Format",
+      "children:Children's",
+      "international:International",
     ]);
   });
 

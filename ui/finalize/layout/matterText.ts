@@ -4,5 +4,10 @@
 /** True when nothing but tags, "&nbsp;" and white space is left: the editor's empty "<p></p>" is blank. */
 export function isBlankMatterText(text: unknown): boolean {
   if (typeof text !== "string") return true;
-  return text.replace(/<[^>]*>/g, "").replaceAll("&nbsp;", " ").trim() === "";
+  return (
+    text
+      .replace(/<[^>]*>/g, "")
+      .replaceAll("&nbsp;", " ")
+      .trim() === ""
+  );
 }

@@ -20,7 +20,13 @@ const BOTH: readonly Retailer[] = Object.freeze(["kdp", "ingram"]);
 const KDP: readonly Retailer[] = Object.freeze(["kdp"]);
 const INGRAM: readonly Retailer[] = Object.freeze(["ingram"]);
 
-function size(w: number, h: number, retailers: readonly Retailer[], category: TrimSizeCategory, iso?: string): TrimSize {
+function size(
+  w: number,
+  h: number,
+  retailers: readonly Retailer[],
+  category: TrimSizeCategory,
+  iso?: string,
+): TrimSize {
   const inches = `${w}" × ${h}"`;
   return Object.freeze({ label: iso ? `${iso} (${inches})` : inches, w, h, retailers, category });
 }

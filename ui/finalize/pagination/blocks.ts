@@ -101,7 +101,7 @@ export function splitBlockToFit(
   const firstPart = (n: number) => slice(element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
   box.setHeight(heightLimit);
   let best = 0;
-  for (let low = 1, high = words.length; low <= high; ) {
+  for (let low = 1, high = words.length; low <= high;) {
     const middle = Math.floor((low + high) / 2);
     box.setHtml(prefix + firstPart(middle));
     if (isOverflowing(box, heightLimit, tolerance)) {

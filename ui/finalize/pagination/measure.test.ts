@@ -9,7 +9,15 @@ describe("the page's own measuring box", () => {
   it("has the text area's size and the layout's typography", () => {
     const layout = mergeLayoutWithDefaults({ fontFamily: "Lato", textAlign: "left" });
     const geometry = pageGeometry(layout);
-    expect(geometry).toMatchObject({ pageWidth: 576, pageHeight: 864, textWidth: 420, textHeight: 720, boxWidth: 419.5, lineHeight: 22, separatorHeight: 67 });
+    expect(geometry).toMatchObject({
+      pageWidth: 576,
+      pageHeight: 864,
+      textWidth: 420,
+      textHeight: 720,
+      boxWidth: 419.5,
+      lineHeight: 22,
+      separatorHeight: 67,
+    });
     expect(measureBoxStyle(layout, geometry)).toBe(
       "position: absolute; left: -9999px; top: 0; width: 419.5px; height: 720px; overflow: hidden; " +
         'font-family: "Lato", sans-serif; font-size: 11pt; line-height: 1.5; text-align: left; color: rgba(45, 42, 38, 0.8); ' +
@@ -22,10 +30,21 @@ describe("the page's own measuring box", () => {
   it("gives the bare page structure under zero heights and leaves nothing behind", async () => {
     const book = { chapters: [{ id: "c1", title: "One", scenes: [{ content: "<p>a</p>".repeat(20) }] }] };
     const { pages } = await paginateBook(book, mergeLayoutWithDefaults({}), new AbortController().signal, "");
-    expect(pages.map((p) => p.type)).toEqual(["half-title", "blank", "title-page", "copyright", "toc", "blank", "chapter-title", "content"]);
+    expect(pages.map((p) => p.type)).toEqual([
+      "half-title",
+      "blank",
+      "title-page",
+      "copyright",
+      "toc",
+      "blank",
+      "chapter-title",
+      "content",
+    ]);
     expect(pages[0].bookTitle).toBe("Untitled");
     expect(document.querySelector(".paginate-measure")).toBeNull();
-    expect([...document.querySelectorAll("style")].some((s) => s.textContent?.includes("paginate-measure"))).toBe(false);
+    expect([...document.querySelectorAll("style")].some((s) => s.textContent?.includes("paginate-measure"))).toBe(
+      false,
+    );
   });
 
   it("writes the body typography for a scope", () => {

@@ -18,9 +18,12 @@ function heightOf(html: string): number {
     const style = element.getAttribute("style") ?? "";
     const fixed = /(?:^|;)\s*height:\s*([\d.]+)px/.exec(style);
     const padding = /padding-bottom:\s*(\d+)px/.exec(style);
-    if (element.classList.contains("inline-chapter-header")) total += 100 + Number(/padding-top:(\d+)px/.exec(style)?.[1] ?? 0);
+    if (element.classList.contains("inline-chapter-header"))
+      total += 100 + Number(/padding-top:(\d+)px/.exec(style)?.[1] ?? 0);
     else if (fixed) total += Number(fixed[1]);
-    else total += Math.max(1, Math.ceil((element.textContent ?? "").split(/\s+/).filter(Boolean).length / WORDS_PER_LINE)) * LINE;
+    else
+      total +=
+        Math.max(1, Math.ceil((element.textContent ?? "").split(/\s+/).filter(Boolean).length / WORDS_PER_LINE)) * LINE;
     if (padding) total += Number(padding[1]);
   }
   return total;
@@ -35,12 +38,22 @@ function fakeMeasurer(): Measurer & { opened: number; closed: number } {
       let html = "";
       let height = 0;
       return {
-        setHtml: (next) => { html = next; },
-        setHeight: (px) => { height = px; },
-        get scrollHeight() { return Math.max(heightOf(html), height); },
-        get clientHeight() { return height; },
+        setHtml: (next) => {
+          html = next;
+        },
+        setHeight: (px) => {
+          height = px;
+        },
+        get scrollHeight() {
+          return Math.max(heightOf(html), height);
+        },
+        get clientHeight() {
+          return height;
+        },
         naturalHeight: () => heightOf(html),
-        close: () => { measurer.closed += 1; },
+        close: () => {
+          measurer.closed += 1;
+        },
       };
     },
     fontsReady: () => Promise.resolve(),
@@ -62,7 +75,11 @@ function bookOf(...chapters: (string | null)[][]): PaginationBook {
   };
 }
 
-async function paginate(book: PaginationBook, members: Partial<LayoutSettings> = {}, measurer: Measurer = fakeMeasurer()) {
+async function paginate(
+  book: PaginationBook,
+  members: Partial<LayoutSettings> = {},
+  measurer: Measurer = fakeMeasurer(),
+) {
   return paginateBook(book, mergeLayoutWithDefaults(members), new AbortController().signal, "The Book", measurer);
 }
 
@@ -71,46 +88,100 @@ function outline(pages: PaginatedPage[]): string {
   return pages
     .map((p) => {
       expect(p.pageNumber).toBe(pages.indexOf(p) + 1);
-      const entries = p.tocEntries ? `[${p.tocEntries.map((e) => `${e.title.replace("Chapter ", "c")}@${e.pageNumber}`).join(",")}]` : "";
+      const entries = p.tocEntries
+        ? `[${p.tocEntries.map((e) => `${e.title.replace("Chapter ", "c")}@${e.pageNumber}`).join(",")}]`
+        : "";
       return `${p.pageNumber}:${p.type}${p.chapterId ? `:${p.chapterId}` : ""}${entries}`;
     })
     .join(" ");
 }
 
 const textOf = (pages: PaginatedPage[]) =>
-  pages.filter((p) => p.type === "content").map((p) => {
-    const holder = inertDocument().createElement("div");
-    holder.innerHTML = p.htmlContent ?? "";
-    return [...holder.children].map((element) => element.textContent).join(" ").replace(/\s+/g, " ").trim();
-  }).join(" ");
+  pages
+    .filter((p) => p.type === "content")
+    .map((p) => {
+      const holder = inertDocument().createElement("div");
+      holder.innerHTML = p.htmlContent ?? "";
+      return [...holder.children]
+        .map((element) => element.textContent)
+        .join(" ")
+        .replace(/\s+/g, " ")
+        .trim();
+    })
+    .join(" ");
 
 describe("page structure", () => {
   it.each<[string, (string | null)[][], Partial<LayoutSettings>, string]>([
-    ["the defaults", [[para(5)], [para(5)]], {},
-      "1:half-title 2:blank 3:title-page 4:copyright 5:toc[c1@7,c2@9] 6:blank 7:chapter-title:c1 8:content:c1 9:chapter-title:c2 10:content:c2"],
-    ["no contents", [[para(5)], [para(5)]], { showTableOfContents: false },
-      "1:half-title 2:blank 3:title-page 4:copyright 5:chapter-title:c1 6:content:c1 7:chapter-title:c2 8:content:c2"],
-    ["no half title, no copyright", [[para(5)], [para(5)]], { showHalfTitle: false, showCopyrightPage: false },
-      "1:title-page 2:blank 3:toc[c1@5,c2@7] 4:blank:c1 5:chapter-title:c1 6:content:c1 7:chapter-title:c2 8:content:c2"],
-    ["chapters starting on any page", [[para(5)], [para(5)], [para(5)]], { chapterStart: "any", showTableOfContents: false, showHalfTitle: false },
-      "1:title-page 2:copyright 3:chapter-title:c1 4:content:c1 5:chapter-title:c2 6:content:c2 7:chapter-title:c3 8:content:c3"],
-    ["a chapter without text keeps its heading page", [[null, ""], [para(5)]], { showTableOfContents: false },
-      "1:half-title 2:blank 3:title-page 4:copyright 5:chapter-title:c1 6:blank:c2 7:chapter-title:c2 8:content:c2"],
-    ["inline headings", [[para(5)], [], [para(5)]], { chapterHeaderOwnPage: false },
-      "1:half-title 2:blank 3:title-page 4:copyright 5:toc[c1@7,c2@8,c3@8] 6:blank 7:content:c1 8:content:c3"],
-    ["a page break at an inline chapter's start, then two in a row",
-      [[`<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>${para(3)}` +
-        `<div data-page-break="true"></div><div data-page-break="true"></div>${para(3, 10)}`]],
+    [
+      "the defaults",
+      [[para(5)], [para(5)]],
+      {},
+      "1:half-title 2:blank 3:title-page 4:copyright 5:toc[c1@7,c2@9] 6:blank 7:chapter-title:c1 8:content:c1 9:chapter-title:c2 10:content:c2",
+    ],
+    [
+      "no contents",
+      [[para(5)], [para(5)]],
+      { showTableOfContents: false },
+      "1:half-title 2:blank 3:title-page 4:copyright 5:chapter-title:c1 6:content:c1 7:chapter-title:c2 8:content:c2",
+    ],
+    [
+      "no half title, no copyright",
+      [[para(5)], [para(5)]],
+      { showHalfTitle: false, showCopyrightPage: false },
+      "1:title-page 2:blank 3:toc[c1@5,c2@7] 4:blank:c1 5:chapter-title:c1 6:content:c1 7:chapter-title:c2 8:content:c2",
+    ],
+    [
+      "chapters starting on any page",
+      [[para(5)], [para(5)], [para(5)]],
+      { chapterStart: "any", showTableOfContents: false, showHalfTitle: false },
+      "1:title-page 2:copyright 3:chapter-title:c1 4:content:c1 5:chapter-title:c2 6:content:c2 7:chapter-title:c3 8:content:c3",
+    ],
+    [
+      "a chapter without text keeps its heading page",
+      [[null, ""], [para(5)]],
+      { showTableOfContents: false },
+      "1:half-title 2:blank 3:title-page 4:copyright 5:chapter-title:c1 6:blank:c2 7:chapter-title:c2 8:content:c2",
+    ],
+    [
+      "inline headings",
+      [[para(5)], [], [para(5)]],
+      { chapterHeaderOwnPage: false },
+      "1:half-title 2:blank 3:title-page 4:copyright 5:toc[c1@7,c2@8,c3@8] 6:blank 7:content:c1 8:content:c3",
+    ],
+    [
+      "a page break at an inline chapter's start, then two in a row",
+      [
+        [
+          `<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>${para(3)}` +
+            `<div data-page-break="true"></div><div data-page-break="true"></div>${para(3, 10)}`,
+        ],
+      ],
       { chapterHeaderOwnPage: false, showTableOfContents: false, showHalfTitle: false, showCopyrightPage: false },
-      "1:title-page 2:content:c1 3:content:c1 4:content:c1"],
-    ["front and back matter in their orders, blank texts left out",
+      "1:title-page 2:content:c1 3:content:c1 4:content:c1",
+    ],
+    [
+      "front and back matter in their orders, blank texts left out",
       [[para(5)]],
-      { frontMatterOrder: ["dedication", "toc", "title-page", "cover", "epigraph", "foreword"], showCover: true,
-        coverImageUrl: "asset://localhost/c.png", showDedicationPage: true, dedicationText: "<p>For Ada</p>",
-        showEpigraphPage: true, epigraphText: "<p></p>", showForewordPage: true, forewordText: "<p>&nbsp;</p>",
-        backMatterOrder: ["also-by", "glossary", "about-author"], showAlsoBy: true, alsoByText: "Other books",
-        showGlossaryPage: true, glossaryText: "  ", showAboutAuthor: true, aboutAuthorText: "<p>Bio</p>" },
-      "1:dedication 2:blank 3:title-page 4:blank 5:cover 6:blank 7:toc[c1@9] 8:blank 9:chapter-title:c1 10:content:c1 11:also-by 12:blank 13:about-author"],
+      {
+        frontMatterOrder: ["dedication", "toc", "title-page", "cover", "epigraph", "foreword"],
+        showCover: true,
+        coverImageUrl: "asset://localhost/c.png",
+        showDedicationPage: true,
+        dedicationText: "<p>For Ada</p>",
+        showEpigraphPage: true,
+        epigraphText: "<p></p>",
+        showForewordPage: true,
+        forewordText: "<p>&nbsp;</p>",
+        backMatterOrder: ["also-by", "glossary", "about-author"],
+        showAlsoBy: true,
+        alsoByText: "Other books",
+        showGlossaryPage: true,
+        glossaryText: "  ",
+        showAboutAuthor: true,
+        aboutAuthorText: "<p>Bio</p>",
+      },
+      "1:dedication 2:blank 3:title-page 4:blank 5:cover 6:blank 7:toc[c1@9] 8:blank 9:chapter-title:c1 10:content:c1 11:also-by 12:blank 13:about-author",
+    ],
   ])("%s", async (_name, chapters, members, expected) => {
     expect(outline((await paginate(bookOf(...chapters), members)).pages)).toBe(expected);
   });
@@ -119,8 +190,11 @@ describe("page structure", () => {
     const controller = new AbortController();
     controller.abort();
     const { pages, chapterPageMap } = await paginateBook(
-      bookOf([para(3)], [para(3)]), mergeLayoutWithDefaults({ showAfterwordPage: true, afterwordText: "End" }),
-      controller.signal, "T", fakeMeasurer(),
+      bookOf([para(3)], [para(3)]),
+      mergeLayoutWithDefaults({ showAfterwordPage: true, afterwordText: "End" }),
+      controller.signal,
+      "T",
+      fakeMeasurer(),
     );
     expect(outline(pages)).toBe("1:half-title 2:blank 3:title-page 4:copyright 5:toc[] 6:blank 7:afterword");
     expect(chapterPageMap).toEqual({});
@@ -134,15 +208,22 @@ describe("page structure", () => {
     const book = bookOf(...Array.from({ length: 26 }, () => [para(3)]));
     const { pages, chapterPageMap } = await paginate(book, { chapterOverrides: { c2: { excludeFromTOC: true } } });
     const contents = pages.filter((p) => p.type === "toc");
-    expect(contents.map((p) => [p.pageNumber, p.chapterTitle, p.tocEntries?.length])).toEqual([[5, "Contents", 25], [6, "Contents", 0]]);
-    expect(contents[0].tocEntries?.slice(0, 2)).toEqual([{ title: "Chapter 1", pageNumber: 7 }, { title: "Chapter 3", pageNumber: 11 }]);
+    expect(contents.map((p) => [p.pageNumber, p.chapterTitle, p.tocEntries?.length])).toEqual([
+      [5, "Contents", 25],
+      [6, "Contents", 0],
+    ]);
+    expect(contents[0].tocEntries?.slice(0, 2)).toEqual([
+      { title: "Chapter 1", pageNumber: 7 },
+      { title: "Chapter 3", pageNumber: 11 },
+    ]);
     expect(chapterPageMap.c2).toBeUndefined();
     expect(chapterPageMap.c26).toBe(pages.find((p) => p.type === "chapter-title" && p.chapterId === "c26")?.pageNumber);
   });
 
   it("carries the matter pages' texts, flags and chapter overrides", async () => {
     const { pages } = await paginate(bookOf([para(3)]), {
-      authorName: "  ", matterOutputFlags: { "half-title": "print-only", copyright: "ebook-only" },
+      authorName: "  ",
+      matterOutputFlags: { "half-title": "print-only", copyright: "ebook-only" },
       chapterOverrides: { c1: { hidePageNumbers: true, hideRunningHeaders: false } },
     });
     const byType = (type: string) => pages.find((p) => p.type === type)!;
@@ -154,7 +235,11 @@ describe("page structure", () => {
       `Copyright © ${new Date().getFullYear()} the author\n\nAll rights reserved. No part of this publication may be ` +
         "reproduced, distributed, or transmitted in any form or by any means without the prior written permission of the publisher.",
     );
-    expect(byType("chapter-title")).toMatchObject({ chapterImageUrl: null, forceHidePageNumber: true, forceHideRunningHeader: false });
+    expect(byType("chapter-title")).toMatchObject({
+      chapterImageUrl: null,
+      forceHidePageNumber: true,
+      forceHideRunningHeader: false,
+    });
     expect(byType("content")).toMatchObject({ forceHidePageNumber: true, inlineChapterHeader: false });
     expect(pages.find((p) => p.type === "toc")?.outputFlag).toBeUndefined();
   });
@@ -184,7 +269,9 @@ describe("scene text on pages", () => {
     const { pages } = await paginate(bookOf([para(3), para(3, 3), null, para(3, 6)]), { sectionSeparator: "none" });
     const content = pages.filter((p) => p.type === "content");
     expect(content.map((p) => [p.htmlContent, p.sceneBreakIndices])).toEqual([
-      [para(3), undefined], [para(3, 3), [0]], [para(3, 6), [0]],
+      [para(3), undefined],
+      [para(3, 3), [0]],
+      [para(3, 6), [0]],
     ]);
   });
 
@@ -217,26 +304,63 @@ describe("scene text on pages", () => {
     ["a heading with room leads the first page", 5, ["heading w0 w1"]],
   ])("%s", async (_name, spaceTop, expected) => {
     const { pages } = await paginate(bookOf([para(2)]), {
-      chapterHeaderOwnPage: false, showTableOfContents: false, chapterHeaderSpaceTop: spaceTop,
+      chapterHeaderOwnPage: false,
+      showTableOfContents: false,
+      chapterHeaderSpaceTop: spaceTop,
     });
     const content = pages.filter((p) => p.type === "content");
-    expect(content.map((p) => (p.inlineChapterHeader ? "heading " : "") + textOf([{ ...p, htmlContent: p.htmlContent!.replace(/<div class="inline-chapter-header".*?Chapter 1<\/div>(<div[^>]*><\/div>)?<\/div>/, "") }]))
-      .map((t) => t.trim())).toEqual(expected);
+    expect(
+      content
+        .map(
+          (p) =>
+            (p.inlineChapterHeader ? "heading " : "") +
+            textOf([
+              {
+                ...p,
+                htmlContent: p.htmlContent!.replace(
+                  /<div class="inline-chapter-header".*?Chapter 1<\/div>(<div[^>]*><\/div>)?<\/div>/,
+                  "",
+                ),
+              },
+            ]),
+        )
+        .map((t) => t.trim()),
+    ).toEqual(expected);
   });
 
   it.each([
-    ["plain text with blank lines", "First  piece\nnext line\n\n  \n Second < piece ", ["<p>First piece next line</p>", "<p>Second &lt; piece</p>"]],
-    ["elements without text left out", "<p>one</p><hr><p>  </p><p><img src='x'></p><h2>two</h2>", ["<p>one</p>", "<h2>two</h2>"]],
-    ["the editor's page break", '<p>a</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>b</p>', ["<p>a</p>", "", "<p>b</p>"]],
+    [
+      "plain text with blank lines",
+      "First  piece\nnext line\n\n  \n Second < piece ",
+      ["<p>First piece next line</p>", "<p>Second &lt; piece</p>"],
+    ],
+    [
+      "elements without text left out",
+      "<p>one</p><hr><p>  </p><p><img src='x'></p><h2>two</h2>",
+      ["<p>one</p>", "<h2>two</h2>"],
+    ],
+    [
+      "the editor's page break",
+      '<p>a</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>b</p>',
+      ["<p>a</p>", "", "<p>b</p>"],
+    ],
     ["nothing", "", []],
   ])("blocks of %s", (_name, content, expected) => {
     expect(splitSceneBlocks(content).map((b) => b.html)).toEqual(expected);
   });
 
   it.each([
-    ["a paragraph opening the chapter is marked", ["<p>a b</p><p>c d</p>", "<p>e f</p>"], '<p class="chapter-first-para">a b</p><p>c d</p>'],
+    [
+      "a paragraph opening the chapter is marked",
+      ["<p>a b</p><p>c d</p>", "<p>e f</p>"],
+      '<p class="chapter-first-para">a b</p><p>c d</p>',
+    ],
     ["a heading opening the chapter marks nothing after it", ["<h2>Head</h2><p>c d</p>"], "<h2>Head</h2><p>c d</p>"],
-    ["a page break is passed over", ['<div data-page-break="true"></div><p>a b</p>'], '<p class="chapter-first-para">a b</p>'],
+    [
+      "a page break is passed over",
+      ['<div data-page-break="true"></div><p>a b</p>'],
+      '<p class="chapter-first-para">a b</p>',
+    ],
   ])("drop capitals: %s", async (_name, scenes, firstPage) => {
     const { pages } = await paginate(bookOf(scenes), { showDropCap: true, showTableOfContents: false });
     const content = pages.filter((p) => p.type === "content");

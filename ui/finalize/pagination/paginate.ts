@@ -8,9 +8,24 @@ import { isOverflowing, pageMeasurer, type Measurer, type OpenMeasureBox } from 
 import { inlineChapterHeadingHtml } from "./typography";
 
 export type PageKind =
-  | "cover" | "half-title" | "title-page" | "copyright" | "dedication" | "epigraph" | "foreword" | "preface"
-  | "introduction" | "toc" | "chapter-title" | "content" | "afterword" | "acknowledgments" | "glossary"
-  | "about-author" | "also-by" | "blank";
+  | "cover"
+  | "half-title"
+  | "title-page"
+  | "copyright"
+  | "dedication"
+  | "epigraph"
+  | "foreword"
+  | "preface"
+  | "introduction"
+  | "toc"
+  | "chapter-title"
+  | "content"
+  | "afterword"
+  | "acknowledgments"
+  | "glossary"
+  | "about-author"
+  | "also-by"
+  | "blank";
 
 export interface TocEntry {
   title: string;
@@ -68,16 +83,29 @@ const FRONT_TEXT_MATTER: Record<string, TextMatter> = {
   epigraph: { kind: "epigraph", show: "showEpigraphPage", text: "epigraphText", heading: "" },
   foreword: { kind: "foreword", show: "showForewordPage", text: "forewordText", heading: "Foreword" },
   preface: { kind: "preface", show: "showPrefacePage", text: "prefaceText", heading: "Preface" },
-  introduction: { kind: "introduction", show: "showIntroductionPage", text: "introductionText", heading: "Introduction" },
+  introduction: {
+    kind: "introduction",
+    show: "showIntroductionPage",
+    text: "introductionText",
+    heading: "Introduction",
+  },
 };
 
 const BACK_MATTER: Record<string, TextMatter> = {
   afterword: { kind: "afterword", show: "showAfterwordPage", text: "afterwordText", heading: "Afterword" },
   acknowledgments: {
-    kind: "acknowledgments", show: "showAcknowledgmentsPage", text: "acknowledgmentsText", heading: "Acknowledgments",
+    kind: "acknowledgments",
+    show: "showAcknowledgmentsPage",
+    text: "acknowledgmentsText",
+    heading: "Acknowledgments",
   },
   glossary: { kind: "glossary", show: "showGlossaryPage", text: "glossaryText", heading: "Glossary" },
-  "about-author": { kind: "about-author", show: "showAboutAuthor", text: "aboutAuthorText", heading: "About the Author" },
+  "about-author": {
+    kind: "about-author",
+    show: "showAboutAuthor",
+    text: "aboutAuthorText",
+    heading: "About the Author",
+  },
   "also-by": { kind: "also-by", show: "showAlsoBy", text: "alsoByText", heading: "Also By" },
 };
 
@@ -122,8 +150,7 @@ export async function paginateBook(
   const S = geometry.separatorHeight;
   const separatorShown = layout.sectionSeparator !== "none";
   const spacer = `<div style="height:${S}px"></div>`;
-  const placeholder =
-    `<div class="scene-separator" style="height:${S}px;display:flex;align-items:center;justify-content:center;"></div>`;
+  const placeholder = `<div class="scene-separator" style="height:${S}px;display:flex;align-items:center;justify-content:center;"></div>`;
   const box: OpenMeasureBox = measurer.open(layout, geometry);
   try {
     ensureGoogleFont(layout.fontFamily);
@@ -145,7 +172,13 @@ export async function paginateBook(
     const matter = (id: string, item: TextMatter): Omit<PaginatedPage, "pageNumber"> | null => {
       const text = layout[item.text];
       if (!layout[item.show] || isBlankMatterText(text)) return null;
-      return { type: item.kind, chapterId: "", chapterTitle: item.heading, matterText: String(text).trim(), ...flagOf(id) };
+      return {
+        type: item.kind,
+        chapterId: "",
+        chapterTitle: item.heading,
+        matterText: String(text).trim(),
+        ...flagOf(id),
+      };
     };
     const fits = (html: string) => {
       box.setHeight(T);
@@ -161,11 +194,13 @@ export async function paginateBook(
     for (const id of layout.frontMatterOrder) {
       const page = { chapterId: "", chapterTitle: "", ...flagOf(id) };
       if (id === "cover") {
-        if (layout.showCover && layout.coverImageUrl) onTheRight({ ...page, type: "cover", coverImageUrl: layout.coverImageUrl }, true);
+        if (layout.showCover && layout.coverImageUrl)
+          onTheRight({ ...page, type: "cover", coverImageUrl: layout.coverImageUrl }, true);
       } else if (id === "half-title") {
         if (layout.showHalfTitle) onTheRight({ ...page, type: "half-title", bookTitle: title }, true);
       } else if (id === "title-page") {
-        if (layout.showTitlePage) onTheRight({ ...page, type: "title-page", bookTitle: title, authorName: layout.authorName || "" }, false);
+        if (layout.showTitlePage)
+          onTheRight({ ...page, type: "title-page", bookTitle: title, authorName: layout.authorName || "" }, false);
       } else if (id === "copyright") {
         if (layout.showCopyrightPage) {
           const own = isBlankMatterText(layout.copyrightText) ? "" : layout.copyrightText.trim();
@@ -196,7 +231,13 @@ export async function paginateBook(
       let headingHeight = 0;
       if (!override.hideChapterHeading) {
         if (ownPage) {
-          add({ type: "chapter-title", chapterId: chapter.id, chapterTitle: chapter.title, chapterImageUrl: chapter.image_url ?? null, ...hidden });
+          add({
+            type: "chapter-title",
+            chapterId: chapter.id,
+            chapterTitle: chapter.title,
+            chapterImageUrl: chapter.image_url ?? null,
+            ...hidden,
+          });
         } else {
           heading = inlineChapterHeadingHtml(chapter.title, layout, chapter.image_url);
           headingHeight = heightOf(heading);
@@ -216,7 +257,14 @@ export async function paginateBook(
       let pending: string | null = null; // the inline heading until the chapter's first text page is out
       if (heading !== null) {
         if (headingHeight >= T) {
-          add({ type: "content", chapterId: chapter.id, chapterTitle: chapter.title, htmlContent: heading, inlineChapterHeader: true, ...hidden });
+          add({
+            type: "content",
+            chapterId: chapter.id,
+            chapterTitle: chapter.title,
+            htmlContent: heading,
+            inlineChapterHeader: true,
+            ...hidden,
+          });
         } else {
           pending = heading;
         }
@@ -229,7 +277,9 @@ export async function paginateBook(
         if (pageBlocks.length > 0 || pending !== null) {
           const compose = (parts: string[]) =>
             (pending ?? "") +
-            parts.map((html, index) => (separatorShown && separators.includes(index) ? placeholder : "") + html).join("");
+            parts
+              .map((html, index) => (separatorShown && separators.includes(index) ? placeholder : "") + html)
+              .join("");
           let html = compose(pageBlocks);
           if (pageBlocks.length >= 2) {
             const natural = heightOf(html);
@@ -239,7 +289,9 @@ export async function paginateBook(
               const total = Math.floor(usable);
               const gaps = pageBlocks.length - 1;
               const padded = pageBlocks.map((block, index) =>
-                index < gaps ? withBottomPadding(block, Math.floor(total / gaps) + (index < total % gaps ? 1 : 0)) : block,
+                index < gaps
+                  ? withBottomPadding(block, Math.floor(total / gaps) + (index < total % gaps ? 1 : 0))
+                  : block,
               );
               const paddedHtml = compose(padded);
               if (fits(paddedHtml)) html = paddedHtml;

@@ -12,8 +12,16 @@ function decodedOrnament(html: string): string {
 
 describe("inlineChapterHeadingHtml", () => {
   it("sets the title as text with the heading's font, weight, decoration and spacing", () => {
-    const html = heading({ chapterHeaderUnderline: true, chapterHeaderStrikethrough: true, chapterHeaderBold: false, showChapterLabel: true, chapterHeaderFontFamily: "Cinzel" });
-    expect(html).toMatch(/^<div class="inline-chapter-header" style="padding-top:240px;padding-bottom:48px;padding-left:0px;padding-right:0px;text-align:center;">/);
+    const html = heading({
+      chapterHeaderUnderline: true,
+      chapterHeaderStrikethrough: true,
+      chapterHeaderBold: false,
+      showChapterLabel: true,
+      chapterHeaderFontFamily: "Cinzel",
+    });
+    expect(html).toMatch(
+      /^<div class="inline-chapter-header" style="padding-top:240px;padding-bottom:48px;padding-left:0px;padding-right:0px;text-align:center;">/,
+    );
     expect(html).toContain(">Chapter</div>");
     expect(html).toContain(
       `<div style="font-family:'Cinzel', serif;font-size:18pt;font-weight:normal;text-decoration:underline line-through;text-align:center;">The &lt;Sea&gt;</div>`,
@@ -26,7 +34,11 @@ describe("inlineChapterHeadingHtml", () => {
     ["below the title, in place of the rule", "below-title", true],
     ["behind the heading: not drawn", "background", false],
   ])("a catalogue ornament %s", (_name, position, drawn) => {
-    const html = heading({ chapterHeaderOrnament: "flourish-underline", chapterHeaderImagePosition: position, chapterHeaderOrnamentAlign: "right" });
+    const html = heading({
+      chapterHeaderOrnament: "flourish-underline",
+      chapterHeaderImagePosition: position,
+      chapterHeaderOrnamentAlign: "right",
+    });
     const svg = decodedOrnament(html);
     expect(svg !== "").toBe(drawn);
     if (!drawn) return;
@@ -40,11 +52,20 @@ describe("inlineChapterHeadingHtml", () => {
   });
 
   it.each([
-    ["the chapter's own picture first", "asset://localhost/%2Fch.png", "asset://localhost/%2Fdefault.png", 'src="asset://localhost/%2Fch.png"'],
+    [
+      "the chapter's own picture first",
+      "asset://localhost/%2Fch.png",
+      "asset://localhost/%2Fdefault.png",
+      'src="asset://localhost/%2Fch.png"',
+    ],
     ["else the layout's picture", null, "asset://localhost/%2Fdefault.png", 'src="asset://localhost/%2Fdefault.png"'],
     ["never an address of elsewhere", 'https://x.invalid/a.png" onerror="alert(1)', null, null],
   ])("a custom picture: %s", (_name, chapterPicture, layoutPicture, expected) => {
-    const html = heading({ chapterHeaderOrnament: "custom-image", chapterHeaderOrnamentImageUrl: layoutPicture }, "T", chapterPicture);
+    const html = heading(
+      { chapterHeaderOrnament: "custom-image", chapterHeaderOrnamentImageUrl: layoutPicture },
+      "T",
+      chapterPicture,
+    );
     if (expected) {
       expect(html).toContain(expected);
       expect(html).toContain("max-height:192px;max-width:80%;object-fit:contain;");

@@ -1,6 +1,6 @@
 // The body typography of measured and shown pages, and the inline chapter heading.
 import { getFontCSSForHtml, isOwnImageReference, type LayoutSettings } from "../layout";
-import {pictureSource} from '../../shared/pictureSource';
+import { pictureSource } from "../../shared/pictureSource";
 import { getOrnamentPreset } from "../ornaments";
 import { inchesToPx } from "./geometry";
 
@@ -43,7 +43,12 @@ export function contentTypographyCss(scope: string, fontSize: number, options: T
 }
 
 export function escapeHtml(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;");
+  return text
+    .replace(/&/g, "&amp;")
+    .replace(/</g, "&lt;")
+    .replace(/>/g, "&gt;")
+    .replace(/"/g, "&quot;")
+    .replace(/'/g, "&#39;");
 }
 
 function base64Utf8(text: string): string {
@@ -69,10 +74,11 @@ function ornamentHtml(layout: LayoutSettings, chapterImageUrl: string | null | u
     const url = chapterImageUrl || layout.chapterHeaderOrnamentImageUrl;
     // Only pictures this application stored; the address is attribute-escaped all the same.
     const source = url && isOwnImageReference(url) ? pictureSource(url) : null;
-    if (!source) return '';
+    if (!source) return "";
     return (
-        `<div style="text-align:${align};"><img src="${escapeHtml(source)}" alt="" style="max-height:` +
-        `${inchesToPx(layout.chapterHeaderImageMaxHeight)}px;max-width:80%;object-fit:contain;"></div>`);
+      `<div style="text-align:${align};"><img src="${escapeHtml(source)}" alt="" style="max-height:` +
+      `${inchesToPx(layout.chapterHeaderImageMaxHeight)}px;max-width:80%;object-fit:contain;"></div>`
+    );
   }
   const preset = getOrnamentPreset(choice);
   if (!preset) return "";
@@ -81,14 +87,18 @@ function ornamentHtml(layout: LayoutSettings, chapterImageUrl: string | null | u
   );
   const viewBox = /viewBox="0 0 ([\d.]+) ([\d.]+)"/.exec(preset.svg);
   const height = viewBox ? Math.round((width * Number(viewBox[2])) / Number(viewBox[1])) : Math.round(width * 0.15);
-  let svg = preset.svg.replace('width="100%"', `width="${width}" height="${height}"`).replaceAll("currentColor", "rgba(0,0,0,0.6)");
+  let svg = preset.svg
+    .replace('width="100%"', `width="${width}" height="${height}"`)
+    .replaceAll("currentColor", "rgba(0,0,0,0.6)");
   if (!svg.includes("xmlns=")) svg = svg.replace("<svg", '<svg xmlns="http://www.w3.org/2000/svg"');
   const source = pictureSource(`data:image/svg+xml;base64,${base64Utf8(svg)}`);
-  if (!source) return '';
+  if (!source) return "";
   return (
-      `<div style="text-align:${align};margin:${BLOCK_MARGIN[align]};"><img src="${escapeHtml(source)}" ` +
-      `alt="" width="${width}" height="${height}" style="display:inline-block;width:${width}px;height:${
-          height}px;"></div>`);
+    `<div style="text-align:${align};margin:${BLOCK_MARGIN[align]};"><img src="${escapeHtml(source)}" ` +
+    `alt="" width="${width}" height="${height}" style="display:inline-block;width:${width}px;height:${
+      height
+    }px;"></div>`
+  );
 }
 
 /** The chapter heading that stands at the top of a chapter's first text page. */

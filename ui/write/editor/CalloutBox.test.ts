@@ -12,19 +12,31 @@ function box(border: string, background: string, radius: number, inner: string):
 
 describe("calloutBox HTML", () => {
   it.each([
-    ["no colour attributes: the defaults", '<div data-callout="true"><p>x</p></div>', box("#2D2A26", "transparent", 4, "<p>x</p>")],
+    [
+      "no colour attributes: the defaults",
+      '<div data-callout="true"><p>x</p></div>',
+      box("#2D2A26", "transparent", 4, "<p>x</p>"),
+    ],
     [
       "its own attributes",
       '<div data-callout="true" data-border-color="#ff0000" data-background-color="rgba(0, 0, 0, 0.1)" data-border-radius="8"><p>y</p></div>',
       box("#ff0000", "rgba(0, 0, 0, 0.1)", 8, "<p>y</p>"),
     ],
-    ["a radius of 0: the default", '<div data-callout data-border-radius="0"><p>z</p></div>', box("#2D2A26", "transparent", 4, "<p>z</p>")],
+    [
+      "a radius of 0: the default",
+      '<div data-callout data-border-radius="0"><p>z</p></div>',
+      box("#2D2A26", "transparent", 4, "<p>z</p>"),
+    ],
     [
       "a colour carrying more style: the default",
       '<div data-callout data-border-color="red; position: fixed" data-background-color="url(x)"><p>w</p></div>',
       box("#2D2A26", "transparent", 4, "<p>w</p>"),
     ],
-    ["several blocks", "<div data-callout><p>a</p><p>b</p></div>", box("#2D2A26", "transparent", 4, "<p>a</p><p>b</p>")],
+    [
+      "several blocks",
+      "<div data-callout><p>a</p><p>b</p></div>",
+      box("#2D2A26", "transparent", 4, "<p>a</p><p>b</p>"),
+    ],
   ])("reads %s", (_label, input, expected) => {
     expect(roundTrip(input, [CalloutBox])).toBe(canonicalHtml(expected));
   });
@@ -47,7 +59,9 @@ describe("callout commands", () => {
     const editor = makeEditor("<p>Note</p>");
     editor.commands.setTextSelection(2);
     editor.commands.toggleCalloutBox();
-    expect(canonicalHtml(editor.getHTML())).toBe(canonicalHtml(box("#2D2A26", "transparent", 4, "<p>Note</p>") + "<p></p>"));
+    expect(canonicalHtml(editor.getHTML())).toBe(
+      canonicalHtml(box("#2D2A26", "transparent", 4, "<p>Note</p>") + "<p></p>"),
+    );
     editor.commands.setTextSelection(3);
     editor.commands.toggleCalloutBox();
     expect(editor.getHTML()).toBe("<p>Note</p><p></p>");

@@ -86,7 +86,12 @@ describe("blocks far outside the view", () => {
     expect(box.style.height).toBe("3300px");
     expect(box.style.display).toBe("");
     for (const hidden of rest) expect(hidden.style.display).toBe("none");
-    expect(blocks().slice(26, 59).map((block) => block.textContent).join("")).toBe("");
+    expect(
+      blocks()
+        .slice(26, 59)
+        .map((block) => block.textContent)
+        .join(""),
+    ).toBe("");
     expect(blocks()[25].textContent).toBe("Paragraph 25 with words.");
     expect(blocks()[59].textContent).toBe("Paragraph 59 with words.");
     expect(editor.getHTML()).toBe(before);
@@ -122,7 +127,9 @@ describe("blocks far outside the view", () => {
 
   it("count their footnotes, so the numbers after them stay right", () => {
     const notes = sixty.map((paragraph, i) =>
-      i === 40 ? '<p>Noted<sup data-footnote-id="a" data-footnote-text="A"></sup> twice<sup data-footnote-id="b" data-footnote-text="B"></sup></p>' : paragraph,
+      i === 40
+        ? '<p>Noted<sup data-footnote-id="a" data-footnote-text="A"></sup> twice<sup data-footnote-id="b" data-footnote-text="B"></sup></p>'
+        : paragraph,
     );
     editor = mount(notes);
     vi.advanceTimersByTime(20);
@@ -138,7 +145,11 @@ describe("blocks far outside the view", () => {
     vi.advanceTimersByTime(20);
     style.remove();
     const box = blocks()[26];
-    expect([box.style.height, box.style.marginTop, box.style.marginBottom]).toEqual([`${33 * 100 + 32 * 24}px`, "10px", "24px"]);
+    expect([box.style.height, box.style.marginTop, box.style.marginBottom]).toEqual([
+      `${33 * 100 + 32 * 24}px`,
+      "10px",
+      "24px",
+    ]);
   });
 });
 

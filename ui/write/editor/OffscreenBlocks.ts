@@ -247,7 +247,8 @@ class BoxKeeper {
 
   /** Redraws the blocks starting at `starts` with what `boxes` now says of them. */
   private redraw(starts: number[]) {
-    if (starts.length) this.view.dispatch(this.view.state.tr.setMeta(offscreenBlocksKey, redrawing(this.view.state.doc, starts)));
+    if (starts.length)
+      this.view.dispatch(this.view.state.tr.setMeta(offscreenBlocksKey, redrawing(this.view.state.doc, starts)));
   }
 
   private refresh(always: boolean) {
@@ -280,7 +281,8 @@ class BoxKeeper {
       this.schedule();
       return;
     }
-    if (!always && last && Math.abs(scroller.scrollTop - last.scrollTop) < (viewHeight * BOXED_BEYOND_VIEWS) / 2) return;
+    if (!always && last && Math.abs(scroller.scrollTop - last.scrollTop) < (viewHeight * BOXED_BEYOND_VIEWS) / 2)
+      return;
     this.measuredAt = { scrollTop: scroller.scrollTop, width, fontSize };
 
     const shown = scroller.getBoundingClientRect();
@@ -308,7 +310,8 @@ class BoxKeeper {
       runTop = top + height;
       previousBox = box ?? null;
 
-      const keepDrawn = !isBoxable(node) || !element || index === 0 || index === doc.childCount - 1 || selected.has(index);
+      const keepDrawn =
+        !isBoxable(node) || !element || index === 0 || index === doc.childCount - 1 || selected.has(index);
       const reach = viewHeight * (box ? BOXED_BEYOND_VIEWS : DRAWN_BEYOND_VIEWS);
       const far = !keepDrawn && (top + height < shown.top - reach || top > shown.bottom + reach);
       if (box && !far) changes.push({ start: offset, node, box: null });

@@ -44,7 +44,12 @@ describe("inserting a page break", () => {
   // The caret must stand below the break, or the next key replaces the selected break.
   it.each([
     ["at the end of the last paragraph", "<p>End</p>", "end", `<p>End</p>${STORED}<p>Next page</p>`],
-    ["at the end of a paragraph with more after it", "<p>One</p><p>Two</p>", 4, `<p>One</p>${STORED}<p>Next page</p><p>Two</p>`],
+    [
+      "at the end of a paragraph with more after it",
+      "<p>One</p><p>Two</p>",
+      4,
+      `<p>One</p>${STORED}<p>Next page</p><p>Two</p>`,
+    ],
     ["in the middle of a paragraph", "<p>HelloWorld</p>", 6, `<p>Hello</p>${STORED}<p>Next pageWorld</p>`],
     ["in an empty document", "", "end", `${STORED}<p>Next page</p>`],
   ] as const)("inserted %s, then typed after", (_label, html, at, expected) => {

@@ -12,9 +12,21 @@ function span(id: string, category: string, tier: string, style: string, inner: 
 
 describe("reviewMark HTML", () => {
   it.each([
-    ["an issue", '<p><span data-review-id="r1" data-review-tier="issue" data-review-category="style">bad</span></p>', `<p>${span("r1", "style", "issue", ISSUE, "bad")}</p>`],
-    ["no tier or category: the defaults", '<p><span data-review-id="r2">x</span></p>', `<p>${span("r2", "grammar", "suggestion", SUGGESTION, "x")}</p>`],
-    ["an unknown tier: suggestion colours", '<p><span data-review-id="r3" data-review-tier="odd">y</span></p>', `<p>${span("r3", "grammar", "odd", SUGGESTION, "y")}</p>`],
+    [
+      "an issue",
+      '<p><span data-review-id="r1" data-review-tier="issue" data-review-category="style">bad</span></p>',
+      `<p>${span("r1", "style", "issue", ISSUE, "bad")}</p>`,
+    ],
+    [
+      "no tier or category: the defaults",
+      '<p><span data-review-id="r2">x</span></p>',
+      `<p>${span("r2", "grammar", "suggestion", SUGGESTION, "x")}</p>`,
+    ],
+    [
+      "an unknown tier: suggestion colours",
+      '<p><span data-review-id="r3" data-review-tier="odd">y</span></p>',
+      `<p>${span("r3", "grammar", "odd", SUGGESTION, "y")}</p>`,
+    ],
     ["a span without an id stays plain text", "<p><span>z</span></p>", "<p>z</p>"],
   ])("reads %s", (_label, input, expected) => {
     expect(roundTrip(input, [ReviewMark])).toBe(canonicalHtml(expected));
@@ -39,7 +51,9 @@ describe("review mark commands and clicks", () => {
     editor.commands.setReviewMark({ reviewId: "a" });
     editor.commands.setTextSelection({ from: 3, to: 7 });
     editor.commands.setReviewMark({ reviewId: "b", tier: "issue" });
-    const ids = [...editor.view.dom.querySelectorAll("[data-review-id]")].map((el) => el.getAttribute("data-review-id"));
+    const ids = [...editor.view.dom.querySelectorAll("[data-review-id]")].map((el) =>
+      el.getAttribute("data-review-id"),
+    );
     expect(new Set(ids)).toEqual(new Set(["a", "b"]));
     expect(editor.commands.unsetAllReviewMarks()).toBe(true);
     expect(editor.getHTML()).toBe("<p>abcdef</p>");
@@ -52,7 +66,9 @@ describe("review mark commands and clicks", () => {
     editor.commands.setReviewMark({ reviewId: "a" });
     editor.commands.setTextSelection(3);
     editor.commands.insertContent("c");
-    expect(canonicalHtml(editor.getHTML())).toBe(canonicalHtml(`<p>${span("a", "grammar", "suggestion", SUGGESTION, "ab")}c</p>`));
+    expect(canonicalHtml(editor.getHTML())).toBe(
+      canonicalHtml(`<p>${span("a", "grammar", "suggestion", SUGGESTION, "ab")}c</p>`),
+    );
   });
 
   it("a click inside sends its id and leaves the cursor; a click elsewhere is not taken", () => {

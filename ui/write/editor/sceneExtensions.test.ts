@@ -48,12 +48,24 @@ describe("markdown-style shortcuts", () => {
 
 describe("stored HTML the editor keeps", () => {
   it.each([
-    ["a link gets its target and rel", '<p><a href="https://example.org">x</a></p>', '<p><a target="_blank" rel="noopener noreferrer nofollow" href="https://example.org">x</a></p>'],
+    [
+      "a link gets its target and rel",
+      '<p><a href="https://example.org">x</a></p>',
+      '<p><a target="_blank" rel="noopener noreferrer nofollow" href="https://example.org">x</a></p>',
+    ],
     ["a script link loses its link", '<p><a href="javascript:alert(1)">x</a></p>', "<p>x</p>"],
     ["a level 4 heading becomes a paragraph", "<h4>Deep</h4>", "<p>Deep</p>"],
     ["alignment on a heading", '<h2 style="text-align: center">T</h2>', '<h2 style="text-align: center;">T</h2>'],
-    ["a coloured highlight", '<p><mark data-color="#ffcc00">m</mark></p>', '<p><mark data-color="#ffcc00" style="background-color: #ffcc00; color: inherit">m</mark></p>'],
-    ["a highlight colour carrying more style", '<p><mark data-color="red; position: fixed">m</mark></p>', "<p><mark>m</mark></p>"],
+    [
+      "a coloured highlight",
+      '<p><mark data-color="#ffcc00">m</mark></p>',
+      '<p><mark data-color="#ffcc00" style="background-color: #ffcc00; color: inherit">m</mark></p>',
+    ],
+    [
+      "a highlight colour carrying more style",
+      '<p><mark data-color="red; position: fixed">m</mark></p>',
+      "<p><mark>m</mark></p>",
+    ],
   ])("%s", (_label, input, expected) => {
     const editor = makeEditor(input);
     expect(canonicalHtml(editor.getHTML())).toBe(canonicalHtml(expected));

@@ -24,9 +24,7 @@ const ColourCheckedHighlight = Highlight.extend({
       color: {
         ...parent.color,
         parseHTML: (element: HTMLElement) =>
-          safeCssColor(element.getAttribute("data-color")) ??
-          safeCssColor(element.style.backgroundColor) ??
-          null,
+          safeCssColor(element.getAttribute("data-color")) ?? safeCssColor(element.style.backgroundColor) ?? null,
       },
     };
   },
