@@ -22,6 +22,7 @@ bash tests/service/run.sh
 
 npm run typecheck
 npm run lint
+npm run format:check
 npm test
 bash scripts/install-deps.sh --test-tools
 npm run test:readers
