@@ -22,7 +22,7 @@ const PURE_MODULES = [
   "ui/shared/normalize.ts",
   "ui/shared/cssColor.ts",
   "ui/shared/newUuid.ts",
-  "ui/canvas/richContent.ts",
+  "ui/shared/richContent.ts",
   "ui/canvas/templates/applyTemplate.ts",
   "ui/canvas/templates/mapWithLimit.ts",
   "ui/canvas/templates/storyTemplates.ts",

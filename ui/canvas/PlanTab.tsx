@@ -1,8 +1,8 @@
 // The Plan pane of the workspace: the story canvas of the open project, without a header of its
 // own. Opening a scene in the editor hands it to the Write tab.
 import { useCallback } from "react";
-import { useCanvasData, useCanvasStore } from "../shell/canvasStore";
-import { useMode } from "../shell/ModeContext";
+import { useCanvasData, useCanvasStore } from "../shared/projectStore";
+import { useMode } from "../shared/ModeContext";
 import type { FullCanvasData } from "../api/records";
 import { CanvasSidebar } from "./sidebar/CanvasSidebar";
 import type { PanelId } from "./sidebar/sidebarRules";

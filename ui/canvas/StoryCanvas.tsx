@@ -33,7 +33,7 @@ import { CharacterModal, PlaceModal } from "../bible";
 import { BookModal } from "../projects/BookModal";
 import { ChapterModal } from "../projects/ChapterModal";
 import { newUuid } from "../shared/newUuid";
-import { ConfirmDialog } from "../shell/ConfirmDialog";
+import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { SceneModal } from "../write/SceneModal";
 import { registerPendingFlush } from "../write/saveQueue";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";

@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Book, FullCanvasData } from "../api/records";
-import { CanvasStoreContext, createCanvasStore } from "../shell/canvasStore";
-import { ModeContext, type ModeContextValue } from "../shell/ModeContext";
+import { CanvasStoreContext, createCanvasStore } from "../shared/projectStore";
+import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { FinalizeTab } from "./FinalizeTab";
 import { flushAllLayoutSaves } from "./layoutSaves";

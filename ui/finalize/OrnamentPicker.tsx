@@ -2,7 +2,7 @@
 // "Custom" with an upload control for the picture while it is chosen.
 import { Ban, ImageIcon } from "lucide-react";
 import type { ReactNode } from "react";
-import { ImageUpload } from "../shell/ImageUpload";
+import { ImageUpload } from "../shared/ImageUpload";
 import type { OrnamentPreset } from "./ornaments";
 
 export interface OrnamentPickerProps {

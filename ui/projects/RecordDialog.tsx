@@ -5,8 +5,8 @@
 // that record instead of creating a second one.
 import { X } from "lucide-react";
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
-import { ImageUpload } from "../shell/ImageUpload";
-import { saveRecord } from "../shell/saveRecord";
+import { ImageUpload } from "../shared/ImageUpload";
+import { saveRecord } from "../shared/saveRecord";
 
 export interface RecordFields {
   title: string;

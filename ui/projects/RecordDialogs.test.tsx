@@ -7,7 +7,7 @@ import { ChapterModal } from "./ChapterModal";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 // The picture picker stands in as a button that reports one stored picture, and shows its inputs.
-vi.mock("../shell/ImageUpload", () => ({
+vi.mock("../shared/ImageUpload", () => ({
   ImageUpload: (props: {
     currentUrl?: string | null;
     entityType?: string;

@@ -5,7 +5,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { FullCanvasData } from "../api/records";
 import { failingPanes, paneMounts } from "../test/paneProbe";
 import { bridgeCalls, resetBridge, respondWith } from "../test/recordingBridge";
-import { useMode } from "./ModeContext";
+import { useMode } from "../shared/ModeContext";
 import { ProjectWorkspace } from "./ProjectWorkspace";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);

@@ -8,9 +8,9 @@ import { ExportBookDialog } from "../finalize/ExportBookDialog";
 import { FinalizeTab } from "../finalize/FinalizeTab";
 import { ImportBookDialog } from "../finalize/ImportBookDialog";
 import { WriteTab } from "../write/WriteTab";
-import { CanvasStoreContext, createCanvasStore, useCanvasData } from "./canvasStore";
+import { CanvasStoreContext, createCanvasStore, useCanvasData } from "../shared/projectStore";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "./ModeContext";
+import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "../shared/ModeContext";
 import { useQueryParams, useRouter } from "./router";
 import { WorkspaceHeader } from "./WorkspaceHeader";
 

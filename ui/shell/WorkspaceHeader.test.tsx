@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter, useLocation, useNavigate, useNavigationType } from "react-router-dom";
 import { describe, expect, it, vi } from "vitest";
-import { ModeContext, type ModeContextValue } from "./ModeContext";
+import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { WorkspaceHeader } from "./WorkspaceHeader";
 
 let navigate: ReturnType<typeof useNavigate>;

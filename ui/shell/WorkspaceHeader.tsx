@@ -2,8 +2,8 @@
 // Wide from 768 px; below that the tabs move to a second row and the actions into an overflow menu.
 import { ChevronLeft, CircleHelp, EllipsisVertical, FileDown, Settings, Upload } from "lucide-react";
 import { useState, type ReactNode } from "react";
-import { Image } from "./Image";
-import { MODES, useMode } from "./ModeContext";
+import { Image } from "../shared/Image";
+import { MODES, useMode } from "../shared/ModeContext";
 import { useRouter } from "./router";
 import { SettingsButton } from "./SettingsButton";
 

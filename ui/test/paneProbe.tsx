@@ -1,8 +1,8 @@
 // Stand-ins for the workspace panes: each counts its mounts, keeps a piece of local state the test
 // can change, shows what it reads from the workspace context, and can be told to fail while drawing.
 import { useEffect, useState } from "react";
-import { useCanvasData } from "../shell/canvasStore";
-import { useMode } from "../shell/ModeContext";
+import { useCanvasData } from "../shared/projectStore";
+import { useMode } from "../shared/ModeContext";
 
 export const paneMounts: Record<string, number> = {};
 export const failingPanes = new Set<string>();

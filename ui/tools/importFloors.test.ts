@@ -20,7 +20,7 @@ describe("import floors", () => {
 
   it.each([
     { file: "ui/api/example.ts", code: 'import { WriteTab } from "../write/WriteTab";', flagged: true },
-    { file: "ui/api/example.ts", code: 'import { useMode } from "../shell/ModeContext";', flagged: true },
+    { file: "ui/api/example.ts", code: 'import { ProjectWorkspace } from "../shell/ProjectWorkspace";', flagged: true },
     { file: "ui/api/example.ts", code: 'import { useState } from "react";', flagged: true },
     { file: "ui/api/example.ts", code: 'import { call } from "./commandMap";', flagged: false },
     { file: "ui/api/example.ts", code: 'import { sanitizeHtml } from "../shared/sanitize";', flagged: false },

@@ -4,7 +4,7 @@ import type { Perspective, Scene } from "../api/records";
 import { SaveStatus } from "./SaveStatus";
 import { formatCount, readingMinutes } from "./textCounts";
 import type { SaveStatusValue } from "./useAutosave";
-import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
+import { SHORTCUT_KEYS } from "../shared/shortcutKeys";
 
 export interface BottomBarProps {
   sceneId: string;

@@ -1,7 +1,7 @@
 // The full row of formatting buttons that the writing view places above the editor.
 import type { Editor } from "@tiptap/core";
 import { ToolbarButton, ToolbarDivider, useFormatState } from "./toolbarButtons";
-import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
+import { SHORTCUT_KEYS } from "../shared/shortcutKeys";
 
 const IDLE = "text-midnight-teal/60";
 // Below the tablet breakpoint every button is at least 32 x 32 px.

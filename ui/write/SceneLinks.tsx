@@ -8,7 +8,7 @@ import {
   unassignPlaceFromScene,
 } from "../api/scenes";
 import { CharacterModal, PlaceModal } from "../bible";
-import { Image } from "../shell/Image";
+import { Image } from "../shared/Image";
 import { initialOf, LinkedEntities, type LinkedEntity } from "./LinkedEntities";
 
 interface LinksProps {

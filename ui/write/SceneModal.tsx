@@ -4,9 +4,9 @@ import { X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { Character, Place, SceneLink } from "../api/records";
 import { createScene, getScene, updateScene } from "../api/scenes";
-import { parseRichContent } from "../canvas/richContent";
-import { ImageUpload } from "../shell/ImageUpload";
-import { sanitizeDisplayHtml } from "./displayHtml";
+import { parseRichContent } from "../shared/richContent";
+import { ImageUpload } from "../shared/ImageUpload";
+import { sanitizeDisplayHtml } from "../shared/displayHtml";
 import { createFieldsOf, EMPTY_SCENE_FORM, formFromScene, updateFieldsOf, type SceneForm } from "./sceneForm";
 import { STATUS_CHOICES } from "./sceneStatus";
 

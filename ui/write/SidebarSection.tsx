@@ -1,7 +1,7 @@
 // A collapsible section of the Write-tab sidebar: a header button, and its body while open.
 import { ChevronDown } from "lucide-react";
 import type { ReactNode } from "react";
-import { Image } from "../shell/Image";
+import { Image } from "../shared/Image";
 
 export interface SidebarSectionProps {
   name: string;

@@ -1,6 +1,6 @@
 // The summary of the text shown in the writing view, as the canvas keeps it, shown as markup.
-import { parseRichContent } from "../canvas/richContent";
-import { sanitizeDisplayHtml } from "./displayHtml";
+import { parseRichContent } from "../shared/richContent";
+import { sanitizeDisplayHtml } from "../shared/displayHtml";
 
 export function SummarySection({ summary }: { summary: string | null | undefined }) {
   const html = sanitizeDisplayHtml(parseRichContent(summary).html);

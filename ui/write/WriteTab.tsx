@@ -3,13 +3,13 @@
 // project, else the first in manuscript order.
 import { BookOpen, PenLine } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
-import { selectManuscript, shallowEqual, useCanvasData } from "../shell/canvasStore";
-import { useMode } from "../shell/ModeContext";
+import { selectManuscript, shallowEqual, useCanvasData } from "../shared/projectStore";
+import { useMode } from "../shared/ModeContext";
 import { initialSceneId, readLastScene, storeLastScene } from "./chooseScene";
 import { SceneHost, type SceneDetails } from "./SceneHost";
 import { WriteSidebar } from "./WriteSidebar";
 import type { RestoreRequest, WritingMode } from "./WritingView";
-import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
+import { SHORTCUT_KEYS } from "../shared/shortcutKeys";
 
 function KeyCap({ children }: { children: string }) {
   return (

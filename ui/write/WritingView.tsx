@@ -14,7 +14,7 @@ import { prepareSceneHtml } from "./sceneHtml";
 import { countHtmlWords } from "./textCounts";
 import { useAutosave } from "./useAutosave";
 import { useWritingShortcuts } from "./useWritingShortcuts";
-import { SHORTCUT_KEYS } from "../shell/shortcutKeys";
+import { SHORTCUT_KEYS } from "../shared/shortcutKeys";
 
 export type WritingMode = "editing" | "writing";
 

@@ -14,8 +14,8 @@ import type {
   Scene,
   SceneLink,
 } from "../api/records";
-import { CanvasStoreContext, createCanvasStore } from "../shell/canvasStore";
-import { ModeContext, type ModeContextValue } from "../shell/ModeContext";
+import { CanvasStoreContext, createCanvasStore } from "../shared/projectStore";
+import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { respondWith, type BridgeCall } from "../test/recordingBridge";
 import { WriteTab } from "./WriteTab";
 

@@ -2,7 +2,7 @@
 // Editing ends on Escape, or 150 ms after the editor lost the focus without getting it back.
 import type { Editor } from "@tiptap/core";
 import { useEffect, useRef, useState } from "react";
-import { isEmptyHtml, serializeRichContent } from "../richContent";
+import { isEmptyHtml, serializeRichContent } from "../../shared/richContent";
 import { CardTextEditor } from "../richText/CardTextEditor";
 import { CardTextToolbar } from "../richText/CardTextToolbar";
 import { CardTextView } from "../richText/CardTextView";

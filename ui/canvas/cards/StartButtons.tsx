@@ -8,8 +8,8 @@ import { useStartButtons } from "../context/StartButtonContext";
 import { DRAG_THRESHOLD_PX, START_GAP, findNeighbourScene, type Neighbour } from "../context/startButtons";
 import type { Side } from "../model/positions";
 import type { CanvasNode, ScenePayload } from "../model/types";
-import { isEmptyHtml, parseRichContent } from "../richContent";
-import { sanitizeDisplayHtml } from "../../write/displayHtml";
+import { isEmptyHtml, parseRichContent } from "../../shared/richContent";
+import { sanitizeDisplayHtml } from "../../shared/displayHtml";
 import { moodColor } from "./cardRules";
 import { CARD_SHADOW_CLASS } from "./cardShadows";
 

@@ -6,7 +6,7 @@ import { memo, useEffect, useRef, useState } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import type { NotePayload } from "../model/types";
 import { chosenKey, NOTE_COLORS, NOTE_COLOR_KEYS, notePalette } from "../palettes";
-import { serializeRichContent } from "../richContent";
+import { serializeRichContent } from "../../shared/richContent";
 import { CardTextEditor } from "../richText/CardTextEditor";
 import { CardTextToolbar } from "../richText/CardTextToolbar";
 import { CardTextView } from "../richText/CardTextView";

@@ -1,7 +1,7 @@
 // A card's text while it is not edited: the stored HTML after the display sanitiser. A link in it
 // is never followed by a click on the card.
 import { memo, useMemo } from "react";
-import { sanitizeDisplayHtml } from "../../write/displayHtml";
+import { sanitizeDisplayHtml } from "../../shared/displayHtml";
 import { injectRichEditorStyles } from "./editorStyles";
 
 export const CardTextView = memo(function CardTextView({ html }: { html: string }) {

@@ -13,7 +13,7 @@ import {
   ChevronDown,
 } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
-import type { VerticalAlign } from "../richContent";
+import type { VerticalAlign } from "../../shared/richContent";
 
 export const FONT_SIZES = [6, 8, 10, 12, 14, 18, 24, 32, 48, 64, 72] as const;
 export const TEXT_COLORS = [

@@ -1,6 +1,6 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
-import { isEmptyHtml } from "../richContent";
+import { isEmptyHtml } from "../../shared/richContent";
 import { cardExtensions } from "./cardExtensions";
 
 let editor: Editor | null = null;

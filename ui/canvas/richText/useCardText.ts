@@ -2,7 +2,7 @@
 // the last change, at once when the size or placement is chosen or editing ends, and never lost:
 // a change still waiting when the card goes away or the window closes is sent then.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { parseRichContent, type VerticalAlign } from "../richContent";
+import { parseRichContent, type VerticalAlign } from "../../shared/richContent";
 import { registerCardFlush } from "./cardFlush";
 
 export const SEND_DELAY_MS = 600;

@@ -19,9 +19,9 @@ import {
 import { useEffect, useRef, useState, type DragEvent, type ReactNode } from "react";
 import type { FullCanvasData } from "../../api/records";
 import { CharactersPanel, PlacesPanel } from "../../bible";
-import { Image } from "../../shell/Image";
-import { useBodyScrollLock } from "../../shell/useBodyScrollLock";
-import { useIsMobile } from "../../shell/useIsMobile";
+import { Image } from "../../shared/Image";
+import { useBodyScrollLock } from "../../shared/useBodyScrollLock";
+import { useIsMobile } from "../../shared/useIsMobile";
 import type { DisplaySettings } from "../context/DisplaySettingsContext";
 import { CreatePanel } from "./CreatePanel";
 import { SearchPanel } from "./SearchPanel";

@@ -3,7 +3,7 @@
 import { ArrowLeft, ChevronRight } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { FullCanvasData } from "../../api/records";
-import { Image } from "../../shell/Image";
+import { Image } from "../../shared/Image";
 import { bySequence } from "../model/colors";
 import { firstCreateStep, type CreateKind, type CreateStep } from "./sidebarRules";
 

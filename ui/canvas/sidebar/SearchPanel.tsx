@@ -2,7 +2,7 @@
 // its record's dialog.
 import { useEffect, useMemo, useRef } from "react";
 import type { Chapter, FullCanvasData, Scene } from "../../api/records";
-import { Image } from "../../shell/Image";
+import { Image } from "../../shared/Image";
 import { searchResults, type SearchKind, type SearchResult } from "./sidebarRules";
 
 export interface SearchPanelProps {

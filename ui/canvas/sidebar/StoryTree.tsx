@@ -4,7 +4,7 @@
 import { ChevronRight, Pencil, Plus } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from "react";
 import type { FullCanvasData } from "../../api/records";
-import { Image } from "../../shell/Image";
+import { Image } from "../../shared/Image";
 import { bySequence } from "../model/colors";
 import { useLongPress } from "../useLongPress";
 import { filterTree, markerFor, reorderedScenes } from "./sidebarRules";

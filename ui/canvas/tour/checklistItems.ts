@@ -1,7 +1,7 @@
 // The seven first steps the getting-started checklist ticks off, each worked out from the open
 // project's data alone, so an item opens again when the data no longer shows it done. Pure.
 import type { FullCanvasData } from "../../api/records";
-import { isEmptyHtml, parseRichContent } from "../richContent";
+import { isEmptyHtml, parseRichContent } from "../../shared/richContent";
 
 export interface ChecklistItem {
   id: string;

@@ -4,7 +4,7 @@ import { X } from "lucide-react";
 import { useRef } from "react";
 import { updateChapter } from "../../api/manuscript";
 import type { ExportData } from "../../api/records";
-import { ImageUpload } from "../../shell/ImageUpload";
+import { ImageUpload } from "../../shared/ImageUpload";
 import type { LayoutSettings } from "../layout";
 
 export interface ChapterDecoratorsDialogProps {

@@ -2,7 +2,7 @@
 import { X } from "lucide-react";
 import { useRef, useState, type ChangeEvent } from "react";
 import { uploadFile } from "../../api/upload";
-import { Image } from "../../shell/Image";
+import { Image } from "../../shared/Image";
 import type { ChapterOverride } from "../layout";
 import { MatterOrderList } from "../MatterOrderList";
 import { CheckField, FieldLabel } from "./controls";

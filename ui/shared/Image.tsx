@@ -2,7 +2,7 @@
 // refuses (or none) draws `fallback`, the entity's placeholder. `unoptimized` and `priority` are
 // accepted for callers' sake and dropped.
 import type { ImgHTMLAttributes, ReactNode } from "react";
-import { pictureSource } from "../shared/pictureSource";
+import { pictureSource } from "./pictureSource";
 
 export interface ImageProps extends Omit<ImgHTMLAttributes<HTMLImageElement>, "src"> {
   src: string | null | undefined;

@@ -4,7 +4,7 @@
 // empty; reading never fails, and values of the wrong kind fall back to the
 // defaults. Pure: no React, no bridge.
 
-import { finiteNumber, hasOwnField, oneOf, ownField, parseJson, record, text } from "../shared/normalize";
+import { finiteNumber, hasOwnField, oneOf, ownField, parseJson, record, text } from "./normalize";
 
 export type VerticalAlign = "top" | "center" | "bottom";
 

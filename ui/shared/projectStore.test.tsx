@@ -12,7 +12,7 @@ import {
   shallowEqual,
   useCanvasData,
   type CanvasStore,
-} from "./canvasStore";
+} from "./projectStore";
 import { ModeContext } from "./ModeContext";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
