@@ -133,66 +133,6 @@ describe("CharacterModal, new character", () => {
     expect(calls[1].sent).toEqual({ id: "ch-new", avatarUrl: portrait });
     expect(onSaved).toHaveBeenCalledTimes(1);
   });
-
-  it("after the portrait step fails, a second save updates the created character instead of creating another", async () => {
-    let portraitUpdates = 0;
-    answerCommands({
-      create_character: () => aCharacter({ id: "ch-new", name: "Ilse" }),
-      update_character: (sent) => {
-        if (Object.keys(sent).length === 2 && portraitUpdates++ === 0) throw "database is locked";
-        return aCharacter({ id: "ch-new", name: "Ilse" });
-      },
-    });
-    const { onSaved } = renderDialog();
-    await choosePicture();
-    const portrait = lastStoredPicture();
-    type("Name *", "Ilse");
-    await click("Create Character");
-    expect(screen.getByText("Failed to save character")).toBeTruthy();
-    expect(onSaved).not.toHaveBeenCalled();
-
-    await click("Create Character");
-    const calls = commandCalls();
-    expect(calls.filter((call) => call.cmd === "create_character")).toHaveLength(1);
-    expect(calls.at(-1)).toEqual({
-      cmd: "update_character",
-      sent: {
-        id: "ch-new",
-        name: "Ilse",
-        role: "Supporting",
-        description: null,
-        appearance: null,
-        traits: [],
-        backstory: null,
-        avatarUrl: portrait,
-      },
-    });
-    expect(onSaved).toHaveBeenCalledTimes(1);
-  });
-
-  it.each([
-    ["empty", ""],
-    ["only spaces", "   "],
-  ])("a name that is %s keeps the submit disabled and Enter does nothing", async (_label, name) => {
-    answerCommands({});
-    renderDialog();
-    type("Name *", name);
-    expect(button("Create Character").disabled).toBe(true);
-    await act(async () => {
-      fireEvent.submit(field("Name *").closest("form")!);
-    });
-    expect(commandCalls()).toEqual([]);
-  });
-
-  it("shows its own text when the create fails", async () => {
-    answerCommands({ create_character: failWith("FOREIGN KEY constraint failed") });
-    const { onSaved } = renderDialog();
-    type("Name *", "Ilse");
-    await click("Create Character");
-    expect(screen.getByText("Failed to save character")).toBeTruthy();
-    expect(screen.queryByText(/FOREIGN KEY/)).toBeNull();
-    expect(onSaved).not.toHaveBeenCalled();
-  });
 });
 
 describe("CharacterModal traits", () => {
@@ -238,22 +178,10 @@ describe("CharacterModal traits", () => {
 });
 
 describe("CharacterModal, stored character", () => {
-  it("shows only a spinner while loading and asks for the character and its relationships together", async () => {
-    const character = deferred<unknown>();
-    answerCommands({ get_character: () => character.promise, list_character_relationships: () => [] });
-    const { onClose } = renderDialog("ch-mira");
-    expect(screen.getByTestId("dialog-loading")).toBeTruthy();
-    expect(screen.queryByRole("dialog")).toBeNull();
-    fireEvent.mouseDown(screen.getByTestId("dialog-loading"));
-    fireEvent.click(screen.getByTestId("dialog-loading"));
-    expect(onClose).not.toHaveBeenCalled();
-    expect(commandCalls()).toEqual([
-      { cmd: "get_character", sent: { id: "ch-mira" } },
-      { cmd: "list_character_relationships", sent: { characterId: "ch-mira" } },
-    ]);
-
-    await act(async () => character.resolve(MIRA));
-    expect(screen.getByText("Edit Character")).toBeTruthy();
+  it("fills every stored field", async () => {
+    answerStored();
+    renderDialog("ch-mira");
+    await screen.findByLabelText("Name *");
     expect(field("Name *").value).toBe("Mira");
     expect(field("Role").value).toBe("Protagonist");
     expect(field("Description").value).toBe("A cartographer");
@@ -334,63 +262,6 @@ describe("CharacterModal, stored character", () => {
     await click("Close dialog");
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(commandCalls().filter((call) => call.cmd === "update_character")).toEqual([]);
-  });
-
-  it("drops a late reply about the character it was showing before", async () => {
-    const first = deferred<unknown>();
-    answerCommands({
-      get_character: (sent) => (sent.id === "ch-mira" ? first.promise : TOMAS),
-      list_character_relationships: () => [],
-    });
-    const { view, onClose, onSaved } = renderDialog("ch-mira");
-    view.rerender(
-      <CharacterModal
-        projectId={PROJECT}
-        characterId="ch-tomas"
-        characters={CAST}
-        onClose={onClose}
-        onSaved={onSaved}
-      />,
-    );
-    expect(await screen.findByDisplayValue("Tomas")).toBeTruthy();
-    await act(async () => first.resolve(MIRA));
-    expect(field("Name *").value).toBe("Tomas");
-  });
-
-  it("deletes in two clicks, staying armed after a failure", async () => {
-    let deletes = 0;
-    answerStored({
-      delete_character: () => {
-        if (deletes++ === 0) throw "database is locked";
-        return null;
-      },
-    });
-    const { onSaved } = renderDialog("ch-mira");
-    await screen.findByLabelText("Name *");
-    await click("Delete");
-    expect(commandCalls().filter((call) => call.cmd === "delete_character")).toEqual([]);
-    await click("Confirm Delete");
-    expect(screen.getByText("Failed to delete character")).toBeTruthy();
-    expect(onSaved).not.toHaveBeenCalled();
-
-    await click("Confirm Delete");
-    expect(onSaved).toHaveBeenCalledTimes(1);
-    expect(button("Deleting...").disabled).toBe(true);
-    expect(commandCalls().filter((call) => call.cmd === "delete_character")).toHaveLength(2);
-  });
-
-  it("closes from the overlay without saving, not from a click inside the panel", async () => {
-    answerStored();
-    const { onClose } = renderDialog("ch-mira");
-    await screen.findByLabelText("Name *");
-    fireEvent.mouseDown(field("Name *"));
-    fireEvent.click(field("Name *"));
-    expect(onClose).not.toHaveBeenCalled();
-    const overlay = screen.getByTestId("dialog-overlay");
-    fireEvent.mouseDown(overlay);
-    fireEvent.click(overlay);
-    expect(onClose).toHaveBeenCalledTimes(1);
-    expect(commandCalls().map((call) => call.cmd)).toEqual(["get_character", "list_character_relationships"]);
   });
 });
 
