@@ -53,10 +53,12 @@ function stylesOf(markup: string): string {
 }
 
 // Each sink as the styles it writes into the page or the book.
-const SINKS: readonly [string, (layout: LayoutSettings) => string][] = [
+type Sink = readonly [string, (layout: LayoutSettings) => string];
+const SINKS: readonly Sink[] = [
   [
     "designer sample",
-    (layout) => stylesOf(renderToStaticMarkup(<CalloutBoxesSection layout={layout} set={() => {}} />)),
+    (layout) =>
+      stylesOf(renderToStaticMarkup(<CalloutBoxesSection layout={layout} set={() => {}} change={() => {}} />)),
   ],
   ...[1, 2].map(
     (currentPage) =>
@@ -77,7 +79,7 @@ const SINKS: readonly [string, (layout: LayoutSettings) => string][] = [
               />,
             ),
           ),
-      ] as const,
+      ] as Sink,
   ),
   [
     "e-book screens",
