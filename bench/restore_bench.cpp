@@ -15,6 +15,7 @@
 
 #include "commands/backup_crypto.h"
 #include "commands/backup_files.h"
+#include "db/schema.h"
 #include "support.h"
 
 namespace {
