@@ -17,7 +17,7 @@ inline constexpr double kMainWindowHeight = 800.0;
 inline constexpr double kMainWindowMinWidth = 900.0;
 inline constexpr double kMainWindowMinHeight = 600.0;
 
-// Security: no content security policy; pictures only from the uploads folder.
+// Security: pictures only from the uploads folder (the page's content policy is served with it).
 inline constexpr std::string_view kAssetScope = "$APPDATA/uploads/**";
 
 }  // namespace qt::config

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/dispatch.h"
+#include "commands/backup_files.h"
 #include "db/path.h"
 #include "db/schema.h"
 #include "lib/fatal.h"
@@ -13,6 +14,8 @@ void setup_hook(const std::optional<std::filesystem::path>& data_dir, std::FILE*
   std::filesystem::path path = db_path(data_dir);
   auto pool = init_pool(path.string());
   if (!pool) fatal_stop("Failed to initialize database", pool.error().text);
+  // Only once the database opened: if it did not, whatever lies beside it stays for a closer look.
+  remove_restore_leftovers(path);
   auto state = std::make_shared<AppState>();
   state->pool = std::move(*pool);
   state->data_dir = path.parent_path();

@@ -9,9 +9,10 @@
 namespace qt {
 
 // Resolves the database path in `data_dir`, opens the pool and brings the
-// schema up to date, registers the shared state and writes the start-up line
-// "Database initialized at \"{path}\"" to `out`, flushed at once. Every
-// failure is a fatal stop (status 101).
+// schema up to date, removes what a cut restore left beside it, registers the
+// shared state and writes the start-up line "Database initialized at
+// \"{path}\"" to `out`, flushed at once. Every failure is a fatal stop
+// (status 101).
 void setup_hook(const std::optional<std::filesystem::path>& data_dir, std::FILE* out);
 
 }  // namespace qt

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "commands/backup_client.h"
@@ -50,12 +51,6 @@ std::optional<BackupEntry> entry_from(const Json& value) {
   entry.size_mb = size_mb->get<double>();
   entry.created_at = created_at->get<std::string>();
   return entry;
-}
-
-// Invalid UTF-8 in a refusal's text becomes U+FFFD, so the reply can be written as JSON.
-std::string lossy_text(std::span<const std::uint8_t> bytes) {
-  Json text(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  return Json::parse(text.dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
 }
 
 // A request to the service itself: the token goes with it, redirects are not followed.
@@ -148,7 +143,7 @@ Result<Json> cmd_create_backup(const Args& args, AppState& state) {
   HttpReply reply = send_request(upload);
   if (reply.outcome == HttpReply::Outcome::not_sent) return Error{"Upload failed: " + reply.description};
   if (!reply.success()) {
-    std::string explained = reply.outcome == HttpReply::Outcome::answered ? lossy_text(reply.body) : "";
+    std::string explained = reply.outcome == HttpReply::Outcome::answered ? service_text(reply.body) : "";
     return Error{"Backup upload failed: " + explained};
   }
   if (reply.outcome == HttpReply::Outcome::body_failed) return Error{reply.description};
@@ -174,24 +169,25 @@ Result<Json> cmd_restore_backup(const Args& args, AppState& state) {
   auto download_url = decode_download_url(address.body);
   if (!download_url) return Error{kDecodeFailedText};
 
+  // The body goes to a file beside the database, never into memory: a copy can be large.
+  QT_TRY_ASSIGN(TempFile sealed, create_download_file(database));
   // The token stays with the service: the download address may be anyone's.
   HttpRequest fetch;
   fetch.url = *download_url;
   fetch.timeout = kTransferTimeout;
   fetch.max_redirects = kDownloadRedirects;
   fetch.body_limit = kMaxEncryptedSize;
+  fetch.body_fd = sealed.fd();
   HttpReply download = send_request(fetch);
   if (download.outcome == HttpReply::Outcome::not_sent) return Error{"Download failed: " + download.description};
+  // A refusal is not a copy: decrypting its page would blame the password.
+  if (!download.success()) return Error{"Download failed: HTTP " + std::to_string(download.status)};
   if (download.outcome == HttpReply::Outcome::body_failed) {
     // Passing the bound is refused like a download that did not come.
     if (download.over_limit) return Error{"Download failed: " + download.description};
     return Error{download.description};
   }
-  Bytes plaintext;
-  { QT_TRY_ASSIGN(plaintext, decrypt_data(download.body, password)); }
-  download.body = {};
-  QT_TRY(check_database_header(plaintext));
-  QT_TRY(install_database(*state.pool, database, plaintext));
+  QT_TRY(restore_encrypted_file(*state.pool, database, sealed, password));
   return Json(nullptr);
 }
 

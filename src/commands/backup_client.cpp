@@ -3,11 +3,14 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
 #include "backup_settings.h"  // generated from the build settings
+#include "lib/utf8.h"
 
 namespace qt {
 namespace {
@@ -15,21 +18,42 @@ namespace {
 constexpr const char* kCaFile = QUORVEL_BACKUP_CA_FILE;
 
 struct Sink {
+  CURL* curl;
   std::vector<std::uint8_t>* body;
+  int fd;
   std::uint64_t limit;
   std::uint64_t received = 0;
   bool over_limit = false;
 };
 
+bool write_fd(int fd, const char* data, size_t bytes) {
+  while (bytes > 0) {
+    ssize_t wrote = write(fd, data, bytes);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return false;
+    data += wrote;
+    bytes -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Returning anything but `bytes` aborts the transfer.
 size_t write_body(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t bytes = size * count;
-  sink->received += bytes;
-  if (sink->received > sink->limit) {
+  if (sink->received + bytes > sink->limit) {
     sink->over_limit = true;
-    return 0;  // aborts the transfer
+    return 0;
   }
-  sink->body->insert(sink->body->end(), data, data + bytes);
+  if (sink->fd >= 0) {
+    long status = 0;
+    curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) return 0;
+    if (!write_fd(sink->fd, data, bytes)) return 0;
+  } else {
+    sink->body->insert(sink->body->end(), data, data + bytes);
+  }
+  sink->received += bytes;
   return bytes;
 }
 
@@ -68,7 +92,7 @@ HttpReply send_request(const HttpRequest& request) {
     return reply;
   }
   CURL* h = curl.get();
-  Sink sink{&reply.body, request.body_limit};
+  Sink sink{h, &reply.body, request.body_fd, request.body_limit};
   std::unique_ptr<curl_slist, ListFree> headers;
   auto add_header = [&headers](const std::string& line) {
     headers.reset(curl_slist_append(headers.release(), line.c_str()));
@@ -105,6 +129,13 @@ HttpReply send_request(const HttpRequest& request) {
 
   CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  reply.received = sink.received;
+  curl_off_t announced = -1;
+  curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  // libcurl checks this too; a body that is not the length announced must never reach the caller.
+  if (code == CURLE_OK && announced >= 0 && static_cast<std::uint64_t>(announced) != sink.received) {
+    code = CURLE_PARTIAL_FILE;
+  }
   if (code == CURLE_OK) {
     reply.outcome = HttpReply::Outcome::answered;
     return reply;
@@ -134,6 +165,30 @@ std::string encode_path_segment(std::string_view segment) {
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
     }
+  }
+  return out;
+}
+
+std::string service_text(std::span<const std::uint8_t> body) {
+  const std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (characters == kServiceTextLimit) {
+      out += "\u2026";
+      break;
+    }
+    Utf8Scalar scalar = decode_utf8(bytes, at);
+    char32_t c = scalar.code_point;
+    if (c == '\t' || c == '\n' || c == '\r') {
+      out += ' ';
+    } else if (!scalar.valid || c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      out += "\uFFFD";
+    } else {
+      out.append(bytes.substr(at, scalar.length));
+    }
+    at += scalar.length;
+    ++characters;
   }
   return out;
 }

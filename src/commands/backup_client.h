@@ -32,6 +32,9 @@ struct HttpRequest {
   std::chrono::milliseconds timeout{15'000};  // the whole request, body included
   long max_redirects = 0;                     // 0: a redirect is answered as the reply it is
   std::uint64_t body_limit = kJsonReplyLimit;
+  // When set, a 2xx body is written to this descriptor instead of `HttpReply::body`, and any other
+  // status ends the transfer at its first byte (its body is not wanted).
+  int body_fd = -1;
 };
 
 struct HttpReply {
@@ -43,17 +46,26 @@ struct HttpReply {
   Outcome outcome = Outcome::not_sent;
   long status = 0;
   std::vector<std::uint8_t> body;
-  std::string description;  // libcurl's text + " for url (" + address + ")"
-  bool over_limit = false;  // the body was longer than the request's limit
+  std::uint64_t received = 0;  // body bytes taken, in memory or written to the descriptor
+  std::string description;     // libcurl's text + " for url (" + address + ")"
+  bool over_limit = false;     // the body was longer than the request's limit
 
   bool success() const { return status >= 200 && status <= 299; }
 };
 
-// Sends the request and waits for the whole reply.
+// Sends the request and waits for the whole reply. A body shorter or longer
+// than the reply's Content-Length is body_failed ("Transferred a partial file").
 HttpReply send_request(const HttpRequest& request);
 
 // `segment` as one path segment: bytes outside A-Z a-z 0-9 - . _ ~ become %XX.
 std::string encode_path_segment(std::string_view segment);
+
+inline constexpr std::size_t kServiceTextLimit = 300;
+
+// A service's reply body as it may appear in an error text: invalid UTF-8 and
+// control characters become U+FFFD (tab, line feed and carriage return a
+// space), and beyond kServiceTextLimit characters it is cut, ending in "…".
+std::string service_text(std::span<const std::uint8_t> body);
 
 // The address as error texts show it: without user info, query and fragment.
 std::string address_for_error(std::string_view url);

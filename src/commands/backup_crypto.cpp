@@ -4,12 +4,15 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace qt {
 namespace {
@@ -17,6 +20,8 @@ namespace {
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // with its terminating zero: 16 bytes
 // EVP takes int lengths, so long buffers go through in pieces.
 constexpr std::size_t kChunk = std::size_t{1} << 30;
+// Big enough that system calls cost little, small enough to keep a restore's memory flat.
+constexpr std::size_t kFilePiece = std::size_t{1} << 20;
 
 // The key lives here only, and is wiped when the holder ends.
 struct Key {
@@ -127,6 +132,69 @@ Result<Bytes> decrypt_data(std::span<const std::uint8_t> encrypted, std::string_
     return Error{kWrongPasswordText};
   }
   return out;
+}
+
+Result<void> decrypt_file(int sealed_fd, std::uint64_t size, int plain_fd, std::string_view password) {
+  auto io_failed = [] { return Error{std::string("Failed to write restored database: ") + std::strerror(errno)}; };
+  auto read_at = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) -> bool {
+    while (count > 0) {
+      ssize_t got = pread(sealed_fd, into, count, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got == 0) errno = EIO;  // the file is shorter than it was said to be
+        return false;
+      }
+      into += got;
+      offset += static_cast<std::uint64_t>(got);
+      count -= static_cast<std::size_t>(got);
+    }
+    return true;
+  };
+  auto write_out = [&](const std::uint8_t* from, std::size_t count) -> bool {
+    while (count > 0) {
+      ssize_t wrote = write(plain_fd, from, count);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) return false;
+      from += wrote;
+      count -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+  };
+
+  if (size <= kNonceSize) return Error{kInvalidEncryptedText};
+  std::array<std::uint8_t, kNonceSize> nonce{};
+  if (!read_at(nonce.data(), nonce.size(), 0)) return io_failed();
+  Key key;
+  if (!derive_key(password, key)) return Error{"Cipher init failed: " + openssl_reason()};
+  QT_TRY_ASSIGN(Ctx ctx, start_cipher(false, key, nonce.data()));
+  if (size < kNonceSize + kTagSize || size > kMaxEncryptedSize) return Error{kWrongPasswordText};
+  const std::uint64_t body = size - kNonceSize - kTagSize;
+  std::array<std::uint8_t, kTagSize> tag{};
+  if (!read_at(tag.data(), tag.size(), kNonceSize + body)) return io_failed();
+
+  std::vector<std::uint8_t> in(kFilePiece);
+  std::vector<std::uint8_t> out(kFilePiece);
+  for (std::uint64_t done = 0; done < body;) {
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(kFilePiece, body - done));
+    if (!read_at(in.data(), piece, kNonceSize + done)) return io_failed();
+    int written = 0;
+    if (EVP_DecryptUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(piece)) != 1 ||
+        written != static_cast<int>(piece)) {
+      ERR_clear_error();
+      return Error{kWrongPasswordText};
+    }
+    if (!write_out(out.data(), piece)) return io_failed();
+    done += piece;
+  }
+  OPENSSL_cleanse(out.data(), out.size());
+  int final_size = 0;
+  bool ok = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) == 1 &&
+            EVP_DecryptFinal_ex(ctx.get(), out.data(), &final_size) == 1;  // compares in constant time
+  if (!ok) {
+    ERR_clear_error();
+    return Error{kWrongPasswordText};
+  }
+  return {};
 }
 
 Result<void> check_database_header(std::span<const std::uint8_t> plaintext) {

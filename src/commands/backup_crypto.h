@@ -51,6 +51,15 @@ Result<Bytes> encrypt_data(std::span<const std::uint8_t> plaintext, std::string_
 // or any tag mismatch), "Cipher init failed: ...".
 Result<Bytes> decrypt_data(std::span<const std::uint8_t> encrypted, std::string_view password);
 
+// decrypt_data from file to file: reads the `size` bytes of `sealed_fd` from
+// its start with pread, in pieces, and writes the plaintext to `plain_fd` from
+// its current position. The tag is checked after the last piece; until then
+// the written bytes are unverified, so the caller must drop the output file on
+// any error. Memory is bounded by the piece size. Errors: decrypt_data's for
+// the same bytes, or "Failed to write restored database: " + the reason for a
+// failed read or write.
+Result<void> decrypt_file(int sealed_fd, std::uint64_t size, int plain_fd, std::string_view password);
+
 // Passes when the bytes start with the 16-byte SQLite header; else kNotADatabaseText.
 Result<void> check_database_header(std::span<const std::uint8_t> plaintext);
 

@@ -47,7 +47,7 @@ struct SemanticVersion {
   std::uint64_t patch = 0;
 };
 
-// No content security policy; pictures only from the asset scope.
+// Pictures only from the asset scope (the page's content policy is the asset server's).
 struct SecurityConfig {
   std::vector<std::string> asset_scope;  // path patterns with $APPDATA
 };

@@ -148,12 +148,12 @@ AssetAnswer answer_interface_request(const AssetSet& set, std::string_view uri) 
   for (const std::string& candidate : candidates) {
     std::optional<std::vector<std::uint8_t>> bytes = get_asset(set, candidate);
     if (!bytes) continue;
-    // Without a content security policy the page is served exactly as stored
-    // and the script digests are not consulted.
+    // The policy names the page's own origin for scripts, so the script digests are not consulted.
     AssetAnswer answer;
     answer.content_type = content_type_for(path, *bytes);
     answer.body = std::move(*bytes);
     answer.headers.emplace_back("Access-Control-Allow-Origin", std::string(kInterfaceOrigin));
+    answer.headers.emplace_back("Content-Security-Policy", std::string(kContentSecurityPolicy));
     return answer;
   }
   return text_answer(500, "asset not found: " + path);

@@ -22,6 +22,16 @@ inline constexpr std::string_view kInterfaceOrigin = "quorvel://localhost";
 inline constexpr std::string_view kAssetScheme = "asset";
 inline constexpr std::string_view kJavaScriptType = "text/javascript";
 
+// Served with every interface answer: the page loads only its own files, pictures through the asset
+// protocol and the data: and blob: addresses it makes itself; nothing from the web. Inline styles stay
+// allowed (the editor, canvas and designer set them), and so does eval, which the e-book writer's
+// templates compile with.
+inline constexpr std::string_view kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self' 'unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' asset://localhost data: blob:; font-src 'self' data:; connect-src 'self' asset://localhost; "
+    "media-src 'self' asset://localhost data: blob:; object-src 'none'; frame-src 'none'; worker-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
 struct AssetAnswer {
   int status = 200;
   std::string content_type;
@@ -41,8 +51,9 @@ std::string percent_decode(std::string_view text);
 // for plain text or no match by the requested path's last extension.
 std::string content_type_for(std::string_view requested_path, std::span<const std::uint8_t> bytes);
 
-// The interface scheme: key, key + ".html", key + "/index.html", then the page;
-// status 500 "asset not found: {path}" only when even the page is missing.
+// The interface scheme: key, key + ".html", key + "/index.html", then the page,
+// each with kContentSecurityPolicy; status 500 "asset not found: {path}" only
+// when even the page is missing.
 AssetAnswer answer_interface_request(const AssetSet& set, std::string_view uri);
 
 // The asset protocol: "asset://localhost/<percent-encoded absolute path>".

@@ -65,9 +65,36 @@ std::string open_copy(const Bytes& data, std::string_view password) {
   return header ? "ok" : header.error().text;
 }
 
+// The same through decrypt_file, from one temporary file into another; the plaintext is
+// compared with decrypt_data's when both succeed.
+std::string open_copy_from_file(const Bytes& data, std::string_view password) {
+  FILE* sealed = std::tmpfile();
+  FILE* plain = std::tmpfile();
+  std::fwrite(data.data(), 1, data.size(), sealed);
+  std::fflush(sealed);
+  auto done = decrypt_file(fileno(sealed), data.size(), fileno(plain), password);
+  std::string answer;
+  if (!done) {
+    answer = done.error().text;
+  } else {
+    std::fflush(plain);
+    Bytes out(static_cast<std::size_t>(std::ftell(plain)));
+    std::rewind(plain);
+    std::size_t got = std::fread(out.data(), 1, out.size(), plain);
+    auto header = check_database_header(std::span<const std::uint8_t>(out.data(), got));
+    answer = header ? "ok" : header.error().text;
+    auto whole = decrypt_data(data, password);
+    if (!whole || *whole != out) answer = "decrypt_file and decrypt_data disagree";
+  }
+  std::fclose(sealed);
+  std::fclose(plain);
+  return answer;
+}
+
 TEST(BackupFormat, DecryptsOnlyWhatItShould) {
   const std::string db = kHeader + "pages of a workspace";
   const Bytes good = encrypted(db, "secret-pass");
+  const Bytes big = encrypted(kHeader + std::string((std::size_t{3} << 20) + 5, 'p'), "pw");
   const std::string nfc =
       "Gr\xC3\xBC\xC3\x9F"
       "e";  // "Grüße", composed
@@ -98,8 +125,14 @@ TEST(BackupFormat, DecryptsOnlyWhatItShould) {
       {"a text file", encrypted("Chapter one\nIt was a dark night.\n", "pw"), "pw", kNotADatabaseText},
       {"15 bytes of the header", encrypted(kHeader.substr(0, 15), "pw"), "pw", kNotADatabaseText},
       {"the header and junk", encrypted(kHeader + "\x01\x02junk", "pw"), "pw", "ok"},
+      {"three pieces and a bit", big, "pw", "ok"},
+      {"a bit flipped in the second piece", flipped(big, 12 + (std::size_t{3} << 19)), "pw", kWrongPasswordText},
+      {"a bit flipped in the last byte before the tag", flipped(big, big.size() - 17), "pw", kWrongPasswordText},
   };
-  for (const Case& c : cases) EXPECT_EQ(open_copy(c.data, c.password), c.expected) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(open_copy(c.data, c.password), c.expected) << c.name;
+    EXPECT_EQ(open_copy_from_file(c.data, c.password), c.expected) << c.name << " (from a file)";
+  }
 }
 
 TEST(BackupFormat, KnownAnswer) {
@@ -203,6 +236,66 @@ TEST(BackupAddresses, EncodeIdsAndStripErrorAddresses) {
       {"not a url?x=1", "not a url"},
   };
   for (const auto& [url, expected] : addresses) EXPECT_EQ(address_for_error(url), expected) << url;
+}
+
+TEST(BackupAddresses, ServiceTextIsCutAndShowsNoControlCharacters) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::string accent = "\xC3\xA9";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"plain refusal", "quota exceeded", "quota exceeded"},
+      {"line breaks and tabs", "<h1>Error</h1>\r\n\tbusy", "<h1>Error</h1>   busy"},
+      {"control bytes", std::string("a\0b\x1B[31mc\x7F", 10),
+       "a" + replacement + "b" + replacement + "[31mc" + replacement},
+      {"C1 control", "x\xC2\x85y", "x" + replacement + "y"},
+      {"invalid UTF-8", "bad \xFF\xC3 end", "bad " + replacement + replacement + " end"},
+      {"exactly the limit", std::string(300, 'e'), std::string(300, 'e')},
+      {"one over the limit", std::string(301, 'e'), std::string(300, 'e') + ellipsis},
+      {"a 10 MB page", std::string(10'000'000, 'x'), std::string(300, 'x') + ellipsis},
+      {"limit counted in characters",
+       [&] {
+         std::string t;
+         for (int i = 0; i < 400; ++i) t += accent;
+         return t;
+       }(),
+       [&] {
+         std::string t;
+         for (int i = 0; i < 300; ++i) t += accent;
+         return t + ellipsis;
+       }()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(service_text(span_of(c.body)), c.expected) << c.name;
+}
+
+TEST(BackupLeftovers, OnlyARestoresOwnTemporaryNamesMatch) {
+  const std::pair<const char*, bool> names[] = {
+      {".quorvel.db.restore-a1B2c3", true},
+      {".quorvel.db.bak-XyZ089", true},
+      {"quorvel.db", false},
+      {"quorvel.db.bak", false},
+      {".quorvel.db.bak", false},
+      {".quorvel.db.restore", false},
+      {".quorvel.db.restore-", false},
+      {".quorvel.db.restore-a1B2c", false},
+      {".quorvel.db.restore-a1B2c3d", false},
+      {".quorvel.db.restore-a1B2c.", false},
+      {".quorvel.db.restore-a1/2c3", false},
+      {".quorvel.db.bak-a1B2c3.keep", false},
+      {"quorvel.db.restore-a1B2c3", false},
+      {".other.db.restore-a1B2c3", false},
+      {".quorvel.db-journal", false},
+      {".quorvel.db.backup-a1B2c3", false},
+      {"..quorvel.db.bak-a1B2c3", false},
+      {".quorvel.db.wal-a1B2c3", false},
+  };
+  for (const auto& [name, removed] : names) EXPECT_EQ(is_restore_leftover(name, "quorvel.db"), removed) << name;
+  EXPECT_FALSE(is_restore_leftover(".restore-a1B2c3", ""));
 }
 
 class BackupToken : public ::testing::Test {
@@ -434,6 +527,49 @@ TEST_F(BackupFiles, ARefusedRestoreChangesNoByteAndLeavesNoFile) {
     EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"quorvel.db", "quorvel.db.bak"})) << c.name;
   }
   EXPECT_EQ(rows("SELECT title FROM projects"), "Kept");
+}
+
+TEST_F(BackupFiles, ADownloadedCopyIsDecryptedFromItsFileAndInstalled) {
+  add_project("Kept");
+  const Bytes sealed = *encrypt_data(workspace_with("From the file"), "pw");
+  struct Case {
+    const char* name;
+    Bytes download;
+    std::string password;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"wrong password", sealed, "pX", kWrongPasswordText},
+      {"tag flipped", flipped(sealed, sealed.size() - 1), "pw", kWrongPasswordText},
+      {"not a database", *encrypt_data(bytes_of("plain words"), "pw"), "pw", kNotADatabaseText},
+      {"the copy", sealed, "pw", "ok"},
+  };
+  for (const Case& c : cases) {
+    auto file = create_download_file(db());
+    ASSERT_TRUE(file) << file.error().text;
+    ASSERT_TRUE(file->write_all(c.download.data(), c.download.size()));
+    auto restored = restore_encrypted_file(*state->pool, db(), *file, c.password);
+    EXPECT_EQ(restored ? std::string("ok") : restored.error().text, c.expected) << c.name;
+  }
+  EXPECT_EQ(rows("SELECT title FROM projects"), "From the file");
+  EXPECT_EQ(integrity(db()), "ok");
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"quorvel.db", "quorvel.db.bak"}));
+}
+
+TEST_F(BackupFiles, StartUpRemovesOnlyTheLeftoversOfACutRestore) {
+  add_project("Kept");
+  for (const char* name : {".quorvel.db.restore-Ab12Cd", ".quorvel.db.bak-0z9Y8x", ".quorvel.db.restore-Keep1",
+                           ".quorvel.db.bak-a1B2c3.keep", "quorvel.db.bak", "notes.txt"}) {
+    std::ofstream(dir / name) << "bytes";
+  }
+  std::filesystem::create_directory(dir / ".quorvel.db.restore-Folder");
+  std::filesystem::create_symlink(dir / "notes.txt", dir / ".quorvel.db.bak-Link12");
+  remove_restore_leftovers(db());
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{".quorvel.db.bak-Link12", ".quorvel.db.bak-a1B2c3.keep",
+                                                         ".quorvel.db.restore-Folder", ".quorvel.db.restore-Keep1",
+                                                         "notes.txt", "quorvel.db", "quorvel.db.bak"}));
+  EXPECT_EQ(read_all(dir / "notes.txt"), "bytes");
+  EXPECT_EQ(integrity(db()), "ok");
 }
 
 TEST_F(BackupFiles, ASideCopyThatCannotBeWrittenStopsTheRestore) {

@@ -87,9 +87,11 @@ TEST_F(AssetTable, AnswersByTheLookupAndFallbackRules) {
     EXPECT_EQ(answer.status, 200) << c.uri;
     EXPECT_EQ(text_of(answer.body), c.body) << c.uri;
     EXPECT_EQ(answer.content_type, c.type) << c.uri;
-    ASSERT_EQ(answer.headers.size(), 1u) << c.uri;
+    ASSERT_EQ(answer.headers.size(), 2u) << c.uri;
     EXPECT_EQ(answer.headers[0],
               std::make_pair(std::string("Access-Control-Allow-Origin"), std::string("quorvel://localhost")));
+    EXPECT_EQ(answer.headers[1].first, "Content-Security-Policy") << c.uri;
+    EXPECT_EQ(answer.headers[1].second, kContentSecurityPolicy) << c.uri;
   }
 }
 

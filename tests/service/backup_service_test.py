@@ -7,9 +7,11 @@ and its CA in the environment.
 import json
 import os
 import shutil
+import sqlite3
 import ssl
 import subprocess
 import tempfile
+import time
 import unittest
 import urllib.request
 
@@ -209,6 +211,10 @@ class CreateAndRestore(ServiceTest):
         cases = [
             ("500, empty body", {"status": 500, "text": ""}, "Backup upload failed: "),
             ("refusal text", {"status": 413, "text": "quota exceeded"}, "Backup upload failed: quota exceeded"),
+            ("a 10 MB page, cut", {"status": 500, "text": "<p>" + "x" * (10 * 1000 * 1000) + "</p>"},
+             "Backup upload failed: <p>" + "x" * 297 + "\u2026"),
+            ("control characters", {"status": 502, "base64": "YQBiG1szMW0NCmMJZH8="},
+             "Backup upload failed: a\ufffdb\ufffd[31m  c d\ufffd"),
             ("success, not the record", {"status": 201, "json": {"id": "x"}}, "error decoding response body"),
             ("no reply", {"drop": True},
              f"Upload failed: Server returned nothing (no headers, no data) for url ({API}/backups/upload)"),
@@ -288,10 +294,31 @@ class CreateAndRestore(ServiceTest):
             ("download refused with a page",
              [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "status": 403,
                                           "text": "<html>Forbidden by policy</html>"}],
-             "secret-1", WRONG),
+             "secret-1", "Download failed: HTTP 403"),
             ("download refused with 12 bytes",
              [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "status": 403, "text": "Forbidden!!!"}],
+             "secret-1", "Download failed: HTTP 403"),
+            ("download refused with no body",
+             [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "status": 404, "text": ""}],
+             "secret-1", "Download failed: HTTP 404"),
+            ("server error with an HTML page",
+             [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "status": 500,
+                                          "content_type": "text/html",
+                                          "text": "<html><body><h1>Internal Server Error</h1></body></html>"}],
+             "secret-1", "Download failed: HTTP 500"),
+            ("server error with a 10 MB page",
+             [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "status": 500,
+                                          "chunked_size": 10 * 1000 * 1000}],
+             "secret-1", "Download failed: HTTP 500"),
+            ("a copy of the right password, refused all the same",
+             [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "status": 403, "upload": 0}],
+             "secret-1", "Download failed: HTTP 403"),
+            ("success with 12 bytes",
+             [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "text": "Forbidden!!!"}],
              "secret-1", "Invalid encrypted data"),
+            ("success with an HTML page",
+             [self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "text": "<html>Sign in</html>"}],
+             "secret-1", WRONG),
             ("plain http download", [{"path": address, "json": {"download_url": f"http://127.0.0.1:{PORT}/f?x=1"}}],
              "secret-1", f"Download failed: Unsupported protocol for url (http://127.0.0.1:{PORT}/f)"),
             ("redirect to plain http",
@@ -353,6 +380,58 @@ class CreateAndRestore(ServiceTest):
                 self.assertEqual(reply, {"err": expected})
                 self.assertEqual(self.ws.file("quorvel.db"), before)
                 self.assertEqual(self.ws.names(), ["quorvel.db"])
+
+    def run_measured(self, ws, *calls):
+        """Runs the runner as Workspace.run does; answers its replies and its peak resident memory in MiB."""
+        lines = "".join(json.dumps({"cmd": c[0], "args": c[1] if len(c) > 1 else {}}) + "\n" for c in calls)
+        runner = subprocess.Popen([RUNNER, "--data-dir", ws.data], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, env=ws.env)
+        runner.stdin.write(lines.encode())
+        runner.stdin.close()
+        text = runner.stdout.read().decode()
+        _, status, usage = os.wait4(runner.pid, 0)
+        runner.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual(runner.returncode, 0)
+        return [json.loads(line) for line in text.splitlines()], usage.ru_maxrss / 1024
+
+    def test_a_1_gib_download_is_streamed_through_files_in_bounded_memory(self):
+        self.project(self.ws, "Kept")
+        before = self.ws.file("quorvel.db")
+        script(self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "chunked_size": 1 << 30})
+        replies, peak = self.run_measured(self.ws, ("restore_backup", {"backupId": "b1", "password": "secret-1"}))
+        # A gibibyte of sevens is no copy: the tag check refuses it after the whole body went through.
+        self.assertEqual(replies, [{"err": WRONG}])
+        self.assertLess(peak, 64, f"peak resident memory {peak:.1f} MiB")
+        self.assertEqual(self.ws.file("quorvel.db"), before)
+        self.assertEqual(self.ws.names(), ["quorvel.db"])
+
+    def test_a_restore_killed_midway_leaves_nothing_after_the_next_start(self):
+        self.project(self.ws, "Kept")
+        script(self.download_routes()[0], {"path": "/files/copy?sig=s3cr3t", "chunked_size": 1 << 30})
+        line = json.dumps({"cmd": "restore_backup", "args": {"backupId": "b1", "password": "secret-1"}}) + "\n"
+        runner = subprocess.Popen([RUNNER, "--data-dir", self.ws.data], stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.ws.env)
+        runner.stdin.write(line.encode())
+        runner.stdin.flush()
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            partial = [n for n in self.ws.names() if n.startswith(".quorvel.db.restore-")]
+            if partial and os.path.getsize(os.path.join(self.ws.data, partial[0])) > (8 << 20):
+                break
+            time.sleep(0.05)
+        else:
+            self.fail(f"no download grew in {self.ws.names()}")
+        runner.kill()
+        runner.wait()
+        # A side copy cut off half-way, and files of other names that are not the restore's.
+        for name, text in ((".quorvel.db.bak-Q1w2E3", "half a copy"), ("quorvel.db.bak", "the earlier copy"),
+                           (".quorvel.db.restore-keep", "not ours"), ("notes.txt", "the author's")):
+            with open(os.path.join(self.ws.data, name), "w") as f:
+                f.write(text)
+        self.assertEqual([p["title"] for p in self.ws.one("list_projects")["ok"]], ["Kept"])
+        self.assertEqual(self.ws.names(), [".quorvel.db.restore-keep", "notes.txt", "quorvel.db", "quorvel.db.bak"])
+        with sqlite3.connect(os.path.join(self.ws.data, "quorvel.db")) as db:
+            self.assertEqual(db.execute("PRAGMA integrity_check").fetchall(), [("ok",)])
 
     def test_restore_id_is_one_encoded_segment(self):
         script({"path": "/api/v1/backups/%C3%BC%2Fx%20y/download", "status": 404})

@@ -2,7 +2,7 @@
 // that an e-book would carry. It only shows.
 import { useEffect, useMemo, useState } from "react";
 import { buildEbookScreens, EBOOK_DEVICES, type EbookDevice } from "./ebookScreens";
-import { getFontCSS, type LayoutSettings } from "./layout";
+import { getFontCSS, styleSafeLayout, type LayoutSettings } from "./layout";
 import type { PaginatedPage } from "./pagination";
 
 export interface EbookPreviewProps {
@@ -27,7 +27,9 @@ function screenStyleSheet(layout: LayoutSettings): string {
   ].join("\n");
 }
 
-export function EbookPreview({ pages, layout, bookTitle }: EbookPreviewProps) {
+export function EbookPreview({ pages, layout: given, bookTitle }: EbookPreviewProps) {
+  // Styles take the layout only as a style may hold it, whoever passed it in.
+  const layout = useMemo(() => styleSafeLayout(given), [given]);
   const [device, setDevice] = useState<EbookDevice>(EBOOK_DEVICES[0]);
   const [index, setIndex] = useState(0);
   const screens = useMemo(() => buildEbookScreens(pages, layout, bookTitle), [pages, layout, bookTitle]);

@@ -11,6 +11,7 @@ import { useBodyScrollLock } from "../shared/useBodyScrollLock";
 import { useIsMobile } from "../shared/useIsMobile";
 import { EbookPreview } from "./EbookPreview";
 import { FinalizeSettings } from "./FinalizeSettings";
+import { styleSafeLayout } from "./layout";
 import { LayoutRevisionsMenu } from "./LayoutRevisionsMenu";
 import { PrintSpreadViewer } from "./PrintSpreadViewer";
 import { useBookLayout } from "./useBookLayout";
@@ -74,7 +75,9 @@ export function FinalizeTab() {
   }, [projectId, selectedBook, contentRun]);
 
   const bookTitle = books.find((book) => book.id === selectedBook)?.title || "Untitled";
-  const { pages, totalPages, isCalculating, chapterPageMap } = usePagination(bookContent, layout, bookTitle);
+  // The previews draw styles from the layout; the designer's fields keep what was typed.
+  const previewLayout = useMemo(() => styleSafeLayout(layout), [layout]);
+  const { pages, totalPages, isCalculating, chapterPageMap } = usePagination(bookContent, previewLayout, bookTitle);
   const chapters = useMemo(
     () => (bookContent?.chapters ?? []).map((chapter) => ({ id: chapter.id, title: chapter.title })),
     [bookContent],
@@ -147,7 +150,7 @@ export function FinalizeTab() {
               pages={pages}
               totalPages={totalPages}
               isCalculating={isCalculating}
-              layout={layout}
+              layout={previewLayout}
               chapterPageMap={chapterPageMap}
               chapters={chapters}
               currentPage={currentPage}
@@ -155,7 +158,7 @@ export function FinalizeTab() {
               keysActive={activeMode === "finalize"}
             />
           ) : (
-            <EbookPreview pages={pages} layout={layout} bookTitle={bookTitle} />
+            <EbookPreview pages={pages} layout={previewLayout} bookTitle={bookTitle} />
           )}
         </div>
       </div>

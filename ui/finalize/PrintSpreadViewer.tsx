@@ -2,8 +2,8 @@
 // buttons, keys, swipes, the page-number box or a chapter, and zoomed by slider or pinch. It only
 // shows; the current page belongs to the Finalize tab.
 import { ChevronLeft, ChevronRight } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
-import type { LayoutSettings } from "./layout";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { styleSafeLayout, type LayoutSettings } from "./layout";
 import { inchesToPx, type PaginatedPage } from "./pagination";
 import { paperColorOf, SpreadPage } from "./SpreadPage";
 import {
@@ -47,13 +47,15 @@ export function PrintSpreadViewer({
   pages,
   totalPages,
   isCalculating,
-  layout,
+  layout: given,
   chapterPageMap,
   chapters,
   currentPage,
   onPageChange,
   keysActive = true,
 }: PrintSpreadViewerProps) {
+  // The pages take the layout only as a style may hold it, whoever passed it in.
+  const layout = useMemo(() => styleSafeLayout(given), [given]);
   const spread = spreadOf(currentPage);
   const { left, right } = spreadPages(spread, totalPages);
   const label = spreadLabel(spread, totalPages);

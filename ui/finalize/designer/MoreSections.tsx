@@ -1,5 +1,6 @@
 // The designer's "More" tab: endnotes and callout boxes (the print-readiness list is its own widget).
 import { NumberField, SelectField, FieldLabel } from "./controls";
+import { styleSafeLayout } from "../layout";
 import type { SectionProps } from "./sectionProps";
 
 export function EndnotesSection({ layout, set }: SectionProps) {
@@ -57,6 +58,8 @@ function ColourField({
 const HEX_COLOUR = /^#[0-9a-f]{6}$/i;
 
 export function CalloutBoxesSection({ layout, set }: SectionProps) {
+  // The fields show what was typed; the sample only what a style may take.
+  const sample = styleSafeLayout(layout);
   return (
     <>
       <p className="text-[10px] text-charcoal/50">Style for callout boxes inserted in the scene editor</p>
@@ -99,10 +102,10 @@ export function CalloutBoxesSection({ layout, set }: SectionProps) {
       <div
         data-testid="callout-sample"
         style={{
-          border: `${layout.calloutBorderWidth}px solid ${layout.calloutBorderColor}`,
-          background: layout.calloutBackgroundColor,
-          borderRadius: layout.calloutBorderRadius,
-          padding: layout.calloutPadding,
+          border: `${sample.calloutBorderWidth}px solid ${sample.calloutBorderColor}`,
+          background: sample.calloutBackgroundColor,
+          borderRadius: sample.calloutBorderRadius,
+          padding: sample.calloutPadding,
         }}
         className="text-xs text-charcoal/80"
       >

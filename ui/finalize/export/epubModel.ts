@@ -5,7 +5,7 @@
 import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
 import { sanitizeHtml } from "../../shared/sanitize";
-import { getFontCSSForHtml, type LayoutSettings } from "../layout";
+import { getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import {
   BACK_MATTER,
@@ -54,7 +54,8 @@ const headingAlignOf = (layout: LayoutSettings) =>
   alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
 
 /** The book's style sheet. Web fonts are not imported: the package stays self-contained. */
-export function buildEpubCss(layout: LayoutSettings): string {
+export function buildEpubCss(given: LayoutSettings): string {
+  const layout = styleSafeLayout(given);
   const r = Math.round(layout.fontSize * 0.5);
   const textAlign = textAlignOf(layout);
   const headingAlign = headingAlignOf(layout);

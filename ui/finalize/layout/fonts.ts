@@ -105,6 +105,11 @@ export function findCatalogueFont(name: string): CatalogueFont | undefined {
 // name or the attribute it stands in.
 const PLAIN_FONT_NAME = /^[\p{L}\p{N} -]+$/u;
 
+/** Whether a stored font name may stand in a style: none (""), a catalogue font or a plain name. */
+export function isUsableFontName(name: string): boolean {
+  return name === "" || FONTS_BY_NAME.has(name) || PLAIN_FONT_NAME.test(name);
+}
+
 function fontFamilyText(name: string, quote: string): string {
   const font = FONTS_BY_NAME.get(name);
   if (font) return `${quote}${font.name}${quote}, ${font.fallback}`;

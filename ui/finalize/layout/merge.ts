@@ -3,7 +3,11 @@
 // another JSON type, a number that is not finite, a negative length, a page size, font size or line
 // height of 0 or absurdly large, or an image reference that is not one of ours. Values merely outside
 // the designer's limits, unknown texts and members this version does not know are kept as stored.
+// Colour and font members reach style sheets, so they keep only what the shared colour and font
+// rules pass; anything else gives the member's default.
+import { safeCssColor } from "../../shared/cssColor";
 import { DEFAULT_LAYOUT, type LayoutSettings } from "./defaults";
+import { isUsableFontName } from "./fonts";
 
 type Member = keyof typeof DEFAULT_LAYOUT & string;
 
@@ -27,6 +31,15 @@ const LENGTH_MEMBERS = new Set<string>([
   "calloutBorderWidth",
   "calloutBorderRadius",
   "calloutPadding",
+]);
+
+const COLOUR_MEMBERS = new Set<string>(["calloutBorderColor", "calloutBackgroundColor", "paperColor"]);
+
+const FONT_MEMBERS = new Set<string>([
+  "fontFamily",
+  "pageNumberFontFamily",
+  "runningHeaderFontFamily",
+  "chapterHeaderFontFamily",
 ]);
 
 // Members that must be above 0 and below a bound no real book comes near.
@@ -81,6 +94,8 @@ function normalisedMember(member: Member, stored: unknown): unknown {
   }
   if (typeof stored !== typeof fallback) return fallback;
   if (typeof stored === "number" && !usableNumber(member, stored)) return fallback;
+  if (COLOUR_MEMBERS.has(member)) return safeCssColor(stored as string) ?? fallback;
+  if (FONT_MEMBERS.has(member)) return isUsableFontName(stored as string) ? stored : fallback;
   if (member === "sectionSeparator") return LEGACY_SEPARATORS[stored as string] ?? stored;
   return stored;
 }
@@ -95,4 +110,19 @@ export function mergeLayoutWithDefaults(stored: unknown): LayoutSettings {
       : normalisedMember(member, DEFAULT_LAYOUT[member]);
   }
   return merged as LayoutSettings;
+}
+
+/**
+ * The layout as style sheets and inline styles may take it: every member that reaches one passes the
+ * same rules as in mergeLayoutWithDefaults, so a value typed into the designer and not yet saved
+ * cannot carry a declaration or an address either. Other members are left as they are.
+ */
+export function styleSafeLayout(layout: LayoutSettings): LayoutSettings {
+  const safe: Record<string, unknown> = { ...layout };
+  for (const member of Object.keys(DEFAULT_LAYOUT) as Member[]) {
+    if (typeof DEFAULT_LAYOUT[member] === "number" || COLOUR_MEMBERS.has(member) || FONT_MEMBERS.has(member)) {
+      safe[member] = normalisedMember(member, Object.hasOwn(layout, member) ? layout[member] : DEFAULT_LAYOUT[member]);
+    }
+  }
+  return safe as LayoutSettings;
 }
