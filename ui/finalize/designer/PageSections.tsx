@@ -151,11 +151,7 @@ export function TypographySection({ layout, set }: SectionProps) {
     <>
       <div>
         <FieldLabel>Font Family</FieldLabel>
-        <FontPicker
-          label="Font Family"
-          value={layout.fontFamily}
-          onChange={(font) => set("fontFamily", font)}
-        />
+        <FontPicker label="Font Family" value={layout.fontFamily} onChange={(font) => set("fontFamily", font)} />
       </div>
       <div className="grid grid-cols-2 gap-2">
         <NumberField

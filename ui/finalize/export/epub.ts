@@ -67,14 +67,42 @@ export async function preparePictures(
 }
 
 const DESCRIPTION_ELEMENT = "<dc:description><%= description %></dc:description>";
+const PUBLISHER_ELEMENTS = [
+  '<meta property="dcterms:publisher"><%= publisher %></meta>',
+  "<dc:publisher><%= publisher %></dc:publisher>",
+];
+const RIGHTS_ELEMENTS = [
+  '<meta property="dcterms:rights">All rights reserved</meta>',
+  "<dc:rights>Copyright &#x00A9; <%= (new Date()).getFullYear() %> by <%= publisher %></dc:rights>",
+];
 
 /**
- * The writer's package template, without the description element when there is no description:
- * an empty one makes the package invalid.
+ * The writer's package template for this book: no description element when there is no
+ * description (an empty one makes the package invalid), no placeholder publisher, and rights in
+ * the author's name, left out when there is none. The writer fills the rights' name from its
+ * publisher option, which the caller sets to the author. Undefined when the template is unknown.
  */
-export function packageTemplateFor(template: string, description: string): string | undefined {
-  if (description !== "" || !template.includes(DESCRIPTION_ELEMENT)) return undefined;
-  return template.replace(DESCRIPTION_ELEMENT, "");
+export function packageTemplateFor(template: string, description: string, author: string): string | undefined {
+  if (!template.includes(DESCRIPTION_ELEMENT)) return undefined;
+  let result = description === "" ? template.replace(DESCRIPTION_ELEMENT, "") : template;
+  for (const element of PUBLISHER_ELEMENTS) result = result.replace(element, "");
+  if (author === "") for (const element of RIGHTS_ELEMENTS) result = result.replace(element, "");
+  return result;
+}
+
+// The writer gives every picture without a text alternative a placeholder one; the book's own
+// pictures (separators, ornaments) are decorative and keep their empty one. Only attributes inside
+// img tags are touched: in text a "<" is always escaped.
+const PLACEHOLDER_ALT = ' alt="image-placeholder"';
+const CONTENT_OUTPUT = "<%- content %>";
+
+/** The writer's entry template with decorative pictures kept decorative; undefined when unknown. */
+export function chapterTemplateFor(template: string): string | undefined {
+  if (!template.includes(CONTENT_OUTPUT)) return undefined;
+  return template.replace(
+    CONTENT_OUTPUT,
+    `<%- content.replace(/<img\\b[^>]*>/g, function (tag) { return tag.replace('${PLACEHOLDER_ALT}', ' alt=""'); }) %>`,
+  );
 }
 
 /** The packed e-book. */
@@ -88,12 +116,15 @@ export async function buildEpubBlob(
   const author = stripXmlInvalid(typeof layout.authorName === "string" ? layout.authorName.trim() : "");
   const description = stripXmlInvalid(book.book.description ?? "").trim();
   const entries = buildEpubEntries(book, layout, pictures, year);
-  const contentOPF = packageTemplateFor(writer.packageTemplate, description);
+  const contentOPF = packageTemplateFor(writer.packageTemplate, description, author);
+  const chapterXHTML = chapterTemplateFor(writer.chapterTemplate);
   const packed: Blob | ArrayBuffer | Uint8Array = await writer.build(
     {
       ...(contentOPF ? { contentOPF } : {}),
+      ...(chapterXHTML ? { chapterXHTML } : {}),
       title: stripXmlInvalid(book.book.title),
       author: author || "Quorvel Export",
+      ...(author ? { publisher: author } : {}),
       ...(description ? { description } : {}),
       lang: "en",
       css: buildEpubCss(layout),

@@ -154,9 +154,9 @@ describe("buildEpubEntries", () => {
 
   it.each([
     [
-      "the plain layout: empty separators, also before an empty scene",
+      "the plain layout: empty separators, one only where an empty scene stood",
       PLAIN_LAYOUT,
-      '<div class="chapter-header"><div class="chapter-title">One</div></div><div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><div class="scene-separator"></div><p>Third</p>',
+      '<div class="chapter-header"><div class="chapter-title">One</div></div><div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><p>Third</p>',
     ],
     [
       "a catalogue ornament above, a drawn separator, the drop cap past the page break",
@@ -168,7 +168,7 @@ describe("buildEpubEntries", () => {
       }),
       `<div class="chapter-header"><div class="title-ornament" style="margin-bottom:16px"><img src="${PNG}" alt="" style="max-width:80%;height:auto" /></div><div class="chapter-title">One</div></div>` +
         `<div class="page-break-node"></div><p class="chapter-first-para">First</p>` +
-        `<div class="scene-separator"><img src="${PNG}" alt="" style="max-width:60%;height:auto" /></div>`.repeat(2) +
+        `<div class="scene-separator"><img src="${PNG}" alt="" style="max-width:60%;height:auto" /></div>` +
         "<p>Third</p>",
     ],
     [
@@ -182,7 +182,7 @@ describe("buildEpubEntries", () => {
         showChapterLabel: true,
       }),
       `<div class="chapter-header"><div class="chapter-label">Chapter</div><div class="chapter-title">One</div><div style="text-align:center;margin-top:16px"><img src="${PNG}#picture.png" alt="" style="max-height:144px;max-width:80%" /></div></div>` +
-        '<div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><div class="scene-separator"></div><p>Third</p>',
+        '<div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><p>Third</p>',
     ],
   ])("writes a chapter with %s", (_label, layout, content) => {
     expect(buildEpubEntries(scenes, { ...layout, ...NO_MATTER }, pictures, 2026)[0].content).toBe(content);

@@ -18,12 +18,26 @@ import {
   trimmedText,
   type MatterId,
 } from "./matter";
+import { notePlacement, replaceFootnoteMarkers } from "./footnotes";
 import { stripXmlInvalid } from "./text";
 
 export interface EpubEntry {
+  /** The document title and the navigation's label: never empty. */
   title: string;
   content: string;
+  /** From the entry's position, so no title can make a name too long or empty. */
+  filename: string;
 }
+
+/** The package file of the entry at `index` (0-based). */
+export function entryFileName(index: number): string {
+  return `entry-${String(index + 1).padStart(3, "0")}.xhtml`;
+}
+
+/** A chapter's label where its title is blank; the page itself keeps the title as the author left it. */
+export const UNTITLED_CHAPTER = "Untitled chapter";
+
+type Entry = Omit<EpubEntry, "filename">;
 
 /** Prepared pictures: "ornament:{id}" and "separator:{id}" give an img element, an address its data address. */
 export type PictureMap = ReadonlyMap<string, string>;
@@ -102,6 +116,9 @@ export function buildEpubCss(layout: LayoutSettings): string {
     `.copyright-text { font-size: ${Math.min(layout.fontSize - 2, 8)}pt; line-height: 1.4; color: rgba(0,0,0,0.5); }`,
     // The editor's page break: a new page in readers that paginate.
     `.page-break-node { page-break-after: always; break-after: page; }`,
+    `.note-marker { font-size: 0.75em; line-height: 0; vertical-align: super; }`,
+    `.notes { margin-top: 2em; font-size: 0.9em; }`,
+    `.notes p { text-indent: 0; }`,
   );
   return rules.join("\n") + "\n";
 }
@@ -176,8 +193,8 @@ function picture(pictures: PictureMap, address: string | null | undefined): stri
   return isDataPicture(inlined) && pictureSource(inlined) ? writerSource(inlined) : undefined;
 }
 
-function frontEntries(book: ExportData, layout: LayoutSettings, year: number): EpubEntry[] {
-  const entries: EpubEntry[] = [];
+function frontEntries(book: ExportData, layout: LayoutSettings, year: number): Entry[] {
+  const entries: Entry[] = [];
   const add = (id: MatterId, title: string, content: string) => {
     if (outputFlagAllows(layout, id)) entries.push({ title, content });
   };
@@ -261,11 +278,50 @@ function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
   return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
 }
 
+/** The numbered notes of the book: where each marker points and where each note links back to. */
+interface NoteBook {
+  /** The file the notes of the chapter being built go to. */
+  notesFile: string;
+  /** The chapter file being built. */
+  chapterFile: string;
+  notes: { number: number; text: string; from: string }[];
+  next: number;
+}
+
+function noteMarker(notes: NoteBook, text: string): string {
+  const number = notes.next++;
+  notes.notes.push({ number, text, from: notes.chapterFile });
+  return `<sup class="note-marker"><a id="noteref-${number}" href="${notes.notesFile}#note-${number}">${number}</a></sup>`;
+}
+
+function notesBlock(notes: NoteBook["notes"], here: string): string {
+  const items = notes.map(
+    (note) =>
+      `<p id="note-${note.number}"><a href="${note.from === here ? "" : note.from}#noteref-${note.number}">${note.number}.</a> ${escapeHtml(stripXmlInvalid(note.text))}</p>`,
+  );
+  return `<div class="notes">${items.join("")}</div>`;
+}
+
+// Empty paragraphs the editor leaves at a scene's end would show as a gap before the next separator.
+const TRAILING_EMPTY_PARAGRAPHS = /(?:<p(?:\s[^>]*)?>(?:\s|&nbsp;|<br\s*\/?>)*<\/p>\s*)+$/i;
+
+/** Whether a scene's prepared HTML shows anything: text, a picture or a page break. */
+function showsSomething(html: string): boolean {
+  if (/<(?:img|hr)\b|class="page-break-node"/i.test(html)) return true;
+  return (
+    html
+      .replace(/<[^>]*>/g, "")
+      .replace(/&nbsp;/g, " ")
+      .trim() !== ""
+  );
+}
+
 function chapterEntry(
   chapter: ExportData["chapters"][number],
   layout: LayoutSettings,
   pictures: PictureMap,
-): EpubEntry {
+  notes: NoteBook,
+): Entry {
   const position = layout.chapterHeaderImagePosition;
   const parts = [`<div class="chapter-header">`];
   const above = position === "above-title" ? ornamentBlock(layout, pictures, chapter, "margin-bottom") : null;
@@ -282,21 +338,28 @@ function chapterEntry(
 
   const markFirst = layout.showDropCap || layout.firstLineSmallCaps;
   let firstMarked = false;
-  chapter.scenes.forEach((scene, index) => {
+  const scenes = chapter.scenes
+    .map((scene) => (scene.content ? safeStoredHtml(scene.content, true).replace(TRAILING_EMPTY_PARAGRAPHS, "") : ""))
+    .filter(showsSomething);
+  const firstNote = notes.notes.length;
+  scenes.forEach((prepared, index) => {
     if (index > 0 && layout.sectionSeparator !== "none") parts.push(separatorBlock(layout, pictures));
-    if (!scene.content) return;
-    let html = safeStoredHtml(scene.content, true);
-    if (markFirst && !firstMarked && html.trim() !== "") {
+    let html = replaceFootnoteMarkers(prepared, (text) => noteMarker(notes, text));
+    if (markFirst && !firstMarked) {
       html = markFirstParagraph(html);
       firstMarked = true;
     }
     parts.push(html);
   });
-  return { title: stripXmlInvalid(chapter.title), content: parts.join("") };
+  if (notes.notesFile === notes.chapterFile && notes.notes.length > firstNote) {
+    parts.push(notesBlock(notes.notes.slice(firstNote), notes.chapterFile));
+  }
+  const title = stripXmlInvalid(chapter.title).trim();
+  return { title: title === "" ? UNTITLED_CHAPTER : title, content: parts.join("") };
 }
 
-function backEntries(layout: LayoutSettings): EpubEntry[] {
-  const entries: EpubEntry[] = [];
+function backEntries(layout: LayoutSettings): Entry[] {
+  const entries: Entry[] = [];
   for (const matter of BACK_MATTER) {
     const text = presentMatterText(layout, matter);
     if (text === null || !outputFlagAllows(layout, matter.id)) continue;
@@ -310,18 +373,35 @@ function backEntries(layout: LayoutSettings): EpubEntry[] {
   return entries;
 }
 
-/** Front matter, one entry per chapter, back matter, in that fixed order. */
+/**
+ * Front matter, one entry per chapter, the book's notes when they go to its end, back matter, in
+ * that fixed order; each entry's file named after its position.
+ */
 export function buildEpubEntries(
   book: ExportData,
   layout: LayoutSettings,
   pictures: PictureMap,
   year: number,
 ): EpubEntry[] {
-  return [
-    ...frontEntries(book, layout, year),
-    ...book.chapters.map((chapter) => chapterEntry(chapter, layout, pictures)),
-    ...backEntries(layout),
-  ];
+  const entries: Entry[] = frontEntries(book, layout, year);
+  const bookEnd = notePlacement(layout) === "book-end";
+  const notesFile = entryFileName(entries.length + book.chapters.length);
+  const notes: NoteBook = { notesFile, chapterFile: "", notes: [], next: 1 };
+  for (const chapter of book.chapters) {
+    notes.chapterFile = entryFileName(entries.length);
+    notes.notesFile = bookEnd ? notesFile : notes.chapterFile;
+    if (!bookEnd) notes.next = 1;
+    if (!bookEnd) notes.notes = [];
+    entries.push(chapterEntry(chapter, layout, pictures, notes));
+  }
+  if (bookEnd && notes.notes.length > 0) {
+    entries.push({
+      title: "Notes",
+      content: `<div class="matter-title">Notes</div>${notesBlock(notes.notes, notesFile)}`,
+    });
+  }
+  entries.push(...backEntries(layout));
+  return entries.map((entry, index) => ({ ...entry, filename: entryFileName(index) }));
 }
 
 /** What has to be prepared before the entries: catalogue drawings and the addresses of pictures. */

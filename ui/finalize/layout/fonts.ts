@@ -78,7 +78,9 @@ function category(name: string, fonts: CatalogueFont[]): FontCategory {
 export const FONT_CATALOGUE: readonly FontCategory[] = Object.freeze([
   category(
     "Serif — Classic",
-    ["Georgia", "Garamond", "Palatino", "Times New Roman", "Baskerville", "Book Antiqua"].map((name) => catalogueFont(name, "serif")),
+    ["Georgia", "Garamond", "Palatino", "Times New Roman", "Baskerville", "Book Antiqua"].map((name) =>
+      catalogueFont(name, "serif"),
+    ),
   ),
   category(
     "Serif — Google Fonts",
@@ -170,4 +172,3 @@ export function getFontCSS(name: string): string {
 export function getFontCSSForHtml(name: string): string {
   return fontFamilyText(name, "'");
 }
-
