@@ -3,13 +3,14 @@ import {
   ALL_MATTER,
   HOSTILE_BOOK,
   HOSTILE_MATTER,
+  NOTED_BOOK,
   SMALL_BOOK,
   book,
   chapter,
   layoutWith,
   scene,
 } from "../../test/exportBooks";
-import { buildEpubCss, buildEpubEntries, escapeHtml, matterHtml, pictureRequests } from "./epubModel";
+import { UNTITLED_CHAPTER, buildEpubCss, buildEpubEntries, escapeHtml, matterHtml, pictureRequests } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
@@ -261,5 +262,70 @@ describe("buildEpubCss", () => {
     const css = buildEpubCss(layoutWith({ textAlign }));
     expect(css).toContain(`text-align: ${used} !important;`);
     expect(css).not.toContain("remote.example");
+  });
+});
+
+describe("entry names and notes", () => {
+  const plain = { ...PLAIN_LAYOUT, showTitlePage: false };
+
+  it("names each entry after its position and gives a blank chapter title a neutral label only outside the page", () => {
+    const long = "L".repeat(300);
+    const entries = buildEpubEntries(
+      book("Names", [
+        chapter("a", long, 1, [scene("a1", "<p>x</p>")]),
+        chapter("b", "  ", 2, [scene("b1", "<p>y</p>")]),
+      ]),
+      plain,
+      new Map(),
+      2026,
+    );
+    expect(entries.map((entry) => [entry.filename, entry.title.length])).toEqual([
+      ["entry-001.xhtml", 300],
+      ["entry-002.xhtml", UNTITLED_CHAPTER.length],
+    ]);
+    expect(entries[1].title).toBe(UNTITLED_CHAPTER);
+    expect(entries[1].content).toContain('<div class="chapter-title">  </div>');
+  });
+
+  it.each([
+    [
+      "chapter-end",
+      [
+        ["entry-001.xhtml", "Soundings", ["1:entry-001.xhtml", "2:entry-001.xhtml"]],
+        ["entry-002.xhtml", UNTITLED_CHAPTER, ["1:entry-002.xhtml"]],
+      ],
+    ],
+    [
+      "book-end",
+      [
+        ["entry-001.xhtml", "Soundings", ["1:entry-003.xhtml", "2:entry-003.xhtml"]],
+        ["entry-002.xhtml", UNTITLED_CHAPTER, ["3:entry-003.xhtml"]],
+        ["entry-003.xhtml", "Notes", []],
+      ],
+    ],
+  ])("numbers the notes and links them both ways, placed at the %s", (placement, expected) => {
+    const entries = buildEpubEntries(NOTED_BOOK, { ...plain, endnotePlacement: placement }, new Map(), 2026);
+    const markers = (content: string) =>
+      [...content.matchAll(/<a id="noteref-(\d+)" href="([^"#]+)#note-\1">\1<\/a>/g)].map(
+        ([, n, file]) => `${n}:${file}`,
+      );
+    expect(entries.map((entry) => [entry.filename, entry.title, markers(entry.content)])).toEqual(expected);
+    // Each note sits where its marker points and links back to the marker's file.
+    const notes = entries.flatMap((entry) =>
+      [...entry.content.matchAll(/<p id="note-(\d+)"><a href="([^"#]*)#noteref-\1">\1\.<\/a> ([^<]*)<\/p>/g)].map(
+        ([, n, back, text]) => [entry.filename, n, back || entry.filename, text],
+      ),
+    );
+    const bookEnd = placement === "book-end";
+    expect(notes).toEqual([
+      [bookEnd ? "entry-003.xhtml" : "entry-001.xhtml", "1", "entry-001.xhtml", "Measured at low water."],
+      [
+        bookEnd ? "entry-003.xhtml" : "entry-001.xhtml",
+        "2",
+        "entry-001.xhtml",
+        "Say &quot;fathom&quot; &amp; mean it.",
+      ],
+      [bookEnd ? "entry-003.xhtml" : "entry-002.xhtml", bookEnd ? "3" : "1", "entry-002.xhtml", "In the box."],
+    ]);
   });
 });
