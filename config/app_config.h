@@ -17,7 +17,14 @@ inline constexpr double kMainWindowHeight = 800.0;
 inline constexpr double kMainWindowMinWidth = 900.0;
 inline constexpr double kMainWindowMinHeight = 600.0;
 
-// Security: no content security policy; pictures only from the uploads folder.
+// Security: pictures only from the uploads folder. Font files only from the
+// system font folders, which the EPUB export reads to embed the layout's
+// faces (TeX Gyre's files live under texmf, linked from the font folder).
 inline constexpr std::string_view kAssetScope = "$APPDATA/uploads/**";
+inline constexpr std::string_view kFontScopes[] = {
+    "/usr/share/fonts/**/*.ttf",
+    "/usr/share/fonts/**/*.otf",
+    "/usr/share/texmf/fonts/opentype/**/*.otf",
+};
 
 }  // namespace qt::config

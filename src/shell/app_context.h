@@ -49,7 +49,7 @@ struct SemanticVersion {
 
 // No content security policy; pictures only from the asset scope.
 struct SecurityConfig {
-  std::vector<std::string> asset_scope;  // path patterns with $APPDATA
+  std::vector<std::string> asset_scope;  // path patterns, with $APPDATA or absolute
 };
 
 struct AppConfig {

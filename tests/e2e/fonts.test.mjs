@@ -73,19 +73,22 @@ test("the sans family draws in Inter, not in a fallback", async () => {
 });
 
 // For each option of an open font picker: its family text, whether the page holds the face, and
-// the width of a line in it against the same line in the generic family it ends with.
+// the width of a line in it against the same line with its generic family swapped for monospace
+// (equal when a named family drew it) and in monospace alone (equal when none did). The generic
+// family itself may be one of the installed faces, so it cannot be the yardstick.
 const MEASURE_OPTIONS = `
   const context = document.createElement("canvas").getContext("2d");
   const width = (font) => { context.font = font; return context.measureText("Hamburgefonstiv Quorvel 0123456789").width; };
   return [...document.querySelectorAll('[role="listbox"] [role="option"]')].map((option) => {
     const family = getComputedStyle(option).fontFamily;
-    const generic = family.split(",").pop().trim();
+    const named = family.split(",").slice(0, -1).join(",");
     return {
       name: option.textContent,
       family,
       present: document.fonts.check("16px " + family),
       width: width("16px " + family),
-      genericWidth: width("16px " + generic),
+      namedWidth: width("16px " + named + ", monospace"),
+      monospaceWidth: width("16px monospace"),
     };
   });
 `;
@@ -99,6 +102,8 @@ test("every catalogue font of the designer draws in its own face, not the generi
   await app.driver.executeAsyncScript("document.fonts.ready.then(() => arguments[arguments.length - 1]())");
   const options = await app.driver.executeScript(MEASURE_OPTIONS);
   assert.equal(options.length, 45);
-  const fallbacks = options.filter((option) => !option.present || option.width === option.genericWidth);
+  const fallbacks = options.filter(
+    (option) => !option.present || option.width !== option.namedWidth || option.namedWidth === option.monospaceWidth,
+  );
   assert.deepEqual(fallbacks, [], "these catalogue fonts draw in the generic fallback");
 });

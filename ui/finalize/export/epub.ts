@@ -9,9 +9,11 @@ import { pictureSource } from "../../shared/pictureSource";
 import {
   buildEpubCss,
   buildEpubEntries,
+  embeddedFaces,
   escapeHtml,
   pictureRequests,
   writerSource,
+  type EmbeddedFace,
   type PictureMap,
 } from "./epubModel";
 import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
@@ -66,6 +68,30 @@ export async function preparePictures(
   return new Map(await Promise.all(jobs));
 }
 
+/** A font file the package carries: its face and its bytes as a data address for the writer. */
+export interface PreparedFont {
+  face: EmbeddedFace;
+  address: string;
+}
+
+/**
+ * The installed font files of the layout's faces, read through the asset protocol (which serves
+ * only font files of the system font folders); a file that cannot be read is left out and the
+ * reader falls back to the next family.
+ */
+export async function prepareFonts(
+  layout: LayoutSettings,
+  tools: PictureTools = BROWSER_TOOLS,
+): Promise<PreparedFont[]> {
+  const read = await Promise.all(
+    embeddedFaces(layout).map(async (face) => ({
+      face,
+      address: await tools.inline(`asset://localhost/${encodeURIComponent(face.path)}`),
+    })),
+  );
+  return read.filter((font) => /^data:/i.test(font.address));
+}
+
 const DESCRIPTION_ELEMENT = "<dc:description><%= description %></dc:description>";
 const PUBLISHER_ELEMENTS = [
   '<meta property="dcterms:publisher"><%= publisher %></meta>',
@@ -112,6 +138,7 @@ export async function buildEpubBlob(
   layout: LayoutSettings,
   pictures: PictureMap,
   year: number,
+  fonts: readonly PreparedFont[] = [],
 ): Promise<Blob> {
   const author = stripXmlInvalid(typeof layout.authorName === "string" ? layout.authorName.trim() : "");
   const description = stripXmlInvalid(book.book.description ?? "").trim();
@@ -127,7 +154,11 @@ export async function buildEpubBlob(
       ...(author ? { publisher: author } : {}),
       ...(description ? { description } : {}),
       lang: "en",
-      css: buildEpubCss(layout),
+      css: buildEpubCss(
+        layout,
+        fonts.map((font) => font.face),
+      ),
+      fonts: fonts.map((font) => ({ filename: font.face.filename, url: font.address })),
       prependChapterTitles: false,
       tocTitle: "Table of Contents",
       version: 3,
@@ -143,7 +174,7 @@ export async function buildEpubBlob(
 /** Builds the e-book and saves it as "{title}.epub"; resolves with whether a file was written. */
 export async function exportEpub(book: ExportData, layout: LayoutSettings): Promise<boolean> {
   const writer = await loadEpubWriter();
-  const pictures = await preparePictures(book, layout);
-  const blob = await buildEpubBlob(writer, book, layout, pictures, new Date().getFullYear());
+  const [pictures, fonts] = await Promise.all([preparePictures(book, layout), prepareFonts(layout)]);
+  const blob = await buildEpubBlob(writer, book, layout, pictures, new Date().getFullYear(), fonts);
   return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.epub`);
 }
