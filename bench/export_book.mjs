@@ -45,6 +45,8 @@ async function makeBook(app) {
       await ok(app.invoke("create_scene", { chapterId: chapter.id, title: `Scene ${s + 1}`, content, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null }));
     }
   }
+  // Fonts other than the defaults, so the EPUB carries their files as an author's would.
+  await ok(app.invoke("save_book_layout_settings", { bookId: book.id, layoutSettings: { fontFamily: "Lora", chapterHeaderFontFamily: "Cinzel", chapterHeaderBold: true }, coverImageUrl: null }));
   return { projectId: project.id, html: `<!doctype html><html><head><title>Long Book</title></head><body>${html.join("\n")}</body></html>` };
 }
 
@@ -56,6 +58,14 @@ const INSTRUMENT = `
     handler.postMessage = (message) => {
       if (typeof message === "string" && message.includes('"plugin:dialog|save"')) window.__exportTimes.push(["save", performance.now()]);
       return post(message);
+    };
+    // The packed e-book's size, from the blob the export hands to the save step.
+    const PageBlob = window.Blob;
+    window.Blob = class extends PageBlob {
+      constructor(parts, options) {
+        super(parts, options);
+        if (options && options.type === "application/epub+zip") window.__epubBytes = this.size;
+      }
     };
     document.addEventListener("click", (event) => {
       const button = event.target.closest && event.target.closest("button");
@@ -118,6 +128,8 @@ try {
     figures.pandocEpub.push(pandocEpub);
   }
   const words = CHAPTERS * SCENES_PER_CHAPTER * WORDS_PER_SCENE;
+  const epubBytes = await driver.executeScript("return window.__epubBytes ?? null;");
+  if (epubBytes !== null) console.log(`EPUB of ${words} words with its fonts embedded: ${(epubBytes / 1024 / 1024).toFixed(2)} MiB`);
   for (const [format, ours, theirs] of [["DOCX", figures.docx, figures.pandocDocx], ["EPUB", figures.epub, figures.pandocEpub]]) {
     const mine = median(ours);
     const baseline = median(theirs);

@@ -18,6 +18,13 @@ inline constexpr double kMainWindowMinWidth = 900.0;
 inline constexpr double kMainWindowMinHeight = 600.0;
 
 // Security: pictures only from the uploads folder (the page's content policy is served with it).
+// Font files only from the system font folders, which the EPUB export reads to embed the layout's
+// faces (TeX Gyre's files live under texmf, linked from the font folder).
 inline constexpr std::string_view kAssetScope = "$APPDATA/uploads/**";
+inline constexpr std::string_view kFontScopes[] = {
+    "/usr/share/fonts/**/*.ttf",
+    "/usr/share/fonts/**/*.otf",
+    "/usr/share/texmf/fonts/opentype/**/*.otf",
+};
 
 }  // namespace qt::config

@@ -96,6 +96,7 @@ Result<AppContext> build_app_context(AssetSet assets) {
   config.version = std::string(config::kVersion);
   config.windows.push_back(main_window_config());
   config.security.asset_scope = {std::string(config::kAssetScope)};
+  for (std::string_view fonts : config::kFontScopes) config.security.asset_scope.emplace_back(fonts);
 
   AssetSet provider = std::move(assets);
 

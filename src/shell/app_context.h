@@ -49,7 +49,7 @@ struct SemanticVersion {
 
 // Pictures only from the asset scope (the page's content policy is the asset server's).
 struct SecurityConfig {
-  std::vector<std::string> asset_scope;  // path patterns with $APPDATA
+  std::vector<std::string> asset_scope;  // path patterns, with $APPDATA or absolute
 };
 
 struct AppConfig {

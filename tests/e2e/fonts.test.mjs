@@ -1,8 +1,11 @@
 // The system fonts the interface names are there and used: an emoji of the home page draws as a
-// colour glyph, not the missing-glyph box, and the sans family is Inter, not a fallback.
+// colour glyph, not the missing-glyph box, the sans family is Inter, not a fallback, and every font
+// of the layout designer's catalogue draws in a face of its own.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import { By, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
+import { seedScene } from "./lib/records.mjs";
 
 let app;
 before(async () => {
@@ -67,4 +70,40 @@ test("the sans family draws in Inter, not in a fallback", async () => {
   // With Inter missing, both lines fall back to the same face and measure the same.
   assert.notEqual(await width("16px Inter, monospace"), await width("16px monospace"));
   assert.notEqual(await width("16px Inter, serif"), await width("16px serif"));
+});
+
+// For each option of an open font picker: its family text, whether the page holds the face, and
+// the width of a line in it against the same line with its generic family swapped for monospace
+// (equal when a named family drew it) and in monospace alone (equal when none did). The generic
+// family itself may be one of the installed faces, so it cannot be the yardstick.
+const MEASURE_OPTIONS = `
+  const context = document.createElement("canvas").getContext("2d");
+  const width = (font) => { context.font = font; return context.measureText("Hamburgefonstiv Quorvel 0123456789").width; };
+  return [...document.querySelectorAll('[role="listbox"] [role="option"]')].map((option) => {
+    const family = getComputedStyle(option).fontFamily;
+    const named = family.split(",").slice(0, -1).join(",");
+    return {
+      name: option.textContent,
+      family,
+      present: document.fonts.check("16px " + family),
+      width: width("16px " + family),
+      namedWidth: width("16px " + named + ", monospace"),
+      monospaceWidth: width("16px monospace"),
+    };
+  });
+`;
+
+test("every catalogue font of the designer draws in its own face, not the generic fallback", async () => {
+  const { projectId } = await seedScene(app, { content: "<p>Words to lay out.</p>" });
+  await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
+  const picker = await app.driver.wait(until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
+  await picker.click();
+  await app.driver.wait(until.elementLocated(By.css('[role="listbox"] [role="option"]')), 10_000);
+  await app.driver.executeAsyncScript("document.fonts.ready.then(() => arguments[arguments.length - 1]())");
+  const options = await app.driver.executeScript(MEASURE_OPTIONS);
+  assert.equal(options.length, 45);
+  const fallbacks = options.filter(
+    (option) => !option.present || option.width !== option.namedWidth || option.namedWidth === option.monospaceWidth,
+  );
+  assert.deepEqual(fallbacks, [], "these catalogue fonts draw in the generic fallback");
 });

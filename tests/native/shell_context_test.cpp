@@ -20,7 +20,9 @@ TEST(AppContext, CarriesTheConfiguredValues) {
   EXPECT_EQ(std::make_pair(window.min_width, window.min_height), std::make_pair(900.0, 600.0));
   EXPECT_TRUE(window.resizable && window.visible && window.focus && window.decorations);
   EXPECT_FALSE(window.devtools);
-  EXPECT_EQ(context.config.security.asset_scope, std::vector<std::string>{"$APPDATA/uploads/**"});
+  EXPECT_EQ(context.config.security.asset_scope,
+            (std::vector<std::string>{"$APPDATA/uploads/**", "/usr/share/fonts/**/*.ttf", "/usr/share/fonts/**/*.otf",
+                                      "/usr/share/texmf/fonts/opentype/**/*.otf"}));
 
   EXPECT_EQ(context.package.name, "Quorvel Tindlewick");
   EXPECT_EQ(context.package.version.major, 1u);

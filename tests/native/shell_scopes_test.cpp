@@ -4,9 +4,11 @@
 
 #include <fstream>
 
+#include "shell/app_context.h"
 #include "shell/asset_server.h"
 #include "shell/path_scope.h"
 #include "shell/platform_commands.h"
+#include "shell/shell.h"
 #include "workspace.h"
 
 namespace qt::shell {
@@ -266,6 +268,46 @@ TEST_F(ScopedFolder, AssetProtocolServesUploadsButNeverTheDatabase) {
       EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), "forbidden path: " + c.file.string());
     }
   }
+}
+
+// The app's own asset scope serves installed font files, for the EPUB's
+// embedded faces, and nothing else of the system folders.
+TEST(AppScopes, ServeSystemFontFilesOnly) {
+  auto context = build_app_context(AssetSet{});
+  ASSERT_TRUE(context) << context.error().text;
+  fs::path home = qt::testing::make_temp_dir("quorvel-fonts-");
+  std::unique_ptr<Scopes> scopes = make_scopes(*context, home);
+  fs::path font, other;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator("/usr/share/fonts", error); !error && it != fs::end(it);
+       it.increment(error)) {
+    if (!it->is_regular_file() || it->is_symlink()) continue;
+    std::string extension = it->path().extension().string();
+    if (font.empty() && extension == ".ttf") font = it->path();
+    if (other.empty() && extension != ".ttf" && extension != ".otf") other = it->path();
+  }
+  if (font.empty()) GTEST_SKIP() << "no font file installed";
+  auto answer = [&](const fs::path& file) {
+    std::string encoded = "asset://localhost/";
+    for (unsigned char c : file.string()) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      encoded += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return answer_file_request(*scopes, encoded).status;
+  };
+  EXPECT_EQ(answer(font), 200) << font;
+  EXPECT_EQ(answer(font.parent_path()), 403);
+  if (!other.empty()) EXPECT_EQ(answer(other), 403) << other;
+  EXPECT_EQ(answer("/etc/passwd"), 403);
+  EXPECT_EQ(answer("/usr/share/fonts/../../../etc/passwd"), 403);
+  // A link inside a writable folder that points at a font is judged by its target, and a font
+  // name outside the font folders is not served.
+  std::ofstream(home / "fake.ttf") << "not a font";
+  EXPECT_EQ(answer(home / "fake.ttf"), 403);
+  fs::create_symlink("/etc/passwd", home / "link.ttf");
+  EXPECT_EQ(answer(home / "link.ttf"), 403);
+  fs::remove_all(home);
 }
 
 TEST(PathCommands, JoinAndResolveDirectory) {

@@ -1,7 +1,7 @@
 // The layout designer: every member of the book's layout in four tabs of collapsible sections. It
 // holds no layout of its own; each control hands a whole new layout to `onChange`.
 import { BookOpen, FileText, Palette, SlidersHorizontal } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import type { ExportData } from "../api/records";
 import { ChapterDecoratorsDialog } from "./designer/ChapterDecoratorsDialog";
 import { ChapterFormattingSection, PageNumbersSection, SeparatorsSection } from "./designer/DesignSections";
@@ -12,7 +12,7 @@ import { CalloutBoxesSection, EndnotesSection } from "./designer/MoreSections";
 import { MarginsSection, PageSizeSection, PresetsSection, TypographySection } from "./designer/PageSections";
 import { Section } from "./designer/controls";
 import type { SectionProps } from "./designer/sectionProps";
-import { ensureGoogleFont, type LayoutSettings } from "./layout";
+import type { LayoutSettings } from "./layout";
 import { MatterTextDialog } from "./MatterTextDialog";
 import type { PaginatedPage } from "./pagination";
 import { PrintReadinessList } from "./PrintReadinessList";
@@ -72,11 +72,6 @@ export function FinalizeSettings({
   const [open, setOpen] = useState<Set<SectionKey>>(() => new Set(SECTION_KEYS));
   const [matterText, setMatterText] = useState<string | null>(null);
   const [decoratorsOpen, setDecoratorsOpen] = useState(false);
-
-  useEffect(() => {
-    ensureGoogleFont(layout.fontFamily);
-    ensureGoogleFont(layout.chapterHeaderFontFamily);
-  }, [layout.fontFamily, layout.chapterHeaderFontFamily]);
 
   const props: SectionProps = {
     layout,

@@ -22,24 +22,38 @@ export async function loadEpubBuilder(): Promise<EpubBuilder> {
   return unwrapEpubBuilder(await import("epub-gen-memory/bundle"));
 }
 
-/** The builder's EPUB 3 package-document template, found the same way; "" when it has none. */
-export function unwrapPackageTemplate(loaded: unknown): string {
+function unwrapTemplate(loaded: unknown, name: "contentOPF" | "chapterXHTML"): string {
   let candidate = loaded as { optionsDefaults?: unknown; default?: unknown } | null;
   for (let depth = 0; depth < 3 && candidate && typeof candidate.optionsDefaults !== "function"; depth += 1) {
     candidate = candidate.default as typeof candidate;
   }
   const defaults = candidate?.optionsDefaults;
   if (typeof defaults !== "function") return "";
-  const template = (defaults(3) as { contentOPF?: unknown }).contentOPF;
+  const template = (defaults(3) as Record<string, unknown>)[name];
   return typeof template === "string" ? template : "";
+}
+
+/** The builder's EPUB 3 package-document template, found the same way; "" when it has none. */
+export function unwrapPackageTemplate(loaded: unknown): string {
+  return unwrapTemplate(loaded, "contentOPF");
+}
+
+/** The builder's EPUB 3 reading-entry template, found the same way; "" when it has none. */
+export function unwrapChapterTemplate(loaded: unknown): string {
+  return unwrapTemplate(loaded, "chapterXHTML");
 }
 
 export interface EpubWriter {
   build: EpubBuilder;
   packageTemplate: string;
+  chapterTemplate: string;
 }
 
 export async function loadEpubWriter(): Promise<EpubWriter> {
   const loaded: unknown = await import("epub-gen-memory/bundle");
-  return { build: unwrapEpubBuilder(loaded), packageTemplate: unwrapPackageTemplate(loaded) };
+  return {
+    build: unwrapEpubBuilder(loaded),
+    packageTemplate: unwrapPackageTemplate(loaded),
+    chapterTemplate: unwrapChapterTemplate(loaded),
+  };
 }

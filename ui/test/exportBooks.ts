@@ -94,3 +94,23 @@ export const HOSTILE_MATTER: Partial<LayoutSettings> = {
   showAboutAuthor: true,
   aboutAuthorText: '<div><iframe src="http://remote.example/"></iframe>About me</div>',
 };
+
+const note = (id: string, text: string) =>
+  `<sup data-footnote-id="${id}" data-footnote-text="${text}" class="footnote-marker"></sup>`;
+
+/** Footnotes in two chapters (one with a quote and an ampersand, one empty marker), a page break and a callout box. */
+export const NOTED_BOOK: ExportData = book("Notes at Sea", [
+  chapter("n1", "Soundings", 1, [
+    scene("n1a", `<p>The depth was known${note("f1", "Measured at low water.")}.</p>`),
+    scene(
+      "n1b",
+      `<div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After the break${note("f2", "Say &quot;fathom&quot; &amp; mean it.")}${note("f3", "")}.</p>`,
+    ),
+  ]),
+  chapter("n2", "", 2, [
+    scene(
+      "n2a",
+      `<div data-callout="true" data-border-color="#AA0000" data-background-color="rgba(0, 0, 255, 0.5)" class="callout-box"><p>Boxed words${note("f4", "In the box.")}.</p></div>`,
+    ),
+  ]),
+]);

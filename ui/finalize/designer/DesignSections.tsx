@@ -1,5 +1,4 @@
 // The designer's "Design" tab: chapter headings, page numbers and running heads, scene separators.
-import { ensureGoogleFont } from "../layout";
 import { OrnamentPicker } from "../OrnamentPicker";
 import { CHAPTER_ORNAMENTS, SECTION_SEPARATORS } from "../ornaments";
 import { ButtonRow, CheckField, FieldLabel, NumberField, SelectField } from "./controls";
@@ -7,7 +6,6 @@ import { FontPicker } from "./FontPicker";
 import type { SectionProps } from "./sectionProps";
 
 const pickFont = (set: SectionProps["set"], member: string) => (font: string) => {
-  ensureGoogleFont(font);
   set(member, font);
 };
 

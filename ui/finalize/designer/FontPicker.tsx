@@ -1,7 +1,7 @@
 // A font chooser that shows every catalogue font in its own face, grouped by category.
 import { ChevronDown } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { FONT_CATALOGUE, getFontCSS, loadAllCatalogueFonts } from "../layout";
+import { FONT_CATALOGUE, getFontCSS } from "../layout";
 
 export interface FontPickerProps {
   value: string;
@@ -16,7 +16,6 @@ export function FontPicker({ value, onChange, className = "", label }: FontPicke
 
   useEffect(() => {
     if (!open) return;
-    loadAllCatalogueFonts();
     const onPress = (event: MouseEvent) => {
       if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
     };

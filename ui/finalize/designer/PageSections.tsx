@@ -1,6 +1,5 @@
 // The designer's "Page" tab: presets and themes, trim size, margins and typography.
 import {
-  ensureGoogleFont,
   findTrimSize,
   LAYOUT_PRESETS,
   PAPER_COLORS,
@@ -28,8 +27,6 @@ export function PresetsSection({ layout, change }: SectionProps) {
               type="button"
               className="rounded border border-charcoal/15 p-2 text-left hover:border-teal-700"
               onClick={() => {
-                ensureGoogleFont(String(preset.settings.fontFamily ?? ""));
-                ensureGoogleFont(String(preset.settings.chapterHeaderFontFamily ?? ""));
                 change(applyPreset(layout, preset.settings));
               }}
             >
@@ -154,14 +151,7 @@ export function TypographySection({ layout, set }: SectionProps) {
     <>
       <div>
         <FieldLabel>Font Family</FieldLabel>
-        <FontPicker
-          label="Font Family"
-          value={layout.fontFamily}
-          onChange={(font) => {
-            ensureGoogleFont(font);
-            set("fontFamily", font);
-          }}
-        />
+        <FontPicker label="Font Family" value={layout.fontFamily} onChange={(font) => set("fontFamily", font)} />
       </div>
       <div className="grid grid-cols-2 gap-2">
         <NumberField

@@ -10,6 +10,7 @@ import { sanitizeFileName } from "./text";
 const DOCX_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 
 function toRun(docx: DocxLibrary, run: RunBlock) {
+  if (run.footnote !== undefined) return new docx.FootnoteReferenceRun(run.footnote);
   return new docx.TextRun({
     ...(run.pageNumber ? { children: [docx.PageNumber.CURRENT] } : { text: run.text }),
     font: run.font,
@@ -27,8 +28,14 @@ function toRun(docx: DocxLibrary, run: RunBlock) {
 const ALIGNMENTS = { left: "left", center: "center", right: "right", justified: "both" } as const;
 const HEADINGS = { 1: "Heading1", 2: "Heading2", 3: "Heading3" } as const;
 
+function boxBorders(docx: DocxLibrary, colour: string) {
+  const side = { style: docx.BorderStyle.SINGLE, size: 6, color: colour, space: 4 };
+  return { top: side, bottom: side, left: side, right: side };
+}
+
 function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
   if (paragraph.pageBreak) return new docx.Paragraph({ children: [new docx.PageBreak()] });
+  const box = paragraph.box;
   const spacing =
     paragraph.before !== undefined || paragraph.after !== undefined || paragraph.line !== undefined
       ? { before: paragraph.before, after: paragraph.after, line: paragraph.line }
@@ -39,6 +46,8 @@ function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
     spacing,
     indent: paragraph.indentLeft !== undefined ? { left: paragraph.indentLeft } : undefined,
     heading: paragraph.heading ? HEADINGS[paragraph.heading] : undefined,
+    ...(box ? { border: boxBorders(docx, box.border) } : {}),
+    ...(box?.fill ? { shading: { type: docx.ShadingType.CLEAR, color: "auto", fill: box.fill } } : {}),
   });
 }
 
@@ -76,7 +85,16 @@ function mirrorMargins(docx: DocxLibrary, document: InstanceType<DocxLibrary["Do
 /** The packed document's bytes. */
 export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<Blob> {
   const sections = plan.sections.length > 0 ? plan.sections : [{ kind: "chapter" as const, paragraphs: [] }];
-  const document = new docx.Document({ sections: sections.map((section) => toSection(docx, plan, section)) });
+  const footnotes = Object.fromEntries(
+    plan.footnotes.map((text, index) => [
+      index + 1,
+      { children: [new docx.Paragraph({ children: [new docx.TextRun(text)] })] },
+    ]),
+  );
+  const document = new docx.Document({
+    footnotes,
+    sections: sections.map((section) => toSection(docx, plan, section)),
+  });
   mirrorMargins(docx, document);
   const bytes = await docx.Packer.toBlob(document);
   return bytes.type === DOCX_TYPE ? bytes : new Blob([bytes], { type: DOCX_TYPE });

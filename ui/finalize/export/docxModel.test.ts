@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { ALL_MATTER, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
+import { ALL_MATTER, NOTED_BOOK, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
 import {
   buildDocxPlan,
+  hexColour,
   htmlToDocxParagraphs,
   separatorGlyph,
   type ParagraphBlock,
@@ -261,5 +262,38 @@ describe("buildDocxPlan", () => {
       (section) => section.kind === "chapter",
     )!;
     expect(chapterSection.paragraphs.map(describeParagraph)).toEqual(expected);
+  });
+});
+
+describe("footnotes, page breaks and callout boxes", () => {
+  it("numbers the footnotes in reading order at their markers, frames the callout box and keeps the page break", () => {
+    const plan = buildDocxPlan(NOTED_BOOK, PLAIN_LAYOUT, 2026);
+    expect(plan.footnotes).toEqual(["Measured at low water.", 'Say "fathom" & mean it.', "In the box."]);
+    const chapters = plan.sections.filter((section) => section.kind === "chapter");
+    const shown = chapters.map((section) =>
+      section.paragraphs.map((paragraph) =>
+        paragraph.pageBreak
+          ? "<page>"
+          : paragraph.runs.map((run) => (run.footnote ? `[${run.footnote}]` : run.text)).join("") +
+            (paragraph.box ? ` box=${paragraph.box.border}/${paragraph.box.fill ?? "none"}` : ""),
+      ),
+    );
+    expect(shown).toEqual([
+      ["Soundings", "The depth was known[1].", "* * *", "<page>", "After the break[2]."],
+      ["", "Boxed words[3]. box=AA0000/8080FF"],
+    ]);
+  });
+
+  it.each([
+    ["#abc", "AABBCC"],
+    ["#2D2A26", "2D2A26"],
+    ["rgb(255, 0, 0)", "FF0000"],
+    ["rgba(0, 0, 0, 0.1)", "E6E6E6"],
+    ["rgba(0, 0, 0, 0)", undefined],
+    ["transparent", undefined],
+    ["red; position: fixed", undefined],
+    [null, undefined],
+  ])("reads the colour %j as %j", (value, hex) => {
+    expect(hexColour(value)).toBe(hex);
   });
 });

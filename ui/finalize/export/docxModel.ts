@@ -32,6 +32,14 @@ export interface RunBlock {
   breakBefore?: boolean;
   /** The current page number field instead of text. */
   pageNumber?: boolean;
+  /** A reference to the document's footnote of this number instead of text. */
+  footnote?: number;
+}
+
+/** A callout box's frame and fill, as six-digit hex colours. */
+export interface BoxBlock {
+  border: string;
+  fill?: string;
 }
 
 export interface ParagraphBlock {
@@ -45,6 +53,8 @@ export interface ParagraphBlock {
   heading?: 1 | 2 | 3;
   /** A paragraph holding only a page break. */
   pageBreak?: boolean;
+  /** Framed and filled as a callout box; neighbours with the same box share one frame. */
+  box?: BoxBlock;
 }
 
 export interface PageGeometry {
@@ -68,6 +78,8 @@ export interface SectionBlock {
 export interface DocxPlan {
   page: PageGeometry;
   sections: SectionBlock[];
+  /** The footnotes' texts by number, from 1, in reading order. */
+  footnotes: string[];
 }
 
 const twips = (inches: number) => Math.round(inches * 1440);
@@ -112,6 +124,42 @@ interface Formatting {
   strike: boolean;
 }
 
+const CALLOUT_BORDER = "2D2A26";
+
+function hexByte(value: number): string {
+  return Math.max(0, Math.min(255, Math.round(value)))
+    .toString(16)
+    .padStart(2, "0")
+    .toUpperCase();
+}
+
+/**
+ * A stored colour as six hex digits: "#rgb", "#rrggbb" and rgb()/rgba() (a translucent colour
+ * blended onto white paper); undefined for transparent and anything else.
+ */
+export function hexColour(value: string | null): string | undefined {
+  const text = (value ?? "").trim().toLowerCase();
+  const short = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/.exec(text);
+  if (short) return (short[1] + short[1] + short[2] + short[2] + short[3] + short[3]).toUpperCase();
+  const long = /^#([0-9a-f]{6})$/.exec(text);
+  if (long) return long[1].toUpperCase();
+  const rgb = /^rgba?\(\s*([\d.]+)\s*,\s*([\d.]+)\s*,\s*([\d.]+)\s*(?:,\s*([\d.]+)\s*)?\)$/.exec(text);
+  if (!rgb) return undefined;
+  const alpha = rgb[4] === undefined ? 1 : Math.min(1, Number(rgb[4]));
+  if (!(alpha > 0)) return undefined;
+  return [rgb[1], rgb[2], rgb[3]].map((channel) => hexByte(Number(channel) * alpha + 255 * (1 - alpha))).join("");
+}
+
+function calloutBox(element: Element): BoxBlock | undefined {
+  if (element.tagName !== "DIV" || !element.hasAttribute("data-callout")) return undefined;
+  const fill = hexColour(element.getAttribute("data-background-color"));
+  return { border: hexColour(element.getAttribute("data-border-color")) ?? CALLOUT_BORDER, ...(fill ? { fill } : {}) };
+}
+
+function isFootnoteMarker(element: Element): boolean {
+  return element.tagName === "SUP" && element.hasAttribute("data-footnote-id");
+}
+
 function isPageBreakElement(element: Element): boolean {
   return element.tagName === "DIV" && element.hasAttribute("data-page-break");
 }
@@ -124,7 +172,9 @@ function runText(text: string): string {
 /**
  * The paragraphs of one scene: each top-level element a group of paragraphs (nested blocks start a
  * new one, line breaks a new line), loose text cut at blank lines. A paragraph without text is left
- * out; the editor's page break becomes a page-break paragraph.
+ * out; the editor's page break becomes a page-break paragraph, a callout box framed paragraphs, and
+ * a footnote marker a reference to the number `addFootnote` gives its text (a marker without text
+ * is dropped).
  */
 export function htmlToDocxParagraphs(
   html: string,
@@ -132,6 +182,7 @@ export function htmlToDocxParagraphs(
   size: number,
   lineHeight: number,
   textAlign: string,
+  addFootnote: (text: string) => number = () => 0,
 ): ParagraphBlock[] {
   const body = new DOMParser().parseFromString(`<!doctype html><body><div>${html}</div></body>`, "text/html").body;
   const root = body.firstElementChild ?? body;
@@ -142,7 +193,8 @@ export function htmlToDocxParagraphs(
     line: Math.round(lineHeight * 240),
   };
   const out: ParagraphBlock[] = [];
-  const hasText = (paragraph: ParagraphBlock) => paragraph.runs.some((run) => run.text.trim() !== "");
+  const hasText = (paragraph: ParagraphBlock) =>
+    paragraph.runs.some((run) => run.text.trim() !== "" || run.footnote !== undefined);
 
   for (const node of Array.from(root.childNodes)) {
     if (node.nodeType === Node.TEXT_NODE) {
@@ -163,6 +215,8 @@ export function htmlToDocxParagraphs(
     const level = { H1: 1, H2: 2, H3: 3 }[top.tagName] as 1 | 2 | 3 | undefined;
     if (level) properties.heading = level;
     if (top.tagName === "BLOCKQUOTE") properties.indentLeft = 720;
+    const box = calloutBox(top);
+    if (box) properties.box = box;
 
     let current: ParagraphBlock = { ...properties, runs: [] };
     let pendingBreak = false;
@@ -190,6 +244,11 @@ export function htmlToDocxParagraphs(
         const inner = child as Element;
         const tag = inner.tagName;
         if (SKIPPED_TAGS.has(tag) || isPageBreakElement(inner)) continue;
+        if (isFootnoteMarker(inner)) {
+          const text = (inner.getAttribute("data-footnote-text") ?? "").trim();
+          if (text !== "") current.runs.push({ text: "", font, size: size2, footnote: addFootnote(text) });
+          continue;
+        }
         if (tag === "BR") {
           if (current.runs.length > 0) pendingBreak = true;
           continue;
@@ -349,7 +408,11 @@ function headingAlignment(layout: LayoutSettings): Alignment {
   return "center";
 }
 
-function chapterParagraphs(chapter: ExportData["chapters"][number], layout: LayoutSettings): ParagraphBlock[] {
+function chapterParagraphs(
+  chapter: ExportData["chapters"][number],
+  layout: LayoutSettings,
+  addFootnote: (text: string) => number,
+): ParagraphBlock[] {
   const out: ParagraphBlock[] = [];
   const alignment = headingAlignment(layout);
   const spaceTop = twips(layout.chapterHeaderSpaceTop);
@@ -378,9 +441,14 @@ function chapterParagraphs(chapter: ExportData["chapters"][number], layout: Layo
 
   const f2 = halfPoints(layout.fontSize);
   const spacing = twips(layout.sectionSeparatorSpacing);
-  chapter.scenes.forEach((scene, index) => {
-    if (!scene.content) return;
-    if (index > 0) {
+  let shown = 0;
+  for (const scene of chapter.scenes) {
+    const paragraphs = scene.content
+      ? htmlToDocxParagraphs(scene.content, layout.fontFamily, f2, layout.lineHeight, layout.textAlign, addFootnote)
+      : [];
+    // A scene with nothing to show gets no separator of its own.
+    if (paragraphs.length === 0) continue;
+    if (shown++ > 0) {
       if (layout.sceneStartsNewPage) out.push(PAGE_BREAK);
       if (layout.sectionSeparator !== "none") {
         out.push({
@@ -391,8 +459,8 @@ function chapterParagraphs(chapter: ExportData["chapters"][number], layout: Layo
         });
       }
     }
-    out.push(...htmlToDocxParagraphs(scene.content, layout.fontFamily, f2, layout.lineHeight, layout.textAlign));
-  });
+    out.push(...paragraphs);
+  }
   return out;
 }
 
@@ -452,10 +520,12 @@ export function buildDocxPlan(book: ExportData, layout: LayoutSettings, year: nu
   const front = withoutTrailingPageBreaks(frontMatter(book, layout, year));
   if (front.length > 0) sections.push({ kind: "front", paragraphs: front });
 
+  const footnotes: string[] = [];
+  const addFootnote = (text: string) => footnotes.push(runText(text));
   for (const chapter of book.chapters) {
     const section: SectionBlock = {
       kind: "chapter",
-      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout)),
+      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout, addFootnote)),
     };
     if (sections.length > 0) section.start = layout.chapterStart === "right" ? "oddPage" : "nextPage";
     const head = layout.showRunningHeaders ? [runningHead(chapter, layout)] : [];
@@ -474,5 +544,5 @@ export function buildDocxPlan(book: ExportData, layout: LayoutSettings, year: nu
     if (sections.length > 0) section.start = "nextPage";
     sections.push(section);
   }
-  return { page, sections };
+  return { page, sections, footnotes };
 }

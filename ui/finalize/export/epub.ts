@@ -9,9 +9,11 @@ import { pictureSource } from "../../shared/pictureSource";
 import {
   buildEpubCss,
   buildEpubEntries,
+  embeddedFaces,
   escapeHtml,
   pictureRequests,
   writerSource,
+  type EmbeddedFace,
   type PictureMap,
 } from "./epubModel";
 import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
@@ -66,15 +68,67 @@ export async function preparePictures(
   return new Map(await Promise.all(jobs));
 }
 
-const DESCRIPTION_ELEMENT = "<dc:description><%= description %></dc:description>";
+/** A font file the package carries: its face and its bytes as a data address for the writer. */
+export interface PreparedFont {
+  face: EmbeddedFace;
+  address: string;
+}
 
 /**
- * The writer's package template, without the description element when there is no description:
- * an empty one makes the package invalid.
+ * The installed font files of the layout's faces, read through the asset protocol (which serves
+ * only font files of the system font folders); a file that cannot be read is left out and the
+ * reader falls back to the next family.
  */
-export function packageTemplateFor(template: string, description: string): string | undefined {
-  if (description !== "" || !template.includes(DESCRIPTION_ELEMENT)) return undefined;
-  return template.replace(DESCRIPTION_ELEMENT, "");
+export async function prepareFonts(
+  layout: LayoutSettings,
+  tools: PictureTools = BROWSER_TOOLS,
+): Promise<PreparedFont[]> {
+  const read = await Promise.all(
+    embeddedFaces(layout).map(async (face) => ({
+      face,
+      address: await tools.inline(`asset://localhost/${encodeURIComponent(face.path)}`),
+    })),
+  );
+  return read.filter((font) => /^data:/i.test(font.address));
+}
+
+const DESCRIPTION_ELEMENT = "<dc:description><%= description %></dc:description>";
+const PUBLISHER_ELEMENTS = [
+  '<meta property="dcterms:publisher"><%= publisher %></meta>',
+  "<dc:publisher><%= publisher %></dc:publisher>",
+];
+const RIGHTS_ELEMENTS = [
+  '<meta property="dcterms:rights">All rights reserved</meta>',
+  "<dc:rights>Copyright &#x00A9; <%= (new Date()).getFullYear() %> by <%= publisher %></dc:rights>",
+];
+
+/**
+ * The writer's package template for this book: no description element when there is no
+ * description (an empty one makes the package invalid), no placeholder publisher, and rights in
+ * the author's name, left out when there is none. The writer fills the rights' name from its
+ * publisher option, which the caller sets to the author. Undefined when the template is unknown.
+ */
+export function packageTemplateFor(template: string, description: string, author: string): string | undefined {
+  if (!template.includes(DESCRIPTION_ELEMENT)) return undefined;
+  let result = description === "" ? template.replace(DESCRIPTION_ELEMENT, "") : template;
+  for (const element of PUBLISHER_ELEMENTS) result = result.replace(element, "");
+  if (author === "") for (const element of RIGHTS_ELEMENTS) result = result.replace(element, "");
+  return result;
+}
+
+// The writer gives every picture without a text alternative a placeholder one; the book's own
+// pictures (separators, ornaments) are decorative and keep their empty one. Only attributes inside
+// img tags are touched: in text a "<" is always escaped.
+const PLACEHOLDER_ALT = ' alt="image-placeholder"';
+const CONTENT_OUTPUT = "<%- content %>";
+
+/** The writer's entry template with decorative pictures kept decorative; undefined when unknown. */
+export function chapterTemplateFor(template: string): string | undefined {
+  if (!template.includes(CONTENT_OUTPUT)) return undefined;
+  return template.replace(
+    CONTENT_OUTPUT,
+    `<%- content.replace(/<img\\b[^>]*>/g, function (tag) { return tag.replace('${PLACEHOLDER_ALT}', ' alt=""'); }) %>`,
+  );
 }
 
 /** The packed e-book. */
@@ -84,19 +138,27 @@ export async function buildEpubBlob(
   layout: LayoutSettings,
   pictures: PictureMap,
   year: number,
+  fonts: readonly PreparedFont[] = [],
 ): Promise<Blob> {
   const author = stripXmlInvalid(typeof layout.authorName === "string" ? layout.authorName.trim() : "");
   const description = stripXmlInvalid(book.book.description ?? "").trim();
   const entries = buildEpubEntries(book, layout, pictures, year);
-  const contentOPF = packageTemplateFor(writer.packageTemplate, description);
+  const contentOPF = packageTemplateFor(writer.packageTemplate, description, author);
+  const chapterXHTML = chapterTemplateFor(writer.chapterTemplate);
   const packed: Blob | ArrayBuffer | Uint8Array = await writer.build(
     {
       ...(contentOPF ? { contentOPF } : {}),
+      ...(chapterXHTML ? { chapterXHTML } : {}),
       title: stripXmlInvalid(book.book.title),
       author: author || "Quorvel Export",
+      ...(author ? { publisher: author } : {}),
       ...(description ? { description } : {}),
       lang: "en",
-      css: buildEpubCss(layout),
+      css: buildEpubCss(
+        layout,
+        fonts.map((font) => font.face),
+      ),
+      fonts: fonts.map((font) => ({ filename: font.face.filename, url: font.address })),
       prependChapterTitles: false,
       tocTitle: "Table of Contents",
       version: 3,
@@ -112,7 +174,7 @@ export async function buildEpubBlob(
 /** Builds the e-book and saves it as "{title}.epub"; resolves with whether a file was written. */
 export async function exportEpub(book: ExportData, layout: LayoutSettings): Promise<boolean> {
   const writer = await loadEpubWriter();
-  const pictures = await preparePictures(book, layout);
-  const blob = await buildEpubBlob(writer, book, layout, pictures, new Date().getFullYear());
+  const [pictures, fonts] = await Promise.all([preparePictures(book, layout), prepareFonts(layout)]);
+  const blob = await buildEpubBlob(writer, book, layout, pictures, new Date().getFullYear(), fonts);
   return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.epub`);
 }

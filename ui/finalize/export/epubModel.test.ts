@@ -3,13 +3,22 @@ import {
   ALL_MATTER,
   HOSTILE_BOOK,
   HOSTILE_MATTER,
+  NOTED_BOOK,
   SMALL_BOOK,
   book,
   chapter,
   layoutWith,
   scene,
 } from "../../test/exportBooks";
-import { buildEpubCss, buildEpubEntries, escapeHtml, matterHtml, pictureRequests } from "./epubModel";
+import {
+  UNTITLED_CHAPTER,
+  buildEpubCss,
+  buildEpubEntries,
+  embeddedFaces,
+  escapeHtml,
+  matterHtml,
+  pictureRequests,
+} from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
@@ -154,9 +163,9 @@ describe("buildEpubEntries", () => {
 
   it.each([
     [
-      "the plain layout: empty separators, also before an empty scene",
+      "the plain layout: empty separators, one only where an empty scene stood",
       PLAIN_LAYOUT,
-      '<div class="chapter-header"><div class="chapter-title">One</div></div><div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><div class="scene-separator"></div><p>Third</p>',
+      '<div class="chapter-header"><div class="chapter-title">One</div></div><div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><p>Third</p>',
     ],
     [
       "a catalogue ornament above, a drawn separator, the drop cap past the page break",
@@ -168,7 +177,7 @@ describe("buildEpubEntries", () => {
       }),
       `<div class="chapter-header"><div class="title-ornament" style="margin-bottom:16px"><img src="${PNG}" alt="" style="max-width:80%;height:auto" /></div><div class="chapter-title">One</div></div>` +
         `<div class="page-break-node"></div><p class="chapter-first-para">First</p>` +
-        `<div class="scene-separator"><img src="${PNG}" alt="" style="max-width:60%;height:auto" /></div>`.repeat(2) +
+        `<div class="scene-separator"><img src="${PNG}" alt="" style="max-width:60%;height:auto" /></div>` +
         "<p>Third</p>",
     ],
     [
@@ -182,7 +191,7 @@ describe("buildEpubEntries", () => {
         showChapterLabel: true,
       }),
       `<div class="chapter-header"><div class="chapter-label">Chapter</div><div class="chapter-title">One</div><div style="text-align:center;margin-top:16px"><img src="${PNG}#picture.png" alt="" style="max-height:144px;max-width:80%" /></div></div>` +
-        '<div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><div class="scene-separator"></div><p>Third</p>',
+        '<div class="page-break-node"></div><p>First</p><div class="scene-separator"></div><p>Third</p>',
     ],
   ])("writes a chapter with %s", (_label, layout, content) => {
     expect(buildEpubEntries(scenes, { ...layout, ...NO_MATTER }, pictures, 2026)[0].content).toBe(content);
@@ -261,5 +270,100 @@ describe("buildEpubCss", () => {
     const css = buildEpubCss(layoutWith({ textAlign }));
     expect(css).toContain(`text-align: ${used} !important;`);
     expect(css).not.toContain("remote.example");
+  });
+});
+
+describe("entry names and notes", () => {
+  const plain = { ...PLAIN_LAYOUT, showTitlePage: false };
+
+  it("names each entry after its position and gives a blank chapter title a neutral label only outside the page", () => {
+    const long = "L".repeat(300);
+    const entries = buildEpubEntries(
+      book("Names", [
+        chapter("a", long, 1, [scene("a1", "<p>x</p>")]),
+        chapter("b", "  ", 2, [scene("b1", "<p>y</p>")]),
+      ]),
+      plain,
+      new Map(),
+      2026,
+    );
+    expect(entries.map((entry) => [entry.filename, entry.title.length])).toEqual([
+      ["entry-001.xhtml", 300],
+      ["entry-002.xhtml", UNTITLED_CHAPTER.length],
+    ]);
+    expect(entries[1].title).toBe(UNTITLED_CHAPTER);
+    expect(entries[1].content).toContain('<div class="chapter-title">  </div>');
+  });
+
+  it.each([
+    [
+      "chapter-end",
+      [
+        ["entry-001.xhtml", "Soundings", ["1:entry-001.xhtml", "2:entry-001.xhtml"]],
+        ["entry-002.xhtml", UNTITLED_CHAPTER, ["1:entry-002.xhtml"]],
+      ],
+    ],
+    [
+      "book-end",
+      [
+        ["entry-001.xhtml", "Soundings", ["1:entry-003.xhtml", "2:entry-003.xhtml"]],
+        ["entry-002.xhtml", UNTITLED_CHAPTER, ["3:entry-003.xhtml"]],
+        ["entry-003.xhtml", "Notes", []],
+      ],
+    ],
+  ])("numbers the notes and links them both ways, placed at the %s", (placement, expected) => {
+    const entries = buildEpubEntries(NOTED_BOOK, { ...plain, endnotePlacement: placement }, new Map(), 2026);
+    const markers = (content: string) =>
+      [...content.matchAll(/<a id="noteref-(\d+)" href="([^"#]+)#note-\1">\1<\/a>/g)].map(
+        ([, n, file]) => `${n}:${file}`,
+      );
+    expect(entries.map((entry) => [entry.filename, entry.title, markers(entry.content)])).toEqual(expected);
+    // Each note sits where its marker points and links back to the marker's file.
+    const notes = entries.flatMap((entry) =>
+      [...entry.content.matchAll(/<p id="note-(\d+)"><a href="([^"#]*)#noteref-\1">\1\.<\/a> ([^<]*)<\/p>/g)].map(
+        ([, n, back, text]) => [entry.filename, n, back || entry.filename, text],
+      ),
+    );
+    const bookEnd = placement === "book-end";
+    expect(notes).toEqual([
+      [bookEnd ? "entry-003.xhtml" : "entry-001.xhtml", "1", "entry-001.xhtml", "Measured at low water."],
+      [
+        bookEnd ? "entry-003.xhtml" : "entry-001.xhtml",
+        "2",
+        "entry-001.xhtml",
+        "Say &quot;fathom&quot; &amp; mean it.",
+      ],
+      [bookEnd ? "entry-003.xhtml" : "entry-002.xhtml", bookEnd ? "3" : "1", "entry-002.xhtml", "In the box."],
+    ]);
+  });
+});
+
+describe("embeddedFaces", () => {
+  it.each([
+    [
+      "a catalogue body font and a bold heading in another",
+      { fontFamily: "Lora", chapterHeaderFontFamily: "Cinzel", chapterHeaderBold: true },
+      [
+        "Caladea normal normal Caladea-Regular.ttf",
+        "Caladea bold normal Caladea-Bold.ttf",
+        "Caladea normal italic Caladea-Italic.ttf",
+        "Linux Libertine Display O normal normal LinLibertine_DR.otf",
+      ],
+    ],
+    [
+      "the heading in the body's family: each file once",
+      { fontFamily: "Lato", chapterHeaderFontFamily: "Lato", chapterHeaderBold: true },
+      ["Lato normal normal Lato-Regular.ttf", "Lato bold normal Lato-Bold.ttf", "Lato normal italic Lato-Italic.ttf"],
+    ],
+    [
+      "fonts outside the catalogue carry nothing",
+      { fontFamily: "My Own Font", chapterHeaderFontFamily: 'x"; src: url(http://x)' },
+      [],
+    ],
+  ])("%s", (_name, overrides, expected) => {
+    const faces = embeddedFaces(layoutWith(overrides));
+    expect(faces.map((face) => `${face.family} ${face.weight} ${face.style} ${face.filename}`)).toEqual(expected);
+    for (const face of faces) expect(face.path).toMatch(/^\/usr\/share\/(fonts|texmf)\/[^"']+\.(ttf|otf)$/);
+    expect(buildEpubCss(layoutWith(overrides), faces).match(/@font-face/g)?.length ?? 0).toBe(expected.length);
   });
 });

@@ -5,7 +5,7 @@
 import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
 import { sanitizeHtml } from "../../shared/sanitize";
-import { getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
+import { FONT_FILES, findCatalogueFont, getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import {
   BACK_MATTER,
@@ -18,12 +18,26 @@ import {
   trimmedText,
   type MatterId,
 } from "./matter";
+import { notePlacement, replaceFootnoteMarkers } from "./footnotes";
 import { stripXmlInvalid } from "./text";
 
 export interface EpubEntry {
+  /** The document title and the navigation's label: never empty. */
   title: string;
   content: string;
+  /** From the entry's position, so no title can make a name too long or empty. */
+  filename: string;
 }
+
+/** The package file of the entry at `index` (0-based). */
+export function entryFileName(index: number): string {
+  return `entry-${String(index + 1).padStart(3, "0")}.xhtml`;
+}
+
+/** A chapter's label where its title is blank; the page itself keeps the title as the author left it. */
+export const UNTITLED_CHAPTER = "Untitled chapter";
+
+type Entry = Omit<EpubEntry, "filename">;
 
 /** Prepared pictures: "ornament:{id}" and "separator:{id}" give an img element, an address its data address. */
 export type PictureMap = ReadonlyMap<string, string>;
@@ -53,8 +67,57 @@ const textAlignOf = (layout: LayoutSettings) =>
 const headingAlignOf = (layout: LayoutSettings) =>
   alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
 
-/** The book's style sheet. Web fonts are not imported: the package stays self-contained. */
-export function buildEpubCss(given: LayoutSettings): string {
+/** One installed font file the book carries, and the @font-face rule that names it. */
+export interface EmbeddedFace {
+  family: string;
+  weight: "normal" | "bold";
+  style: "normal" | "italic";
+  /** Absolute path of the installed file. */
+  path: string;
+  /** Its name in the package's fonts folder. */
+  filename: string;
+}
+
+/**
+ * The installed faces the layout's body and heading fonts draw with: regular, bold and italic of
+ * the body, the heading's one weight; none for a font outside the catalogue.
+ */
+export function embeddedFaces(layout: LayoutSettings): EmbeddedFace[] {
+  const faces = new Map<string, EmbeddedFace>();
+  const add = (
+    name: string,
+    wanted: readonly ["regular" | "bold" | "italic", EmbeddedFace["weight"], EmbeddedFace["style"]][],
+  ) => {
+    const font = findCatalogueFont(name);
+    const files = font ? FONT_FILES[font.installed] : undefined;
+    if (!font || !files) return;
+    for (const [face, wantedWeight, wantedStyle] of wanted) {
+      // A family without the face carries its regular one, which the reader then slants or thickens.
+      const own = files[face];
+      const path = own ?? files.regular;
+      const [weight, style] = own ? [wantedWeight, wantedStyle] : (["normal", "normal"] as const);
+      if (faces.has(path)) continue;
+      const filename = path.slice(path.lastIndexOf("/") + 1).replace(/[^-._A-Za-z0-9]/g, "");
+      faces.set(path, { family: font.installed, weight, style, path, filename });
+    }
+  };
+  add(layout.fontFamily, [
+    ["regular", "normal", "normal"],
+    ["bold", "bold", "normal"],
+    ["italic", "normal", "italic"],
+  ]);
+  add(layout.chapterHeaderFontFamily, [
+    layout.chapterHeaderBold ? ["bold", "bold", "normal"] : ["regular", "normal", "normal"],
+  ]);
+  return [...faces.values()];
+}
+
+function fontFaceRule(face: EmbeddedFace): string {
+  return `@font-face { font-family: '${face.family}'; font-weight: ${face.weight}; font-style: ${face.style}; src: url(fonts/${face.filename}); }`;
+}
+
+/** The book's style sheet; `faces` are the font files the package carries. Nothing is loaded from outside. */
+export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace[] = []): string {
   const layout = styleSafeLayout(given);
   const r = Math.round(layout.fontSize * 0.5);
   const textAlign = textAlignOf(layout);
@@ -67,6 +130,7 @@ export function buildEpubCss(given: LayoutSettings): string {
   ].filter(Boolean);
   const titleOrnamentMargin = { center: "0 auto", right: "0 0 0 auto", left: "0" }[headingAlign];
   const rules = [
+    ...faces.map(fontFaceRule),
     `@page { margin: ${margins}; }`,
     `body { font-family: ${getFontCSSForHtml(layout.fontFamily)}; font-size: ${layout.fontSize}pt; line-height: ${layout.lineHeight}; text-align: ${textAlign}; color: #2D2A26; margin: ${margins}; padding: 0; }`,
     `p { margin: 0 0 ${r}px 0; text-align: ${textAlign} !important; }`,
@@ -103,6 +167,9 @@ export function buildEpubCss(given: LayoutSettings): string {
     `.copyright-text { font-size: ${Math.min(layout.fontSize - 2, 8)}pt; line-height: 1.4; color: rgba(0,0,0,0.5); }`,
     // The editor's page break: a new page in readers that paginate.
     `.page-break-node { page-break-after: always; break-after: page; }`,
+    `.note-marker { font-size: 0.75em; line-height: 0; vertical-align: super; }`,
+    `.notes { margin-top: 2em; font-size: 0.9em; }`,
+    `.notes p { text-indent: 0; }`,
   );
   return rules.join("\n") + "\n";
 }
@@ -177,8 +244,8 @@ function picture(pictures: PictureMap, address: string | null | undefined): stri
   return isDataPicture(inlined) && pictureSource(inlined) ? writerSource(inlined) : undefined;
 }
 
-function frontEntries(book: ExportData, layout: LayoutSettings, year: number): EpubEntry[] {
-  const entries: EpubEntry[] = [];
+function frontEntries(book: ExportData, layout: LayoutSettings, year: number): Entry[] {
+  const entries: Entry[] = [];
   const add = (id: MatterId, title: string, content: string) => {
     if (outputFlagAllows(layout, id)) entries.push({ title, content });
   };
@@ -262,11 +329,50 @@ function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
   return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
 }
 
+/** The numbered notes of the book: where each marker points and where each note links back to. */
+interface NoteBook {
+  /** The file the notes of the chapter being built go to. */
+  notesFile: string;
+  /** The chapter file being built. */
+  chapterFile: string;
+  notes: { number: number; text: string; from: string }[];
+  next: number;
+}
+
+function noteMarker(notes: NoteBook, text: string): string {
+  const number = notes.next++;
+  notes.notes.push({ number, text, from: notes.chapterFile });
+  return `<sup class="note-marker"><a id="noteref-${number}" href="${notes.notesFile}#note-${number}">${number}</a></sup>`;
+}
+
+function notesBlock(notes: NoteBook["notes"], here: string): string {
+  const items = notes.map(
+    (note) =>
+      `<p id="note-${note.number}"><a href="${note.from === here ? "" : note.from}#noteref-${note.number}">${note.number}.</a> ${escapeHtml(stripXmlInvalid(note.text))}</p>`,
+  );
+  return `<div class="notes">${items.join("")}</div>`;
+}
+
+// Empty paragraphs the editor leaves at a scene's end would show as a gap before the next separator.
+const TRAILING_EMPTY_PARAGRAPHS = /(?:<p(?:\s[^>]*)?>(?:\s|&nbsp;|<br\s*\/?>)*<\/p>\s*)+$/i;
+
+/** Whether a scene's prepared HTML shows anything: text, a picture or a page break. */
+function showsSomething(html: string): boolean {
+  if (/<(?:img|hr)\b|class="page-break-node"/i.test(html)) return true;
+  return (
+    html
+      .replace(/<[^>]*>/g, "")
+      .replace(/&nbsp;/g, " ")
+      .trim() !== ""
+  );
+}
+
 function chapterEntry(
   chapter: ExportData["chapters"][number],
   layout: LayoutSettings,
   pictures: PictureMap,
-): EpubEntry {
+  notes: NoteBook,
+): Entry {
   const position = layout.chapterHeaderImagePosition;
   const parts = [`<div class="chapter-header">`];
   const above = position === "above-title" ? ornamentBlock(layout, pictures, chapter, "margin-bottom") : null;
@@ -283,21 +389,28 @@ function chapterEntry(
 
   const markFirst = layout.showDropCap || layout.firstLineSmallCaps;
   let firstMarked = false;
-  chapter.scenes.forEach((scene, index) => {
+  const scenes = chapter.scenes
+    .map((scene) => (scene.content ? safeStoredHtml(scene.content, true).replace(TRAILING_EMPTY_PARAGRAPHS, "") : ""))
+    .filter(showsSomething);
+  const firstNote = notes.notes.length;
+  scenes.forEach((prepared, index) => {
     if (index > 0 && layout.sectionSeparator !== "none") parts.push(separatorBlock(layout, pictures));
-    if (!scene.content) return;
-    let html = safeStoredHtml(scene.content, true);
-    if (markFirst && !firstMarked && html.trim() !== "") {
+    let html = replaceFootnoteMarkers(prepared, (text) => noteMarker(notes, text));
+    if (markFirst && !firstMarked) {
       html = markFirstParagraph(html);
       firstMarked = true;
     }
     parts.push(html);
   });
-  return { title: stripXmlInvalid(chapter.title), content: parts.join("") };
+  if (notes.notesFile === notes.chapterFile && notes.notes.length > firstNote) {
+    parts.push(notesBlock(notes.notes.slice(firstNote), notes.chapterFile));
+  }
+  const title = stripXmlInvalid(chapter.title).trim();
+  return { title: title === "" ? UNTITLED_CHAPTER : title, content: parts.join("") };
 }
 
-function backEntries(layout: LayoutSettings): EpubEntry[] {
-  const entries: EpubEntry[] = [];
+function backEntries(layout: LayoutSettings): Entry[] {
+  const entries: Entry[] = [];
   for (const matter of BACK_MATTER) {
     const text = presentMatterText(layout, matter);
     if (text === null || !outputFlagAllows(layout, matter.id)) continue;
@@ -311,18 +424,35 @@ function backEntries(layout: LayoutSettings): EpubEntry[] {
   return entries;
 }
 
-/** Front matter, one entry per chapter, back matter, in that fixed order. */
+/**
+ * Front matter, one entry per chapter, the book's notes when they go to its end, back matter, in
+ * that fixed order; each entry's file named after its position.
+ */
 export function buildEpubEntries(
   book: ExportData,
   layout: LayoutSettings,
   pictures: PictureMap,
   year: number,
 ): EpubEntry[] {
-  return [
-    ...frontEntries(book, layout, year),
-    ...book.chapters.map((chapter) => chapterEntry(chapter, layout, pictures)),
-    ...backEntries(layout),
-  ];
+  const entries: Entry[] = frontEntries(book, layout, year);
+  const bookEnd = notePlacement(layout) === "book-end";
+  const notesFile = entryFileName(entries.length + book.chapters.length);
+  const notes: NoteBook = { notesFile, chapterFile: "", notes: [], next: 1 };
+  for (const chapter of book.chapters) {
+    notes.chapterFile = entryFileName(entries.length);
+    notes.notesFile = bookEnd ? notesFile : notes.chapterFile;
+    if (!bookEnd) notes.next = 1;
+    if (!bookEnd) notes.notes = [];
+    entries.push(chapterEntry(chapter, layout, pictures, notes));
+  }
+  if (bookEnd && notes.notes.length > 0) {
+    entries.push({
+      title: "Notes",
+      content: `<div class="matter-title">Notes</div>${notesBlock(notes.notes, notesFile)}`,
+    });
+  }
+  entries.push(...backEntries(layout));
+  return entries.map((entry, index) => ({ ...entry, filename: entryFileName(index) }));
 }
 
 /** What has to be prepared before the entries: catalogue drawings and the addresses of pictures. */

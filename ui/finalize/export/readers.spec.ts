@@ -2,7 +2,7 @@
 // fixture DOCX through LibreOffice (to PDF, read back with pdftotext) and pandoc. Each tool runs once
 // per fixture, in beforeAll; the cases below only read the results. Run by `npm run test:readers`.
 import { execFile } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
@@ -12,6 +12,7 @@ import {
   ALL_MATTER,
   HOSTILE_BOOK,
   HOSTILE_MATTER,
+  NOTED_BOOK,
   SMALL_BOOK,
   book,
   chapter,
@@ -23,9 +24,11 @@ import { loadEpubWriter } from "../exportLibraries";
 import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
 import { buildDocxBlob } from "./docx";
 import { buildDocxPlan } from "./docxModel";
-import { buildEpubBlob, preparePictures, type PictureTools } from "./epub";
+import { buildEpubBlob, prepareFonts, preparePictures, type PictureTools } from "./epub";
 import { PLAIN_LAYOUT } from "./exportStyles";
+import { replaceFootnoteMarkers } from "./footnotes";
 import { htmlToText, stripXmlInvalid } from "./text";
+import { readZip } from "../../test/zipEntries";
 
 const run = promisify(execFile);
 const EPUBCHECK = "/usr/share/java/epubcheck.jar";
@@ -88,7 +91,24 @@ const FIXTURES: Fixture[] = [
     }),
   },
   { name: "hostile", book: HOSTILE_BOOK, layout: layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }) },
+  // What the author wrote beyond text: footnotes, a page break, a callout box; chosen fonts; a title
+  // too long for a file name and a blank one.
+  ...(["chapter-end", "book-end"] as const).map((placement) => ({
+    name: `kept-${placement}`,
+    book: book("Notes at Sea", [
+      ...NOTED_BOOK.chapters,
+      chapter("long", "A".repeat(300), 3, [scene("l1", "<p>Under the longest title.</p>")]),
+    ]),
+    layout: layoutWith({
+      endnotePlacement: placement,
+      fontFamily: "Lora",
+      chapterHeaderFontFamily: "Cinzel",
+      authorName: "Mara Quill",
+    }),
+  })),
 ];
+
+const NOTE_TEXTS = ["Measured at low water.", 'Say "fathom" & mean it.', "In the box."];
 
 // Every payload of the hostile corpus as a chapter of its own, and all of them in the matter texts.
 const everyPayload = corpus.map((payload) => payload.html).join("\n");
@@ -137,11 +157,16 @@ const EPUB_ONLY: Fixture[] = [
   },
 ];
 
-// Drawings cannot be rasterised in this window; a real PNG stands in for each, so the package holds pictures.
+// Drawings cannot be rasterised in this window; a real PNG stands in for each, so the package holds
+// pictures. Font files are read from the machine, as the asset protocol serves them to the page.
+const FONT_ADDRESS = /^asset:\/\/localhost\/(%2Fusr%2Fshare%2F.*\.(ttf|otf))$/;
 const TOOLS: PictureTools = {
   rasterize: async () => PNG,
-  inline: async (address) =>
-    address.endsWith(".gif") ? GIF : address.endsWith(".webp") ? "data:image/webp;base64,UklGRg==" : PNG,
+  inline: async (address) => {
+    const font = FONT_ADDRESS.exec(address);
+    if (font) return `data:font/${font[2]};base64,${readFileSync(decodeURIComponent(font[1])).toString("base64")}`;
+    return address.endsWith(".gif") ? GIF : address.endsWith(".webp") ? "data:image/webp;base64,UklGRg==" : PNG;
+  },
   toPng: async () => PNG,
 };
 
@@ -179,8 +204,10 @@ async function output(command: string, args: string[]): Promise<string> {
 }
 
 // What a reader sees of a scene: no script or drawing text, no characters a document cannot hold.
+// A footnote's number stands at its marker, so the text is compared on either side of it.
 function visibleText(html: string): string {
-  return htmlToText(stripXmlInvalid(html.replace(/<(script|svg)\b[\s\S]*?<\/\1>/gi, "")));
+  const marked = replaceFootnoteMarkers(html, () => "<br>");
+  return htmlToText(stripXmlInvalid(marked.replace(/<(script|svg)\b[\s\S]*?<\/\1>/gi, "")));
 }
 
 /** Every paragraph of the book's scenes, in reading order, white space collapsed. */
@@ -212,6 +239,7 @@ let folder = "";
 const epubReports = new Map<string, string>();
 const pdfTexts = new Map<string, string>();
 const pandocTexts = new Map<string, string>();
+const unzipLogs = new Map<string, string>();
 
 beforeAll(async () => {
   folder = mkdtempSync(path.join(tmpdir(), "quorvel-export-"));
@@ -219,7 +247,8 @@ beforeAll(async () => {
   const writer = await loadEpubWriter();
   for (const fixture of [...FIXTURES, ...EPUB_ONLY]) {
     const pictures = await preparePictures(fixture.book, fixture.layout, TOOLS);
-    const epub = await buildEpubBlob(writer, fixture.book, fixture.layout, pictures, 2026);
+    const fonts = await prepareFonts(fixture.layout, TOOLS);
+    const epub = await buildEpubBlob(writer, fixture.book, fixture.layout, pictures, 2026, fonts);
     writeFileSync(path.join(folder, `${fixture.name}.epub`), new Uint8Array(await epub.arrayBuffer()));
   }
   for (const fixture of FIXTURES) {
@@ -262,8 +291,86 @@ beforeAll(async () => {
       pdfTexts.set(fixture.name, text.includes("Error") && !text.trim() ? `${officeLog}\n${text}` : text);
     }),
   );
-  await Promise.all([checks, pandoc]);
+  const unzipped = Promise.all(
+    FIXTURES.filter((fixture) => fixture.name.startsWith("kept-")).map(async (fixture) => {
+      const into = path.join(folder, `${fixture.name}-unzipped`);
+      mkdirSync(into);
+      const log = await output("unzip", ["-o", path.join(folder, `${fixture.name}.epub`), "-d", into]);
+      unzipLogs.set(fixture.name, log);
+    }),
+  );
+  await Promise.all([checks, pandoc, unzipped]);
 }, TOOL_TIME_MS);
+
+const parts = (name: string, extension: string) =>
+  Object.fromEntries(
+    readZip(new Uint8Array(readFileSync(path.join(folder, `${name}.${extension}`)))).map((entry) => [
+      entry.name,
+      new TextDecoder().decode(entry.data),
+    ]),
+  );
+
+describe("what the files keep", () => {
+  it.each(["kept-chapter-end", "kept-book-end"])("%s: every EPUB entry extracts with unzip", (name) => {
+    const log = unzipLogs.get(name) ?? "";
+    expect(log).not.toMatch(/too long|error|cannot/i);
+    const entries = Object.keys(parts(name, "epub"));
+    expect(entries.filter((entry) => entry.endsWith(".xhtml")).every((entry) => entry.length < 40)).toBe(true);
+  });
+
+  it.each(["kept-chapter-end", "kept-book-end"])("%s: EPUB notes linked both ways, blank title labelled", (name) => {
+    const entries = parts(name, "epub");
+    const all = Object.values(entries).join("\n");
+    for (const text of NOTE_TEXTS.map((note) => note.replaceAll("&", "&amp;"))) {
+      const match = new RegExp(
+        `<p id="note-(\\d+)"><a href="([^"]*)#noteref-\\1">\\1\\.</a> ${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}</p>`,
+      ).exec(all);
+      expect(match, text).not.toBeNull();
+      expect(all).toContain(`id="noteref-${match![1]}"`);
+    }
+    expect(entries["OEBPS/toc.xhtml"]).toContain("Untitled chapter");
+    expect(entries["OEBPS/content.opf"]).toContain("<dc:rights>Copyright &#x00A9;");
+    expect(entries["OEBPS/content.opf"]).toContain("by Mara Quill</dc:rights>");
+    expect(entries["OEBPS/content.opf"]).not.toMatch(/publisher|anonymous/);
+    expect(entries["OEBPS/style.css"]).toMatch(/\.page-break-node \{ page-break-after: always/);
+    expect(entries["OEBPS/style.css"]).toContain("'Lora', 'Caladea', serif");
+    // The chosen faces travel with the book: body regular, bold, italic and the bold heading.
+    const manifest = entries["OEBPS/content.opf"];
+    for (const file of ["Caladea-Regular.ttf", "Caladea-Bold.ttf", "Caladea-Italic.ttf", "LinLibertine_DR.otf"]) {
+      expect(manifest).toMatch(new RegExp(`href="fonts/${file.replace(".", "\\.")}" media-type="font/(ttf|otf)"`));
+      expect(entries[`OEBPS/fonts/${file}`]?.length ?? 0).toBeGreaterThan(10_000);
+      expect(entries["OEBPS/style.css"]).toContain(`src: url(fonts/${file})`);
+    }
+  });
+
+  it.each(["kept-chapter-end", "kept-book-end"])(
+    "%s: DOCX footnotes, page break and callout box in the document parts",
+    (name) => {
+      const entries = parts(name, "docx");
+      const document = entries["word/document.xml"];
+      const footnotes = entries["word/footnotes.xml"] ?? "";
+      for (const text of NOTE_TEXTS)
+        expect(footnotes).toContain(text.replaceAll("&", "&amp;").replaceAll('"', "&quot;"));
+      expect(document.match(/<w:footnoteReference w:id="\d+"\/>/g)).toHaveLength(3);
+      expect(document).toContain('<w:br w:type="page"/>');
+      expect(document).toMatch(/<w:pBdr><w:top w:val="single" w:color="AA0000"/);
+      expect(document).toContain('w:fill="8080FF"');
+      expect(document).toContain('w:ascii="Lora"');
+    },
+  );
+
+  it.each(["kept-chapter-end", "kept-book-end"])(
+    "%s: each footnote text read back by LibreOffice and pandoc",
+    (name) => {
+      const pdf = (pdfTexts.get(name) ?? "").replace(/\s+/g, " ");
+      const pandocText = (pandocTexts.get(name) ?? "").replace(/\s+/g, " ");
+      for (const text of NOTE_TEXTS) {
+        expect(pdf, pdf.slice(0, 2000)).toContain(text);
+        expect(pandocText, pandocText.slice(0, 2000)).toContain(text);
+      }
+    },
+  );
+});
 
 afterAll(() => {
   vi.unstubAllGlobals();

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith } from "../../test/recordingBridge";
-import { ALL_MATTER, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
+import { ALL_MATTER, NOTED_BOOK, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
 import { DEFAULT_LAYOUT, mergeLayoutWithDefaults } from "../layout";
 import { PLAIN_LAYOUT } from "./exportStyles";
 import { buildTxt, exportTxt } from "./txt";
@@ -198,5 +198,23 @@ describe("exportTxt", () => {
     respondWith(() => null);
     await expect(exportTxt(SMALL_BOOK, PLAIN_LAYOUT)).resolves.toBe(false);
     expect(bridgeCalls).toHaveLength(1);
+  });
+});
+
+describe("buildTxt notes", () => {
+  it.each([
+    [
+      "chapter-end",
+      'The depth was known[1].\n\nAfter the break[2].\n\nNotes\n\n[1] Measured at low water.\n[2] Say "fathom" & mean it.\n\n\n' +
+        "Chapter 2: \n----------------------------------------\n\nBoxed words[1].\n\nNotes\n\n[1] In the box.\n",
+    ],
+    [
+      "book-end",
+      "The depth was known[1].\n\nAfter the break[2].\n\n\nChapter 2: \n----------------------------------------\n\nBoxed words[3].\n\n\n" +
+        'NOTES\n----------------------------------------\n\n[1] Measured at low water.\n[2] Say "fathom" & mean it.\n[3] In the box.\n',
+    ],
+  ])("numbers the markers and writes the notes at the %s; a page break stays a line feed", (placement, tail) => {
+    const text = buildTxt(NOTED_BOOK, { ...PLAIN_LAYOUT, endnotePlacement: placement }, 2026);
+    expect(text.slice(text.indexOf("The depth"))).toBe(tail);
   });
 });

@@ -13,6 +13,7 @@ import {
   presentMatterText,
   trimmedText,
 } from "./matter";
+import { notePlacement, replaceFootnoteMarkers } from "./footnotes";
 import { htmlToText, sanitizeFileName } from "./text";
 
 const SECTION_RULE = "-".repeat(40);
@@ -55,12 +56,21 @@ export function buildTxt(book: ExportData, layout: LayoutSettings, year: number)
     lines.push("CONTENTS", SECTION_RULE, ...book.chapters.map((chapter) => `  ${chapter.title}`), "", "");
   }
 
+  // Notes are numbered "[1]" at their marker, from 1 in each chapter or through the whole book.
+  const bookEnd = notePlacement(layout) === "book-end";
+  const bookNotes: string[] = [];
+  const noteLines = (notes: readonly string[]) => notes.map((text, index) => `[${index + 1}] ${text}`);
   for (const chapter of book.chapters) {
     lines.push("", `Chapter ${chapter.sequence}: ${chapter.title}`, SECTION_RULE, "");
+    const notes = bookEnd ? bookNotes : [];
     for (const scene of chapter.scenes) {
-      if (scene.content) lines.push(htmlToText(scene.content), "");
+      if (!scene.content) continue;
+      const marked = replaceFootnoteMarkers(scene.content, (text) => `[${notes.push(text)}]`);
+      lines.push(htmlToText(marked), "");
     }
+    if (!bookEnd && notes.length > 0) lines.push("Notes", "", ...noteLines(notes), "");
   }
+  if (bookNotes.length > 0) lines.push("", "NOTES", SECTION_RULE, "", ...noteLines(bookNotes), "");
 
   for (const matter of BACK_MATTER) {
     const text = presentMatterText(layout, matter);

@@ -1,10 +1,15 @@
 // The layout fonts: the catalogue, CSS font-family texts, and the stylesheet links of the web-font
 // service for catalogue fonts. Links are added to the page's head once per font and never removed.
 
+// The layout fonts: the catalogue and CSS font-family texts. Every face comes from the machine (free
+// fonts installed from Debian's packages, see the install script); nothing is fetched. A catalogue
+// name the machine lacks is followed by the installed family that stands in for it, the same design
+// where Debian has it, else the closest free one by metrics and style.
+
 export interface CatalogueFont {
   name: string;
-  /** The web-font family spec; absent for fonts the system provides. */
-  google?: string;
+  /** The installed family that draws this entry. */
+  installed: string;
   fallback: "serif" | "sans-serif";
 }
 
@@ -13,19 +18,57 @@ export interface FontCategory {
   fonts: readonly CatalogueFont[];
 }
 
-/** The stylesheet service; only https addresses are ever built. */
-export const WEB_FONT_SERVICE = "https://fonts.googleapis.com/css2";
+// Catalogue name -> installed family.
+const INSTALLED: Readonly<Record<string, string>> = {
+  Georgia: "Charis SIL",
+  Garamond: "EB Garamond",
+  Palatino: "TeX Gyre Pagella",
+  "Times New Roman": "Liberation Serif",
+  Baskerville: "Baskervald ADF Std",
+  "Book Antiqua": "P052",
+  Alegreya: "Linux Libertine O",
+  Bitter: "Roboto Slab",
+  "Cormorant Garamond": "EB Garamond",
+  "Crimson Pro": "Linux Libertine O",
+  "Crimson Text": "Linux Libertine O",
+  "EB Garamond": "EB Garamond",
+  "Gentium Book Plus": "Gentium Book Plus",
+  "Libre Baskerville": "Baskervald ADF Std",
+  "Libre Caslon Text": "Cardo",
+  Lora: "Caladea",
+  Merriweather: "Noto Serif",
+  "Noto Serif": "Noto Serif",
+  "Old Standard TT": "Old Standard TT",
+  "PT Serif": "PT Serif",
+  "Playfair Display": "GFS Didot",
+  "Source Serif 4": "TeX Gyre Schola",
+  Spectral: "Cardo",
+  Vollkorn: "Vollkorn",
+  "IBM Plex Serif": "Noto Serif",
+  Cabin: "Cabin",
+  "IBM Plex Sans": "Karla",
+  "Josefin Sans": "TeX Gyre Adventor",
+  Lato: "Lato",
+  Montserrat: "URW Gothic",
+  Nunito: "Quicksand",
+  "Open Sans": "Open Sans",
+  "PT Sans": "PT Sans",
+  Raleway: "Manrope",
+  Roboto: "Roboto",
+  "Source Sans 3": "Clear Sans",
+  "Work Sans": "Nimbus Sans",
+  "Abril Fatface": "GFS Didot",
+  Cinzel: "Linux Libertine Display O",
+  Cormorant: "EB Garamond",
+  "Della Respira": "Cardo",
+  Lusitana: "Linden Hill",
+  Philosopher: "Linux Biolinum O",
+  Quattrocento: "Quattrocento",
+  "Sorts Mill Goudy": "Goudy Bookletter 1911",
+};
 
-// Three display faces come in one weight only, so their spec has no weight part.
-const SINGLE_WEIGHT = new Set(["Abril Fatface", "Della Respira", "Sorts Mill Goudy"]);
-
-function webFont(name: string, fallback: CatalogueFont["fallback"]): CatalogueFont {
-  const family = name.replaceAll(" ", "+");
-  return Object.freeze({ name, google: SINGLE_WEIGHT.has(name) ? family : `${family}:wght@400;700`, fallback });
-}
-
-function systemFont(name: string): CatalogueFont {
-  return Object.freeze({ name, fallback: "serif" as const });
+function catalogueFont(name: string, fallback: CatalogueFont["fallback"]): CatalogueFont {
+  return Object.freeze({ name, installed: INSTALLED[name] ?? name, fallback });
 }
 
 function category(name: string, fonts: CatalogueFont[]): FontCategory {
@@ -35,7 +78,9 @@ function category(name: string, fonts: CatalogueFont[]): FontCategory {
 export const FONT_CATALOGUE: readonly FontCategory[] = Object.freeze([
   category(
     "Serif — Classic",
-    ["Georgia", "Garamond", "Palatino", "Times New Roman", "Baskerville", "Book Antiqua"].map(systemFont),
+    ["Georgia", "Garamond", "Palatino", "Times New Roman", "Baskerville", "Book Antiqua"].map((name) =>
+      catalogueFont(name, "serif"),
+    ),
   ),
   category(
     "Serif — Google Fonts",
@@ -59,7 +104,7 @@ export const FONT_CATALOGUE: readonly FontCategory[] = Object.freeze([
       "Spectral",
       "Vollkorn",
       "IBM Plex Serif",
-    ].map((name) => webFont(name, "serif")),
+    ].map((name) => catalogueFont(name, "serif")),
   ),
   category(
     "Sans-Serif",
@@ -76,7 +121,7 @@ export const FONT_CATALOGUE: readonly FontCategory[] = Object.freeze([
       "Roboto",
       "Source Sans 3",
       "Work Sans",
-    ].map((name) => webFont(name, "sans-serif")),
+    ].map((name) => catalogueFont(name, "sans-serif")),
   ),
   category(
     "Display & Decorative",
@@ -89,7 +134,7 @@ export const FONT_CATALOGUE: readonly FontCategory[] = Object.freeze([
       "Philosopher",
       "Quattrocento",
       "Sorts Mill Goudy",
-    ].map((name) => webFont(name, name === "Philosopher" ? "sans-serif" : "serif")),
+    ].map((name) => catalogueFont(name, name === "Philosopher" ? "sans-serif" : "serif")),
   ),
 ]);
 
@@ -112,12 +157,18 @@ export function isUsableFontName(name: string): boolean {
 
 function fontFamilyText(name: string, quote: string): string {
   const font = FONTS_BY_NAME.get(name);
-  if (font) return `${quote}${font.name}${quote}, ${font.fallback}`;
+  if (font) {
+    const installed = font.installed === font.name ? "" : `${quote}${font.installed}${quote}, `;
+    return `${quote}${font.name}${quote}, ${installed}${font.fallback}`;
+  }
   if (typeof name === "string" && PLAIN_FONT_NAME.test(name)) return `${quote}${name}${quote}, serif`;
   return "serif";
 }
 
-/** CSS font-family text: the name in double quotes and its fallback (serif outside the catalogue). */
+/**
+ * CSS font-family text: the name in double quotes, the installed family standing in for it, and the
+ * generic fallback (serif outside the catalogue).
+ */
 export function getFontCSS(name: string): string {
   return fontFamilyText(name, '"');
 }
@@ -125,41 +176,4 @@ export function getFontCSS(name: string): string {
 /** The same with single quotes, for use inside HTML attribute values. */
 export function getFontCSSForHtml(name: string): string {
   return fontFamilyText(name, "'");
-}
-
-function stylesheetUrl(specs: readonly string[]): string {
-  return `${WEB_FONT_SERVICE}?${specs.map((spec) => `family=${spec}`).join("&")}&display=swap`;
-}
-
-/** The stylesheet address of one catalogue web font, or null for system fonts and unknown names. */
-export function getGoogleFontLinkUrl(name: string): string | null {
-  const spec = FONTS_BY_NAME.get(name)?.google;
-  return spec ? stylesheetUrl([spec]) : null;
-}
-
-const requestedSpecs = new Set<string>();
-let wholeCatalogueRequested = false;
-
-function appendStylesheet(href: string): void {
-  const link = document.createElement("link");
-  link.rel = "stylesheet";
-  link.href = href;
-  document.head.appendChild(link);
-}
-
-/** Adds the font's stylesheet link once per page; system fonts and unknown names add nothing. */
-export function ensureGoogleFont(name: string): void {
-  const spec = FONTS_BY_NAME.get(name)?.google;
-  if (!spec || requestedSpecs.has(spec)) return;
-  requestedSpecs.add(spec);
-  appendStylesheet(stylesheetUrl([spec]));
-}
-
-/** Adds one link for every catalogue web font, once per page, so a picker can show each in its face. */
-export function loadAllCatalogueFonts(): void {
-  if (wholeCatalogueRequested) return;
-  wholeCatalogueRequested = true;
-  const specs = FONT_CATALOGUE.flatMap((group) => group.fonts.flatMap((font) => (font.google ? [font.google] : [])));
-  for (const spec of specs) requestedSpecs.add(spec);
-  appendStylesheet(stylesheetUrl(specs));
 }

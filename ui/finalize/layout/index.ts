@@ -5,5 +5,6 @@ export * from "./defaults";
 export * from "./presets";
 export * from "./trimSizes";
 export * from "./fonts";
+export * from "./fontFiles";
 export * from "./merge";
 export * from "./matterText";

@@ -22,8 +22,8 @@ export interface OpenMeasureBox extends MeasureBox {
 
 export interface Measurer {
   open(layout: LayoutSettings, geometry: PageGeometry): OpenMeasureBox;
-  /** Settles when the page's fonts are ready, or soon after when they never are. */
-  fontsReady(): Promise<void>;
+  /** Settles when the given CSS families (and the page's fonts) are ready, or soon after when they never are. */
+  fontsReady(families?: readonly string[]): Promise<void>;
 }
 
 /** True when the box's content does not fit under `limit` less `tolerance`. */
@@ -103,15 +103,21 @@ export const pageMeasurer: Measurer = {
       },
     };
   },
-  async fontsReady() {
-    const fonts = (document as Document & { fonts?: { ready: Promise<unknown> } }).fonts;
+  async fontsReady(families: readonly string[] = []) {
+    const fonts = (document as Document & { fonts?: FontFaceSet }).fonts;
     if (!fonts) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
+    // Each face is asked for in the styles the text uses, so none is measured before it can draw.
+    const faces = families.flatMap((family) =>
+      ["16px", "bold 16px", "italic 16px"].map((style) => fonts.load(`${style} ${family}`).catch(() => [])),
+    );
     await Promise.race([
-      fonts.ready.then(
-        () => undefined,
-        () => undefined,
-      ),
+      Promise.all(faces)
+        .then(() => fonts.ready)
+        .then(
+          () => undefined,
+          () => undefined,
+        ),
       new Promise<void>((resolve) => {
         timer = setTimeout(resolve, FONT_WAIT_MS);
       }),

@@ -1,7 +1,7 @@
 // Lays a book out into printed pages: front matter, chapter headings, scene text measured block by
 // block in a box the size of the text area, forced page breaks, back matter, right-hand pages odd,
 // and the contents with the page numbers that came out.
-import { ensureGoogleFont, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
+import { getFontCSS, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
 import { splitBlockToFit, splitSceneBlocks, inertDocument, type Block } from "./blocks";
 import { OVERFLOW_TOLERANCE, pageGeometry } from "./geometry";
 import { isOverflowing, pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
@@ -153,9 +153,9 @@ export async function paginateBook(
   const placeholder = `<div class="scene-separator" style="height:${S}px;display:flex;align-items:center;justify-content:center;"></div>`;
   const box: OpenMeasureBox = measurer.open(layout, geometry);
   try {
-    ensureGoogleFont(layout.fontFamily);
-    ensureGoogleFont(layout.chapterHeaderFontFamily);
-    await measurer.fontsReady().catch(() => undefined);
+    await measurer
+      .fontsReady([getFontCSS(layout.fontFamily), getFontCSS(layout.chapterHeaderFontFamily)])
+      .catch(() => undefined);
 
     const pages: PaginatedPage[] = [];
     const nextNumber = () => pages.length + 1;
