@@ -1,0 +1,224 @@
+// Faults a new author meets, each in the real window: menus at the window's edges, undoing a scene's
+// deletion, a dialog answered from the Story Tree, a sticky note's words across a restart, the Write
+// sidebar's chapter figure, a project's progress on the home page and the backup token's hint.
+import assert from "node:assert/strict";
+import { mkdtemp } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { By, Key, until } from "selenium-webdriver";
+import { ok } from "./lib/app.mjs";
+import { appLauncher } from "./lib/launcher.mjs";
+import { byText, openSceneInWrite } from "./lib/page.mjs";
+import { createScene, seedScene, waitForStored } from "./lib/records.mjs";
+
+const WAIT_MS = 20_000;
+const { launch, restart } = appLauncher({ skipTour: true });
+
+async function seed(app) {
+  const first = await seedScene(app, { project: "Salt Marsh", book: "Tides", chapter: "Neap", scene: "Heron" });
+  const b = await createScene(app, first.chapterId, "Egret", "<p>White wings over the reeds.</p>");
+  const c = await createScene(app, first.chapterId, "Curlew");
+  return { ...first, a: first.sceneId, b: b.id, c: c.id };
+}
+
+async function openPlan(app, projectId, shownCards = 3) {
+  await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
+  await app.driver.wait(async () => {
+    const shown = await app.driver.executeScript(
+      "return [...document.querySelectorAll('.react-flow__node')].filter((node) => getComputedStyle(node).visibility !== 'hidden').length",
+    );
+    return shown >= shownCards;
+  }, WAIT_MS);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+}
+
+const stored = (app, projectId, check) => waitForStored(() => ok(app.invoke("fetch_canvas_data", { projectId })), check, WAIT_MS);
+const menuItem = (label) => By.xpath(`//*[@data-canvas-context-menu]//button[normalize-space()=${JSON.stringify(label)}]`);
+
+/** The element's box and the window's size, as the page sees them. */
+const boxOf = (app, element) =>
+  app.driver.executeScript(
+    "const r = arguments[0].getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };",
+    element,
+  );
+
+function assertInside(box, what) {
+  assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height, `${what}: ${JSON.stringify(box)}`);
+}
+
+test("a card's menu opened at the bottom-right corner lies inside the window, its submenu too", async () => {
+  const app = await launch();
+  const ids = await seed(app);
+  await openPlan(app, ids.projectId);
+  const card = await app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${ids.b}']`));
+  // The pointer's place decides where the menu opens: a right click a few pixels off the corner.
+  await app.driver.executeScript(
+    "arguments[0].dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: innerWidth - 4, clientY: innerHeight - 4, button: 2 }));",
+    card,
+  );
+  const menu = await app.driver.wait(until.elementLocated(By.css("[data-canvas-context-menu]")), WAIT_MS);
+  assertInside(await boxOf(app, menu), "menu");
+  const last = await app.driver.findElement(menuItem("Delete Scene"));
+  assertInside(await boxOf(app, last), "Delete Scene");
+  // The item is the one under its own middle: nothing covers it and it can be clicked.
+  const reachable = await app.driver.executeScript(
+    "const r = arguments[0].getBoundingClientRect(); return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest('button') === arguments[0];",
+    last,
+  );
+  assert.ok(reachable, "Delete Scene is not reachable");
+  const move = await app.driver.findElement(By.xpath("//*[@data-canvas-context-menu]//button[.//span[normalize-space()='Move to Chapter']]"));
+  await app.driver.actions({ async: true }).move({ origin: move }).perform();
+  const picker = await app.driver.wait(until.elementLocated(By.css("[data-canvas-context-menu] [aria-label='Choose chapter']")), WAIT_MS);
+  await app.driver.wait(async () => {
+    const box = await boxOf(app, picker);
+    return box.right <= box.width && box.bottom <= box.height;
+  }, WAIT_MS).catch(async () => assertInside(await boxOf(app, picker), "chapter picker"));
+});
+
+test("a deleted scene comes back with Ctrl+Z in its old place, with its links and perspective", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  const character = await ok(app.invoke("create_character", { projectId: ids.projectId, name: "Warden", role: null, description: null, appearance: null, traits: [], backstory: null }));
+  await ok(app.invoke("assign_character_to_scene", { sceneId: ids.b, characterId: character.id }));
+  const other = await ok(app.invoke("create_book", { projectId: ids.projectId, title: "Ebb", description: null, imageUrl: null }));
+  const otherChapter = await ok(app.invoke("create_chapter", { bookId: other.id, title: "Spring", summary: null, imageUrl: null }));
+  const view = await ok(app.invoke("create_perspective", { sceneId: ids.b, bookId: other.id, chapterId: otherChapter.id, title: "Seen from the dyke", povCharacterId: null, mood: null, timeOfDay: null, status: null }));
+  await ok(app.invoke("update_perspective", { id: view.id, content: "<p>The egret rose.</p>" }));
+  const before = await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }));
+  const order = (data) => data.scenes.filter((scene) => scene.chapter_id === ids.chapterId).sort((x, y) => x.sequence - y.sequence).map((scene) => `${scene.title}=${scene.sequence}`);
+  const oldOrder = order(before);
+  assert.deepEqual(oldOrder, ["Heron=0", "Egret=1", "Curlew=2"]);
+
+  await openPlan(app, ids.projectId, 4);
+  const card = await app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${ids.b}']`));
+  await app.driver.actions({ async: true }).contextClick(card).perform();
+  await app.driver.wait(until.elementLocated(menuItem("Delete Scene")), WAIT_MS).then((item) => item.click());
+  const dialog = await app.driver.wait(until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
+  await dialog.findElement(By.xpath(".//button[normalize-space()='Delete']")).click();
+  await stored(app, ids.projectId, (data) => !data.scenes.some((scene) => scene.id === ids.b));
+  await app.driver.findElement(By.css(".react-flow__pane")).click();
+  await app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
+  const back = await stored(app, ids.projectId, (data) => {
+    const scene = data.scenes.find((item) => item.title === "Egret");
+    return scene && order(data).join() === oldOrder.join() && data.perspectives.some((item) => item.scene_id === scene.id) ? data : null;
+  });
+  const egret = back.scenes.find((item) => item.title === "Egret");
+  assert.deepEqual(back.scene_characters.filter((link) => link.scene_id === egret.id).map((link) => link.character_id), [character.id]);
+  const perspective = back.perspectives.find((item) => item.scene_id === egret.id);
+  assert.equal(perspective.title, "Seen from the dyke");
+  assert.equal((await ok(app.invoke("get_perspective", { perspectiveId: perspective.id }))).content, "<p>The egret rose.</p>");
+  assert.ok(back.positions.some((item) => item.entity_type === "scene" && item.entity_id === egret.id));
+
+  app = await restart(app);
+  assert.deepEqual(order(await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }))), oldOrder);
+});
+
+test("answering the Delete Book question from the Story Tree leaves the tree open", async () => {
+  const app = await launch();
+  const ids = await seed(app);
+  const spare = await ok(app.invoke("create_book", { projectId: ids.projectId, title: "Spare", description: null, imageUrl: null }));
+  const spareChapter = await ok(app.invoke("create_chapter", { bookId: spare.id, title: "Loose", summary: null, imageUrl: null }));
+  await createScene(app, spareChapter.id, "Stray");
+  await openPlan(app, ids.projectId, 4);
+  await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Story Tree']")).click();
+  const treeRow = `[data-tree-row='book:${spare.id}']`;
+  for (const answer of ["Cancel", "Delete"]) {
+    const row = await app.driver.wait(until.elementLocated(By.css(treeRow)), WAIT_MS);
+    await app.driver.actions({ async: true }).contextClick(row).perform();
+    await app.driver.wait(until.elementLocated(menuItem("Delete Book")), WAIT_MS).then((item) => item.click());
+    const dialog = await app.driver.wait(until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
+    await dialog.findElement(By.xpath(`.//button[normalize-space()=${JSON.stringify(answer)}]`)).click();
+    await app.driver.wait(until.stalenessOf(dialog), WAIT_MS);
+    assert.ok((await app.driver.findElements(By.css(`[data-tree-row='book:${ids.bookId}']`))).length === 1, `tree closed after ${answer}`);
+  }
+  await stored(app, ids.projectId, (data) => !data.books.some((book) => book.id === spare.id));
+  await app.driver.wait(async () => (await app.driver.findElements(By.css(treeRow))).length === 0, WAIT_MS);
+  assert.equal((await app.driver.findElements(By.css(`[data-tree-row='book:${ids.bookId}']`))).length, 1);
+});
+
+/** Each word of the note's text as drawn: its line boxes and whether it lies inside the note. */
+const drawnWords = (app) =>
+  app.driver.executeScript(`
+    const area = document.querySelector("[data-note-text]");
+    const bounds = area.getBoundingClientRect();
+    const words = [];
+    const walker = document.createTreeWalker(area, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const match of node.data.matchAll(/\\S+/g)) {
+        const range = document.createRange();
+        range.setStart(node, match.index);
+        range.setEnd(node, match.index + match[0].length);
+        const rects = [...range.getClientRects()].filter((rect) => rect.width > 0);
+        const inside = rects.every((rect) => rect.left >= bounds.left - 1 && rect.right <= bounds.right + 1 && rect.bottom <= bounds.bottom + 1);
+        words.push({ word: match[0], lines: new Set(rects.map((rect) => Math.round(rect.top))).size, inside });
+      }
+    }
+    return { words, fontSize: getComputedStyle(area).fontSize };`);
+
+test("a sticky note's words stay whole before and after a restart", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  const text = "Bell = foreshadowing";
+  const note = await ok(app.invoke("create_note", { projectId: ids.projectId, title: null, content: JSON.stringify({ html: `<p>${text}</p>`, fontSize: null, vAlign: "center" }), color: null, tags: null }));
+  await ok(app.invoke("save_canvas_positions", { projectId: ids.projectId, positions: [{ entity_type: "note", entity_id: note.id, x: 700, y: 0, width: 160, height: 160, collapsed: false }] }));
+  await openPlan(app, ids.projectId, 4);
+  // Editing the note once, as an author does, then leaving it.
+  const area = await app.driver.findElement(By.css("[data-note-text]"));
+  await area.click();
+  await app.driver.wait(until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS);
+  await app.driver.actions({ async: true }).move({ origin: await app.driver.findElement(By.css(".react-flow__pane")), x: 5, y: 5 }).click().perform();
+  await app.driver.wait(async () => (await app.driver.findElements(By.css("[data-note-text] .ProseMirror[contenteditable='true']"))).length === 0, WAIT_MS);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const first = await drawnWords(app);
+  assert.deepEqual(first.words.map((item) => item.word), text.split(" "));
+  for (const item of first.words) assert.ok(item.lines === 1 && item.inside, `before the restart: ${JSON.stringify(first)}`);
+
+  app = await restart(app);
+  await openPlan(app, ids.projectId, 4);
+  const second = await drawnWords(app);
+  for (const item of second.words) assert.ok(item.lines === 1 && item.inside, `after the restart: ${JSON.stringify(second)}`);
+  assert.equal(second.fontSize, first.fontSize);
+});
+
+test("the Write sidebar's chapter figure follows the saved text", async () => {
+  const app = await launch();
+  const ids = await seedScene(app, { chapter: "Fog", scene: "Night Watch" });
+  const editor = await openSceneInWrite(app.driver, ids, "Night Watch", WAIT_MS);
+  await app.driver.wait(until.elementLocated(By.xpath("//p[contains(normalize-space(), 'Fog · 0w')]")), WAIT_MS);
+  await editor.click();
+  await editor.sendKeys("The keeper counted seven ships before the fog");
+  await app.driver.wait(until.elementLocated(byText("span", "Saved")), WAIT_MS);
+  await app.driver.wait(until.elementLocated(By.xpath("//p[contains(normalize-space(), 'Fog · 8w')]")), WAIT_MS);
+});
+
+test("a project's card shows its progress towards the target typed when creating it", async () => {
+  const app = await launch();
+  const { driver } = app;
+  await driver.wait(until.elementLocated(byText("button", "+ New Project")), WAIT_MS).then((button) => button.click());
+  await driver.wait(until.elementLocated(By.css("[placeholder='e.g., The Midnight Garden']")), WAIT_MS).then((field) => field.sendKeys("Lantern"));
+  await driver.findElement(By.css("[placeholder='e.g., 80000']")).sendKeys("400");
+  await driver.findElement(byText("button", "Create Project")).click();
+  await driver.wait(until.urlMatches(/#\/projects\/[0-9a-f-]{36}/), WAIT_MS);
+  const projectId = (await driver.getCurrentUrl()).match(/#\/projects\/([0-9a-f-]{36})/)[1];
+  const book = await ok(app.invoke("create_book", { projectId, title: "One", description: null, imageUrl: null }));
+  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "First", summary: null, imageUrl: null }));
+  await createScene(app, chapter.id, "Start", `<p>${Array.from({ length: 100 }, () => "word").join(" ")}</p>`);
+  await driver.executeScript("window.location.hash = '#/';");
+  const card = await driver.wait(until.elementLocated(By.xpath("//article[.//h3[normalize-space()='Lantern']]")), WAIT_MS);
+  await driver.wait(async () => (await card.getText()).includes("25%"), WAIT_MS).catch(async () => assert.fail(await card.getText()));
+});
+
+test("Create Backup without a token says where the token goes", async () => {
+  const config = await mkdtemp(path.join(os.tmpdir(), "quorvel-config-"));
+  const app = await launch({ env: { XDG_CONFIG_HOME: config, QUORVEL_BACKUP_TOKEN: "" } });
+  await app.driver.executeScript("window.location.hash = '#/settings';");
+  const password = await app.driver.wait(until.elementLocated(By.css("input[type='password']")), WAIT_MS);
+  await password.sendKeys("a long enough password");
+  await app.driver.findElement(byText("button", "Create Backup")).click();
+  const message = await app.driver.wait(until.elementLocated(By.css("[data-testid='backup-message']")), WAIT_MS);
+  await app.driver.wait(async () => (await message.getText()).includes("QUORVEL_BACKUP_TOKEN"), WAIT_MS).catch(async () => assert.fail(await message.getText()));
+  const lines = (await message.getText()).split("\n");
+  assert.equal(lines[0], "Backup service token not configured");
+  assert.match(lines[1], /QUORVEL_BACKUP_TOKEN.*app\.quorvel\.tindlewick\/backup-token.*chmod 600/);
+});
