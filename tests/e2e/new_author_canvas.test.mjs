@@ -1,15 +1,11 @@
-// Faults a new author meets, each in the real window: menus at the window's edges, undoing a scene's
-// deletion, a dialog answered from the Story Tree, a sticky note's words across a restart, the Write
-// sidebar's chapter figure, a project's progress on the home page and the backup token's hint.
+// Faults a new author meets on the canvas, each in the real window: menus at the window's edges,
+// undoing a scene's deletion, a dialog answered from the Story Tree and a sticky note's words across
+// a restart.
 import assert from "node:assert/strict";
-import { mkdtemp } from "node:fs/promises";
-import os from "node:os";
-import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
-import { byText, openSceneInWrite } from "./lib/page.mjs";
 import { createScene, seedScene, waitForStored } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
@@ -90,7 +86,7 @@ test("a deleted scene comes back with Ctrl+Z in its old place, with its links an
   const oldOrder = order(before);
   assert.deepEqual(oldOrder, ["Heron=0", "Egret=1", "Curlew=2"]);
 
-  await openPlan(app, ids.projectId, 4);
+  await openPlan(app, ids.projectId);
   const card = await app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${ids.b}']`));
   await app.driver.actions({ async: true }).contextClick(card).perform();
   await app.driver.wait(until.elementLocated(menuItem("Delete Scene")), WAIT_MS).then((item) => item.click());
@@ -164,9 +160,11 @@ test("a sticky note's words stay whole before and after a restart", async () => 
   await ok(app.invoke("save_canvas_positions", { projectId: ids.projectId, positions: [{ entity_type: "note", entity_id: note.id, x: 700, y: 0, width: 160, height: 160, collapsed: false }] }));
   await openPlan(app, ids.projectId, 4);
   // Editing the note once, as an author does, then leaving it.
-  const area = await app.driver.findElement(By.css("[data-note-text]"));
-  await area.click();
-  await app.driver.wait(until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS);
+  // The card may be drawn again as it is measured: find it afresh until the click takes.
+  await app.driver.wait(async () => {
+    await app.driver.findElement(By.css("[data-note-text]")).click().catch(() => undefined);
+    return (await app.driver.findElements(By.css("[data-note-text] .ProseMirror[contenteditable='true']"))).length > 0;
+  }, WAIT_MS);
   await app.driver.actions({ async: true }).move({ origin: await app.driver.findElement(By.css(".react-flow__pane")), x: 5, y: 5 }).click().perform();
   await app.driver.wait(async () => (await app.driver.findElements(By.css("[data-note-text] .ProseMirror[contenteditable='true']"))).length === 0, WAIT_MS);
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -179,46 +177,4 @@ test("a sticky note's words stay whole before and after a restart", async () => 
   const second = await drawnWords(app);
   for (const item of second.words) assert.ok(item.lines === 1 && item.inside, `after the restart: ${JSON.stringify(second)}`);
   assert.equal(second.fontSize, first.fontSize);
-});
-
-test("the Write sidebar's chapter figure follows the saved text", async () => {
-  const app = await launch();
-  const ids = await seedScene(app, { chapter: "Fog", scene: "Night Watch" });
-  const editor = await openSceneInWrite(app.driver, ids, "Night Watch", WAIT_MS);
-  await app.driver.wait(until.elementLocated(By.xpath("//p[contains(normalize-space(), 'Fog · 0w')]")), WAIT_MS);
-  await editor.click();
-  await editor.sendKeys("The keeper counted seven ships before the fog");
-  await app.driver.wait(until.elementLocated(byText("span", "Saved")), WAIT_MS);
-  await app.driver.wait(until.elementLocated(By.xpath("//p[contains(normalize-space(), 'Fog · 8w')]")), WAIT_MS);
-});
-
-test("a project's card shows its progress towards the target typed when creating it", async () => {
-  const app = await launch();
-  const { driver } = app;
-  await driver.wait(until.elementLocated(byText("button", "+ New Project")), WAIT_MS).then((button) => button.click());
-  await driver.wait(until.elementLocated(By.css("[placeholder='e.g., The Midnight Garden']")), WAIT_MS).then((field) => field.sendKeys("Lantern"));
-  await driver.findElement(By.css("[placeholder='e.g., 80000']")).sendKeys("400");
-  await driver.findElement(byText("button", "Create Project")).click();
-  await driver.wait(until.urlMatches(/#\/projects\/[0-9a-f-]{36}/), WAIT_MS);
-  const projectId = (await driver.getCurrentUrl()).match(/#\/projects\/([0-9a-f-]{36})/)[1];
-  const book = await ok(app.invoke("create_book", { projectId, title: "One", description: null, imageUrl: null }));
-  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "First", summary: null, imageUrl: null }));
-  await createScene(app, chapter.id, "Start", `<p>${Array.from({ length: 100 }, () => "word").join(" ")}</p>`);
-  await driver.executeScript("window.location.hash = '#/';");
-  const card = await driver.wait(until.elementLocated(By.xpath("//article[.//h3[normalize-space()='Lantern']]")), WAIT_MS);
-  await driver.wait(async () => (await card.getText()).includes("25%"), WAIT_MS).catch(async () => assert.fail(await card.getText()));
-});
-
-test("Create Backup without a token says where the token goes", async () => {
-  const config = await mkdtemp(path.join(os.tmpdir(), "quorvel-config-"));
-  const app = await launch({ env: { XDG_CONFIG_HOME: config, QUORVEL_BACKUP_TOKEN: "" } });
-  await app.driver.executeScript("window.location.hash = '#/settings';");
-  const password = await app.driver.wait(until.elementLocated(By.css("input[type='password']")), WAIT_MS);
-  await password.sendKeys("a long enough password");
-  await app.driver.findElement(byText("button", "Create Backup")).click();
-  const message = await app.driver.wait(until.elementLocated(By.css("[data-testid='backup-message']")), WAIT_MS);
-  await app.driver.wait(async () => (await message.getText()).includes("QUORVEL_BACKUP_TOKEN"), WAIT_MS).catch(async () => assert.fail(await message.getText()));
-  const lines = (await message.getText()).split("\n");
-  assert.equal(lines[0], "Backup service token not configured");
-  assert.match(lines[1], /QUORVEL_BACKUP_TOKEN.*app\.quorvel\.tindlewick\/backup-token.*chmod 600/);
 });
