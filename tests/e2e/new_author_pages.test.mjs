@@ -51,7 +51,15 @@ test("Create Backup without a token says where the token goes", async () => {
   await app.driver.findElement(byText("button", "Create Backup")).click();
   const message = await app.driver.wait(until.elementLocated(By.css("[data-testid='backup-message']")), WAIT_MS);
   await app.driver.wait(async () => (await message.getText()).includes("QUORVEL_BACKUP_TOKEN"), WAIT_MS).catch(async () => assert.fail(await message.getText()));
-  const lines = (await message.getText()).split("\n");
-  assert.equal(lines[0], "Backup service token not configured");
-  assert.match(lines[1], /QUORVEL_BACKUP_TOKEN.*app\.quorvel\.tindlewick\/backup-token.*chmod 600/);
+  // The refusal stays as the service list shows it; the hint is a line of its own under it.
+  const first = await app.driver.executeScript("return arguments[0].firstChild.textContent", message);
+  assert.equal(first, "Backup service token not configured");
+  const hint = await message.findElement(By.css("[data-testid='backup-token-hint']"));
+  assert.match(await hint.getText(), /QUORVEL_BACKUP_TOKEN.*app\.quorvel\.tindlewick\/backup-token.*chmod 600/);
+  const [top, below] = await app.driver.executeScript(
+    "const range = document.createRange(); range.selectNodeContents(arguments[0].firstChild); return [range.getBoundingClientRect().bottom, arguments[1].getBoundingClientRect().top];",
+    message,
+    hint,
+  );
+  assert.ok(below >= top, `hint at ${below}, refusal ends at ${top}`);
 });
