@@ -24,6 +24,8 @@ qt::Json value_at(sqlite3_stmt* stmt, int column, const Field& field) {
       return null ? qt::Json(nullptr) : qt::Json(text_at(stmt, column));
     case Kind::kInteger:
       return sqlite3_column_int64(stmt, column);
+    case Kind::kNullableInteger:
+      return null ? qt::Json(nullptr) : qt::Json(sqlite3_column_int64(stmt, column));
     case Kind::kReal:
       return sqlite3_column_double(stmt, column);
     case Kind::kFlag:
@@ -44,6 +46,7 @@ const Record kProjectRecord{{"id", "id", Kind::kText},
                             {"premise", "premise", Kind::kNullableText},
                             {"status", "status", Kind::kText},
                             {"total_words", "total_words", Kind::kInteger},
+                            {"target_word_count", "target_word_count", Kind::kNullableInteger},
                             {"created_at", "created_at", Kind::kText},
                             {"updated_at", "updated_at", Kind::kText}};
 const Record kBookRecord{{"id", "id", Kind::kText},
@@ -164,13 +167,13 @@ const Record kPerspectivePlaceRecord{{"perspective_id", "perspective_id", Kind::
   "JOIN books b ON c.book_id = b.id"
 
 const char* const kListProjectsSql =
-    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.target_word_count, p.created_at, p.updated_at,\n"
     "       COALESCE(t.total_words, 0) AS total_words\n"
     "FROM projects p LEFT JOIN project_word_totals t ON t.project_id = p.id\n"
     "WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC, p.rowid DESC";
 // The same list summing every scene's count, as it was read before the stored totals.
 const char* const kSummedProjectsSql =
-    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.target_word_count, p.created_at, p.updated_at,\n"
     "       COALESCE((SELECT SUM(s.word_count)\n"
     "                 FROM scenes s\n"
     "                 JOIN chapters c ON s.chapter_id = c.id\n"

@@ -16,6 +16,7 @@ enum class Kind {
   kText,          // NULL reads as ""
   kNullableText,  // NULL stays null
   kInteger,       // NULL reads as 0
+  kNullableInteger,
   kReal,
   kFlag,      // an integer read as true or false
   kTextOr,    // NULL reads as `fallback`

@@ -8,18 +8,20 @@ namespace qt {
 namespace {
 
 constexpr const char* kProjectQuery =
-    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at,\n"
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.target_word_count, p.created_at, p.updated_at,\n"
     "       COALESCE(t.total_words, 0) AS total_words\n"
     "FROM projects p LEFT JOIN project_word_totals t ON t.project_id = p.id";
 
 Json read_project(const Statement& row) {
-  Json project = object_with_room(8);
+  Json project = object_with_room(9);
   append(project, "id", row.text("id"));
   append(project, "title", row.text("title"));
   append(project, "genres", row.optional_text("genres").value_or("[]"));
   append(project, "premise", or_null(row.optional_text("premise")));
   append(project, "status", row.text("status"));
   append(project, "total_words", row.integer("total_words"));
+  // The home page shows progress towards the target the author set when creating the project.
+  append(project, "target_word_count", or_null(row.optional_integer("target_word_count")));
   append(project, "created_at", row.text("created_at"));
   append(project, "updated_at", row.text("updated_at"));
   return project;
@@ -52,6 +54,7 @@ Result<Json> create_project_impl(Pool& pool, const std::string& title, const std
   project["premise"] = nullptr;
   project["status"] = "active";
   project["total_words"] = 0;
+  project["target_word_count"] = nullptr;
   project["created_at"] = timestamp;
   project["updated_at"] = timestamp;
   return project;

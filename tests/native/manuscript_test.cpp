@@ -66,7 +66,7 @@ TEST_F(Manuscript, ProjectRecordsAndTotals) {
   tick_clock();
   Json created = ok("create_project", {{"title", "  Spaced  "}, {"genres", Json::array()}});
   EXPECT_EQ(keys(created), (std::vector<std::string>{"id", "title", "genres", "premise", "status", "total_words",
-                                                     "created_at", "updated_at"}));
+                                                     "target_word_count", "created_at", "updated_at"}));
   EXPECT_EQ(created["title"], "  Spaced  ");
   EXPECT_EQ(created["genres"], "[]");
   EXPECT_EQ(created["premise"], nullptr);
@@ -82,6 +82,9 @@ TEST_F(Manuscript, ProjectRecordsAndTotals) {
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["total_words"], 200);
   EXPECT_EQ(keys(listed[0]), keys(created));
+  EXPECT_EQ(listed[0]["target_word_count"], nullptr);
+  ok("update_project", {{"id", project}, {"targetWordCount", 80000}});
+  EXPECT_EQ(ok("list_projects")[0]["target_word_count"], 80000);
 
   Json genres = ok("create_project", {{"title", "G"}, {"genres", {"Fantasy", "Литература"}}});
   EXPECT_EQ(genres["genres"], "[\"Fantasy\",\"Литература\"]");

@@ -507,7 +507,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
   const deleteNow = useCallback(
     (nodeIds: string[], remember = true) => {
-      if (remember) clipboardRef.current?.pushUndo({ action: "delete", deletedNodeIds: nodeIds });
+      // A scene's delete waits until its undo has read what it puts back.
+      const undoReady = remember ? clipboardRef.current?.pushUndo({ action: "delete", deletedNodeIds: nodeIds }) : null;
       const removedCards = new Set<string>();
       for (const nodeId of nodeIds) {
         const { kind, id } = splitNodeId(nodeId);
@@ -524,7 +525,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
           const bookId = scene.book_id ?? current.chapters.find((chapter) => chapter.id === scene.chapter_id)?.book_id;
           if (!bookId) continue;
           setData((value) => removeSceneRecords(value, id));
-          run(deleteScene(projectId, bookId, scene.chapter_id, id));
+          run(Promise.resolve(undoReady).then(() => deleteScene(projectId, bookId, scene.chapter_id, id)));
         } else if (kind === "chapter") {
           const chapter = current.chapters.find((item) => item.id === id);
           setData((value) => removeChapterRecords(value, id));

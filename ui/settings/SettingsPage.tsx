@@ -10,7 +10,14 @@ import { invoke } from "../api/bridge";
 import type { BackupEntry, BackupListResponse } from "../api/records";
 import { flushBeforeClose, stopAllSaves } from "../write/saveQueue";
 
-type Message = { type: "success" | "error"; text: string };
+type Message = { type: "success" | "error"; text: string; hint?: string };
+
+const TOKEN_MISSING_TEXT = "Backup service token not configured";
+/** Where the token goes, under the bare refusal: a new author has no other way to learn it. */
+export const TOKEN_HINT_TEXT =
+  "Set the environment variable QUORVEL_BACKUP_TOKEN, or put the token in the file " +
+  "~/.config/app.quorvel.tindlewick/backup-token (under $XDG_CONFIG_HOME when that is set), " +
+  "readable by you only (chmod 600).";
 
 export const MIN_PASSWORD_LENGTH = 6;
 export const SHORT_CREATE_PASSWORD_TEXT = "Password must be at least 6 characters";
@@ -85,7 +92,9 @@ export function SettingsPage() {
       setCreatePassword("");
       void loadBackups();
     } catch (failure) {
-      if (mounted.current) setMessage({ type: "error", text: rejectionText(failure, "Backup failed") });
+      if (!mounted.current) return;
+      const text = rejectionText(failure, "Backup failed");
+      setMessage({ type: "error", text, ...(text === TOKEN_MISSING_TEXT && { hint: TOKEN_HINT_TEXT }) });
     } finally {
       if (mounted.current) setCreating(false);
     }
@@ -155,6 +164,11 @@ export function SettingsPage() {
               }
             >
               {message.text}
+              {message.hint && (
+                <p className="mt-1" data-testid="backup-token-hint">
+                  {message.hint}
+                </p>
+              )}
             </div>
           )}
           <div className="flex gap-3">

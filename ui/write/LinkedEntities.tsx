@@ -2,6 +2,7 @@
 // a name that opens the entity's dialog, a remove button on hover, and an "Add" menu of the rest.
 import { Plus, X } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useMenuPlacement } from "../shared/useMenuPlacement";
 
 export interface LinkedEntity {
   id: string;
@@ -46,6 +47,8 @@ export function LinkedEntities({
 }: LinkedEntitiesProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const menu = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  useMenuPlacement(list);
   const linkedIds = new Set(linked.map((entity) => entity.id));
   const unlinked = all.filter((entity) => !linkedIds.has(entity.id));
 
@@ -97,6 +100,7 @@ export function LinkedEntities({
         </button>
         {menuOpen && (
           <div
+            ref={list}
             role="menu"
             className="absolute left-0 right-0 z-30 mt-1 max-h-60 overflow-y-auto rounded-lg border border-blush bg-white py-1 shadow-lg"
           >

@@ -131,6 +131,7 @@ export function SceneHost({
       perspectiveFailed={data.perspectiveFailed}
       onModeChange={onModeChange}
       onSessionWordsChange={onSessionWordsChange}
+      onSceneWordsSaved={data.setSceneWords}
       additionalExtensions={EXTENSIONS}
       onEditorRef={onEditorRef}
       stripContentBeforeSave={stripContentBeforeSave}

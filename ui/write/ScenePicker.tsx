@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import type { FullCanvasData, Scene } from "../api/records";
 import { completedShare, statusDotClass } from "./sceneStatus";
 import { shortWordCount } from "./textCounts";
+import { useMenuPlacement } from "../shared/useMenuPlacement";
 
 export type ManuscriptData = Pick<FullCanvasData, "books" | "chapters" | "scenes">;
 
@@ -105,6 +106,8 @@ function ManuscriptList({
 export function ScenePicker({ data, selectedSceneId, onSelectScene }: ScenePickerProps) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  useMenuPlacement(list);
   const selected = data.scenes.find((scene) => scene.id === selectedSceneId) ?? null;
   const chapter = selected ? data.chapters.find((candidate) => candidate.id === selected.chapter_id) : undefined;
 
@@ -140,7 +143,7 @@ export function ScenePicker({ data, selectedSceneId, onSelectScene }: ScenePicke
         <ChevronDown className={`h-4 w-4 shrink-0 text-warm-gray transition-transform ${open ? "rotate-180" : ""}`} />
       </button>
       {open && (
-        <div className="absolute left-0 right-0 z-30 mt-1 rounded-lg border border-blush bg-white shadow-lg">
+        <div ref={list} className="absolute left-0 right-0 z-30 mt-1 rounded-lg border border-blush bg-white shadow-lg">
           <ManuscriptList
             data={data}
             selectedSceneId={selectedSceneId}

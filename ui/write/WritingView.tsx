@@ -40,6 +40,8 @@ export interface WritingViewProps {
   onModeChange?: (mode: WritingMode) => void;
   /** The words written since the view opened: the current count minus the session's baseline. */
   onSessionWordsChange?: (words: number) => void;
+  /** The word count of the scene's own text once an edit of it is stored. */
+  onSceneWordsSaved?: (words: number) => void;
   additionalExtensions?: Extensions;
   onEditorRef?: (editor: Editor | null) => void;
   stripContentBeforeSave?: (html: string) => string;
@@ -76,6 +78,7 @@ export function WritingView({
   perspectiveFailed = false,
   onModeChange,
   onSessionWordsChange,
+  onSceneWordsSaved,
   additionalExtensions,
   onEditorRef,
   stripContentBeforeSave = keep,
@@ -149,6 +152,16 @@ export function WritingView({
   useEffect(() => {
     callbacks.current.onSessionWordsChange?.(sessionWords);
   }, [sessionWords]);
+
+  // The chapter's figure follows the stored text: after a save of the scene's own text (not before
+  // any, when the count is the editor's reading of the stored one) its count goes up.
+  const saveSeen = useRef(false);
+  const onWordsSaved = useRef(onSceneWordsSaved);
+  onWordsSaved.current = onSceneWordsSaved;
+  useEffect(() => {
+    if (autosave.status === "saving") saveSeen.current = true;
+    else if (autosave.status === "saved" && saveSeen.current && shownKey === SCENE_OWN) onWordsSaved.current?.(words);
+  }, [autosave.status, words, shownKey]);
 
   // Counting walks the whole text, so while the author types it waits for a short pause. Until the
   // session has its baseline (the first count above zero) the text holds no word yet, and each change

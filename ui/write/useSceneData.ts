@@ -2,12 +2,13 @@
 // and places, the scenes of its chapter and its perspectives; then the detail of whichever perspective
 // is active. Reads wait for this page's own saves of the same text, so a scene reopened right after
 // it was closed shows what was just typed.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import { listCharacters, listPlaces } from "../api/bible";
 import { getPerspective, listPerspectives } from "../api/perspectives";
 import type { Book, Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
 import { getScene, listChapterScenes, listProjectScenes } from "../api/scenes";
 import { whenTargetIdle } from "./saveQueue";
+import { CanvasStoreContext } from "../shared/projectStore";
 
 export interface SceneData {
   scene: SceneDetail | null;
@@ -20,6 +21,8 @@ export interface SceneData {
   sceneCharacters: Character[];
   scenePlaces: Place[];
   chapterScenes: Scene[];
+  /** The open scene's stored word count, after a save: the chapter's figures and the project follow. */
+  setSceneWords: (words: number) => void;
   loading: boolean;
   error: string;
   refetch: () => Promise<void>;
@@ -79,6 +82,26 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
   const loadedOnce = useRef(false);
   const books = useRef(projectBooks);
   books.current = projectBooks;
+
+  const store = useContext(CanvasStoreContext);
+  const setSceneWords = useCallback(
+    (words: number) => {
+      setChapterScenes((current) =>
+        current.map((item) =>
+          item.id === sceneId && item.word_count !== words ? { ...item, word_count: words } : item,
+        ),
+      );
+      store?.setState((current) =>
+        current.scenes.some((item) => item.id === sceneId && item.word_count !== words)
+          ? {
+              ...current,
+              scenes: current.scenes.map((item) => (item.id === sceneId ? { ...item, word_count: words } : item)),
+            }
+          : current,
+      );
+    },
+    [sceneId, store],
+  );
 
   const patchScene = useCallback(
     (fields: Partial<SceneDetail>) => setScene((current) => (current ? { ...current, ...fields } : current)),
@@ -172,6 +195,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
     sceneCharacters,
     scenePlaces,
     chapterScenes,
+    setSceneWords,
     loading,
     error,
     refetch,

@@ -3,6 +3,7 @@
 import { useMemo, useRef, useState } from "react";
 import { avatarColor, PLACE_ACCENT } from "./cardRules";
 import { useOutsidePress } from "./useOutsidePress";
+import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export interface LinkPickerProps {
   kind: "character" | "place";
@@ -17,6 +18,7 @@ export function LinkPicker({ kind, records, linkedIds, align, onToggle, onClose 
   const [search, setSearch] = useState("");
   const ref = useRef<HTMLDivElement>(null);
   useOutsidePress(ref, true, onClose);
+  useMenuPlacement(ref);
   const shown = useMemo(() => {
     const needle = search.toLowerCase();
     return records.filter((record) => record.name.toLowerCase().includes(needle));

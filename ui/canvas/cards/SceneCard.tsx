@@ -17,6 +17,7 @@ import { SceneSummary } from "./SceneSummary";
 import { StartButtons } from "./StartButtons";
 import { useCardReach } from "./useCardReach";
 import { useOutsidePress } from "./useOutsidePress";
+import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
 
@@ -89,6 +90,8 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
   const s = (px: number) => px * scale;
   const chapterColor = payload.chapterColor || FALLBACK_COLOR;
   const [open, setOpen] = useState<Open>(null);
+  const statusList = useRef<HTMLDivElement>(null);
+  useMenuPlacement(statusList);
   const close = useCallback(() => setOpen(null), []);
   const statusRef = useRef<HTMLDivElement>(null);
   const chapterRef = useRef<HTMLDivElement>(null);
@@ -197,6 +200,7 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
           </span>
           {open === "status" && (
             <div
+              ref={statusList}
               className="nodrag nopan absolute right-0 top-full z-50 mt-1 w-[120px] rounded-md border border-black/10 bg-white py-1 text-xs text-charcoal shadow-lg"
               role="listbox"
             >

@@ -3,6 +3,7 @@
 import type { CanvasConnection, Frame, FullCanvasData, Note, Scene } from "../../api/records";
 import type { Box } from "../model/records";
 import { splitNodeId, type CanvasNode } from "../model/types";
+import { sceneRestoreFacts, type SceneRestoreFacts } from "./restoredScene";
 
 export const PASTE_OFFSET = 40;
 export const UNDO_LIMIT = 30;
@@ -103,7 +104,14 @@ export function pasteCorner(
 export interface DeletedCards {
   notes: { note: Note; box: Box }[];
   frames: { frame: Frame; box: Box }[];
-  scenes: { scene: Scene; box: Box | null; collapsed: boolean; characterIds: string[]; placeIds: string[] }[];
+  scenes: {
+    scene: Scene;
+    box: Box | null;
+    collapsed: boolean;
+    characterIds: string[];
+    placeIds: string[];
+    restore: SceneRestoreFacts | null;
+  }[];
   /** Character and place cards taken off the canvas (their records stay). */
   cards: { kind: "character" | "place"; id: string; box: Box }[];
   connections: CanvasConnection[];
@@ -142,6 +150,7 @@ export function deletedCards(
         collapsed: stored?.collapsed ?? false,
         characterIds: linkIds(data.scene_characters, id, "character_id"),
         placeIds: linkIds(data.scene_places, id, "place_id"),
+        restore: sceneRestoreFacts(data, id),
       });
     } else if ((kind === "character" || kind === "place") && box) {
       result.cards.push({ kind, id, box });

@@ -18,6 +18,7 @@ import {
   type PasteRecord,
   type UndoEntry,
 } from "./clipboardRules";
+import { readPerspectiveTexts, restoreSceneFacts } from "./restoredScene";
 
 export const MOVE_SAVE_DELAY_MS = 50;
 
@@ -67,7 +68,8 @@ export interface ClipboardView {
 }
 
 export interface CanvasClipboard {
-  pushUndo: (entry: { action: "delete" | "move"; deletedNodeIds?: string[] }) => void;
+  /** Resolves once what an undo needs is read, so a deletion's commands may be sent. */
+  pushUndo: (entry: { action: "delete" | "move"; deletedNodeIds?: string[] }) => Promise<void>;
   handleSelectionChanged: (nodeIds: string[]) => void;
   handlePaneClick: (point: { x: number; y: number }) => void;
   copy: () => void;
@@ -92,11 +94,14 @@ export function useCanvasClipboard(view: ClipboardView): CanvasClipboard {
     const v = latest.current;
     if (entry.action === "move") {
       push({ action: "move", boxes: new Map(v.liveNodes().map((node) => [node.id, boxOf(node)])) });
-      return;
+      return Promise.resolve();
     }
     const deleted = deletedCards(entry.deletedNodeIds ?? [], v.data(), v.liveNodes());
     if (deleted.notes.length + deleted.frames.length + deleted.scenes.length + deleted.cards.length > 0)
       push({ action: "delete", deleted });
+    return Promise.all(deleted.scenes.map((item) => item.restore && readPerspectiveTexts(item.restore))).then(
+      () => undefined,
+    );
   }, []);
 
   const copy = useCallback(() => {
@@ -276,7 +281,7 @@ function restoreDeleted(v: ClipboardView, deleted: ReturnType<typeof deletedCard
     );
   }
   for (const item of restoredScenes) {
-    v.createSceneCard({
+    const made = v.createSceneCard({
       temporaryId: renamed.get(`scene:${item.scene.id}`),
       chapterId: item.scene.chapter_id,
       fields: { ...item.scene, status: item.scene.status || "draft" },
@@ -286,6 +291,14 @@ function restoreDeleted(v: ClipboardView, deleted: ReturnType<typeof deletedCard
       placeIds: item.placeIds,
       failureText: "Failed to re-create scene on undo:",
     });
+    const facts = item.restore;
+    if (made && facts) {
+      made.stored
+        .then((storedId) =>
+          storedId ? restoreSceneFacts(facts, item.scene.id, storedId, v.data, v.setData) : undefined,
+        )
+        .catch((error) => console.error("Failed to restore a scene's place or perspectives on undo:", error));
+    }
   }
   if (connections.length > 0) {
     v.setData((current) => ({ ...current, connections: [...current.connections, ...connections] }));

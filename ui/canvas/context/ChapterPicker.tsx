@@ -2,6 +2,7 @@
 // Keys stay inside it (except Escape), so the canvas shortcuts do not fire while it is open.
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Book, Chapter } from "../../api/records";
+import { useMenuPlacement } from "../../shared/useMenuPlacement";
 import { bySequence } from "../model/colors";
 
 export interface ChapterPickerProps {
@@ -18,6 +19,8 @@ export function ChapterPicker({ books, chapters, currentChapterId, onSelect, pla
   const [highlight, setHighlight] = useState<string | null>(null);
   const inputRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
+  const box = useRef<HTMLDivElement>(null);
+  useMenuPlacement(box, { flipX: true });
 
   useEffect(() => {
     const timer = setTimeout(() => inputRef.current?.focus(), 30);
@@ -73,6 +76,7 @@ export function ChapterPicker({ books, chapters, currentChapterId, onSelect, pla
 
   return (
     <div
+      ref={box}
       role="dialog"
       aria-label="Choose chapter"
       className="nodrag nopan nowheel absolute z-50 rounded-md border border-black/10 bg-white p-2 shadow-lg"

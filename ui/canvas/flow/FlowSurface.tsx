@@ -48,7 +48,14 @@ import { FALLBACK_COLOR } from "../model/colors";
 import type { CanvasEdge, CanvasNode } from "../model/types";
 import { useLongPress } from "../useLongPress";
 import { StoryboardEdge } from "./StoryboardEdge";
-import { alignmentGuides, carryWithFrames, mergeRebuiltNodes, type Guides, type SurfaceChange } from "./surfaceRules";
+import {
+  alignmentGuides,
+  carryWithFrames,
+  FIT_VIEW_PADDING,
+  mergeRebuiltNodes,
+  type Guides,
+  type SurfaceChange,
+} from "./surfaceRules";
 
 export const REPORT_DELAY_MS = 2000;
 
@@ -213,7 +220,7 @@ function Surface(props: FlowSurfaceProps) {
       props.zoomRef.current = {
         zoomIn: () => void flow.zoomIn({ duration: 200 }),
         zoomOut: () => void flow.zoomOut({ duration: 200 }),
-        fitView: () => void flow.fitView({ duration: 300, padding: 0.15 }),
+        fitView: () => void flow.fitView({ duration: 300, padding: FIT_VIEW_PADDING }),
       };
     }
   }, [flow]);
@@ -464,6 +471,7 @@ function Surface(props: FlowSurfaceProps) {
           maxZoom={2}
           defaultViewport={{ x: 0, y: 0, zoom: 0.8 }}
           fitView
+          fitViewOptions={{ padding: FIT_VIEW_PADDING }}
           panOnDrag={[2]}
           selectionOnDrag
           zoomOnDoubleClick={false}

@@ -202,3 +202,9 @@ export function alignmentGuides(dragged: CanvasNode, others: readonly CanvasNode
   }
   return { horizontal: [...horizontal.values()], vertical: [...vertical.values()] };
 }
+
+/**
+ * The margin a fit leaves around the cards: its share of the view on three sides, and on the left
+ * room for the tool bar that floats over the canvas (12 px in, 48 px wide), so no card fits under it.
+ */
+export const FIT_VIEW_PADDING = { top: 0.15, right: 0.15, bottom: 0.15, left: "84px" } as const;

@@ -1,12 +1,13 @@
 // The right-click (or long-press) menu of a card or Story Tree row: edits, moves, links to the story
 // bible, perspectives, split and merge, added children and deletion.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { FullCanvasData } from "../../api/records";
 import { avatarColor, PLACE_ACCENT } from "../cards/cardRules";
 import { ChapterPicker } from "../context/ChapterPicker";
+import { useMenuPlacement } from "../../shared/useMenuPlacement";
 import { splitNodeId } from "../model/types";
-import { menuEntries, placeInside, type MenuRequest, type Submenu } from "./menuRules";
+import { menuEntries, type MenuRequest, type Submenu } from "./menuRules";
 
 export interface CanvasContextMenuProps {
   menu: MenuRequest | null;
@@ -28,7 +29,6 @@ const itemClass = "flex w-full items-center justify-between px-3 py-1.5 text-lef
 
 export function CanvasContextMenu(props: CanvasContextMenuProps) {
   const { menu, data, onClose } = props;
-  const [corner, setCorner] = useState<{ x: number; y: number } | null>(null);
   const [submenu, setSubmenu] = useState<Submenu | null>(null);
   const box = useRef<HTMLDivElement>(null);
   const close = useRef(onClose);
@@ -36,19 +36,8 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
 
   useEffect(() => {
     setSubmenu(null);
-    setCorner(menu ? { x: menu.x, y: menu.y } : null);
   }, [menu]);
-
-  useLayoutEffect(() => {
-    if (!menu || !box.current) return;
-    const rect = box.current.getBoundingClientRect();
-    const placed = placeInside(
-      { x: menu.x, y: menu.y },
-      { width: rect.width, height: rect.height },
-      { width: window.innerWidth, height: window.innerHeight },
-    );
-    if (placed.x !== menu.x || placed.y !== menu.y) setCorner(placed);
-  }, [menu]);
+  useMenuPlacement(box, { point: menu ? { x: menu.x, y: menu.y } : null, flipX: true });
 
   useEffect(() => {
     if (!menu) return;
@@ -75,7 +64,6 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
     onClose();
     run();
   };
-  const at = corner ?? { x: menu.x, y: menu.y };
 
   const submenuBody = (name: Submenu) => {
     switch (name) {
@@ -178,7 +166,7 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
       role="menu"
       data-canvas-context-menu=""
       className="fixed z-[1000] min-w-[180px] rounded-md border border-canvas-border bg-white py-1 shadow-lg"
-      style={{ left: at.x, top: at.y }}
+      style={{ left: menu.x, top: menu.y }}
       onContextMenu={(event) => event.preventDefault()}
     >
       {entries.map((entry, index) => {
@@ -239,8 +227,11 @@ export function CanvasContextMenu(props: CanvasContextMenuProps) {
 }
 
 function SubmenuList({ children }: { children: React.ReactNode }) {
+  const box = useRef<HTMLDivElement>(null);
+  useMenuPlacement(box, { flipX: true });
   return (
     <div
+      ref={box}
       role="menu"
       className="absolute left-full top-0 z-[1001] min-w-[160px] rounded-md border border-canvas-border bg-white py-1 shadow-lg"
     >
@@ -261,6 +252,8 @@ interface AssignListProps {
 function AssignList({ placeholder, empty, rows, checked, mark, onToggle }: AssignListProps) {
   const [search, setSearch] = useState("");
   const field = useRef<HTMLInputElement>(null);
+  const box = useRef<HTMLDivElement>(null);
+  useMenuPlacement(box, { flipX: true });
   useEffect(() => {
     const timer = setTimeout(() => field.current?.focus(), 30);
     return () => clearTimeout(timer);
@@ -269,6 +262,7 @@ function AssignList({ placeholder, empty, rows, checked, mark, onToggle }: Assig
   const shown = rows.filter((row) => row.name.toLowerCase().includes(needle));
   return (
     <div
+      ref={box}
       role="menu"
       className="absolute left-full top-0 z-[1001] flex max-h-[280px] w-[220px] flex-col rounded-md border border-canvas-border bg-white p-1.5 shadow-lg"
     >

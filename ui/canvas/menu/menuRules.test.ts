@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { manuscript, perspective } from "../model/testData";
-import { deletionQuestion, menuEntries, placeInside } from "./menuRules";
+import { deletionQuestion, menuEntries } from "./menuRules";
 
 const labels = (entries: ReturnType<typeof menuEntries>) =>
   entries.map((entry) => (entry.type === "separator" ? "—" : entry.label));
@@ -93,26 +93,6 @@ describe("context menu items", () => {
     const bare = manuscript({ b1: {} });
     bare.scenes.push({ ...manuscript({ x: { y: ["s9"] } }).scenes[0] });
     expect(labels(menuEntries({ nodeId: "scene:s9", nodeType: "scene" }, bare, both))).not.toContain("Add Perspective");
-  });
-});
-
-describe("menu placement", () => {
-  it.each([
-    // Opened 20 px from the right edge: moved to end 8 px inside.
-    [
-      { x: 1260, y: 100 },
-      { x: 1280 - 8 - 180, y: 100 },
-    ],
-    [
-      { x: 100, y: 790 },
-      { x: 100, y: 800 - 8 - 240 },
-    ],
-    [
-      { x: 100, y: 100 },
-      { x: 100, y: 100 },
-    ],
-  ])("%j is placed at %j", (corner, expected) => {
-    expect(placeInside(corner, { width: 180, height: 240 }, { width: 1280, height: 800 })).toEqual(expected);
   });
 });
 

@@ -1,5 +1,4 @@
-// What the canvas context menu offers for each kind of card or tree row, where it stands inside the
-// window, and which deletions ask first.
+// What the canvas context menu offers for each kind of card or tree row, and which deletions ask first.
 import type { FullCanvasData } from "../../api/records";
 import { splitNodeId } from "../model/types";
 import { nextSceneInChapter, splitPieces } from "../scenes/sceneRules";
@@ -93,20 +92,6 @@ export function menuEntries(
         { type: "action", label: "Remove from Canvas", action: "delete" },
       ];
   }
-}
-
-export const EDGE_MARGIN = 8;
-
-/** The menu's corner once laid out: moved left or up so it ends 8 px inside the window. */
-export function placeInside(
-  corner: { x: number; y: number },
-  size: { width: number; height: number },
-  viewport: { width: number; height: number },
-): { x: number; y: number } {
-  let { x, y } = corner;
-  if (x + size.width > viewport.width - EDGE_MARGIN) x = viewport.width - EDGE_MARGIN - size.width;
-  if (y + size.height > viewport.height - EDGE_MARGIN) y = viewport.height - EDGE_MARGIN - size.height;
-  return { x: Math.max(0, x), y: Math.max(0, y) };
 }
 
 function plural(count: number, noun: string): string {

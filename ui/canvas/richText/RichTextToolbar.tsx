@@ -14,6 +14,7 @@ import {
 } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import type { VerticalAlign } from "../../shared/richContent";
+import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export const FONT_SIZES = [6, 8, 10, 12, 14, 18, 24, 32, 48, 64, 72] as const;
 export const TEXT_COLORS = [
@@ -82,6 +83,8 @@ export function RichTextToolbar({
 }: RichTextToolbarProps) {
   const [menu, setMenu] = useState<"color" | "size" | null>(null);
   const rootRef = useRef<HTMLDivElement>(null);
+  const menuBox = useRef<HTMLDivElement>(null);
+  useMenuPlacement(menuBox);
   const state = useEditorState({
     editor,
     selector: ({ editor: current }) => ({
@@ -161,7 +164,10 @@ export function RichTextToolbar({
           </span>
         </ToolButton>
         {menu === "color" && (
-          <div className="absolute left-0 top-6 flex gap-1 rounded-md border border-black/10 bg-white p-1 shadow-md">
+          <div
+            ref={menuBox}
+            className="absolute left-0 top-6 flex gap-1 rounded-md border border-black/10 bg-white p-1 shadow-md"
+          >
             <button
               type="button"
               title="Default"
@@ -201,7 +207,10 @@ export function RichTextToolbar({
           <ChevronDown size={10} />
         </button>
         {menu === "size" && (
-          <div className="absolute right-0 top-6 max-h-[200px] overflow-y-auto rounded-md border border-black/10 bg-white py-1 text-[11px] shadow-md">
+          <div
+            ref={menuBox}
+            className="absolute right-0 top-6 max-h-[200px] overflow-y-auto rounded-md border border-black/10 bg-white py-1 text-[11px] shadow-md"
+          >
             {[null, ...FONT_SIZES].map((size) => (
               <button
                 key={size ?? "auto"}

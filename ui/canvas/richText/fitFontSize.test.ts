@@ -17,6 +17,21 @@ function area(height: number, lines: number) {
   return { target, held, size: () => size };
 }
 
+describe("words stay whole", () => {
+  // A word `wordWidth` px wide per pixel of font size in a line `lineWidth` px wide.
+  it.each([
+    ["a long word caps a size the height would allow", 500, 1, 9, 200, 22],
+    ["a short word leaves the height to decide", 500, 1, 2, 200, 72],
+    ["a word too long even at 6 px: the smallest size", 500, 1, 50, 200, MIN_FONT_SIZE],
+    ["the height is the tighter rule", 100, 3, 2, 200, 24],
+  ])("%s", (_name, height, lines, wordWidth, lineWidth, expected) => {
+    const measured = area(height, lines);
+    const target: FitTarget = { ...measured.target, wordsFit: () => measured.size() * wordWidth <= lineWidth };
+    expect(fitFontSize(target, null)).toBe(expected);
+    expect(measured.size()).toBe(expected);
+  });
+});
+
 describe("fitFontSize", () => {
   it.each([
     ["a long text that does not fit even at 6 px", 50, 100, 6],

@@ -1,4 +1,5 @@
-// The largest font size, 6 to 72 px, at which a card's text still fits its area (within 2 px).
+// The largest font size, 6 to 72 px, at which a card's text still fits its area (within 2 px) with
+// every word whole on its line: a word that fits no line even at 6 px is the only one ever broken.
 // The measuring is behind a small interface so the search can be tested without a layout engine.
 
 export const MIN_FONT_SIZE = 6;
@@ -12,6 +13,8 @@ export interface FitTarget {
   contentHeight(): number;
   /** Holds the area's height while measuring; null gives it back. */
   holdHeight(px: number | null): void;
+  /** Whether every word fits on a line at the current font size (words are not broken while held). */
+  wordsFit?(): boolean;
 }
 
 /** Null when a size is chosen (nothing to fit), else the fitted size, which is also applied. */
@@ -51,7 +54,8 @@ export function fitFontSizes(targets: readonly FitTarget[]): (number | null)[] {
       search.target.setFontSize(search.mid);
     }
     for (const search of open) {
-      if (search.target.contentHeight() <= search.height + 2) {
+      const fits = search.target.contentHeight() <= search.height + 2 && (search.target.wordsFit?.() ?? true);
+      if (fits) {
         search.best = search.mid;
         search.lo = search.mid + 1;
       } else {
@@ -72,24 +76,32 @@ export function elementFitTarget(
   contentOf: (area: HTMLElement) => HTMLElement = (element) => element,
 ): FitTarget {
   let saved: { height: string; flex: string } | null = null;
+  const texts = () => {
+    const found = [...area.querySelectorAll<HTMLElement>(".ProseMirror")];
+    return found.length > 0 ? found : [area];
+  };
   return {
     setFontSize: (px) => {
       area.style.fontSize = `${px}px`;
     },
     innerHeight: () => area.clientHeight,
     contentHeight: () => contentOf(area).scrollHeight,
+    wordsFit: () => texts().every((text) => text.scrollWidth <= text.clientWidth + 1),
     holdHeight: (px) => {
       if (px === null) {
         if (saved) {
           area.style.height = saved.height;
           area.style.flex = saved.flex;
         }
+        delete area.dataset.fitting;
         saved = null;
         return;
       }
       saved = { height: area.style.height, flex: area.style.flex };
       area.style.height = `${px}px`;
       area.style.flex = "none";
+      // Words stay whole while measuring, so a word too long for its line shows as overflow.
+      area.dataset.fitting = "";
     },
   };
 }

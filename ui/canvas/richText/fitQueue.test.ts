@@ -31,6 +31,7 @@ function element() {
 }
 
 const turn = () => Promise.resolve();
+const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
 describe("requestFit", () => {
   it("fits the asks of one turn together after it, each area once with its newest ask", async () => {
@@ -68,7 +69,7 @@ describe("requestFit", () => {
 });
 
 describe("observeResize", () => {
-  it("watches every area through one observer and stops watching one when told", () => {
+  it("watches every area through one observer and stops watching one when told", async () => {
     const [first, second] = [element(), element()];
     const seen: string[] = [];
     const stopFirst = observeResize(first, () => seen.push("first"));
@@ -82,8 +83,12 @@ describe("observeResize", () => {
       );
 
     report();
+    // Never inside the observer's own delivery: a fit there changes layout the observer reports on.
+    expect(seen).toEqual([]);
+    await frame();
     stopFirst();
     report();
+    await frame();
     expect(seen).toEqual(["first", "second", "second"]);
     expect([...observer.observed]).toEqual([second]);
   });
@@ -107,13 +112,16 @@ describe("observeResize", () => {
       );
 
     report(0, 0);
+    await frame();
     expect(seen).toEqual([]);
     report(240, 0);
+    await frame();
     report(0, 120);
+    await frame();
     expect(seen).toEqual(["resized", "resized"]);
   });
 
-  it("passes every report on for an area never fitted, or one whose size was chosen", () => {
+  it("passes every report on for an area never fitted, or one whose size was chosen", async () => {
     const [unfitted, chosen] = [element(), element()];
     const seen: string[] = [];
     observeResize(unfitted, () => seen.push("unfitted"));
@@ -130,6 +138,7 @@ describe("observeResize", () => {
       ),
       observer as unknown as ResizeObserver,
     );
+    await frame();
     expect(seen).toEqual(["unfitted", "chosen"]);
   });
 });

@@ -77,6 +77,17 @@ function sameAsFitted(entry: ResizeObserverEntry): boolean {
 
 const watched = new Map<Element, () => void>();
 let observer: ResizeObserver | null = null;
+const resized = new Set<Element>();
+let resizeFrame: number | null = null;
+
+// A fit changes the areas' layout, so it runs in the next frame rather than inside the observer's
+// own delivery (which the page would report as an undelivered-notifications loop).
+function refitResized(): void {
+  resizeFrame = null;
+  const areas = [...resized];
+  resized.clear();
+  for (const area of areas) watched.get(area)?.();
+}
 
 /**
  * Calls `onResize` when `area` changes size (and when first observed, unless it was fitted at that
@@ -86,13 +97,15 @@ export function observeResize(area: Element, onResize: () => void): () => void {
   if (typeof ResizeObserver === "undefined") return () => undefined;
   observer ??= new ResizeObserver((entries) => {
     for (const entry of entries) {
-      if (!sameAsFitted(entry)) watched.get(entry.target)?.();
+      if (!sameAsFitted(entry) && watched.has(entry.target)) resized.add(entry.target);
     }
+    if (resized.size > 0 && resizeFrame === null) resizeFrame = requestAnimationFrame(refitResized);
   });
   watched.set(area, onResize);
   observer.observe(area);
   return () => {
     watched.delete(area);
+    resized.delete(area);
     observer?.unobserve(area);
   };
 }

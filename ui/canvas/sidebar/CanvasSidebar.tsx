@@ -36,6 +36,7 @@ import {
   type PanelId,
 } from "./sidebarRules";
 import { StoryTree, type TreeKind } from "./StoryTree";
+import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export interface CanvasSidebarProps {
   data: FullCanvasData;
@@ -80,6 +81,15 @@ function PanelIcon({ id, icon, size }: { id: PanelId; icon?: string; size: numbe
   return <Search size={size} />;
 }
 
+/**
+ * A press in a menu or dialog the panel opened (or anywhere while a modal dialog is up) answers the
+ * panel: it is not a press outside it.
+ */
+function answersPanel(target: Element): boolean {
+  if (target.closest?.("[data-toolbar-ctx-menu], [data-canvas-context-menu], [role='dialog']")) return true;
+  return document.querySelector("[aria-modal='true']") !== null;
+}
+
 export function CanvasSidebar(props: CanvasSidebarProps) {
   const narrow = useIsMobile();
   const [panel, setPanel] = useState<PanelId | null>(null);
@@ -88,6 +98,7 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
   const toolbar = useRef<HTMLDivElement>(null);
   const panelBox = useRef<HTMLDivElement>(null);
   const popupBox = useRef<HTMLDivElement>(null);
+  useMenuPlacement(popupBox, { flipY: false });
   const dragged = useRef(false);
   useBodyScrollLock(narrow && panel !== null);
 
@@ -105,11 +116,13 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
       const target = event.target as Element;
       if (toolbar.current?.contains(target)) return;
       if (popup && !popupBox.current?.contains(target)) setPopup(null);
-      if (panel && !panelBox.current?.contains(target) && !target.closest?.("[data-toolbar-ctx-menu]")) setPanel(null);
+      if (panel && !panelBox.current?.contains(target) && !answersPanel(target)) setPanel(null);
     };
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape") return;
       const target = event.target as HTMLElement | null;
+      // Escape in a dialog the panel opened answers that dialog only.
+      if (target && answersPanel(target)) return;
       // Escape in a field of the panel belongs to that field (the inline inputs close themselves).
       if (target && panelBox.current?.contains(target) && (target.tagName === "INPUT" || target.tagName === "TEXTAREA"))
         return;
