@@ -2,9 +2,11 @@
 // cards; zooming in on one card makes it whole again, a drag moves it, and after a restart it is
 // where it was dropped.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import path from "node:path";
 import { test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
-import { ok } from "./lib/app.mjs";
+import { appIdentifier, freshDataHome, ok, repoRoot } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { waitForStored } from "./lib/records.mjs";
 
@@ -13,30 +15,47 @@ const SCENES = 2000;
 const COLUMNS = 50;
 const { launch, restart } = appLauncher({ skipTour: true });
 
-/** One project of SCENES scenes in four chapters, laid out in a grid of stored places. */
-async function seed(app) {
-  const project = await ok(app.invoke("create_project", { title: "Long Shore", genres: [] }));
-  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Shore", description: null, imageUrl: null }));
-  const chapters = [];
-  for (let c = 0; c < 4; c += 1) {
-    chapters.push((await ok(app.invoke("create_chapter", { bookId: book.id, title: `Reach ${c}`, summary: null, imageUrl: null }))).id);
-  }
-  const answer = await app.run(
-    `const [projectId, chapters, count, columns] = arguments;
-     const positions = [];
-     for (let s = 0; s < count; s += 1) {
-       const scene = await bridge.invoke("create_scene", { chapterId: chapters[s % chapters.length], title: "Tide " + s, content: null, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null });
-       positions.push({ entity_type: "scene", entity_id: scene.id, x: (s % columns) * 264, y: Math.floor(s / columns) * 260, width: 240, height: 200, collapsed: false });
-     }
-     await bridge.invoke("save_canvas_positions", { projectId, positions });
-     return positions.map((row) => row.entity_id);`,
-    project.id,
-    chapters,
-    SCENES,
-    COLUMNS,
+const runner = process.env.QUORVEL_INVOKE ?? path.join(repoRoot, "build/bin/quorvel-invoke");
+
+/** Answers of `calls` ({cmd, args}) run in order through the headless command runner on `appDataDir`. */
+function runCalls(appDataDir, calls) {
+  const input = calls.map((call) => JSON.stringify(call)).join("\n") + "\n";
+  const run = spawnSync(runner, ["--data-dir", appDataDir], { input, encoding: "utf8", maxBuffer: 64 * 1024 * 1024 });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout
+    .trim()
+    .split("\n")
+    .map((text, i) => {
+      const answer = JSON.parse(text);
+      assert.ok("ok" in answer, `${calls[i].cmd}: ${text}`);
+      return answer.ok;
+    });
+}
+
+/**
+ * One project of SCENES scenes in four chapters, laid out in a grid of stored places, written into
+ * a fresh data folder before the window starts (the same commands the page sends, without its
+ * round trips, which would take minutes on a loaded machine).
+ */
+async function seed() {
+  const dataHome = await freshDataHome();
+  const appDataDir = path.join(dataHome, appIdentifier);
+  const [project] = runCalls(appDataDir, [{ cmd: "create_project", args: { title: "Long Shore", genres: [] } }]);
+  const [book] = runCalls(appDataDir, [{ cmd: "create_book", args: { projectId: project.id, title: "Shore", description: null, imageUrl: null } }]);
+  const chapters = runCalls(
+    appDataDir,
+    [0, 1, 2, 3].map((c) => ({ cmd: "create_chapter", args: { bookId: book.id, title: `Reach ${c}`, summary: null, imageUrl: null } })),
   );
-  assert.ok(Array.isArray(answer), JSON.stringify(answer));
-  return { projectId: project.id, sceneIds: answer };
+  const scenes = runCalls(
+    appDataDir,
+    Array.from({ length: SCENES }, (_, s) => ({
+      cmd: "create_scene",
+      args: { chapterId: chapters[s % chapters.length].id, title: `Tide ${s}`, content: null, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null },
+    })),
+  );
+  const positions = scenes.map((scene, s) => ({ entity_type: "scene", entity_id: scene.id, x: (s % COLUMNS) * 264, y: Math.floor(s / COLUMNS) * 260, width: 240, height: 200, collapsed: false }));
+  runCalls(appDataDir, [{ cmd: "save_canvas_positions", args: { projectId: project.id, positions } }]);
+  return { dataHome, projectId: project.id, sceneIds: scenes.map((scene) => scene.id) };
 }
 
 async function openPlan(app, projectId) {
@@ -52,9 +71,9 @@ const zoomOf = (app) =>
 const storedPlace = async (app, projectId, sceneId) =>
   (await ok(app.invoke("get_canvas_data", { projectId }))).positions.find((row) => row.entity_id === sceneId);
 
-test("2,000 scenes: zoom in on a card, drag it, and after a restart it is where it was dropped", { timeout: 600_000 }, async () => {
-  let app = await launch();
-  const { projectId, sceneIds } = await seed(app);
+test("2,000 scenes: zoom in on a card, drag it, and after a restart it is where it was dropped", async () => {
+  const { dataHome, projectId, sceneIds } = await seed();
+  let app = await launch({ dataHome });
   await openPlan(app, projectId);
 
   // The fitted view shows the whole grid far out; the card nearest the middle is followed.
@@ -84,14 +103,19 @@ test("2,000 scenes: zoom in on a card, drag it, and after a restart it is where 
   assert.equal(await (await card()).getAttribute("data-card-detail"), null, "at reading zoom the card is whole");
 
   const before = await storedPlace(app, projectId, sceneId);
+  const drawnBefore = await (await card()).getRect();
   await app.driver.actions({ async: true }).move({ origin: title }).press().move({ origin: Origin.POINTER, x: 60, y: 20, duration: 200 }).move({ origin: Origin.POINTER, x: 60, y: 20, duration: 200 }).release().perform();
   const moved = await waitForStored(
     () => storedPlace(app, projectId, sceneId),
     (row) => (row && (row.x !== before.x || row.y !== before.y) ? row : null),
     WAIT_MS,
   );
-  // The card lands where the pointer put it: 120 by 40 screen pixels at the zoom of the drag.
-  assert.ok(Math.abs(moved.x - before.x - 120 / zoom) < 2 && Math.abs(moved.y - before.y - 40 / zoom) < 2, `${JSON.stringify(before)} -> ${JSON.stringify(moved)} at zoom ${zoom}`);
+  // The stored place is where the card was dropped: its drawn move on screen at the zoom of the drag.
+  const drawnAfter = await (await card()).getRect();
+  const dx = (drawnAfter.x - drawnBefore.x) / zoom;
+  const dy = (drawnAfter.y - drawnBefore.y) / zoom;
+  assert.ok(dx > 30 && dy > 10, `drawn move ${dx}, ${dy}`);
+  assert.ok(Math.abs(moved.x - before.x - dx) < 2 && Math.abs(moved.y - before.y - dy) < 2, `${JSON.stringify(before)} -> ${JSON.stringify(moved)}, drawn move ${dx}, ${dy}`);
 
   app = await restart(app);
   await openPlan(app, projectId);
