@@ -1,21 +1,32 @@
-// Benchmark of the Plan tab. First the canvas model (colours, cards, lines, the position list) for
-// a project of 2,000 scenes, 2,500 positions and 1,500 connections, against a structured clone of
-// the same data; then, in the real window, the Plan tab's first paint and a pan's frame time on
-// that project against an empty one. Medians of interleaved runs, reported as ratios, one run.
+// Benchmark of the Plan tab at several sizes. First the canvas model (colours, cards, lines, the
+// position list) against a structured clone of the same data; then, in the real window, the Plan
+// tab's first paint, a pan's frame time, the web view's processor time per pointer move and the
+// memory (PSS) with the Plan tab open, each against a bare baseline: a page of the same node-graph
+// component holding the same number of plain nodes and the same connections (bench/plan_bare), in
+// a bare web view of the app's size (bench/bare_view), started through WebKitWebDriver as the app
+// is and timed the same way, its rounds interleaved with the app's. Medians of interleaved rounds,
+// reported as ratios to the baseline, and each figure's growth from the smallest size to the
+// largest.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
 //   xvfb-run -a node bench/canvas_plan.mjs
-//   QUORVEL_BENCH_SCENES=200 xvfb-run -a node bench/canvas_plan.mjs
+//   QUORVEL_BENCH_SIZES=2000 xvfb-run -a node bench/canvas_plan.mjs
 //
-// QUORVEL_BENCH_SCENES sets the number of scenes (2,000 by default); the rest keeps its share of
-// it (a quarter more positions as anchors, three connections for every four scenes) and the
-// 40 chapters in 4 books stay, so each size does the same work per scene.
+// QUORVEL_BENCH_SIZES lists the numbers of scenes (200,2000,10000 by default); the rest keeps its
+// share of it (a quarter more positions as anchors, three connections for every four scenes) and
+// the 40 chapters in 4 books stay, so each size does the same work per scene. QUORVEL_BENCH_ROUNDS
+// sets the interleaved rounds (5).
 //
-// The projects are written into a fresh data folder through the headless command runner
-// ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only
-// opens them. The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
+// Each size's project is written into a fresh data folder through the headless command runner
+// ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only opens
+// it. The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests; the
+// bare web view is $QUORVEL_BARE_VIEW or build/bin/quorvel_bare_view.
 import { spawnSync } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
+import { mkdtemp, readFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { appIdentifier, freshDataHome, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
@@ -23,51 +34,50 @@ import { compileUi, median, root, uiModules } from "./lib.mjs";
 
 const { By, Origin, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
-const SCENES = sceneCount(process.env.QUORVEL_BENCH_SCENES);
+const SIZES = sizeList(process.env.QUORVEL_BENCH_SIZES);
+const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS || 5);
 const CHAPTERS = 40;
 const BOOKS = 4;
-const ANCHORS = SCENES / 4;
-const CONNECTIONS = (SCENES * 3) / 4;
-const SIZE = `${SCENES.toLocaleString("en")} scenes`;
 const MODEL_RUNS = 30;
-const PAINT_RUNS = 5;
+const PAN_MOVES = 30;
 const WAIT_MS = 300_000;
+const bareView = process.env.QUORVEL_BARE_VIEW ?? path.join(root, "build/bin/quorvel_bare_view");
 
-function sceneCount(text) {
-  if (text === undefined || text === "") return 2000;
-  const count = Number(text);
-  if (!Number.isInteger(count) || count < 4 || count % 4 !== 0) throw new Error(`QUORVEL_BENCH_SCENES must be a whole multiple of 4, not "${text}"`);
-  return count;
+function sizeList(text) {
+  const sizes = (text || "200,2000,10000").split(",").map((item) => Number(item.trim()));
+  for (const count of sizes) {
+    if (!Number.isInteger(count) || count < 4 || count % 4 !== 0) throw new Error(`QUORVEL_BENCH_SIZES holds whole multiples of 4, not "${text}"`);
+  }
+  return sizes;
 }
 
-const line = (name, value, baseline, baselineName) =>
-  console.log(`${name.padEnd(40)} ${value.toFixed(3)} ms   ${baselineName} ${baseline.toFixed(3)} ms   ratio ${(value / baseline).toFixed(2)}`);
-
+const label = (scenes) => `${scenes.toLocaleString("en")} scenes`;
 /** The model's modules compiled to plain modules (they import only each other and types). */
 async function loadModel() {
   const load = await compileUi(await uiModules("canvas/model"));
   return load("canvas/model/index.ts");
 }
 
-function syntheticData() {
+function syntheticData(sceneCount) {
+  const anchorCount = sceneCount / 4;
+  const connectionCount = (sceneCount * 3) / 4;
   const stamp = "2026-01-01T00:00:00.000000Z";
   const data = { books: [], chapters: [], scenes: [], characters: [], places: [], notes: [], frames: [], positions: [], connections: [], scene_characters: [], scene_places: [], perspectives: [], perspective_characters: [], perspective_places: [] };
   for (let b = 0; b < BOOKS; b += 1) data.books.push({ id: `b${b}`, project_id: "p", title: `Book ${b}`, description: null, sequence: b, image_url: null, created_at: stamp, updated_at: stamp });
   for (let c = 0; c < CHAPTERS; c += 1) data.chapters.push({ id: `c${c}`, book_id: `b${c % BOOKS}`, title: `Chapter ${c}`, summary: null, sequence: c, image_url: null, book_title: null, created_at: stamp, updated_at: stamp });
-  for (let s = 0; s < SCENES; s += 1) {
+  for (let s = 0; s < sceneCount; s += 1) {
     data.scenes.push({ id: `s${s}`, chapter_id: `c${s % CHAPTERS}`, title: `Scene ${s}`, content: "<p>words</p>", sequence: s, pov_character_id: null, time_of_day: "night", mood: "calm", word_count: 300, status: "draft", image_url: null, ai_summary: null, chapter_title: null, book_title: null, book_id: `b${s % CHAPTERS % BOOKS}`, created_at: stamp, updated_at: stamp });
     data.positions.push({ id: `r${s}`, project_id: "p", entity_type: "scene", entity_id: `s${s}`, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false, view_mode: "default" });
   }
-  for (let a = 0; a < ANCHORS; a += 1) data.positions.push({ id: `ra${a}`, project_id: "p", entity_type: "anchor", entity_id: `a${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false, view_mode: "default" });
-  for (let k = 0; k < CONNECTIONS; k += 1) {
+  for (let a = 0; a < anchorCount; a += 1) data.positions.push({ id: `ra${a}`, project_id: "p", entity_type: "anchor", entity_id: `a${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false, view_mode: "default" });
+  for (let k = 0; k < connectionCount; k += 1) {
     data.connections.push({ id: `k${k}`, project_id: "p", from_type: "scene", from_id: `s${k}`, to_type: "scene", to_id: `s${k + 1}`, connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
   }
   return data;
 }
 
-async function modelBenchmark() {
-  const model = await loadModel();
-  const data = syntheticData();
+async function modelBenchmark(model, sceneCount) {
+  const data = syntheticData(sceneCount);
   const modelRun = () => {
     const colors = model.buildColorMap(data);
     const nodes = model.buildCanvasNodes(data, new Map(), colors);
@@ -89,7 +99,9 @@ async function modelBenchmark() {
     cloneRun();
     cloneTimes.push(performance.now() - start);
   }
-  line(`canvas model, ${SIZE}`, median(modelTimes), median(cloneTimes), "structured clone");
+  const value = median(modelTimes);
+  const clone = median(cloneTimes);
+  console.log(`canvas model, ${label(sceneCount).padEnd(14)} ${value.toFixed(3)} ms   structured clone ${clone.toFixed(3)} ms   ratio ${(value / clone).toFixed(2)}`);
 }
 
 const runner = process.env.QUORVEL_INVOKE ?? path.join(root, "build/bin/quorvel-invoke");
@@ -108,15 +120,14 @@ function runCalls(appDataDir, calls) {
 }
 
 /**
- * The benchmark's two projects, written into the database file before the window starts: one of
- * the benchmark's size and an empty one. The same commands the page would send, one transaction
- * each, without the window's round trips.
+ * The benchmark's project of `sceneCount` scenes, written into the database file before the window
+ * starts. The same commands the page would send, one transaction each, without the window's round
+ * trips.
  */
-function seedProjects(appDataDir) {
-  const [large, empty] = runCalls(appDataDir, [
-    { cmd: "create_project", args: { title: "Large", genres: [] } },
-    { cmd: "create_project", args: { title: "Empty", genres: [] } },
-  ]);
+function seedProject(appDataDir, sceneCount) {
+  const anchorCount = sceneCount / 4;
+  const connectionCount = (sceneCount * 3) / 4;
+  const [large] = runCalls(appDataDir, [{ cmd: "create_project", args: { title: "Large", genres: [] } }]);
   const books = runCalls(
     appDataDir,
     Array.from({ length: BOOKS }, (_, b) => ({ cmd: "create_book", args: { projectId: large.id, title: `Book ${b}`, description: null, imageUrl: null } })),
@@ -127,15 +138,15 @@ function seedProjects(appDataDir) {
   );
   const scenes = runCalls(
     appDataDir,
-    Array.from({ length: SCENES }, (_, s) => ({
+    Array.from({ length: sceneCount }, (_, s) => ({
       cmd: "create_scene",
       args: { chapterId: chapters[s % CHAPTERS].id, title: `Scene ${s}`, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null },
     })),
   );
   const positions = scenes.map((scene, s) => ({ entity_type: "scene", entity_id: scene.id, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false }));
-  for (let a = 0; a < ANCHORS; a += 1) positions.push({ entity_type: "anchor", entity_id: `anchor-${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
+  for (let a = 0; a < anchorCount; a += 1) positions.push({ entity_type: "anchor", entity_id: `anchor-${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
   const connections = [];
-  for (let k = 0; k < CONNECTIONS; k += 1) {
+  for (let k = 0; k < connectionCount; k += 1) {
     connections.push({ from_type: "scene", from_id: scenes[k].id, to_type: "scene", to_id: scenes[k + 1].id, connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
   }
   runCalls(appDataDir, [
@@ -144,38 +155,33 @@ function seedProjects(appDataDir) {
   ]);
   const stored = runCalls(appDataDir, [{ cmd: "fetch_canvas_data", args: { projectId: large.id } }])[0];
   const counts = [stored.scenes.length, stored.positions.length, stored.connections.length].join(", ");
-  if (counts !== [SCENES, SCENES + ANCHORS, CONNECTIONS].join(", ")) throw new Error(`stored scenes, positions, connections: ${counts}`);
-  return { large: large.id, empty: empty.id };
+  if (counts !== [sceneCount, sceneCount + anchorCount, connectionCount].join(", ")) throw new Error(`stored scenes, positions, connections: ${counts}`);
+  return large.id;
 }
 
 /**
- * Milliseconds from opening the Plan tab until its cards are drawn and a frame has passed. The page
- * keeps the figure and is asked for it now and then, so a page busy for long holds no script open.
+ * Milliseconds from setting `hash` (from the page's home, at rest) until its cards are drawn and a
+ * frame has passed. The page keeps the figure and is asked for it now and then, so a page busy for
+ * long holds no script open.
  */
-async function firstPaintMs(app, projectId, expectCards) {
-  await app.driver.executeScript("window.location.hash = '#/';");
-  await app.driver.wait(until.elementLocated(By.css("main, body")), WAIT_MS);
+async function firstPaintMs(view, hash) {
+  await view.driver.executeScript("window.location.hash = '#/';");
+  await view.driver.wait(until.elementLocated(By.css("main, body")), WAIT_MS);
   await new Promise((resolve) => setTimeout(resolve, 300));
-  await app.driver.executeScript(
-    `const [hash, expectCards] = arguments;
+  await view.driver.executeScript(
+    `const [hash] = arguments;
      window.__paintMs = null;
      const start = performance.now();
      window.location.hash = hash;
-     const ready = () => {
-       const pane = document.querySelector(".react-flow__pane");
-       if (!pane) return false;
-       if (!expectCards) return true;
-       return [...document.querySelectorAll(".react-flow__node")].some((node) => node.style.visibility !== "hidden");
-     };
+     const ready = () => [...document.querySelectorAll(".react-flow__node")].some((node) => node.style.visibility !== "hidden");
      const tick = () => {
        if (ready()) requestAnimationFrame(() => requestAnimationFrame(() => (window.__paintMs = performance.now() - start)));
        else requestAnimationFrame(tick);
      };
      requestAnimationFrame(tick);`,
-    `#/projects/${projectId}?mode=plan`,
-    expectCards,
+    hash,
   );
-  return app.driver.wait(() => ask(app, "return window.__paintMs;"), WAIT_MS, "the Plan tab was not drawn in time", 200);
+  return view.driver.wait(() => ask(view, "return window.__paintMs;"), WAIT_MS, "the cards were not drawn in time", 200);
 }
 
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
@@ -214,8 +220,13 @@ async function settle(app) {
   }
 }
 
-/** Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button. */
+/**
+ * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button,
+ * and the web view's processor time per pointer move meanwhile.
+ */
 async function panFrames(app) {
+  let processorStart = 0;
+  let processorEnd = 0;
   for (let attempt = 1; ; attempt += 1) {
     await settle(app);
     const pane = await app.driver.findElement(By.css(".react-flow__pane"));
@@ -226,9 +237,11 @@ async function panFrames(app) {
        window.__framesOn = true; requestAnimationFrame(loop);`,
     );
     const actions = app.driver.actions({ async: true }).move({ origin: pane, x: 0, y: 0 }).press(2);
-    for (let i = 0; i < 30; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
+    for (let i = 0; i < PAN_MOVES; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
     try {
+      processorStart = processorMs(app.webProcess);
       await actions.release(2).perform();
+      processorEnd = processorMs(app.webProcess);
       break;
     } catch (error) {
       // The driver gives up on input the page takes too long to take; the pan is made again.
@@ -239,32 +252,136 @@ async function panFrames(app) {
   }
   const frames = await ask(app, "window.__framesOn = false; return window.__frames.slice(2);");
   const sorted = [...frames].sort((a, b) => a - b);
-  return { median: median(frames), slow: sorted[Math.floor(sorted.length * 0.9)] ?? 0 };
+  return {
+    median: median(frames),
+    slow: sorted[Math.floor(sorted.length * 0.9)] ?? 0,
+    processorPerMove: (processorEnd - processorStart) / PAN_MOVES,
+  };
 }
 
-await modelBenchmark();
-
-const dataHome = await freshDataHome();
-const seedStart = performance.now();
-const projects = seedProjects(path.join(dataHome, appIdentifier));
-console.log(`seeded ${SCENES} scenes, ${SCENES + ANCHORS} positions and ${CONNECTIONS} connections in ${((performance.now() - seedStart) / 1000).toFixed(1)} s`);
-
-const app = await startApp({ dataHome });
-await skipWelcomeTour(app);
-try {
-  const largePaint = [];
-  const emptyPaint = [];
-  const largePan = [];
-  const emptyPan = [];
-  for (let i = 0; i < PAINT_RUNS; i += 1) {
-    largePaint.push(await firstPaintMs(app, projects.large, true));
-    largePan.push(await panFrames(app));
-    emptyPaint.push(await firstPaintMs(app, projects.empty, false));
-    emptyPan.push(await panFrames(app));
+/** The processes started for `view` (those whose environment carries its data folder), the driver left out. */
+function processesOf(view) {
+  const found = [];
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const name = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+      const environment = readFileSync(`/proc/${pid}/environ`, "latin1");
+      if (name !== "WebKitWebDriver" && environment.includes(`XDG_DATA_HOME=${view.dataHome}\0`)) found.push({ pid, name });
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
   }
-  line(`Plan first paint, ${SIZE}`, median(largePaint), median(emptyPaint), "empty project");
-  line(`pan frame (median), ${SIZE}`, median(largePan.map((f) => f.median)), median(emptyPan.map((f) => f.median)), "empty project");
-  line(`pan frame (slowest tenth), ${SIZE}`, median(largePan.map((f) => f.slow)), median(emptyPan.map((f) => f.slow)), "empty project");
-} finally {
-  await app.quit();
+  return found;
+}
+
+function webProcessOf(view) {
+  const web = processesOf(view).find((process) => process.name.startsWith("WebKitWebProces"));
+  if (!web) throw new Error("the web view's process was not found");
+  return web.pid;
+}
+
+/** Processor time of a process so far, all threads, in milliseconds. */
+function processorMs(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+
+/** Proportional set size of all of a view's processes (window, web view, network), in megabytes. */
+function pssMb(view) {
+  let kilobytes = 0;
+  for (const { pid } of processesOf(view)) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      kilobytes += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return kilobytes / 1024;
+}
+
+const CONTENT_TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+
+/** The bare page built with the project's bundler and served on the loopback; answers its address. */
+async function serveBarePage() {
+  const { build } = createRequire(path.join(root, "package.json"))("vite");
+  const outDir = await mkdtemp(path.join(tmpdir(), "quorvel-bare-"));
+  await build({ configFile: false, root: path.join(root, "bench/plan_bare"), base: "./", logLevel: "error", css: { postcss: {} }, build: { outDir, emptyOutDir: true } });
+  const server = createServer(async (request, response) => {
+    const relative = new URL(request.url, "http://localhost").pathname.replace(/^\/+/, "") || "index.html";
+    const file = path.join(outDir, path.normalize(relative));
+    if (!file.startsWith(outDir + path.sep)) return void response.writeHead(404).end();
+    try {
+      const bytes = await readFile(file);
+      response.writeHead(200, { "Content-Type": CONTENT_TYPES[path.extname(file)] ?? "application/octet-stream" }).end(bytes);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  server.unref();
+  return `http://127.0.0.1:${server.address().port}/index.html`;
+}
+
+/** One round of a view: its first paint, then a pan once it is at rest. */
+async function measureRound(view, hash) {
+  const paint = await firstPaintMs(view, hash);
+  const pan = await panFrames(view);
+  return { paint, ...pan };
+}
+
+const FIGURES = [
+  ["first paint", "ms", (rounds) => median(rounds.map((round) => round.paint))],
+  ["pan frame (median)", "ms", (rounds) => median(rounds.map((round) => round.median))],
+  ["pan frame (slowest tenth)", "ms", (rounds) => median(rounds.map((round) => round.slow))],
+  ["web view CPU per move", "ms", (rounds) => median(rounds.map((round) => round.processorPerMove))],
+];
+
+const model = await loadModel();
+const bareUrl = await serveBarePage();
+const results = [];
+for (const scenes of SIZES) {
+  await modelBenchmark(model, scenes);
+  const dataHome = await freshDataHome();
+  const seedStart = performance.now();
+  const projectId = seedProject(path.join(dataHome, appIdentifier), scenes);
+  console.log(`seeded ${label(scenes)} in ${((performance.now() - seedStart) / 1000).toFixed(1)} s`);
+  const app = await startApp({ dataHome });
+  const bare = await startApp({ binary: bareView });
+  try {
+    await skipWelcomeTour(app);
+    await bare.driver.get(bareUrl);
+    app.webProcess = webProcessOf(app);
+    bare.webProcess = webProcessOf(bare);
+    const appRounds = [];
+    const bareRounds = [];
+    for (let round = 0; round < ROUNDS; round += 1) {
+      appRounds.push(await measureRound(app, `#/projects/${projectId}?mode=plan`));
+      bareRounds.push(await measureRound(bare, `#scenes=${scenes}`));
+    }
+    // Both views stay open at rest after their last pan; memory is read with the cards on screen.
+    await settle(app);
+    await settle(bare);
+    const result = { scenes, app: FIGURES.map(([, , figure]) => figure(appRounds)), bare: FIGURES.map(([, , figure]) => figure(bareRounds)) };
+    result.app.push(pssMb(app));
+    result.bare.push(pssMb(bare));
+    results.push(result);
+    console.log(`Plan tab, ${label(scenes)}, medians of ${ROUNDS} interleaved rounds:`);
+    [...FIGURES, ["memory (PSS)", "MB"]].forEach(([name, unit], i) => {
+      const value = result.app[i];
+      const base = result.bare[i];
+      console.log(`  ${name.padEnd(28)} ${value.toFixed(1).padStart(9)} ${unit}   bare page ${base.toFixed(1).padStart(9)} ${unit}   ratio ${(value / base).toFixed(2)}`);
+    });
+  } finally {
+    await app.quit();
+    await bare.quit();
+  }
+}
+if (results.length > 1) {
+  const first = results[0];
+  const last = results[results.length - 1];
+  console.log(`growth from ${label(first.scenes)} to ${label(last.scenes)} (${(last.scenes / first.scenes).toFixed(0)}x the scenes):`);
+  [...FIGURES, ["memory (PSS)"]].forEach(([name], i) => {
+    console.log(`  ${name.padEnd(28)} app ${(last.app[i] / first.app[i]).toFixed(2).padStart(7)}x   bare page ${(last.bare[i] / first.bare[i]).toFixed(2).padStart(7)}x`);
+  });
 }

@@ -1,18 +1,21 @@
 // A scene card: header in the chapter colour with title, perspective badge and status; the book and
 // chapter line; linked characters and places; the summary; word count, mood and time of day;
 // handles on every side and the four start buttons. Every edit goes to the canvas view.
-import { Handle, NodeResizer, Position, type NodeProps } from "@xyflow/react";
+import { NodeResizer, useStore, type NodeProps } from "@xyflow/react";
 import { ExternalLink, Moon, Sun } from "lucide-react";
-import { memo, useCallback, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useMemo, useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import { ChapterPicker } from "../context/ChapterPicker";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import { FALLBACK_COLOR } from "../model/colors";
 import type { ScenePayload } from "../model/types";
+import { cardDetail } from "./cardDetail";
 import { avatarColor, moodColor, PLACE_ACCENT, timeOfDayIcon } from "./cardRules";
 import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { InlineField } from "./InlineField";
 import { LinkPicker } from "./LinkPicker";
+import { SceneHandles } from "./SceneHandles";
+import { SceneSketch } from "./SceneSketch";
 import { SceneSummary } from "./SceneSummary";
 import { StartButtons } from "./StartButtons";
 import { useCardReach } from "./useCardReach";
@@ -21,65 +24,45 @@ import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
 
-const strip = { background: "transparent", border: "none", borderRadius: 0, opacity: 0, minWidth: 0, minHeight: 0 };
-// The handles with ids for the other direction come first, so the default pair lies on top and
-// a drag from a side starts the usual way round.
-const HANDLES: { id?: string; type: "source" | "target"; position: Position; style: React.CSSProperties }[] = [
-  {
-    id: "left-source",
-    type: "source",
-    position: Position.Left,
-    style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" },
-  },
-  {
-    id: "right-target",
-    type: "target",
-    position: Position.Right,
-    style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" },
-  },
-  {
-    id: "top-source",
-    type: "source",
-    position: Position.Top,
-    style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" },
-  },
-  {
-    id: "bottom-target",
-    type: "target",
-    position: Position.Bottom,
-    style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" },
-  },
-  {
-    type: "target",
-    position: Position.Left,
-    style: { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" },
-  },
-  {
-    type: "source",
-    position: Position.Right,
-    style: { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" },
-  },
-  {
-    id: "top",
-    type: "target",
-    position: Position.Top,
-    style: { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" },
-  },
-  {
-    id: "bottom",
-    type: "source",
-    position: Position.Bottom,
-    style: { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" },
-  },
-];
-
 const CARD_SIZE = { minWidth: 220, minHeight: 120 };
 // The resting shadow comes from the card class; a selected card draws its ring and shadow itself.
 const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)", borderImageSource: "none" };
 
 type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | "time" | null;
 
-export const SceneCard = memo(function SceneCard({ id, data, selected, width, height }: NodeProps) {
+const zoomOf = (state: { transform: [number, number, number] }) => state.transform[2];
+
+/**
+ * A scene card drawn at the detail its size on screen allows. Only a change of that detail redraws
+ * it on a zoom; a pan never does. A card with a field or menu open stays whole.
+ */
+export const SceneCard = memo(function SceneCard(props: NodeProps) {
+  const { data, selected, width, height } = props;
+  const payload = data as ScenePayload;
+  const [open, setOpen] = useState<Open>(null);
+  const { fontScale } = useDisplaySettings();
+  const cardWidth = width && width > 0 ? width : 240;
+  const cardHeight = height && height > 0 ? height : 200;
+  const detail = useStore((state) => cardDetail(cardHeight, zoomOf(state)));
+  if (detail === "full" || open !== null) return <WholeSceneCard {...props} open={open} setOpen={setOpen} />;
+  return (
+    <SceneSketch
+      detail={detail}
+      sceneId={payload.entity.id}
+      title={payload.entity.title}
+      chapterColor={payload.chapterColor || FALLBACK_COLOR}
+      scale={fontScale * (cardWidth / 240)}
+      cardStyle={selected ? { ...CARD_SIZE, ...SELECTED_SHADOW } : CARD_SIZE}
+    />
+  );
+});
+
+interface WholeSceneCardProps extends NodeProps {
+  open: Open;
+  setOpen: Dispatch<SetStateAction<Open>>;
+}
+
+function WholeSceneCard({ id, data, selected, width, height, open, setOpen }: WholeSceneCardProps) {
   const payload = data as ScenePayload;
   const scene = payload.entity;
   const actions = useCanvasActions();
@@ -89,10 +72,9 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
   const scale = fontScale * (cardWidth / 240);
   const s = (px: number) => px * scale;
   const chapterColor = payload.chapterColor || FALLBACK_COLOR;
-  const [open, setOpen] = useState<Open>(null);
   const statusList = useRef<HTMLDivElement>(null);
   useMenuPlacement(statusList);
-  const close = useCallback(() => setOpen(null), []);
+  const close = useCallback(() => setOpen(null), [setOpen]);
   const statusRef = useRef<HTMLDivElement>(null);
   const chapterRef = useRef<HTMLDivElement>(null);
   useOutsidePress(statusRef, open === "status", close);
@@ -425,15 +407,7 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
         )}
       </div>
 
-      {HANDLES.map((handle) => (
-        <Handle
-          key={`${handle.type}-${handle.id ?? "default"}`}
-          id={handle.id}
-          type={handle.type}
-          position={handle.position}
-          style={handle.style}
-        />
-      ))}
+      <SceneHandles live={Boolean(reach) || Boolean(selected)} />
       {reach && (
         <StartButtons
           nodeId={id}
@@ -447,4 +421,4 @@ export const SceneCard = memo(function SceneCard({ id, data, selected, width, he
       )}
     </div>
   );
-});
+}

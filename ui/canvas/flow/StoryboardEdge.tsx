@@ -1,10 +1,12 @@
 // The one line type of the canvas: a right-angled path with rounded corners, styled by its
 // connection type, thicker under the pointer, with a delete button a click toggles.
-import { BaseEdge, EdgeLabelRenderer, getSmoothStepPath, useReactFlow, type EdgeProps } from "@xyflow/react";
+import { BaseEdge, EdgeLabelRenderer, getSmoothStepPath, useReactFlow, useStore, type EdgeProps } from "@xyflow/react";
 import { memo, useState } from "react";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import type { EdgePayload } from "../model/types";
-import { drawnEdge } from "./edgeStyles";
+import { FAR_EDGE_ZOOM, drawnEdge, farEdge } from "./edgeStyles";
+
+const isFar = (state: { transform: [number, number, number] }) => state.transform[2] < FAR_EDGE_ZOOM;
 
 export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
   const { id, sourceX, sourceY, targetX, targetY, sourcePosition, targetPosition, markerEnd } = props;
@@ -22,7 +24,10 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
     targetPosition,
     borderRadius: 16,
   });
-  const drawn = drawnEdge(data, edgeScale, hovered);
+  // Only crossing the far zoom redraws a line on a zoom; a pan never does.
+  const far = useStore(isFar);
+  const near = drawnEdge(data, edgeScale, hovered);
+  const drawn = far && !hovered ? farEdge(near) : near;
   const midX = (sourceX + targetX) / 2;
   const midY = (sourceY + targetY) / 2;
 
@@ -32,12 +37,14 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
         id={id}
         path={path}
         markerEnd={markerEnd}
+        // The wider hit path below takes the pointer; the component's own would be a third path.
+        interactionWidth={0}
         style={{
           stroke: drawn.stroke,
           strokeWidth: drawn.width,
           strokeOpacity: drawn.opacity,
           strokeDasharray: drawn.dash,
-          transition: "stroke-width 0.15s, stroke-opacity 0.15s",
+          transition: far ? undefined : "stroke-width 0.15s, stroke-opacity 0.15s",
         }}
       />
       <path

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { drawnEdge } from "./edgeStyles";
+import { drawnEdge, farEdge } from "./edgeStyles";
 
 describe("drawn connections", () => {
   it.each([
@@ -41,5 +41,21 @@ describe("drawn connections", () => {
   ])("%s", (_name, data, edgeScale, hovered, expected) => {
     const drawn = drawnEdge(data, edgeScale, hovered);
     expect({ ...drawn, opacity: Math.round(drawn.opacity * 100) / 100 }).toEqual(expected);
+  });
+
+  it.each([
+    [
+      "dashed line",
+      { stroke: "#D4A05A", width: 1, opacity: 0.5, dash: "6 4" },
+      { stroke: "#D4A05A", width: 1, opacity: 0.3, dash: undefined },
+    ],
+    [
+      "whole line",
+      { stroke: "#3A7CA5", width: 1.5, opacity: 0.7, dash: undefined },
+      { stroke: "#3A7CA5", width: 1.5, opacity: 0.7, dash: undefined },
+    ],
+  ])("far out, a %s is drawn whole", (_name, near, expected) => {
+    const far = farEdge(near);
+    expect({ ...far, opacity: Math.round(far.opacity * 100) / 100 }).toEqual(expected);
   });
 });

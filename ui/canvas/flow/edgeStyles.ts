@@ -40,3 +40,15 @@ export function drawnEdge(
     dash: data?.drivesLayout === true ? undefined : "6 4",
   };
 }
+
+/** Below this zoom a standard card is a bare box and a dash would be under a pixel long. */
+export const FAR_EDGE_ZOOM = 0.25;
+
+/**
+ * The line as drawn far out: a dash under a pixel long costs as much to draw as a long one, so a
+ * dashed line is drawn whole at the share of its length the dashes cover ("6 4": six tenths).
+ */
+export function farEdge(drawn: DrawnEdge): DrawnEdge {
+  if (drawn.dash === undefined) return drawn;
+  return { ...drawn, dash: undefined, opacity: drawn.opacity * 0.6 };
+}

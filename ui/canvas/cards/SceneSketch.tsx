@@ -1,0 +1,52 @@
+// A scene card as drawn when it is too small on screen to read: a box of the card's size in its
+// colours, with the header's title once a title can be read. The header keeps the whole card's
+// height and padding, so growing into the whole card moves nothing.
+import { memo } from "react";
+import type { CardDetail } from "./cardDetail";
+import { CARD_SHADOW_CLASS } from "./cardShadows";
+import { SceneHandles } from "./SceneHandles";
+
+export interface SceneSketchProps {
+  detail: Exclude<CardDetail, "full">;
+  sceneId: string;
+  title: string;
+  chapterColor: string;
+  /** The card's scale (font scale times its width against the standard width). */
+  scale: number;
+  cardStyle: React.CSSProperties;
+}
+
+export const SceneSketch = memo(function SceneSketch({
+  detail,
+  sceneId,
+  title,
+  chapterColor,
+  scale,
+  cardStyle,
+}: SceneSketchProps) {
+  const s = (px: number) => px * scale;
+  return (
+    <div
+      className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
+      style={cardStyle}
+      data-card="scene"
+      data-card-detail={detail}
+      data-scene-id={sceneId}
+    >
+      {/* The header's one line of 12 px text at the page's line height, as in the whole card. */}
+      <div
+        className="flex items-center rounded-t-[10px] text-white"
+        style={{ background: chapterColor, padding: `${s(8)}px ${s(12)}px` }}
+      >
+        {detail === "title" ? (
+          <span className="min-w-0 flex-1 truncate font-semibold" style={{ fontSize: s(12), paddingLeft: s(18) }}>
+            {title}
+          </span>
+        ) : (
+          <span style={{ height: s(18) }} />
+        )}
+      </div>
+      <SceneHandles live={false} />
+    </div>
+  );
+});
