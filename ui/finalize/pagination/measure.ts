@@ -26,23 +26,10 @@ export interface Measurer {
   fontsReady(): Promise<void>;
 }
 
-/**
- * Below the limit by at least this much, content that fits by its natural height needs no look at
- * the fixed box's scrolling: the box is positioned, a formatting context of its own, so its natural
- * height already holds its children's margins and floats.
- */
-export const NEAR_LIMIT_PX = 24;
-
-/** True when content of natural height `natural` in `box` does not fit under `limit` less `tolerance`. */
-export function overflowsAt(natural: number, box: MeasureBox, limit: number, tolerance: number): boolean {
-  if (natural > limit - tolerance) return true;
-  if (natural < limit - tolerance - NEAR_LIMIT_PX) return false;
-  return box.scrollHeight > box.clientHeight + 1;
-}
-
 /** True when the box's content does not fit under `limit` less `tolerance`. */
 export function isOverflowing(box: MeasureBox, limit: number, tolerance: number = OVERFLOW_TOLERANCE): boolean {
-  return overflowsAt(box.naturalHeight(), box, limit, tolerance);
+  if (box.scrollHeight > box.clientHeight + 1) return true;
+  return box.naturalHeight() > limit - tolerance;
 }
 
 export function measureBoxStyle(layout: LayoutSettings, geometry: PageGeometry): string {
@@ -88,42 +75,29 @@ export const pageMeasurer: Measurer = {
       }) + "\n.paginate-measure { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
     document.body.appendChild(box);
-    // The box rests at its natural height, which most measurements read; it takes its fixed height
-    // only when asked how it scrolls. Styles are written only when the shape changes, so a read
-    // lays out once for the new content and not again for a style put back.
-    let fixedHeight = `${geometry.textHeight}px`;
-    let natural = false;
-    const toFixed = () => {
-      if (natural) {
-        box.style.height = fixedHeight;
-        box.style.overflow = "hidden";
-        natural = false;
-      } else if (box.style.height !== fixedHeight) {
-        box.style.height = fixedHeight;
-      }
-    };
     return {
       setHtml(html) {
         box.innerHTML = html;
       },
       setHeight(px) {
-        fixedHeight = `${px}px`;
+        // An unchanged height is not written again, so it does not make the next read lay out anew.
+        const height = `${px}px`;
+        if (box.style.height !== height) box.style.height = height;
       },
       get scrollHeight() {
-        toFixed();
         return box.scrollHeight;
       },
       get clientHeight() {
-        toFixed();
         return box.clientHeight;
       },
       naturalHeight() {
-        if (!natural) {
-          box.style.height = "auto";
-          box.style.overflow = "visible";
-          natural = true;
-        }
-        return box.getBoundingClientRect().height;
+        const { height, overflow } = box.style;
+        box.style.height = "auto";
+        box.style.overflow = "visible";
+        const natural = box.getBoundingClientRect().height;
+        box.style.height = height;
+        box.style.overflow = overflow;
+        return natural;
       },
       close() {
         box.remove();

@@ -4,7 +4,7 @@
 import { ensureGoogleFont, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
 import { splitBlockToFit, splitSceneBlocks, inertDocument, type Block } from "./blocks";
 import { OVERFLOW_TOLERANCE, pageGeometry } from "./geometry";
-import { overflowsAt, pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
+import { pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
 import { inlineChapterHeadingHtml } from "./typography";
 
 export type PageKind =
@@ -182,16 +182,20 @@ export async function paginateBook(
     };
     // The page so far is measured as it grows; what was measured last is not measured again when the
     // page ends or a block has to be split under it. Splitting fills the box itself: `last` is then void.
-    let last: { html: string; natural: number } | null = null;
-    const heightOf = (html: string) => {
-      if (last?.html === html) return last.natural;
+    let last: { html: string; overflows: boolean; natural: number | null } | null = null;
+    const measure = (html: string) => {
+      if (last?.html === html) return last;
       box.setHeight(T);
       box.setHtml(html);
-      last = { html, natural: box.naturalHeight() };
-      return last.natural;
+      last = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: null };
+      return last;
     };
-    // heightOf leaves `html` in the box, as the look at its scrolling near the limit needs.
-    const fits = (html: string) => !overflowsAt(heightOf(html), box, T, OVERFLOW_TOLERANCE);
+    const heightOf = (html: string) => {
+      const measured = measure(html);
+      measured.natural ??= box.naturalHeight();
+      return measured.natural;
+    };
+    const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
     const splitToFit = (html: string, prefix: string) => {
       last = null;
       return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
