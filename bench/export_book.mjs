@@ -1,19 +1,21 @@
 // Interface benchmark of the DOCX and EPUB exports in the real window: a book of 150,000 words, from
-// the press of "Export" to the moment the save dialog is asked for (the file's bytes are ready),
-// against pandoc making a DOCX and an EPUB of the same book's HTML, in the same run, as ratios.
+// the press of "Export" to the file on disk, against pandoc making a DOCX and an EPUB of the same
+// book's HTML into a file, in the same run, as ratios.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
-//   xvfb-run -a node bench/export_book.mjs
+//   xvfb-run -a node bench/export_book.mjs [rounds]
 //
 // The page records the time of the press (a listener on the button, ahead of the dialog's own) and
-// of the save-dialog call (the bridge's message handler, wrapped); the dialog is then cancelled with
-// a key press, so nothing is written. Rounds interleave the four measurements after one warm-up
-// round (the first export fetches its writer); each figure is the median of its rounds.
+// of the save-dialog call (the bridge's message handler, wrapped); a new file name is then typed into
+// the dialog, and the time from its Enter key to the file standing complete on disk is added, so
+// the author's time in the dialog is left out. The first export of each format after the start
+// fetches its writer: it is reported on its own line; the rounds after it interleave the four
+// measurements, and each figure is the median of its rounds.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests. Needs
 // xdotool and pandoc.
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -26,7 +28,7 @@ const { By, until } = createRequire(new URL("../tests/e2e/package.json", import.
 const CHAPTERS = 30;
 const SCENES_PER_CHAPTER = 5;
 const WORDS_PER_SCENE = 1000;
-const ROUNDS = 5;
+const ROUNDS = Number(process.argv[2] ?? 5);
 const WAIT_MS = 120_000;
 
 const next = seededNumbers();
@@ -73,23 +75,40 @@ const INSTRUMENT = `
     }, true);
   }`;
 
-function cancelSaveDialog() {
+/** Saves to `file` through the save dialog; answers the ms from its Enter key to the file complete on disk. */
+async function saveThroughDialog(file) {
   const found = spawnSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Save File$"], { encoding: "utf8", timeout: WAIT_MS });
   const window = found.stdout.trim().split("\n").filter(Boolean)[0];
   if (!window) throw new Error("the save dialog did not open");
   spawnSync("xdotool", ["windowfocus", "--sync", window], { timeout: 10_000 });
-  spawnSync("xdotool", ["key", "--clearmodifiers", "Escape"]);
+  // The name field has the focus with the suggested name selected; a full path replaces it.
+  spawnSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
+  spawnSync("xdotool", ["type", "--delay", "0", file]);
+  const accepted = process.hrtime.bigint();
+  spawnSync("xdotool", ["key", "--clearmodifiers", "Return"]);
+  // Complete: the same non-zero size on two looks a few milliseconds apart.
+  let size = -1;
+  let since = 0n;
+  for (const deadline = Date.now() + WAIT_MS; Date.now() < deadline; await new Promise((resolve) => setTimeout(resolve, 2))) {
+    const now = existsSync(file) ? statSync(file).size : -1;
+    if (now > 0 && now === size) return Number(since - accepted) / 1e6;
+    if (now !== size) [size, since] = [now, process.hrtime.bigint()];
+  }
+  throw new Error(`${file} was not written`);
 }
 
-async function appExport(driver, format) {
+let saved = 0;
+
+async function appExport(driver, format, folder) {
   await driver.executeScript("window.__exportTimes.length = 0;");
   await driver.findElement(By.xpath(`//button[@role="radio"][span[normalize-space()=${JSON.stringify(format)}]]`)).click();
   await driver.findElement(By.xpath('//button[normalize-space()="Export"]')).click();
-  cancelSaveDialog();
+  saved += 1;
+  const toDisk = await saveThroughDialog(path.join(folder, `app-${saved}.${format.toLowerCase()}`));
   await driver.wait(until.elementLocated(By.xpath('//button[normalize-space()="Export" and not(@disabled)]')), WAIT_MS);
   const times = Object.fromEntries(await driver.executeScript("return window.__exportTimes;"));
   if (times.press === undefined || times.save === undefined) throw new Error(`export times missing: ${JSON.stringify(times)}`);
-  return times.save - times.press;
+  return times.save - times.press + toDisk;
 }
 
 function pandocRun(input, format, output) {
@@ -116,12 +135,16 @@ try {
   await driver.findElement(By.xpath('//button[@role="radio"][span[normalize-space()="Finalized"]]')).click();
 
   const figures = { docx: [], epub: [], pandocDocx: [], pandocEpub: [] };
+  const first = {};
   for (let round = 0; round <= ROUNDS; round += 1) {
-    const docx = await appExport(driver, "DOCX");
+    const docx = await appExport(driver, "DOCX", folder);
     const pandocDocx = pandocRun(input, "docx", path.join(folder, "book.docx"));
-    const epub = await appExport(driver, "EPUB");
+    const epub = await appExport(driver, "EPUB", folder);
     const pandocEpub = pandocRun(input, "epub", path.join(folder, "book.epub"));
-    if (round === 0) continue;
+    if (round === 0) {
+      Object.assign(first, { docx, epub, pandocDocx, pandocEpub });
+      continue;
+    }
     figures.docx.push(docx);
     figures.pandocDocx.push(pandocDocx);
     figures.epub.push(epub);
@@ -130,10 +153,12 @@ try {
   const words = CHAPTERS * SCENES_PER_CHAPTER * WORDS_PER_SCENE;
   const epubBytes = await driver.executeScript("return window.__epubBytes ?? null;");
   if (epubBytes !== null) console.log(`EPUB of ${words} words with its fonts embedded: ${(epubBytes / 1024 / 1024).toFixed(2)} MiB`);
-  for (const [format, ours, theirs] of [["DOCX", figures.docx, figures.pandocDocx], ["EPUB", figures.epub, figures.pandocEpub]]) {
-    const mine = median(ours);
-    const baseline = median(theirs);
-    console.log(`${format} of ${words} words: export ${mine.toFixed(0)} ms, pandoc ${baseline.toFixed(0)} ms, ratio ${(mine / baseline).toFixed(2)} (medians of ${ROUNDS} interleaved rounds)`);
+  for (const [format, key] of [["DOCX", "docx"], ["EPUB", "epub"]]) {
+    const pandocKey = `pandoc${format[0]}${format.slice(1).toLowerCase()}`;
+    const baseline = median(figures[pandocKey]);
+    console.log(`${format} of ${words} words, first export after the start (fetches the writer): export ${first[key].toFixed(0)} ms, pandoc ${first[pandocKey].toFixed(0)} ms, ratio ${(first[key] / first[pandocKey]).toFixed(2)} (one run)`);
+    const mine = median(figures[key]);
+    console.log(`${format} of ${words} words, later exports: export ${mine.toFixed(0)} ms, pandoc ${baseline.toFixed(0)} ms, ratio ${(mine / baseline).toFixed(2)} (medians of ${ROUNDS} interleaved rounds)`);
   }
 } finally {
   await app.quit();

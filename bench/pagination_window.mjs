@@ -1,10 +1,10 @@
-// Benchmark of the pagination in the real window: a book of 150,000 words against one of 15,000
-// words, as time per printed page (the growth should stay linear: a ratio near 1), and the large
-// book's run against a baseline that measures each of its blocks once in the same measuring box.
-// Medians of interleaved runs, both ratios from one run.
+// Benchmark of the pagination in the real window: books of 15,000, 75,000 and 150,000 words, as
+// time per printed page and its growth against the 15,000-word book (flat: a ratio near 1), the
+// 150,000-word book's time to all pages, and that run against a baseline that measures each of its
+// blocks once in the same measuring box. Medians of interleaved runs, all ratios from one run.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
-//   xvfb-run -a node bench/pagination_window.mjs
+//   xvfb-run -a node bench/pagination_window.mjs [rounds]
 //
 // The pagination module is bundled from the source tree and loaded into the app's own page, so the
 // runs measure with WebKit's layout and the app's fonts. The app is $QUORVEL_APP or
@@ -16,7 +16,8 @@ import { build } from "vite";
 import { startApp } from "../tests/e2e/lib/app.mjs";
 import { median, root } from "./lib.mjs";
 
-const ROUNDS = 5;
+const ROUNDS = Number(process.argv[2] ?? 5);
+const SIZES = [15_000, 75_000, 150_000];
 const WAIT_MS = 600_000;
 /** The pagination and layout modules as one script that sets `window.__benchPagination`. */
 async function bundle() {
@@ -101,29 +102,32 @@ const app = await startApp();
 try {
   await app.driver.manage().setTimeouts({ script: WAIT_MS });
   await app.driver.executeScript(script);
-  const runs = { small: [], large: [], baseline: [] };
-  let smallPages = 0;
-  let largePages = 0;
+  const perPage = new Map(SIZES.map((words) => [words, []]));
+  const pageCounts = new Map();
+  const largeTotals = [];
+  const baselines = [];
   // One warm-up of each, then interleaved rounds.
   for (let round = -1; round < ROUNDS; round += 1) {
-    const small = await app.run(RUN, "paginate", 15_000);
-    const large = await app.run(RUN, "paginate", 150_000);
-    const baseline = await app.run(RUN, "baseline", 150_000);
-    if (round < 0) continue;
-    runs.small.push(small.ms / small.pages);
-    runs.large.push(large.ms / large.pages);
-    runs.baseline.push(baseline.ms);
-    smallPages = small.pages;
-    largePages = large.pages;
-    runs.largeTotal = [...(runs.largeTotal ?? []), large.ms];
+    for (const words of SIZES) {
+      const { ms, pages } = await app.run(RUN, "paginate", words);
+      if (round < 0) continue;
+      perPage.get(words).push(ms / pages);
+      pageCounts.set(words, pages);
+      if (words === SIZES.at(-1)) largeTotals.push(ms);
+    }
+    const baseline = await app.run(RUN, "baseline", SIZES.at(-1));
+    if (round >= 0) baselines.push(baseline.ms);
   }
-  const small = median(runs.small);
-  const large = median(runs.large);
-  const largeTotal = median(runs.largeTotal);
-  const baseline = median(runs.baseline);
-  console.log(`pagination, 15,000 words (${smallPages} pages)    ${small.toFixed(3)} ms per page`);
-  console.log(`pagination, 150,000 words (${largePages} pages)   ${large.toFixed(3)} ms per page   ratio to 15,000 words ${(large / small).toFixed(2)}`);
-  console.log(`pagination, 150,000 words, whole run   ${largeTotal.toFixed(1)} ms   each block measured once ${baseline.toFixed(1)} ms   ratio ${(largeTotal / baseline).toFixed(2)}`);
+  const first = median(perPage.get(SIZES[0]));
+  for (const words of SIZES) {
+    const cost = median(perPage.get(words));
+    const growth = words === SIZES[0] ? "" : `   growth against ${SIZES[0].toLocaleString("en")} words ${(cost / first).toFixed(2)}`;
+    console.log(`pagination, ${words.toLocaleString("en")} words (${pageCounts.get(words)} pages)   ${cost.toFixed(3)} ms per page${growth}`);
+  }
+  const largeTotal = median(largeTotals);
+  const baseline = median(baselines);
+  console.log(`pagination, ${SIZES.at(-1).toLocaleString("en")} words, to all pages   ${largeTotal.toFixed(1)} ms   each block measured once ${baseline.toFixed(1)} ms   ratio ${(largeTotal / baseline).toFixed(2)}`);
+  console.log(`(medians of ${ROUNDS} interleaved rounds)`);
 } finally {
   await app.quit();
 }

@@ -5,7 +5,7 @@
 // case-sensitively. Each value is the file's complete bytes as ONE
 // self-contained brotli stream (RFC 7932): no chunking, no shared dictionary.
 // Beside the table: the script digests, one per script file in the order main
-// script, DOCX chunk, EPUB chunk, each "'sha256-" + Base64(SHA-256 of the
+// script, DOCX chunk, then the other chunks by key, each "'sha256-" + Base64(SHA-256 of the
 // decoded bytes) + "'", and a map from page key to inline-script digests
 // (empty: the page has none). The digests only matter under a content security
 // policy, and the configuration sets none.

@@ -50,7 +50,7 @@ test("scripts are served with the script media type, also behind a query and a f
   assert.equal(served.type, "text/javascript");
 });
 
-test("the export chunks are not requested at start, only when imported", async () => {
+test("the chunks are not requested at start, only when imported", async () => {
   await app.driver.get(pageOrigin + "/");
   const main = await app.driver.executeScript("return document.querySelector('script[type=module]').src");
   // The chunks are the built scripts other than the main one; their hashed names come from the build.
@@ -58,7 +58,7 @@ test("the export chunks are not requested at start, only when imported", async (
     .filter((name) => name.endsWith(".js"))
     .map((name) => new URL(`/assets/${name}`, pageOrigin).href)
     .filter((address) => address !== main);
-  assert.equal(chunks.length, 2, "a DOCX chunk and an EPUB chunk");
+  assert.ok(chunks.length >= 2, "at least a DOCX chunk and an EPUB chunk");
   // WebKit keeps no resource timing for our scheme, so "not at start" is read off the page and the main
   // script: no preload link names a chunk, and the main script names one only inside a dynamic import().
   const source = (await fetchInPage(main)).text;
@@ -67,7 +67,11 @@ test("the export chunks are not requested at start, only when imported", async (
     const name = chunk.split("/").pop();
     assert.ok(!page.includes(name), `the page names ${name}`);
     for (const match of source.matchAll(new RegExp(`["'\`]\\./${name.replace(".", "\\.")}["'\`]`, "g"))) {
-      assert.match(source.slice(Math.max(0, match.index - 7), match.index), /import\(\s*$/, `${name} imported statically`);
+      assert.match(
+        source.slice(Math.max(0, match.index - 7), match.index),
+        /import\(\s*$/,
+        `${name} imported statically`,
+      );
     }
   }
   const loaded = await app.run(

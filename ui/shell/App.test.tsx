@@ -44,9 +44,10 @@ describe("route table", () => {
     ["/settings", "Settings page"],
     ["/projects/P", "Project P mode=null scene=null other=null"],
     ["/projects/P?mode=finalize&scene=S", "Project P mode=finalize scene=S other=null"],
-  ])("%s shows %s", (path, heading) => {
+  ])("%s shows %s", async (path, heading) => {
     renderAt([path]);
-    expect(screen.getByRole("heading").textContent).toBe(heading);
+    // A project and the settings page are chunks fetched on first show.
+    expect((await screen.findByRole("heading")).textContent).toBe(heading);
   });
 
   it.each(["/dashboard", "/account", "/projects", "/projects/P/scenes/S", "/settings/extra"])(
@@ -70,10 +71,10 @@ describe("App on the hash address", () => {
     expect(screen.getByRole("heading").textContent).toBe("Projects home");
   });
 
-  it("reads the route and query from the fragment", () => {
+  it("reads the route and query from the fragment", async () => {
     window.history.replaceState(null, "", "/#/projects/P?mode=write&scene=S");
     render(<App />);
-    expect(screen.getByRole("heading").textContent).toBe("Project P mode=write scene=S other=null");
+    expect((await screen.findByRole("heading")).textContent).toBe("Project P mode=write scene=S other=null");
   });
 
   it("rewrites #/dashboard to #/", () => {

@@ -1,17 +1,34 @@
 // The interface root: error screen, hash router and the route table.
+import { lazy, Suspense } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
 import { ProjectsHome } from "../projects/ProjectsHome";
-import { SettingsPage } from "../settings/SettingsPage";
-import { ProjectPage } from "./ProjectPage";
 import { RootErrorBoundary } from "./RootErrorBoundary";
+
+// The home page comes first; a project and the settings page are chunks fetched when first opened.
+const ProjectPage = lazy(async () => ({ default: (await import("./ProjectPage")).ProjectPage }));
+const SettingsPage = lazy(async () => ({ default: (await import("../settings/SettingsPage")).SettingsPage }));
 
 export function AppRoutes() {
   return (
     <Routes>
       <Route path="/" element={<ProjectsHome />} />
       <Route path="/dashboard" element={<Navigate to="/" replace />} />
-      <Route path="/projects/:projectId" element={<ProjectPage />} />
-      <Route path="/settings" element={<SettingsPage />} />
+      <Route
+        path="/projects/:projectId"
+        element={
+          <Suspense fallback={null}>
+            <ProjectPage />
+          </Suspense>
+        }
+      />
+      <Route
+        path="/settings"
+        element={
+          <Suspense fallback={null}>
+            <SettingsPage />
+          </Suspense>
+        }
+      />
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
   );

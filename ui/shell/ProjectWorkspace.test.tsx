@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { MemoryRouter, Route, Routes, useLocation, useNavigate } from "react-router-dom";
 import { beforeEach, describe, expect, it, vi } from "vitest";
@@ -71,9 +71,10 @@ function AddressProbe() {
   return <output data-testid="address">{`${location.pathname}${location.search}`}</output>;
 }
 
-function renderWorkspace(address: string, entries: string[] = []) {
+// The panes are chunks fetched on first show: wait until the first pane (or its error panel) is in.
+async function renderWorkspace(address: string, entries: string[] = []) {
   const all = [...entries, address];
-  return render(
+  const view = render(
     <MemoryRouter initialEntries={all} initialIndex={all.length - 1}>
       <Routes>
         <Route
@@ -92,6 +93,20 @@ function renderWorkspace(address: string, entries: string[] = []) {
       <AddressProbe />
     </MemoryRouter>,
   );
+  await panesLoaded();
+  return view;
+}
+
+// Every pane shown so far has drawn something (itself or its error panel).
+async function panesLoaded() {
+  await waitFor(() => {
+    for (const pane of document.querySelectorAll("[data-mode]")) expect(pane.childElementCount).toBeGreaterThan(0);
+  });
+}
+
+async function showTab(label: string) {
+  fireEvent.click(tab(label));
+  await panesLoaded();
 }
 
 const address = () => screen.getByTestId("address").textContent;
@@ -116,19 +131,19 @@ describe("mode in the address", () => {
     ["?mode=Write", "plan"],
     ["?mode=", "plan"],
     ["?mode=outline", "plan"],
-  ])("%j opens the %s pane and leaves the address as it came", (query, mode) => {
-    renderWorkspace(`/projects/${PROJECT}${query}`);
+  ])("%j opens the %s pane and leaves the address as it came", async (query, mode) => {
+    await renderWorkspace(`/projects/${PROJECT}${query}`);
     expect(paneState(mode)).toContain(`active=${mode}`);
     expect(screen.getAllByTestId(/^pane-/)).toHaveLength(1);
     expect(address()).toBe(`/projects/${PROJECT}${query}`);
   });
 
   it("a tab change sets mode and keeps the other keys, without adding history entries", async () => {
-    renderWorkspace(`/projects/${PROJECT}?scene=S&x=1`, ["/home"]);
-    fireEvent.click(tab("Write"));
+    await renderWorkspace(`/projects/${PROJECT}?scene=S&x=1`, ["/home"]);
+    await showTab("Write");
     expect(address()).toBe(`/projects/${PROJECT}?scene=S&x=1&mode=write`);
-    fireEvent.click(tab("Finalize"));
-    fireEvent.click(tab("Plan"));
+    await showTab("Finalize");
+    await showTab("Plan");
     expect(address()).toBe(`/projects/${PROJECT}?scene=S&x=1&mode=plan`);
     await act(async () => navigate(-1));
     expect(address()).toBe("/home");
@@ -136,68 +151,70 @@ describe("mode in the address", () => {
 });
 
 describe("panes", () => {
-  it("are created on first visit and kept, hidden, with their state", () => {
-    renderWorkspace(`/projects/${PROJECT}`);
+  it("are created on first visit and kept, hidden, with their state", async () => {
+    await renderWorkspace(`/projects/${PROJECT}`);
     fireEvent.click(screen.getByRole("button", { name: "plan click" }));
-    fireEvent.click(tab("Write"));
+    await showTab("Write");
     expect(layer("write").className).toContain("flex");
     expect(layer("plan").className).toContain("hidden");
     expect(screen.queryByTestId("pane-finalize")).toBeNull();
 
-    fireEvent.click(tab("Plan"));
+    await showTab("Plan");
     expect(paneState("plan")).toContain("clicks=1");
     expect(layer("write").className).toContain("hidden");
     expect(paneMounts).toEqual({ plan: 1, write: 1 });
   });
 
-  it("hand a scene from the canvas to the editor, also when Write was visited before", () => {
-    renderWorkspace(`/projects/${PROJECT}?mode=write&scene=S`);
+  it("hand a scene from the canvas to the editor, also when Write was visited before", async () => {
+    await renderWorkspace(`/projects/${PROJECT}?mode=write&scene=S`);
     expect(paneState("write")).toContain("pending=S");
-    fireEvent.click(tab("Plan"));
+    await showTab("Plan");
     fireEvent.click(screen.getByRole("button", { name: "plan open scene" }));
     expect(address()).toBe(`/projects/${PROJECT}?mode=write&scene=S`);
     expect(paneState("write")).toContain("active=write pending=scene-from-canvas");
   });
 
-  it("keep a scene named in Plan pending until Write is first shown", () => {
-    renderWorkspace(`/projects/${PROJECT}?mode=plan&scene=S`);
+  it("keep a scene named in Plan pending until Write is first shown", async () => {
+    await renderWorkspace(`/projects/${PROJECT}?mode=plan&scene=S`);
     expect(screen.queryByTestId("pane-write")).toBeNull();
-    fireEvent.click(tab("Write"));
+    await showTab("Write");
     expect(paneState("write")).toContain("pending=S");
   });
 
-  it("a failing pane shows its own panel; the header and other panes keep working; Try again recreates it", () => {
+  it("a failing pane shows its own panel; the header and other panes keep working; Try again recreates it", async () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
     failingPanes.add("write");
-    renderWorkspace(`/projects/${PROJECT}?mode=write`);
+    await renderWorkspace(`/projects/${PROJECT}?mode=write`);
     expect(within(layer("write")).getByText("Something went wrong in this panel.")).toBeTruthy();
     expect(logged.mock.calls.some((args) => args[0] === "ErrorBoundary caught:")).toBe(true);
 
-    fireEvent.click(tab("Plan"));
+    await showTab("Plan");
     expect(paneState("plan")).toContain("active=plan");
 
     failingPanes.delete("write");
-    fireEvent.click(tab("Write"));
+    await showTab("Write");
     fireEvent.click(screen.getByRole("button", { name: "Try again" }));
     expect(paneState("write")).toContain("active=write");
   });
 });
 
 describe("dialogs", () => {
-  it("the export dialog gets the project's books and starts afresh at every opening", () => {
-    renderWorkspace(`/projects/${PROJECT}`);
+  it("the export dialog gets the project's books and starts afresh at every opening", async () => {
+    await renderWorkspace(`/projects/${PROJECT}`);
     expect(screen.queryByRole("dialog", { name: "export" })).toBeNull();
     fireEvent.click(screen.getByTitle("Export book"));
-    expect(screen.getByRole("dialog", { name: "export" }).textContent).toContain("open=true books=b1 opening=0");
+    expect((await screen.findByRole("dialog", { name: "export" })).textContent).toContain(
+      "open=true books=b1 opening=0",
+    );
     fireEvent.click(screen.getByRole("button", { name: "close export" }));
     expect(screen.queryByRole("dialog", { name: "export" })).toBeNull();
     fireEvent.click(screen.getByTitle("Export book"));
-    expect(screen.getByRole("dialog", { name: "export" }).textContent).toContain("opening=1");
+    expect((await screen.findByRole("dialog", { name: "export" })).textContent).toContain("opening=1");
   });
 
   it("the import dialog stays mounted and a finished import reloads the data set", async () => {
     respondWith(() => canvasWithBooks("b1", "b2"));
-    renderWorkspace(`/projects/${PROJECT}`);
+    await renderWorkspace(`/projects/${PROJECT}`);
     expect(screen.getByTestId("import").textContent).toContain("import open=false");
     fireEvent.click(screen.getByRole("button", { name: "More actions" }));
     fireEvent.click(screen.getByRole("menuitem", { name: "Import Book" }));
@@ -213,7 +230,7 @@ describe("dialogs", () => {
     respondWith(() => {
       throw "database is locked";
     });
-    renderWorkspace(`/projects/${PROJECT}`);
+    await renderWorkspace(`/projects/${PROJECT}`);
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "import done" })));
     expect(warned).toHaveBeenCalledWith("Failed to refresh canvas after import:", "database is locked");
     expect(paneState("plan")).toContain("books=1");

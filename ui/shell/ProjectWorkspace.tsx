@@ -1,18 +1,23 @@
 // One open project: header, the three mode panes (each created on first visit, then kept while
 // hidden), the workspace context, the project's canvas store, and the export and import dialogs.
-import { useCallback, useMemo, useRef, useState, type ComponentType } from "react";
+// Each pane and the export dialog is its own chunk, fetched when first shown, so the home page
+// starts without them.
+import { lazy, Suspense, useCallback, useMemo, useRef, useState, type ComponentType } from "react";
 import { fetchCanvasData } from "../api/canvas";
 import type { FullCanvasData } from "../api/records";
-import { PlanTab } from "../canvas/PlanTab";
-import { ExportBookDialog } from "../finalize/ExportBookDialog";
-import { FinalizeTab } from "../finalize/FinalizeTab";
 import { ImportBookDialog } from "../finalize/ImportBookDialog";
-import { WriteTab } from "../write/WriteTab";
 import { CanvasStoreContext, createCanvasStore, useCanvasData } from "../shared/projectStore";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "../shared/ModeContext";
 import { useQueryParams, useRouter } from "./router";
 import { WorkspaceHeader } from "./WorkspaceHeader";
+
+const PlanTab = lazy(async () => ({ default: (await import("../canvas/PlanTab")).PlanTab }));
+const WriteTab = lazy(async () => ({ default: (await import("../write/WriteTab")).WriteTab }));
+const FinalizeTab = lazy(async () => ({ default: (await import("../finalize/FinalizeTab")).FinalizeTab }));
+const ExportBookDialog = lazy(async () => ({
+  default: (await import("../finalize/ExportBookDialog")).ExportBookDialog,
+}));
 
 const PANES: Record<Mode, ComponentType> = { plan: PlanTab, write: WriteTab, finalize: FinalizeTab };
 
@@ -82,14 +87,20 @@ export function ProjectWorkspace({
                   className={key === activeMode ? "absolute inset-0 flex flex-col" : "absolute inset-0 hidden"}
                 >
                   <ErrorBoundary>
-                    <Pane />
+                    <Suspense fallback={null}>
+                      <Pane />
+                    </Suspense>
                   </ErrorBoundary>
                 </div>
               );
             })}
           </div>
         </div>
-        {exportOpen && <ExportDialogHost projectId={projectId} onClose={() => setExportOpen(false)} />}
+        {exportOpen && (
+          <Suspense fallback={null}>
+            <ExportDialogHost projectId={projectId} onClose={() => setExportOpen(false)} />
+          </Suspense>
+        )}
         <ImportBookDialog
           open={importOpen}
           projectId={projectId}

@@ -1,6 +1,7 @@
-// Checks that the interface build holds exactly the files the executable embeds: the page, three
-// scripts (main, DOCX chunk, EPUB chunk), one stylesheet and the twelve pictures, and that the page
-// names the main script and the stylesheet that were built. Run after `npm run build`.
+// Checks that the interface build holds exactly the files the executable embeds: the page, the main
+// script and the chunks fetched when first shown (among them the DOCX and EPUB writers), one
+// stylesheet and the twelve pictures, and that the page names the main script and the stylesheet
+// that were built. Run after `npm run build`.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -35,8 +36,9 @@ const scripts = files.filter((file) => HASHED.test(file) && file.endsWith(".js")
 const styles = files.filter((file) => HASHED.test(file) && file.endsWith(".css"));
 const expected = new Set(["index.html", ...ICONS, ...scripts, ...styles]);
 
-if (files.length !== 17) problems.push(`expected 17 files, found ${files.length}`);
-if (scripts.length !== 3) problems.push(`expected 3 scripts, found ${scripts.length}`);
+if (files.length !== 14 + scripts.length) problems.push(`expected ${14 + scripts.length} files, found ${files.length}`);
+if (scripts.length < 3)
+  problems.push(`expected the main script and at least 2 chunks, found ${scripts.length} scripts`);
 if (styles.length !== 1) problems.push(`expected 1 stylesheet, found ${styles.length}`);
 for (const file of files) if (!expected.has(file)) problems.push(`unexpected file: ${file}`);
 for (const icon of ICONS) if (!files.includes(icon)) problems.push(`missing picture: ${icon}`);

@@ -71,9 +71,9 @@ function wordsIn(element: Element): WordEnd[] {
   return words;
 }
 
-// A new element of the same tag holding the content between two points of `element`.
-function slice(element: Element, from: [Node, number] | null, to: [Node, number] | null): Element {
-  const range = element.ownerDocument.createRange();
+// A new element of the same tag holding the content between two points of `element`; `range` is
+// reused, as every live range slows each later change to its document until it is collected.
+function slice(range: Range, element: Element, from: [Node, number] | null, to: [Node, number] | null): Element {
   range.selectNodeContents(element);
   if (from) range.setStart(from[0], from[1]);
   if (to) range.setEnd(to[0], to[1]);
@@ -94,11 +94,16 @@ export function splitBlockToFit(
   tolerance: number,
   prefix = "",
 ): [string, string] {
-  const element = parseChildren(blockHtml).firstElementChild;
+  // A document of its own: its range goes with it instead of weighing on the shared inert document.
+  const own = document.implementation.createHTMLDocument("");
+  const holder = own.createElement("div");
+  holder.innerHTML = blockHtml;
+  const element = holder.firstElementChild;
   if (!element) return [blockHtml, ""];
   const words = wordsIn(element);
   if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
-  const firstPart = (n: number) => slice(element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
+  const range = own.createRange();
+  const firstPart = (n: number) => slice(range, element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
   box.setHeight(heightLimit);
   let best = 0;
   for (let low = 1, high = words.length; low <= high;) {
@@ -112,6 +117,6 @@ export function splitBlockToFit(
     }
   }
   if (best === 0) return ["", blockHtml];
-  const rest = slice(element, [words[best - 1].node, words[best - 1].end], null);
+  const rest = slice(range, element, [words[best - 1].node, words[best - 1].end], null);
   return [firstPart(best), (rest.textContent ?? "").trim() === "" ? "" : rest.outerHTML];
 }

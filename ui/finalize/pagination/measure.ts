@@ -80,7 +80,9 @@ export const pageMeasurer: Measurer = {
         box.innerHTML = html;
       },
       setHeight(px) {
-        box.style.height = `${px}px`;
+        // An unchanged height is not written again, so it does not make the next read lay out anew.
+        const height = `${px}px`;
+        if (box.style.height !== height) box.style.height = height;
       },
       get scrollHeight() {
         return box.scrollHeight;

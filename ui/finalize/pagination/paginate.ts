@@ -4,7 +4,7 @@
 import { getFontCSS, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
 import { splitBlockToFit, splitSceneBlocks, inertDocument, type Block } from "./blocks";
 import { OVERFLOW_TOLERANCE, pageGeometry } from "./geometry";
-import { isOverflowing, pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
+import { pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
 import { inlineChapterHeadingHtml } from "./typography";
 
 export type PageKind =
@@ -180,15 +180,25 @@ export async function paginateBook(
         ...flagOf(id),
       };
     };
-    const fits = (html: string) => {
+    // The page so far is measured as it grows; what was measured last is not measured again when the
+    // page ends or a block has to be split under it. Splitting fills the box itself: `last` is then void.
+    let last: { html: string; overflows: boolean; natural: number | null } | null = null;
+    const measure = (html: string) => {
+      if (last?.html === html) return last;
       box.setHeight(T);
       box.setHtml(html);
-      return !isOverflowing(box, T, OVERFLOW_TOLERANCE);
+      last = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: null };
+      return last;
     };
     const heightOf = (html: string) => {
-      box.setHeight(T);
-      box.setHtml(html);
-      return box.naturalHeight();
+      const measured = measure(html);
+      measured.natural ??= box.naturalHeight();
+      return measured.natural;
+    };
+    const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
+    const splitToFit = (html: string, prefix: string) => {
+      last = null;
+      return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
     };
 
     for (const id of layout.frontMatterOrder) {
@@ -340,7 +350,7 @@ export async function paginateBook(
         }
         if (pageBlocks.length > 0) {
           if (T - heightOf(measured) >= geometry.lineHeight) {
-            const [first, rest] = splitBlockToFit(box, block.html, T, OVERFLOW_TOLERANCE, under);
+            const [first, rest] = splitToFit(block.html, under);
             if (first) join(first, opensScene);
             endPage();
             if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
@@ -351,7 +361,7 @@ export async function paginateBook(
           continue;
         }
         // An empty page: the block is split, or placed whole when not even a word fits and nothing leads the page.
-        const [first, rest] = splitBlockToFit(box, block.html, T, OVERFLOW_TOLERANCE, measured);
+        const [first, rest] = splitToFit(block.html, measured);
         if (first) {
           join(first, false);
           endPage();
