@@ -35,7 +35,7 @@ import { ChapterModal } from "../projects/ChapterModal";
 import { newUuid } from "../shared/newUuid";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { SceneModal } from "../write/SceneModal";
-import { registerPendingFlush } from "../write/saveQueue";
+import { registerPendingFlush } from "../api/pageSaves";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
 import {
