@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { resetBridge } from "../test/recordingBridge";
+import { resetBridge } from "../../test/recordingBridge";
 import { PlaceModal } from "./PlaceModal";
 import {
   PROJECT,
@@ -13,7 +13,7 @@ import {
   lastStoredPicture,
 } from "./testKit";
 
-vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
 
 const HARBOUR = aPlace({
   id: "pl-1",
