@@ -3,7 +3,7 @@
 // stay off on purpose; style is the formatter's and the reviewer's business.
 import tseslint from "typescript-eslint";
 
-const SCREENS = ["shell", "write", "canvas", "finalize", "projects", "bible", "stats", "settings"];
+const SCREENS = ["shell", "write", "canvas", "finalize", "projects", "stats", "settings"];
 const REACT = [
   "react",
   "react/*",
@@ -29,11 +29,11 @@ const PURE_MODULES = [
   "ui/canvas/templates/templateLayout.ts",
   "ui/canvas/templates/withRetry.ts",
   "ui/canvas/tour/checklistItems.ts",
-  "ui/bible/characterForm.ts",
-  "ui/bible/placeForm.ts",
-  "ui/bible/nameFilter.ts",
-  "ui/bible/relationshipName.ts",
-  "ui/bible/traits.ts",
+  "ui/shared/bible/characterForm.ts",
+  "ui/shared/bible/placeForm.ts",
+  "ui/shared/bible/nameFilter.ts",
+  "ui/shared/bible/relationshipName.ts",
+  "ui/shared/bible/traits.ts",
   "ui/projects/genres.ts",
   "ui/stats/calendarDays.ts",
   "ui/stats/dayFigures.ts",

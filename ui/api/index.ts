@@ -1,10 +1,9 @@
 // The interface's command module: one function per native command, the image upload, the export
-// file save, the unload save and the placeholders of features the application does not offer.
+// file save and the placeholders of features the application does not offer.
 import * as bible from "./bible";
 import * as canvas from "./canvas";
 import * as layout from "./layout";
 import * as manuscript from "./manuscript";
-import * as pendingSave from "./pendingSave";
 import * as perspectives from "./perspectives";
 import * as projects from "./projects";
 import * as revisions from "./revisions";
@@ -18,7 +17,6 @@ export * from "./bible";
 export * from "./canvas";
 export * from "./layout";
 export * from "./manuscript";
-export * from "./pendingSave";
 export * from "./perspectives";
 export * from "./projects";
 export * from "./revisions";
@@ -49,6 +47,5 @@ export const api = Object.freeze({
   ...stats,
   ...upload,
   ...saveFile,
-  ...pendingSave,
   ...unavailableFunctions,
 });

@@ -4,7 +4,7 @@ import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/
 import { character, manuscript, note, position } from "./model/testData";
 import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
 import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
-import { flushBeforeClose } from "../write/saveQueue";
+import { flushBeforeClose } from "../api/pageSaves";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 

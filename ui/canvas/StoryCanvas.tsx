@@ -29,13 +29,11 @@ import {
   fetchCanvasData,
 } from "../api";
 import type { Frame, FullCanvasData, Note } from "../api/records";
-import { CharacterModal, PlaceModal } from "../bible";
-import { BookModal } from "../projects/BookModal";
-import { ChapterModal } from "../projects/ChapterModal";
+import { CharacterModal, PlaceModal } from "../shared/bible";
 import { newUuid } from "../shared/newUuid";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
-import { SceneModal } from "../write/SceneModal";
-import { registerPendingFlush } from "../write/saveQueue";
+import { useRecordDialogs } from "../shared/recordDialogs";
+import { registerPendingFlush } from "../api/pageSaves";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
 import {
@@ -246,6 +244,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const [pending] = useState(createPendingIds);
   const [banner, setBanner] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>(null);
+  // Book, chapter and scene dialogs belong to other screens; the workspace hands them down.
+  const records = useRecordDialogs();
   const [requestPanel, setRequestPanel] = useState<PanelRequest>(null);
   const [snapToGrid, setSnapToGrid] = useState(() => readFlag(snapKey(projectId)) === "true");
   const [display, setDisplay] = useState<DisplaySettings>(() => readDisplaySettings(projectId));
@@ -926,11 +926,16 @@ export function StoryCanvas(props: StoryCanvasProps) {
         {dialog?.kind === "place" && (
           <PlaceModal projectId={projectId} placeId={dialog.id} onClose={closeDialog} onSaved={savedThen("places")} />
         )}
-        {dialog?.kind === "book" && (
-          <BookModal projectId={projectId} bookId={dialog.bookId} onClose={closeDialog} onSaved={savedThen(null)} />
+        {records && dialog?.kind === "book" && (
+          <records.BookDialog
+            projectId={projectId}
+            bookId={dialog.bookId}
+            onClose={closeDialog}
+            onSaved={savedThen(null)}
+          />
         )}
-        {dialog?.kind === "chapter" && (
-          <ChapterModal
+        {records && dialog?.kind === "chapter" && (
+          <records.ChapterDialog
             projectId={projectId}
             bookId={dialog.bookId}
             chapterId={dialog.chapterId}
@@ -938,8 +943,8 @@ export function StoryCanvas(props: StoryCanvasProps) {
             onSaved={savedThen(null)}
           />
         )}
-        {dialog?.kind === "scene" && (
-          <SceneModal
+        {records && dialog?.kind === "scene" && (
+          <records.SceneDialog
             projectId={projectId}
             bookId={dialog.bookId}
             chapterId={dialog.chapterId}

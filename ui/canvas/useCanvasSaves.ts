@@ -1,11 +1,42 @@
-// The canvas view's saves that must land in order: the whole position list and the whole
-// connection list (one in flight each, the newest next, retried after a failure), and note and
-// frame changes one at a time per record. The position list is also kept as the local copy.
-import { useMemo, useRef } from "react";
+// The canvas view's saves that must land in order, each a key on a save lane: the whole position
+// list and the whole connection list of a project (one in flight each, the newest next, retried
+// after a failure), and note and frame changes one at a time per record, the fields that came in
+// meanwhile merged into one next change. The position list is also kept as the local copy.
+import { useEffect, useMemo, useRef } from "react";
 import { saveCanvasConnections, saveCanvasPositions, updateFrame, updateNote } from "../api/canvas";
 import type { ConnectionInput } from "../api/records";
+import { createSaveLane } from "../api/saveLane";
 import { saveCachedPositionList, type SavedPosition } from "./model/positions";
-import { createLatestQueue, createRecordQueue } from "./saveQueues";
+
+type NoteChange = { content?: string; color?: string };
+type FrameChange = { title?: string; color?: string };
+
+const mergeFields = <F extends object>(waiting: F, newer: F): F => ({ ...waiting, ...newer });
+// Changes of a record whose create has not answered wait for its id and do not hold up a flush.
+const isTemporary = (recordId: string) => recordId.startsWith("temp-");
+
+// Keyed by project: a list still waiting for its retry lands even after the view has gone.
+const positionSaves = createSaveLane<SavedPosition[]>({
+  send: (projectId, list) => saveCanvasPositions(projectId, list),
+  onFailure: (_key, error) => console.error("Failed to save canvas positions:", error),
+});
+const connectionSaves = createSaveLane<ConnectionInput[]>({
+  send: (projectId, list) => saveCanvasConnections(projectId, list),
+  onFailure: (_key, error) => console.error("Failed to save canvas connections:", error),
+});
+// Keyed by record; a failed change is not tried again, the view reports it.
+const noteSaves = createSaveLane<NoteChange>({
+  send: (noteId, fields) => updateNote("", noteId, fields),
+  merge: mergeFields,
+  held: isTemporary,
+  retryMs: 0,
+});
+const frameSaves = createSaveLane<FrameChange>({
+  send: (frameId, fields) => updateFrame("", frameId, fields),
+  merge: mergeFields,
+  held: isTemporary,
+  retryMs: 0,
+});
 
 export interface CanvasSaves {
   savePositions: (list: SavedPosition[]) => void;
@@ -26,44 +57,42 @@ export interface CanvasSaves {
 export function useCanvasSaves(projectId: string, onRecordFailure: () => void): CanvasSaves {
   const failure = useRef(onRecordFailure);
   failure.current = onRecordFailure;
-  const saves = useMemo(() => {
-    const positions = createLatestQueue(
-      (list: SavedPosition[]) => saveCanvasPositions(projectId, list),
-      (error) => console.error("Failed to save canvas positions:", error),
-    );
-    const connections = createLatestQueue(
-      (list: ConnectionInput[]) => saveCanvasConnections(projectId, list),
-      (error) => console.error("Failed to save canvas connections:", error),
-    );
-    const notes = createRecordQueue(
-      (noteId: string, fields: { content?: string; color?: string }) => updateNote(projectId, noteId, fields),
-      () => failure.current(),
-    );
-    const frames = createRecordQueue(
-      (frameId: string, fields: { title?: string; color?: string }) => updateFrame(projectId, frameId, fields),
-      () => failure.current(),
-    );
-    // Never disposed: a list still waiting for its retry lands even after the view has gone.
-    const value: CanvasSaves = {
+  useEffect(() => {
+    const onAnswer = (_key: string, _fields: unknown, state: string) => {
+      if (state === "failed") failure.current();
+    };
+    const stopNotes = noteSaves.watch(onAnswer);
+    const stopFrames = frameSaves.watch(onAnswer);
+    return () => {
+      stopNotes();
+      stopFrames();
+    };
+  }, []);
+  return useMemo(
+    (): CanvasSaves => ({
       savePositions: (list) => {
         saveCachedPositionList(projectId, list);
-        positions.push(list);
+        positionSaves.push(projectId, list);
       },
-      saveConnections: (list) => connections.push(list),
-      updateNote: (id, fields) => notes.push(id, fields),
-      updateFrame: (id, fields) => frames.push(id, fields),
-      renameNote: (from, to) => notes.rename(from, to),
-      renameFrame: (from, to) => frames.rename(from, to),
-      forgetNote: (id) => notes.forget(id),
-      forgetFrame: (id) => frames.forget(id),
+      saveConnections: (list) => connectionSaves.push(projectId, list),
+      updateNote: (id, fields) => noteSaves.push(id, fields),
+      updateFrame: (id, fields) => frameSaves.push(id, fields),
+      renameNote: (from, to) => noteSaves.rename(from, to),
+      renameFrame: (from, to) => frameSaves.rename(from, to),
+      forgetNote: (id) => noteSaves.forget(id),
+      forgetFrame: (id) => frameSaves.forget(id),
       flush: async () => {
-        const results = await Promise.all([positions.flush(), connections.flush(), notes.flush(), frames.flush()]);
+        const results = await Promise.all([
+          positionSaves.flush(projectId),
+          connectionSaves.flush(projectId),
+          noteSaves.flush(),
+          frameSaves.flush(),
+        ]);
         return results.every(Boolean);
       },
-      positionsSettled: () => positions.flush(),
-      connectionsSettled: () => connections.flush(),
-    };
-    return value;
-  }, [projectId]);
-  return saves;
+      positionsSettled: () => positionSaves.flush(projectId),
+      connectionsSettled: () => connectionSaves.flush(projectId),
+    }),
+    [projectId],
+  );
 }

@@ -75,7 +75,7 @@ function answer(call: BridgeCall): unknown {
         name: String(args.name),
         notes: null,
         created_at: "2026-01-02T03:04:05.000000Z",
-        layout: null,
+        layout: native.layouts.get(String(args.bookId))?.layoutSettings ?? null,
       };
       native.revisions.unshift(row);
       const { layout: _layout, ...reply } = row;
@@ -356,6 +356,28 @@ describe("layout revisions", { timeout: 30_000 }, () => {
     ]);
     expect(menuButton().textContent).toBe("Revisions (1)");
     expect(screen.getByText("Final v2")).toBeTruthy();
+  });
+
+  it.each([
+    ["still waiting for its pause", false],
+    ["waiting for its retry after a failure", true],
+  ])("saving a revision first stores the change %s", async (_label, failFirst) => {
+    await openTab();
+    if (failFirst) native.failing.add("save_book_layout_settings");
+    await typeBodySize("13");
+    if (failFirst) {
+      await settle(800);
+      expect(savedFontSizes()).toEqual(["b1:13"]);
+      native.failing.clear();
+    }
+    await openMenu();
+    fireEvent.click(screen.getByRole("button", { name: "Save Current as Revision" }));
+    fireEvent.change(screen.getByPlaceholderText("e.g. Final Draft v2"), { target: { value: "Snap" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await settle();
+    const order = bridgeCalls.map((call) => call.cmd).filter((cmd) => /^(save_book_layout|create_book_rev)/.test(cmd));
+    expect(order.slice(-2)).toEqual(["save_book_layout_settings", "create_book_revision"]);
+    expect(native.revisions[0]?.layout?.fontSize).toBe(13);
   });
 
   it("a restore drops the save still waiting, and a later change is saved as usual", async () => {

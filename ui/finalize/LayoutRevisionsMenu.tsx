@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { createBookRevision, deleteBookRevision, listBookRevisions, restoreBookRevision } from "../api/layout";
 import type { BookRevisionSummary } from "../api/records";
 import type { LayoutSettings } from "./layout";
-import { cancelLayoutSave, scheduleLayoutSave, whenLayoutSaveIdle } from "./layoutSaves";
+import { cancelLayoutSave, flushLayoutSave, scheduleLayoutSave, whenLayoutSaveIdle } from "./layoutSaves";
 import { layoutFromReply } from "./useBookLayout";
 
 export interface LayoutRevisionsMenuProps {
@@ -73,6 +73,8 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
     if (!trimmed || saving) return;
     setSaving(true);
     try {
+      // The snapshot is of the stored layout: a change still waiting or being retried goes first.
+      await flushLayoutSave(projectId, bookId);
       const created = await createBookRevision(projectId, bookId, trimmed);
       setRevisions((list) => [{ ...created, created_at: new Date().toISOString() }, ...list]);
       setName("");

@@ -73,7 +73,7 @@ export function useBookLayout(projectId: string, bookId: string): BookLayout {
     })();
     // Leaving the book, or the tab, sends its waiting change now: the next load would otherwise
     // rewrite the mirror from the database and the change would be gone.
-    return () => flushLayoutSave(projectId, bookId);
+    return () => void flushLayoutSave(projectId, bookId);
   }, [projectId, bookId]);
 
   const changeLayout = useCallback(

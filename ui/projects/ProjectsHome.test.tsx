@@ -8,7 +8,6 @@ import { CREATE_FAILED_TEXT, DETAILS_FAILED_TEXT, TARGET_INVALID_TEXT } from "./
 import { ProjectsHome } from "./ProjectsHome";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
-vi.mock("../stats/WritingActivity", () => ({ WritingActivity: () => <p>writing activity block</p> }));
 
 function project(fields: Partial<Project> & { id: string }): Project {
   return {
@@ -40,7 +39,7 @@ async function renderHome(projects: Project[] | (() => unknown), others: Answer 
     render(
       <MemoryRouter initialEntries={["/"]}>
         <Routes>
-          <Route path="/" element={<ProjectsHome />} />
+          <Route path="/" element={<ProjectsHome activity={<p>writing activity block</p>} />} />
           <Route path="*" element={null} />
         </Routes>
         <AddressProbe />

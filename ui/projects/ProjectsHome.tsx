@@ -1,14 +1,13 @@
 // The projects home page ("/"): the author's projects as cards, the writing-activity block, the
 // create dialog and the delete confirmation. Archiving and restoring are stored on the project.
 import { ChevronRight, Settings } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router-dom";
 import { deleteProject, listProjects, updateProject } from "../api/projects";
 import type { Project } from "../api/records";
 import { finiteNumber } from "../shared/normalize";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { Image } from "../shared/Image";
-import { WritingActivity } from "../stats/WritingActivity";
 import { parseGenres } from "./genres";
 import { NewProjectDialog } from "./NewProjectDialog";
 import { ProjectCard, type ProjectCardData } from "./ProjectCard";
@@ -37,7 +36,12 @@ function plural(count: number, noun: string): string {
 
 const GRID = "grid grid-cols-1 md:grid-cols-2 lg:grid-cols-3 gap-5";
 
-export function ProjectsHome() {
+export interface ProjectsHomeProps {
+  /** The writing activity shown once a project is active; the router hands it down from the stats screen. */
+  activity?: ReactNode;
+}
+
+export function ProjectsHome({ activity = null }: ProjectsHomeProps) {
   const navigate = useNavigate();
   const [projects, setProjects] = useState<Project[]>([]);
   const [creating, setCreating] = useState(false);
@@ -132,7 +136,7 @@ export function ProjectsHome() {
           </button>
         </div>
 
-        {active.length > 0 && <WritingActivity />}
+        {active.length > 0 && activity}
 
         {active.length === 0 ? (
           <div className="bg-white border border-blush rounded-xl p-12 text-center">

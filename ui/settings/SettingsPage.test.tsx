@@ -15,7 +15,8 @@ import {
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
 const { order, saves } = vi.hoisted(() => ({ order: [] as string[], saves: { flushed: true, stops: 0 } }));
-vi.mock("../write/saveQueue", () => ({
+vi.mock("../api/pageSaves", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../api/pageSaves")>()),
   flushBeforeClose: async () => {
     order.push("flush");
     return saves.flushed;

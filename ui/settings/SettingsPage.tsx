@@ -8,7 +8,7 @@ import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { invoke } from "../api/bridge";
 import type { BackupEntry, BackupListResponse } from "../api/records";
-import { flushBeforeClose, stopAllSaves } from "../write/saveQueue";
+import { flushBeforeClose, stopAllSaves } from "../api/pageSaves";
 
 type Message = { type: "success" | "error"; text: string; hint?: string };
 

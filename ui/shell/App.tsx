@@ -2,6 +2,7 @@
 import { lazy, Suspense } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
 import { ProjectsHome } from "../projects/ProjectsHome";
+import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
 
 // The home page comes first; a project and the settings page are chunks fetched when first opened.
@@ -11,7 +12,7 @@ const SettingsPage = lazy(async () => ({ default: (await import("../settings/Set
 export function AppRoutes() {
   return (
     <Routes>
-      <Route path="/" element={<ProjectsHome />} />
+      <Route path="/" element={<ProjectsHome activity={<WritingActivity />} />} />
       <Route path="/dashboard" element={<Navigate to="/" replace />} />
       <Route
         path="/projects/:projectId"

@@ -1,12 +1,16 @@
 // One open project: header, the three mode panes (each created on first visit, then kept while
-// hidden), the workspace context, the project's canvas store, and the export and import dialogs.
-// Each pane and the export dialog is its own chunk, fetched when first shown, so the home page
-// starts without them.
+// hidden), the workspace context, the project's canvas store, the record dialogs the screens share,
+// and the export and import dialogs. Each pane and the export dialog is its own chunk, fetched when
+// first shown, so the home page starts without them.
 import { lazy, Suspense, useCallback, useMemo, useRef, useState, type ComponentType } from "react";
 import { fetchCanvasData } from "../api/canvas";
 import type { FullCanvasData } from "../api/records";
 import { ImportBookDialog } from "../finalize/ImportBookDialog";
+import { BookModal } from "../projects/BookModal";
+import { ChapterModal } from "../projects/ChapterModal";
+import { SceneModal } from "../write/SceneModal";
 import { CanvasStoreContext, createCanvasStore, useCanvasData } from "../shared/projectStore";
+import { RecordDialogsContext, type RecordDialogs } from "../shared/recordDialogs";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "../shared/ModeContext";
 import { useQueryParams, useRouter } from "./router";
@@ -20,6 +24,7 @@ const ExportBookDialog = lazy(async () => ({
 }));
 
 const PANES: Record<Mode, ComponentType> = { plan: PlanTab, write: WriteTab, finalize: FinalizeTab };
+const RECORD_DIALOGS: RecordDialogs = { BookDialog: BookModal, ChapterDialog: ChapterModal, SceneDialog: SceneModal };
 
 export interface ProjectWorkspaceProps {
   projectId: string;
@@ -71,42 +76,44 @@ export function ProjectWorkspace({
   return (
     <CanvasStoreContext.Provider value={canvasStore}>
       <ModeContext.Provider value={context}>
-        <div className="flex flex-col flex-1 min-h-0 bg-canvas-bg">
-          <WorkspaceHeader
-            onOpenSettings={onOpenSettings}
-            onOpenExport={() => setExportOpen(true)}
-            onImportBook={() => setImportOpen(true)}
-          />
-          <div className="relative flex-1 min-h-0 overflow-hidden">
-            {MODES.filter((mode) => visited.current.has(mode.key)).map(({ key }) => {
-              const Pane = PANES[key];
-              return (
-                <div
-                  key={key}
-                  data-mode={key}
-                  className={key === activeMode ? "absolute inset-0 flex flex-col" : "absolute inset-0 hidden"}
-                >
-                  <ErrorBoundary>
-                    <Suspense fallback={null}>
-                      <Pane />
-                    </Suspense>
-                  </ErrorBoundary>
-                </div>
-              );
-            })}
+        <RecordDialogsContext.Provider value={RECORD_DIALOGS}>
+          <div className="flex flex-col flex-1 min-h-0 bg-canvas-bg">
+            <WorkspaceHeader
+              onOpenSettings={onOpenSettings}
+              onOpenExport={() => setExportOpen(true)}
+              onImportBook={() => setImportOpen(true)}
+            />
+            <div className="relative flex-1 min-h-0 overflow-hidden">
+              {MODES.filter((mode) => visited.current.has(mode.key)).map(({ key }) => {
+                const Pane = PANES[key];
+                return (
+                  <div
+                    key={key}
+                    data-mode={key}
+                    className={key === activeMode ? "absolute inset-0 flex flex-col" : "absolute inset-0 hidden"}
+                  >
+                    <ErrorBoundary>
+                      <Suspense fallback={null}>
+                        <Pane />
+                      </Suspense>
+                    </ErrorBoundary>
+                  </div>
+                );
+              })}
+            </div>
           </div>
-        </div>
-        {exportOpen && (
-          <Suspense fallback={null}>
-            <ExportDialogHost projectId={projectId} onClose={() => setExportOpen(false)} />
-          </Suspense>
-        )}
-        <ImportBookDialog
-          open={importOpen}
-          projectId={projectId}
-          onClose={() => setImportOpen(false)}
-          onImported={() => void refreshAfterImport()}
-        />
+          {exportOpen && (
+            <Suspense fallback={null}>
+              <ExportDialogHost projectId={projectId} onClose={() => setExportOpen(false)} />
+            </Suspense>
+          )}
+          <ImportBookDialog
+            open={importOpen}
+            projectId={projectId}
+            onClose={() => setImportOpen(false)}
+            onImported={() => void refreshAfterImport()}
+          />
+        </RecordDialogsContext.Provider>
       </ModeContext.Provider>
     </CanvasStoreContext.Provider>
   );

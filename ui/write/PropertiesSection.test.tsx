@@ -1,7 +1,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
-import { whenTargetIdle } from "./saveQueue";
+import { whenTargetIdle } from "./textSaves";
 import {
   character,
   modeContext,

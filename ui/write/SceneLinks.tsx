@@ -7,7 +7,7 @@ import {
   unassignCharacterFromScene,
   unassignPlaceFromScene,
 } from "../api/scenes";
-import { CharacterModal, PlaceModal } from "../bible";
+import { CharacterModal, PlaceModal } from "../shared/bible";
 import { Image } from "../shared/Image";
 import { initialOf, LinkedEntities, type LinkedEntity } from "./LinkedEntities";
 

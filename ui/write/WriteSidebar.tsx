@@ -9,7 +9,7 @@ import { ChapterLine } from "./ChapterLine";
 import { NotesSection } from "./NotesSection";
 import { PropertiesSection } from "./PropertiesSection";
 import { RevisionsPanel } from "./RevisionsPanel";
-import { flushAllPendingSaves } from "./saveQueue";
+import { flushAllPendingSaves } from "../api/pageSaves";
 import type { SceneDetails } from "./SceneHost";
 import { SceneCharacters, ScenePlaces } from "./SceneLinks";
 import { ScenePicker, StatusDot, type ManuscriptData } from "./ScenePicker";

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { typeText } from "./editor/editorTestKit";
-import { whenTargetIdle } from "./saveQueue";
+import { whenTargetIdle } from "./textSaves";
 import type { Scene } from "../api/records";
 import {
   answerFrom,

@@ -2,7 +2,7 @@
 // open view, so the history holds the text as it grew. The native side skips a revision whose digest
 // equals the newest automatic one, so an unchanged text adds nothing.
 import { createAutoRevision } from "../api/revisions";
-import { targetKey, type SaveTarget } from "./saveQueue";
+import { targetKey, type SaveTarget } from "./textSaves";
 
 export const AUTO_REVISION_INTERVAL_MS = 10 * 60 * 1000;
 

@@ -1,7 +1,8 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
-import { flushBeforeClose, whenTargetIdle } from "./saveQueue";
+import { flushBeforeClose } from "../api/pageSaves";
+import { whenTargetIdle } from "./textSaves";
 import { useAutosave, type AutosaveOptions } from "./useAutosave";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);

@@ -1,16 +1,19 @@
-// Autosave of the writing view: a pause of `debounceMs` after the last edit sends it, a failure is
-// retried every 5 s with the newest text, and unsaved text is sent when the view closes or the page
-// unloads. Each edit remembers the scene or perspective it was typed into, so a retry after the
-// author switched to another perspective still writes where the words belong.
+// Autosave of the writing view: a pause of `debounceMs` after the last edit hands it to the text
+// lane, which retries a failure every 5 s with the newest text, and unsaved text goes when the view
+// closes or the page unloads. Each edit remembers the scene or perspective it was typed into, so a
+// retry after the author switched to another perspective still writes where the words belong.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { flushPendingSceneSave } from "../api/pendingSave";
+import { registerPendingFlush } from "../api/pageSaves";
+import { RETRY_AFTER_MS } from "../api/saveLane";
 import { afterSave, type AutoRevisionTimes } from "./autoRevision";
-import { registerPendingFlush, saveText, saveTextUntilStored, targetKey, type SaveTarget } from "./saveQueue";
+import { contentOf, targetKey, textSaves, type SaveContent, type TextSave } from "./textSaves";
+
+export type { SaveContent } from "./textSaves";
 
 export type SaveStatusValue = "saved" | "saving" | "unsaved" | "error";
 
 export const AUTOSAVE_DEBOUNCE_MS = 2500;
-export const AUTOSAVE_RETRY_MS = 5000;
+export const AUTOSAVE_RETRY_MS = RETRY_AFTER_MS;
 
 export interface AutosaveOptions {
   projectId: string;
@@ -21,29 +24,13 @@ export interface AutosaveOptions {
   debounceMs?: number;
 }
 
-/**
- * A text, or how to write it out: a long text is serialised only when a save, a flush or the skip
- * test needs it, not at every keystroke. The function must give the text of the moment of the edit.
- */
-export type SaveContent = string | (() => string);
-
 export interface Autosave {
   status: SaveStatusValue;
   debouncedSave: (title: string, content: SaveContent) => void;
   forceSave: (title: string, content: SaveContent) => Promise<void>;
 }
 
-interface Edit {
-  target: SaveTarget;
-  title: string;
-  content: SaveContent;
-}
-
-/** The edit's text, written out once. */
-function contentOf(edit: Edit): string {
-  if (typeof edit.content !== "string") edit.content = edit.content();
-  return edit.content;
-}
+type Edit = TextSave;
 
 /** The skip test's key: the target, the title exactly as typed, and the text. */
 export function saveKey(edit: Edit): string {
@@ -61,9 +48,11 @@ export function useAutosave({
   const current = useRef({ bookId, chapterId, sceneId, perspectiveId: perspectiveId ?? null, debounceMs });
   current.current = { bookId, chapterId, sceneId, perspectiveId: perspectiveId ?? null, debounceMs };
 
-  // Edits not yet known to be stored, and the latest edit, each by target.
+  // Edits not yet known to be stored, by target, and the targets whose newest edit the page's
+  // unload sends (the unsaved ones and the shown one).
   const unsaved = useRef(new Map<string, Edit>());
-  const latest = useRef(new Map<string, Edit>());
+  const remembered = useRef(new Set<string>());
+  const own = useRef(new WeakSet<Edit>());
   const lastSaved = useRef(new Map<string, string>());
   const revisionTimes = useRef<AutoRevisionTimes>(new Map());
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -79,33 +68,64 @@ export function useAutosave({
     timer.current = null;
   }, []);
 
-  const record = useCallback((title: string, content: SaveContent): Edit => {
-    const target = { sceneId: current.current.sceneId, perspectiveId: current.current.perspectiveId };
-    const edit = { target, title, content };
-    unsaved.current.set(targetKey(target), edit);
-    latest.current.set(targetKey(target), edit);
-    return edit;
+  const activeKey = () => targetKey({ sceneId: current.current.sceneId, perspectiveId: current.current.perspectiveId });
+
+  const releaseInactive = useCallback(() => {
+    for (const key of [...remembered.current]) {
+      if (key === activeKey() || unsaved.current.has(key)) continue;
+      textSaves.release(key);
+      remembered.current.delete(key);
+    }
   }, []);
+
+  const record = useCallback(
+    (title: string, content: SaveContent): Edit => {
+      const target = { sceneId: current.current.sceneId, perspectiveId: current.current.perspectiveId };
+      const edit = { target, title, content };
+      const key = targetKey(target);
+      own.current.add(edit);
+      unsaved.current.set(key, edit);
+      textSaves.remember(key, edit);
+      remembered.current.add(key);
+      releaseInactive();
+      return edit;
+    },
+    [releaseInactive],
+  );
+
+  // Every answer of the lane about this view's edits, the retries it makes on its own included.
+  useEffect(
+    () =>
+      textSaves.watch((key, edit, state) => {
+        if (!own.current.has(edit)) return;
+        if (state === "stored") {
+          lastSaved.current.set(key, saveKey(edit));
+          if (unsaved.current.get(key) === edit) unsaved.current.delete(key);
+          afterSave(revisionTimes.current, edit.target, edit.title, contentOf(edit));
+          releaseInactive();
+        }
+        if (saving.current > 0) return;
+        if (state === "sending") report("saving");
+        else if (state === "failed") report("error");
+        else if (timer.current !== null) report("unsaved");
+        else if (!textSaves.busy(key)) report(unsaved.current.size === 0 ? "saved" : "unsaved");
+      }),
+    [releaseInactive, report],
+  );
 
   const saveUnsaved = useCallback(async (): Promise<boolean> => {
     stopTimer();
     const sends: Promise<boolean>[] = [];
     for (const [key, edit] of [...unsaved.current]) {
-      const editKey = saveKey(edit);
-      if (lastSaved.current.get(key) === editKey) {
+      if (lastSaved.current.get(key) === saveKey(edit)) {
         unsaved.current.delete(key);
         continue;
       }
       // Without its book and chapter the view has no scene to write to yet; the edit waits.
       if (!edit.target.perspectiveId && (!current.current.bookId || !current.current.chapterId)) continue;
       sends.push(
-        saveText(edit.target, edit.title, contentOf(edit)).then(
-          () => {
-            lastSaved.current.set(key, editKey);
-            if (unsaved.current.get(key) === edit) unsaved.current.delete(key);
-            afterSave(revisionTimes.current, edit.target, edit.title, contentOf(edit));
-            return true;
-          },
+        textSaves.save(key, edit).then(
+          () => true,
           () => false,
         ),
       );
@@ -118,12 +138,9 @@ export function useAutosave({
     saving.current += 1;
     const results = await Promise.all(sends);
     saving.current -= 1;
+    // A failed text stays in the lane, which tries it again with whatever is newest then.
     if (results.includes(false)) {
       report("error");
-      // A newer edit's pause is already running; otherwise try again with whatever is newest then.
-      if (timer.current === null && alive.current) {
-        timer.current = setTimeout(() => void saveUnsaved(), AUTOSAVE_RETRY_MS);
-      }
       return false;
     }
     if (timer.current !== null) report("unsaved");
@@ -152,45 +169,25 @@ export function useAutosave({
   // A new target starts with no last saved text, so its first save is always sent.
   useEffect(() => {
     lastSaved.current.clear();
-  }, [perspectiveId]);
+    releaseInactive();
+  }, [perspectiveId, releaseInactive]);
 
   useEffect(() => registerPendingFlush(saveUnsaved), [saveUnsaved]);
 
-  // The window's close runs the page's beforeunload; a reload or navigation ends with pagehide. Either
-  // sends the latest text once; the other then finds nothing new.
-  useEffect(() => {
-    const onUnload = () => {
-      if (latest.current.size === 0) return;
-      stopTimer();
-      const active = latest.current.get(
-        targetKey({ sceneId: current.current.sceneId, perspectiveId: current.current.perspectiveId }),
-      );
-      const toSend = new Map(unsaved.current);
-      if (active) toSend.set(targetKey(active.target), active);
-      for (const edit of toSend.values()) {
-        flushPendingSceneSave({ ...edit.target, title: edit.title, content: contentOf(edit) });
-      }
-      latest.current.clear();
-    };
-    window.addEventListener("beforeunload", onUnload);
-    window.addEventListener("pagehide", onUnload);
-    return () => {
-      window.removeEventListener("beforeunload", onUnload);
-      window.removeEventListener("pagehide", onUnload);
-    };
-  }, [stopTimer]);
-
-  // Closing the view sends what is still waiting, through the lanes so it lands after any save in flight.
+  // Closing the view sends what is still waiting, through the lane so it lands after any save in flight.
   useEffect(() => {
     alive.current = true;
+    const keys = remembered.current;
     return () => {
       alive.current = false;
       stopTimer();
       for (const [key, edit] of unsaved.current) {
         if (lastSaved.current.get(key) === saveKey(edit)) continue;
-        saveTextUntilStored(edit.target, edit.title, contentOf(edit));
+        textSaves.save(key, edit).catch(() => undefined);
       }
       unsaved.current.clear();
+      for (const key of keys) textSaves.release(key);
+      keys.clear();
     };
   }, [stopTimer]);
 

@@ -7,7 +7,7 @@ import { listCharacters, listPlaces } from "../api/bible";
 import { getPerspective, listPerspectives } from "../api/perspectives";
 import type { Book, Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
 import { getScene, listChapterScenes, listProjectScenes } from "../api/scenes";
-import { whenTargetIdle } from "./saveQueue";
+import { whenTargetIdle } from "./textSaves";
 import { CanvasStoreContext } from "../shared/projectStore";
 
 export interface SceneData {

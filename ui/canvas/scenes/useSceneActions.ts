@@ -1,7 +1,7 @@
 // The canvas view's operations on scenes: inline edits, links, moves and reorders, added chapters and
 // scenes, duplicates and connected new scenes, the perspective offer and cycling, split and merge.
 // Local data changes first where the outcome is known; the stored answer corrects the guess.
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import {
   assignCharacterToPerspective,
   assignCharacterToScene,
@@ -20,7 +20,6 @@ import {
   unassignCharacterFromScene,
   unassignPlaceFromPerspective,
   unassignPlaceFromScene,
-  updatePerspective,
   updateScene,
 } from "../../api";
 import type { FullCanvasData, Perspective, PerspectiveFields, Scene, SceneFields } from "../../api";
@@ -49,8 +48,8 @@ import {
 } from "../model";
 import { toPositionInputs } from "../model/positions";
 import { isTemporaryId } from "../model/types";
-import { createRecordQueue } from "../saveQueues";
 import type { CreatedCard, NewSceneCard } from "../clipboard/useCanvasClipboard";
+import { perspectiveFieldSaves, sceneFieldSaves } from "./fieldSaves";
 import type { PendingIds } from "./pendingIds";
 import { createSerialRunner } from "./pendingIds";
 import {
@@ -122,6 +121,17 @@ function copiedSceneFields(scene: Scene): SceneFields & { title: string } {
 export function useSceneActions(view: SceneActionView): SceneOperations {
   const latest = useRef(view);
   latest.current = view;
+  useEffect(() => {
+    const onAnswer = (_key: string, _fields: unknown, state: string) => {
+      if (state === "failed") latest.current.fail();
+    };
+    const stopScenes = sceneFieldSaves.watch(onAnswer);
+    const stopPerspectives = perspectiveFieldSaves.watch(onAnswer);
+    return () => {
+      stopScenes();
+      stopPerspectives();
+    };
+  }, []);
   const [offer, setOffer] = useState<PerspectiveOffer | null>(null);
   const [splitting, setSplitting] = useState<string | null>(null);
   const duplicating = useRef(false);
@@ -133,15 +143,8 @@ export function useSceneActions(view: SceneActionView): SceneOperations {
       console.error(label, error);
       v().fail();
     };
-    // One update in flight per scene (and per perspective), the newest fields merged into the next.
-    const sceneFields = createRecordQueue<SceneFields>(
-      (sceneId, fields) => updateScene(v().projectId, "", "", sceneId, fields),
-      (_id, error) => failed("Failed to update scene:")(error),
-    );
-    const perspectiveFields = createRecordQueue<PerspectiveFields>(
-      (perspectiveId, fields) => updatePerspective(v().projectId, "", perspectiveId, fields),
-      (_id, error) => failed("Failed to update perspective:")(error),
-    );
+    const sceneFields = sceneFieldSaves;
+    const perspectiveFields = perspectiveFieldSaves;
 
     /** Runs `task` with the stored id of a scene; a scene whose create failed gets nothing. */
     const withStored = (sceneId: string, task: (storedId: string) => Promise<unknown>) => {

@@ -18,7 +18,7 @@ import {
 } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent, type ReactNode } from "react";
 import type { FullCanvasData } from "../../api/records";
-import { CharactersPanel, PlacesPanel } from "../../bible";
+import { CharactersPanel, PlacesPanel } from "../../shared/bible";
 import { Image } from "../../shared/Image";
 import { useBodyScrollLock } from "../../shared/useBodyScrollLock";
 import { useIsMobile } from "../../shared/useIsMobile";

@@ -1,5 +1,5 @@
 // The name a relationship card shows for the other character.
-import type { Character, CharacterRelationship } from "../api/records";
+import type { Character, CharacterRelationship } from "../../api/records";
 
 /** The joined name, else the name among the project's characters, else "Unknown". */
 export function otherCharacterName(

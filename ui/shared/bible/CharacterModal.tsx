@@ -9,8 +9,8 @@ import {
   getCharacter,
   listCharacterRelationships,
   updateCharacter,
-} from "../api/bible";
-import type { Character, CharacterRelationship } from "../api/records";
+} from "../../api/bible";
+import type { Character, CharacterRelationship } from "../../api/records";
 import { CharacterPersonalityTab } from "./CharacterPersonalityTab";
 import { CharacterProfileTab } from "./CharacterProfileTab";
 import {

@@ -1,7 +1,7 @@
 // Relationships tab of the character dialog: one card per relationship and the form that adds one.
 // Both act at once through their own commands; the dialog owns the list, the draft and the calls.
 import { Trash2 } from "lucide-react";
-import type { Character, CharacterRelationship } from "../api/records";
+import type { Character, CharacterRelationship } from "../../api/records";
 import { RELATIONSHIP_TYPES } from "./characterForm";
 import { FIELD, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./DialogFrame";
 import { otherCharacterName } from "./relationshipName";

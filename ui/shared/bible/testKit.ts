@@ -1,8 +1,8 @@
 // Helpers for the story bible's tests: records, a per-command responder over the recording bridge,
 // and picking a picture through the real upload path.
 import { act, fireEvent } from "@testing-library/react";
-import type { Character, CharacterRelationship, Place } from "../api/records";
-import { bridgeCalls, respondWith, type BridgeCall } from "../test/recordingBridge";
+import type { Character, CharacterRelationship, Place } from "../../api/records";
+import { bridgeCalls, respondWith, type BridgeCall } from "../../test/recordingBridge";
 
 export const PROJECT = "5f0c6f52-8e7a-4c1e-9d2b-3a4b5c6d7e8f";
 const DATA_DIR = "/data/app.quorvel.tindlewick";

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { Character } from "../api/records";
-import { resetBridge } from "../test/recordingBridge";
+import type { Character } from "../../api/records";
+import { resetBridge } from "../../test/recordingBridge";
 import { CharacterModal } from "./CharacterModal";
 import {
   PROJECT,
@@ -10,12 +10,11 @@ import {
   answerCommands,
   choosePicture,
   commandCalls,
-  deferred,
   failWith,
   lastStoredPicture,
 } from "./testKit";
 
-vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
 
 const MIRA = aCharacter({
   id: "ch-mira",

@@ -1,5 +1,5 @@
 // Profile tab of the character dialog: portrait, name, role, description and appearance.
-import { ImageUpload } from "../shared/ImageUpload";
+import { ImageUpload } from "../ImageUpload";
 import { CHARACTER_ROLES, type CharacterForm } from "./characterForm";
 import { FIELD, LABEL } from "./DialogFrame";
 

@@ -1,5 +1,5 @@
 // The canvas sidebar's list of the project's places.
-import type { FullCanvasData } from "../api/records";
+import type { FullCanvasData } from "../../api/records";
 import { EntityListPanel, type EntityListTexts } from "./EntityListPanel";
 
 export interface PlacesPanelProps {

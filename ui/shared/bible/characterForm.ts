@@ -1,6 +1,6 @@
 // The character dialog's fields as the author edits them, and how they become the wrappers' fields.
-import type { CharacterFields } from "../api/fields";
-import type { Character } from "../api/records";
+import type { CharacterFields } from "../../api/fields";
+import type { Character } from "../../api/records";
 
 export const CHARACTER_ROLES = ["Protagonist", "Antagonist", "Supporting", "Minor"] as const;
 export const RELATIONSHIP_TYPES = ["Ally", "Rival", "Family", "Romantic", "Mentor", "Student", "Other"] as const;

@@ -1,5 +1,5 @@
 // The canvas sidebar's list of the project's characters.
-import type { FullCanvasData } from "../api/records";
+import type { FullCanvasData } from "../../api/records";
 import { EntityListPanel, type EntityListTexts } from "./EntityListPanel";
 
 export interface CharactersPanelProps {

@@ -4,7 +4,7 @@
 import { Plus } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent } from "react";
 import { createPortal } from "react-dom";
-import { Image } from "../shared/Image";
+import { Image } from "../Image";
 import { countLabel, filterByName } from "./nameFilter";
 
 /** Drag data type that carries {entityType, entityId} to the canvas. */

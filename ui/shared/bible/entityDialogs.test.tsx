@@ -4,7 +4,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { resetBridge } from "../test/recordingBridge";
+import { resetBridge } from "../../test/recordingBridge";
 import { CharacterModal } from "./CharacterModal";
 import { PlaceModal } from "./PlaceModal";
 import {
@@ -19,7 +19,7 @@ import {
   lastStoredPicture,
 } from "./testKit";
 
-vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
 
 interface Handlers {
   onClose: () => void;

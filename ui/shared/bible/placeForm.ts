@@ -1,6 +1,6 @@
 // The place dialog's fields as the author edits them, and how they become the wrappers' fields.
-import type { PlaceFields } from "../api/fields";
-import type { Place } from "../api/records";
+import type { PlaceFields } from "../../api/fields";
+import type { Place } from "../../api/records";
 
 export interface PlaceForm {
   name: string;

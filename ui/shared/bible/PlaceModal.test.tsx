@@ -1,19 +1,10 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { resetBridge } from "../test/recordingBridge";
+import { resetBridge } from "../../test/recordingBridge";
 import { PlaceModal } from "./PlaceModal";
-import {
-  PROJECT,
-  aPlace,
-  answerCommands,
-  choosePicture,
-  commandCalls,
-  deferred,
-  failWith,
-  lastStoredPicture,
-} from "./testKit";
+import { PROJECT, aPlace, answerCommands, choosePicture, commandCalls, failWith, lastStoredPicture } from "./testKit";
 
-vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
 
 const HARBOUR = aPlace({
   id: "pl-1",
@@ -32,19 +23,10 @@ function renderDialog(placeId: string | null = null) {
 
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 const type = (label: string, text: string) => fireEvent.change(field(label), { target: { value: text } });
-const submitButton = (name: string | RegExp) => screen.getByRole("button", { name }) as HTMLButtonElement;
 
 async function click(name: string | RegExp) {
   await act(async () => {
     fireEvent.click(screen.getByRole("button", { name }));
-  });
-}
-
-async function clickOverlay() {
-  const overlay = screen.getByTestId("dialog-overlay");
-  await act(async () => {
-    fireEvent.mouseDown(overlay);
-    fireEvent.click(overlay);
   });
 }
 

@@ -2,7 +2,7 @@
 // save once at a time (a record this dialog created is updated by later saves, never created
 // twice), and delete in two clicks, the first arming the button. The texts are the dialog's own.
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { saveRecord } from "../shared/saveRecord";
+import { saveRecord } from "../saveRecord";
 
 export interface EntityDialogTexts {
   loadFailed: string;

@@ -1,4 +1,5 @@
-// The story bible's screens: the sidebar lists of characters and places and their dialogs.
+// The story bible: the lists of characters and places and their dialogs, shared by the canvas and
+// the writing view.
 export { CharacterModal, type CharacterModalProps } from "./CharacterModal";
 export { CharactersPanel, type CharactersPanelProps } from "./CharactersPanel";
 export { CHARACTER_ROLES, RELATIONSHIP_TYPES } from "./characterForm";

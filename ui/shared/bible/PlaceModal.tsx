@@ -1,7 +1,7 @@
 // Dialog that creates a place or edits and deletes a stored one. It never closes itself: its host
 // closes it after `onClose`, or after `onSaved` and a reload of its own data.
-import { createPlace, deletePlace, getPlace, updatePlace } from "../api/bible";
-import { ImageUpload } from "../shared/ImageUpload";
+import { createPlace, deletePlace, getPlace, updatePlace } from "../../api/bible";
+import { ImageUpload } from "../ImageUpload";
 import {
   DANGER_ARMED_BUTTON,
   DANGER_BUTTON,

@@ -1,0 +1,97 @@
+// The page's side of saving as a whole: every save lane and every view that holds unsaved edits
+// is flushed when the window closes, `window.__quorvelFlushPendingSaves(timeoutMs)` is what the
+// window shell calls before it closes, the page's unload hands each lane's newest value over once
+// more, and a restore stops every lane for the rest of the page's life.
+
+/** What the page asks of each save lane; see saveLane.ts. */
+export interface RegisteredLane {
+  /** Sends everything waiting now; true once all of it is stored, false as soon as a send fails. */
+  flushAll(): Promise<boolean>;
+  /** The page is unloading: hands the newest values over without waiting for answers. */
+  sendOnUnload(): void;
+  /** Drops what waits and refuses later values. */
+  stop(): void;
+}
+
+const lanes = new Set<RegisteredLane>();
+
+export function registerLane(lane: RegisteredLane): void {
+  lanes.add(lane);
+}
+
+/** Sends what a view holds unsaved; resolves true when all of it is stored. */
+export type PendingFlush = () => Promise<boolean>;
+
+const flushes = new Set<PendingFlush>();
+
+export function registerPendingFlush(flush: PendingFlush): () => void {
+  flushes.add(flush);
+  return () => flushes.delete(flush);
+}
+
+/** Sends every unsaved edit of every open view and every waiting save, and waits until all have landed. */
+export async function flushAllPendingSaves(): Promise<boolean> {
+  // The views first: what they hand over joins the lanes before the lanes are flushed.
+  const fromViews = [...flushes].map((flush) => flush().catch(() => false));
+  const fromLanes = [...lanes].map((lane) => lane.flushAll().catch(() => false));
+  const results = await Promise.all([...fromViews, ...fromLanes]);
+  return results.every(Boolean);
+}
+
+export const CLOSE_FLUSH_TIMEOUT_MS = 3000;
+
+/**
+ * For the window shell before it closes the window: true when every edit is stored, false when a
+ * save failed or the time ran out. Never rejects.
+ */
+export function flushBeforeClose(timeoutMs: number = CLOSE_FLUSH_TIMEOUT_MS): Promise<boolean> {
+  const limit = Number.isFinite(timeoutMs) && timeoutMs > 0 ? timeoutMs : CLOSE_FLUSH_TIMEOUT_MS;
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => resolve(false), limit);
+    flushAllPendingSaves().then(
+      (stored) => {
+        clearTimeout(timer);
+        resolve(stored);
+      },
+      () => {
+        clearTimeout(timer);
+        resolve(false);
+      },
+    );
+  });
+}
+
+export const SAVES_STOPPED_TEXT = "Saving is stopped until the app restarts";
+
+// Set once a backup has replaced the database: values edited before it must not reach the new file.
+let stopped = false;
+
+/**
+ * Stops every lane for the rest of this page's life: waiting values and retries are dropped (their
+ * promises reject with SAVES_STOPPED_TEXT) and later saves are refused. A save already sent finishes.
+ */
+export function stopAllSaves(): void {
+  stopped = true;
+  for (const lane of lanes) lane.stop();
+}
+
+export function savesStopped(): boolean {
+  return stopped;
+}
+
+declare global {
+  interface Window {
+    __quorvelFlushPendingSaves?: (timeoutMs?: number) => Promise<boolean>;
+  }
+}
+
+if (typeof window !== "undefined") {
+  window.__quorvelFlushPendingSaves = flushBeforeClose;
+  // The window's close runs beforeunload; a reload or navigation ends with pagehide. Either hands
+  // the newest values over once; the other then finds nothing new.
+  const onUnload = () => {
+    for (const lane of lanes) lane.sendOnUnload();
+  };
+  window.addEventListener("beforeunload", onUnload);
+  window.addEventListener("pagehide", onUnload);
+}

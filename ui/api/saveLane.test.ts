@@ -1,0 +1,212 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createSaveLane, type SaveLaneOptions } from "./saveLane";
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+type Options = Omit<SaveLaneOptions<string>, "send">;
+
+interface Case {
+  name: string;
+  options?: Options;
+  /**
+   * Steps, ";"-separated: save|push|schedule|remember KEY VALUE, cancel|forget KEY, rename FROM TO,
+   * flush [KEY], ok / fail (answers the oldest open send), wait MS, unload.
+   */
+  steps: string;
+  /** Every send in order, "KEY=VALUE". */
+  sent: string;
+  /** How each `save` settled, by value; `cancel` answers under "cancelled". */
+  results?: Record<string, string>;
+  flushes?: boolean[];
+}
+
+const RECORDS: Options = {
+  merge: (waiting, newer) => waiting + newer,
+  held: (key) => key.startsWith("temp-"),
+  retryMs: 0,
+};
+
+const cases: Case[] = [
+  // Ordering and replacement
+  {
+    name: "keeps one save in flight per key and sends only the newest waiting value next",
+    steps: "save k a; save k b; save k c; ok; ok",
+    sent: "k=a k=c",
+    results: { a: "stored", b: "stored", c: "stored" },
+  },
+  { name: "keys do not wait for each other", steps: "save k a; save j x; ok; ok", sent: "k=a j=x" },
+  {
+    name: "a newer value given during a failing save goes next and the failed one is not retried",
+    steps: "save k a; save k b; fail; ok; wait 20000",
+    sent: "k=a k=b",
+    results: { a: "database is locked", b: "stored" },
+  },
+  // Retry
+  {
+    name: "sends a failed value again after 5,000 ms",
+    steps: "save k a; fail; wait 4999; save j x; ok; wait 1; ok; wait 20000",
+    sent: "k=a j=x k=a",
+    results: { a: "database is locked", x: "stored" },
+  },
+  {
+    name: "keeps trying a failed value until it is stored",
+    steps: "save k a; fail; wait 5000; fail; wait 5000; ok; wait 20000; flush",
+    sent: "k=a k=a k=a",
+    flushes: [true],
+  },
+  {
+    name: "a newer value given during the pause goes at once and replaces the failed one",
+    steps: "save k a; fail; save k b; ok; wait 20000",
+    sent: "k=a k=b",
+    results: { a: "database is locked", b: "stored" },
+  },
+  {
+    name: "a lane without retry drops a failed value",
+    options: RECORDS,
+    steps: "push n a; fail; wait 20000",
+    sent: "n=a",
+  },
+  // Delay
+  {
+    name: "a scheduled value goes after the lane's delay, the newest of those given meanwhile",
+    options: { delayMs: 800 },
+    steps: "schedule k a; wait 500; schedule k b; wait 799; save j x; ok; wait 1; ok",
+    sent: "j=x k=b",
+  },
+  {
+    name: "cancel drops the waiting value and answers it",
+    options: { delayMs: 800 },
+    steps: "schedule k a; cancel k; wait 5000",
+    sent: "",
+    results: { cancelled: "a" },
+  },
+  // Merging records
+  {
+    name: "merges the fields given while a change is on its way into one next change",
+    options: RECORDS,
+    steps: "push n a; push n b; push n c; ok; ok",
+    sent: "n=a n=bc",
+  },
+  {
+    name: "holds a temporary record until it is renamed, without holding up a flush",
+    options: RECORDS,
+    steps: "push temp-1 a; flush; rename temp-1 n1; ok; flush",
+    sent: "n1=a",
+    flushes: [true, true],
+  },
+  {
+    name: "forget drops a record's waiting change",
+    options: RECORDS,
+    steps: "push n a; push n b; forget n; ok",
+    sent: "n=a",
+  },
+  // Flush
+  {
+    name: "flush sends a scheduled value at once and resolves once it is stored",
+    options: { delayMs: 800 },
+    steps: "schedule k a; flush; ok",
+    sent: "k=a",
+    flushes: [true],
+  },
+  { name: "flush sends a waiting retry at once", steps: "save k a; fail; flush; ok", sent: "k=a k=a", flushes: [true] },
+  {
+    name: "flush reports a failure as soon as it happens",
+    steps: "save k a; flush; fail",
+    sent: "k=a",
+    flushes: [false],
+  },
+  {
+    name: "a failure of a lane without retry is reported by the next flush only",
+    options: RECORDS,
+    steps: "push n a; fail; flush; flush",
+    sent: "n=a",
+    flushes: [false, true],
+  },
+  {
+    name: "flush of one key waits for that key only",
+    steps: "save k a; save j x; flush j; fail; ok",
+    sent: "k=a j=x",
+    flushes: [true],
+  },
+  // Unload
+  {
+    name: "unload sends the remembered value once, whether or not it was stored",
+    options: { sendOnUnload: true },
+    steps: "remember k a; save k a; ok; unload; unload",
+    sent: "k=a k=a",
+  },
+  {
+    name: "unload does not wait for the save on its way and hands over what waited",
+    options: { sendOnUnload: true },
+    steps: "save k a; save k b; remember k c; unload; ok; wait 20000",
+    sent: "k=a k=c",
+    results: { a: "stored", b: "stored" },
+  },
+  {
+    name: "a value sent by the unload is not sent a second time",
+    options: { sendOnUnload: true },
+    steps: "remember k a; unload; save k a; save k b; ok; ok",
+    sent: "k=a k=b",
+    results: { a: "stored", b: "stored" },
+  },
+  {
+    name: "a released key is not sent on unload",
+    options: { sendOnUnload: true },
+    steps: "remember k a; remember j x; release k; unload",
+    sent: "j=x",
+  },
+  {
+    name: "a lane whose order the native side does not keep sends nothing on unload",
+    options: { delayMs: 800 },
+    steps: "remember k a; schedule k b; unload; wait 800; ok",
+    sent: "k=b",
+  },
+];
+
+async function run(testCase: Case) {
+  const sent: string[] = [];
+  const open: { resolve: () => void; reject: (error: unknown) => void }[] = [];
+  const results: Record<string, string> = {};
+  const flushes: boolean[] = [];
+  const lane = createSaveLane<string>({
+    ...testCase.options,
+    send: (key, value) => {
+      sent.push(`${key}=${value}`);
+      return new Promise<void>((resolve, reject) => open.push({ resolve, reject }));
+    },
+  });
+  const unloads = new Event("pagehide");
+  for (const step of testCase.steps.split(";").map((text) => text.trim())) {
+    const [verb, first = "", second = ""] = step.split(" ");
+    if (verb === "save") {
+      lane.save(first, second).then(
+        () => (results[second] = "stored"),
+        (error: unknown) => (results[second] = String(error)),
+      );
+    } else if (verb === "push") lane.push(first, second);
+    else if (verb === "schedule") lane.schedule(first, second);
+    else if (verb === "remember") lane.remember(first, second);
+    else if (verb === "release") lane.release(first);
+    else if (verb === "cancel") results.cancelled = String(lane.cancel(first));
+    else if (verb === "forget") lane.forget(first);
+    else if (verb === "rename") lane.rename(first, second);
+    else if (verb === "flush") void lane.flush(first || undefined).then((stored) => flushes.push(stored));
+    else if (verb === "ok") open.shift()!.resolve();
+    else if (verb === "fail") open.shift()!.reject("database is locked");
+    else if (verb === "unload") window.dispatchEvent(unloads);
+    else if (verb === "wait") await vi.advanceTimersByTimeAsync(Number(first));
+    else throw new Error(`unknown step "${step}"`);
+    await vi.advanceTimersByTimeAsync(0);
+  }
+  return { sent: sent.join(" "), results, flushes };
+}
+
+describe("save lane", () => {
+  it.each(cases.map((testCase) => [testCase.name, testCase] as const))("%s", async (_name, testCase) => {
+    const outcome = await run(testCase);
+    expect(outcome.sent, testCase.steps).toBe(testCase.sent);
+    if (testCase.results) expect(outcome.results, testCase.steps).toEqual(testCase.results);
+    if (testCase.flushes) expect(outcome.flushes, testCase.steps).toEqual(testCase.flushes);
+  });
+});

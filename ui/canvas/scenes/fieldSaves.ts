@@ -1,0 +1,22 @@
+// Inline edits of scene and perspective fields from the canvas: one update in flight per record on
+// the save lane, the newest fields merged into the next. A failed change is not tried again; the
+// view reports it.
+import { updatePerspective, updateScene } from "../../api";
+import type { PerspectiveFields, SceneFields } from "../../api";
+import { createSaveLane } from "../../api/saveLane";
+
+const mergeFields = <F extends object>(waiting: F, newer: F): F => ({ ...waiting, ...newer });
+
+export const sceneFieldSaves = createSaveLane<SceneFields>({
+  send: (sceneId, fields) => updateScene("", "", "", sceneId, fields),
+  merge: mergeFields,
+  retryMs: 0,
+  onFailure: (_key, error) => console.error("Failed to update scene:", error),
+});
+
+export const perspectiveFieldSaves = createSaveLane<PerspectiveFields>({
+  send: (perspectiveId, fields) => updatePerspective("", "", perspectiveId, fields),
+  merge: mergeFields,
+  retryMs: 0,
+  onFailure: (_key, error) => console.error("Failed to update perspective:", error),
+});
