@@ -23,12 +23,14 @@ inline constexpr std::string_view kAssetScheme = "asset";
 inline constexpr std::string_view kJavaScriptType = "text/javascript";
 
 // Served with every interface answer: the page loads only its own files, pictures through the asset
-// protocol and the data: and blob: addresses it makes itself; nothing from the web. Inline styles stay
+// protocol and the data: and blob: addresses it makes itself (the e-book writer fetches its pictures from
+// data: addresses); nothing from the web. Inline styles stay
 // allowed (the editor, canvas and designer set them), and so does eval, which the e-book writer's
 // templates compile with.
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'none'; script-src 'self' 'unsafe-eval'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' asset://localhost data: blob:; font-src 'self' data:; connect-src 'self' asset://localhost; "
+    "img-src 'self' asset://localhost data: blob:; font-src 'self' data:; connect-src 'self' asset://localhost data: "
+    "blob:; "
     "media-src 'self' asset://localhost data: blob:; object-src 'none'; frame-src 'none'; worker-src 'none'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 

@@ -389,6 +389,7 @@ class CreateAndRestore(ServiceTest):
         runner.stdin.write(lines.encode())
         runner.stdin.close()
         text = runner.stdout.read().decode()
+        runner.stdout.close()
         _, status, usage = os.wait4(runner.pid, 0)
         runner.returncode = os.waitstatus_to_exitcode(status)
         self.assertEqual(runner.returncode, 0)
@@ -423,6 +424,7 @@ class CreateAndRestore(ServiceTest):
             self.fail(f"no download grew in {self.ws.names()}")
         runner.kill()
         runner.wait()
+        runner.stdin.close()
         # A side copy cut off half-way, and files of other names that are not the restore's.
         for name, text in ((".quorvel.db.bak-Q1w2E3", "half a copy"), ("quorvel.db.bak", "the earlier copy"),
                            (".quorvel.db.restore-keep", "not ours"), ("notes.txt", "the author's")):
