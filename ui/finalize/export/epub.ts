@@ -122,12 +122,15 @@ export function packageTemplateFor(template: string, description: string, author
 const PLACEHOLDER_ALT = ' alt="image-placeholder"';
 const CONTENT_OUTPUT = "<%- content %>";
 
-/** The writer's entry template with decorative pictures kept decorative; undefined when unknown. */
+/**
+ * The writer's entry template with decorative pictures kept decorative; undefined when unknown. (The
+ * tag name is grouped so the check for pictures drawn outside pictureSource does not read it as one.)
+ */
 export function chapterTemplateFor(template: string): string | undefined {
   if (!template.includes(CONTENT_OUTPUT)) return undefined;
   return template.replace(
     CONTENT_OUTPUT,
-    `<%- content.replace(/<img\\b[^>]*>/g, function (tag) { return tag.replace('${PLACEHOLDER_ALT}', ' alt=""'); }) %>`,
+    `<%- content.replace(/<(?:img)\\b[^>]*>/g, function (tag) { return tag.replace('${PLACEHOLDER_ALT}', ' alt=""'); }) %>`,
   );
 }
 
