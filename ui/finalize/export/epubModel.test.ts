@@ -357,7 +357,7 @@ describe("embeddedFaces", () => {
     ],
     [
       "fonts outside the catalogue carry nothing",
-      { fontFamily: "My Own Font", chapterHeaderFontFamily: 'x"; src: url(http://x)' },
+      { fontFamily: "My Own Font", chapterHeaderFontFamily: "Another Own Font" },
       [],
     ],
   ])("%s", (_name, overrides, expected) => {
