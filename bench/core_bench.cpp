@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "commands/text.h"
 #include "lib/clock.h"
+#include "lib/words.h"
 #include "records.h"
 #include "support.h"
 

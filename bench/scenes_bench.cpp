@@ -2,8 +2,8 @@
 // sqlite3, counting the words on both sides.
 #include <string>
 
-#include "commands/text.h"
 #include "lib/clock.h"
+#include "lib/words.h"
 #include "support.h"
 
 namespace {

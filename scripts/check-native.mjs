@@ -3,15 +3,16 @@
 //
 //   node scripts/check-native.mjs threads   clang's thread-safety analysis, a
 //                                           syntax-only pass over src/ and config/
-//   node scripts/check-native.mjs format    clang-format over the lines changed
-//                                           since the base (below)
-//   node scripts/check-native.mjs tidy      clang-tidy (.clang-tidy) over the
-//                                           sources changed since the base
-//   node scripts/check-native.mjs tidy --all   clang-tidy over every source
+//   node scripts/check-native.mjs format    clang-format over every native file
+//   node scripts/check-native.mjs tidy      clang-tidy (.clang-tidy) over every
+//                                           translation unit of src/ and config/,
+//                                           each header through the sources
+//                                           that include it
 //
-// The base is where this branch left main; on main itself (or without one) it
-// is the commit before the last. Only changed code is held to the format and
-// tidy rules, so no change has to reformat code it does not touch.
+// The whole tree is held to the committed .clang-format and .clang-tidy, so
+// the format and tidy checks run the one version those files were written
+// for: Debian 12's clang-format and clang-tidy, version 14. A machine with
+// another version stops with a text naming the one wanted.
 // Exits 1 when there is a finding, printing every one.
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
@@ -20,9 +21,10 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const nativeFolders = ["src/", "config/", "tests/native/", "bench/"];
+const nativeFolders = ["src/", "config/", "tests/", "bench/"];
 const appFolders = ["src/", "config/"];
 const jobs = Math.max(1, Math.min(cpus().length, 4));
+const wantedVersion = 14;
 
 function git(...args) {
   return execFileSync("git", args, { cwd: root, encoding: "utf8" });
@@ -117,63 +119,55 @@ async function checkThreads() {
   });
 }
 
-// The commit changes are measured from, or null when there is none.
-function baseCommit() {
-  const head = git("rev-parse", "HEAD").trim();
-  try {
-    const base = git("merge-base", "HEAD", "main").trim();
-    if (base !== head) return base;
-  } catch {
-    // No main branch here.
+// The program for `tool` at the wanted version: its versioned name when
+// installed, else the plain one, checked by what it says it is. Stops the
+// check when there is none.
+async function pinnedTool(tool) {
+  let problem = "is not installed";
+  for (const program of [`${tool}-${wantedVersion}`, tool]) {
+    const { status, output } = await run(program, ["--version"]);
+    if (status === 127) continue;
+    const found = /version (\d+)\./.exec(output);
+    if (status === 0 && found && Number(found[1]) === wantedVersion) return program;
+    problem = `is version ${found ? found[1] : "unknown"} (${program})`;
+    break;
   }
-  try {
-    return git("rev-parse", "--verify", "--quiet", "HEAD~1").trim();
-  } catch {
-    return null;
-  }
+  console.error(`check-native: ${tool} ${problem}; the checks want ${tool} ${wantedVersion}, ` +
+    `Debian 12's ${tool} package (scripts/install-deps.sh installs it)`);
+  process.exit(1);
+}
+
+// Every native source and header the repository holds, new files included.
+function nativeFiles() {
+  const listed = git("ls-files", "--cached", "--others", "--exclude-standard", "--", ...nativeFolders);
+  return [...new Set(listed.split("\n"))].filter((file) => /\.(cpp|h)$/.test(file) && existsSync(path.join(root, file)))
+    .sort();
 }
 
 async function checkFormat() {
-  const base = baseCommit();
-  if (base === null) return [];
-  const { status, output } = await run("git", ["clang-format", "--diff", "--extensions", "cpp,h", base, "--",
-    ...nativeFolders]);
-  const clean = /no modified files to format|did not modify any files/.test(output);
-  if (status === 0 && clean) return [];
-  return [`changed lines that clang-format would change (run: git clang-format ${base}):\n${output.trim()}`];
+  const program = await pinnedTool("clang-format");
+  const files = nativeFiles();
+  console.log(`check-native: clang-format on ${files.length} file(s)`);
+  const failures = await each(files, (file) => run(program, ["--dry-run", "--Werror", "--style=file", file]));
+  return failures;
 }
 
-function changedSources(commands) {
-  const base = baseCommit();
-  if (base === null) return [];
-  const changed = new Set();
-  const add = (list) => list.split("\n").filter(Boolean).forEach((file) => changed.add(file));
-  add(git("diff", "--name-only", base, "--"));
-  add(git("ls-files", "--others", "--exclude-standard"));
-  // A changed header is checked through the source beside it.
-  const sources = new Set();
-  for (const file of changed) {
-    const source = file.replace(/\.h$/, ".cpp");
-    if (commands.has(source) && appFolders.some((folder) => source.startsWith(folder))) sources.add(source);
-  }
-  return [...sources].sort();
-}
-
-async function checkTidy(all) {
+async function checkTidy() {
+  const program = await pinnedTool("clang-tidy");
   const commands = compileCommands();
-  const sources = all ? appSources(commands) : changedSources(commands);
-  console.log(`check-native: clang-tidy on ${sources.length} source(s)`);
-  return each(sources, (file) => run("clang-tidy", ["-p", "build", "--quiet", file]));
+  const sources = appSources(commands);
+  console.log(`check-native: clang-tidy on ${sources.length} translation unit(s)`);
+  return each(sources, (file) => run(program, ["-p", "build", "--quiet", file]));
 }
 
 const kind = process.argv[2];
 const checks = {
   threads: checkThreads,
   format: checkFormat,
-  tidy: () => checkTidy(process.argv.includes("--all")),
+  tidy: checkTidy,
 };
 if (!checks[kind]) {
-  console.error("usage: node scripts/check-native.mjs threads|format|tidy [--all]");
+  console.error("usage: node scripts/check-native.mjs threads|format|tidy");
   process.exit(2);
 }
 const failures = await checks[kind]();

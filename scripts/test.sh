@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native (CTest; the fuzz targets for a
 # short fixed-seed run in their own sanitizer build; clang's thread-safety
-# analysis; clang-format and clang-tidy on the code changed since main), the
+# analysis; clang-format and clang-tidy, version 14, over the whole tree), the
 # backup service client (tests/service), interface (typecheck, the import-floor
-# lint, Vitest, the exported files in the tools that read them) and end-to-end
-# (the real window under Xvfb).
+# lint, prettier, Vitest, the exported files in the tools that read them) and
+# end-to-end (the real window under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,9 @@
 #include "commands/books.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "commands/scenes.h"
 #include "db/rows.h"
@@ -10,6 +13,13 @@
 
 namespace qt {
 namespace {
+
+struct BookUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  Nullable<std::string> description;
+  Nullable<std::string> image_url;
+};
 
 constexpr const char* kBookScenes =
     "SELECT s.id FROM scenes s JOIN chapters c ON s.chapter_id = c.id WHERE c.book_id = ?";
@@ -38,6 +48,9 @@ Json read_book(const Statement& row) {
   return book;
 }
 
+namespace {
+
+// One book by id, or the missing-row text.
 Result<Json> get_book_impl(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM books WHERE id = ?"));
   stmt.bind(1, id);
@@ -53,34 +66,24 @@ Result<Json> list_books_impl(Pool& pool, const std::string& project_id) {
   });
 }
 
+// Appends a book after the project's largest sequence and answers the stored row.
 Result<Json> create_book_impl(Pool& pool, const std::string& project_id, const std::string& title,
                               const std::optional<std::string>& description,
                               const std::optional<std::string>& image_url) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
-  // The sequence read and the insert are one transaction, so two books added
-  // at once cannot share a place.
-  QT_TRY_ASSIGN(
-      std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-        QT_TRY_ASSIGN(
-            std::int64_t next,
-            next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", project_id));
-        QT_TRY(
-            conn.execute("INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
-                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                         id, project_id, title, description, next, image_url, timestamp, timestamp));
-        return next;
-      }));
-  Json book = Json::object();
-  book["id"] = id;
-  book["project_id"] = project_id;
-  book["title"] = title;
-  book["description"] = or_null(description);
-  book["sequence"] = sequence;
-  book["image_url"] = or_null(image_url);
-  book["created_at"] = timestamp;
-  book["updated_at"] = timestamp;
-  return book;
+  // The sequence read, the insert and the read-back are one transaction, so
+  // two books added at once cannot share a place.
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(
+        std::int64_t next,
+        next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", project_id));
+    QT_TRY(
+        conn.execute("INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, "
+                     "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     id, project_id, title, description, next, image_url, timestamp, timestamp));
+    return get_book_impl(conn, id);
+  });
 }
 
 Result<Json> update_book_impl(Pool& pool, const BookUpdate& update) {
@@ -94,6 +97,7 @@ Result<Json> update_book_impl(Pool& pool, const BookUpdate& update) {
   });
 }
 
+// Removes the book and every row that refers to it, in one transaction.
 Result<void> delete_book_impl(Pool& pool, const std::string& id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
     QT_TRY(delete_scene_dependents(conn, kBookScenes, id));
@@ -101,6 +105,8 @@ Result<void> delete_book_impl(Pool& pool, const std::string& id) {
     return conn.execute("DELETE FROM books WHERE id = ?", id);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_get_book(const Args& args, AppState& state) {
   std::string id = args.text("id");

@@ -123,6 +123,11 @@ Result<Json> list_canvas_connections(Connection& conn, const std::string& projec
   return read_array(stmt, read_canvas_connection);
 }
 
+namespace {
+
+// Replace the project's default-view cards (or all its lines) with the list,
+// fresh row ids, in one transaction. A clash on the unique card key or a
+// project id that names no project fails and keeps the previous set.
 Result<void> save_canvas_positions_impl(Pool& pool, const std::string& project_id,
                                         const std::vector<PositionInput>& positions) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
@@ -147,6 +152,8 @@ Result<void> save_canvas_connections_impl(Pool& pool, const std::string& project
     return {};
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_save_canvas_positions(const Args& args, AppState& state) {
   std::string project_id = args.text("projectId");

@@ -65,14 +65,6 @@ Json read_canvas_connection(const Statement& row);
 Result<Json> list_canvas_positions(Connection& conn, const std::string& project_id);
 Result<Json> list_canvas_connections(Connection& conn, const std::string& project_id);
 
-// Replace the project's default-view cards (or all its lines) with the list,
-// fresh row ids, in one transaction. A clash on the unique card key or a
-// project id that names no project fails and keeps the previous set.
-Result<void> save_canvas_positions_impl(Pool& pool, const std::string& project_id,
-                                        const std::vector<PositionInput>& positions);
-Result<void> save_canvas_connections_impl(Pool& pool, const std::string& project_id,
-                                          const std::vector<ConnectionInput>& connections);
-
 Result<Json> cmd_save_canvas_positions(const Args& args, AppState& state);
 Result<Json> cmd_save_canvas_connections(const Args& args, AppState& state);
 Result<Json> cmd_get_canvas_data(const Args& args, AppState& state);

@@ -1,5 +1,9 @@
 #include "commands/chapters.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "commands/scenes.h"
 #include "db/rows.h"
 #include "db/sequence.h"
@@ -9,10 +13,21 @@
 namespace qt {
 namespace {
 
+struct ChapterUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  Nullable<std::string> summary;
+  Nullable<std::string> image_url;
+};
+
 constexpr const char* kChapterRead =
     "SELECT c.*, b.title AS book_title\n"
     "FROM chapters c\n"
     "JOIN books b ON c.book_id = b.id\n";
+
+// The new row read back like any chapter, but without its book's title, which
+// a creation does not answer.
+constexpr const char* kCreatedChapterRead = "SELECT c.*, NULL AS book_title FROM chapters c WHERE c.id = ?";
 
 constexpr const char* kChapterScenes = "SELECT id FROM scenes WHERE chapter_id = ?";
 
@@ -32,6 +47,9 @@ Json read_chapter(const Statement& row) {
   return chapter;
 }
 
+namespace {
+
+// One chapter joined to its book, or the missing-row text.
 Result<Json> get_chapter_impl(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kChapterRead) + "WHERE c.id = ?"));
   stmt.bind(1, id);
@@ -47,33 +65,25 @@ Result<Json> list_chapters_impl(Pool& pool, const std::string& book_id) {
   });
 }
 
+// Appends a chapter after the book's largest sequence and answers the stored row.
 Result<Json> create_chapter_impl(Pool& pool, const std::string& book_id, const std::string& title,
                                  const std::optional<std::string>& summary,
                                  const std::optional<std::string>& image_url) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
-  QT_TRY_ASSIGN(
-      std::int64_t sequence, write_transaction(pool, [&](Connection& conn) -> Result<std::int64_t> {
-        QT_TRY_ASSIGN(
-            std::int64_t next,
-            next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", book_id));
-        QT_TRY(
-            conn.execute("INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, "
-                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                         id, book_id, title, summary, next, image_url, timestamp, timestamp));
-        return next;
-      }));
-  Json chapter = Json::object();
-  chapter["id"] = id;
-  chapter["book_id"] = book_id;
-  chapter["title"] = title;
-  chapter["summary"] = or_null(summary);
-  chapter["sequence"] = sequence;
-  chapter["image_url"] = or_null(image_url);
-  chapter["book_title"] = nullptr;
-  chapter["created_at"] = timestamp;
-  chapter["updated_at"] = timestamp;
-  return chapter;
+  // The sequence read, the insert and the read-back are one transaction, so
+  // two chapters added at once cannot share a place.
+  return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
+    QT_TRY_ASSIGN(std::int64_t next,
+                  next_sequence(conn, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", book_id));
+    QT_TRY(
+        conn.execute("INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, "
+                     "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     id, book_id, title, summary, next, image_url, timestamp, timestamp));
+    QT_TRY_ASSIGN(Statement created, conn.prepare(kCreatedChapterRead));
+    created.bind(1, id);
+    return read_one(created, read_chapter);
+  });
 }
 
 Result<Json> update_chapter_impl(Pool& pool, const ChapterUpdate& update) {
@@ -87,6 +97,7 @@ Result<Json> update_chapter_impl(Pool& pool, const ChapterUpdate& update) {
   });
 }
 
+// Removes the chapter, its scenes and everything hanging on them, in one transaction.
 Result<void> delete_chapter_impl(Pool& pool, const std::string& id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
     QT_TRY(delete_scene_dependents(conn, kChapterScenes, id));
@@ -95,6 +106,7 @@ Result<void> delete_chapter_impl(Pool& pool, const std::string& id) {
   });
 }
 
+// Moves the chapter after the largest sequence of the target book; returns {chapter}.
 Result<Json> reparent_chapter_impl(Pool& pool, const std::string& chapter_id, const std::string& target_book_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
@@ -109,6 +121,8 @@ Result<Json> reparent_chapter_impl(Pool& pool, const std::string& chapter_id, co
     return result;
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_get_chapter(const Args& args, AppState& state) {
   std::string id = args.text("id");

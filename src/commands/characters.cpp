@@ -1,6 +1,9 @@
 #include "commands/characters.h"
 
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "db/rows.h"
 #include "db/update.h"
@@ -8,6 +11,27 @@
 
 namespace qt {
 namespace {
+
+struct NewCharacter {
+  std::string project_id;
+  std::string name;
+  std::optional<std::string> role;  // "Supporting" when not given
+  std::optional<std::string> description;
+  std::optional<std::string> appearance;
+  std::vector<std::string> traits;
+  std::optional<std::string> backstory;
+};
+
+struct CharacterUpdate {
+  std::string id;
+  std::optional<std::string> name;
+  std::optional<std::string> role;
+  Nullable<std::string> description;
+  Nullable<std::string> appearance;
+  std::optional<std::vector<std::string>> traits;
+  Nullable<std::string> backstory;
+  Nullable<std::string> avatar_url;
+};
 
 // Rows that refer to the character by foreign key, removed before it.
 constexpr std::array<const char*, 4> kDeleteCharacterStatements{
@@ -58,12 +82,16 @@ Json read_character(const Statement& row) {
   return character;
 }
 
+namespace {
+
+// One character by id, or the missing-row text.
 Result<Json> get_character_impl(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM characters WHERE id = ?"));
   stmt.bind(1, id);
   return read_one(stmt, read_character);
 }
 
+// The project's characters by name (byte order); empty for an unknown project.
 Result<Json> list_characters_impl(Pool& pool, const std::string& project_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement stmt,
@@ -73,6 +101,8 @@ Result<Json> list_characters_impl(Pool& pool, const std::string& project_id) {
   });
 }
 
+// Inserts the character and answers it from the bound values; a project id
+// that names no project fails on the foreign key.
 Result<Json> create_character_impl(Pool& pool, const NewCharacter& character) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -100,6 +130,8 @@ Result<Json> create_character_impl(Pool& pool, const NewCharacter& character) {
   return result;
 }
 
+// Sets updated_at and the given fields, then reads the row back (missing-row
+// text for an unknown id).
 Result<Json> update_character_impl(Pool& pool, const CharacterUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("name", update.name);
@@ -115,12 +147,16 @@ Result<Json> update_character_impl(Pool& pool, const CharacterUpdate& update) {
   });
 }
 
+// Removes its scene and perspective links, its relationships on either side and
+// the row, in one transaction. Unknown ids succeed.
 Result<void> delete_character_impl(Pool& pool, const std::string& id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
     for (const char* sql : kDeleteCharacterStatements) QT_TRY(conn.execute(sql, id));
     return {};
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_list_characters(const Args& args, AppState& state) {
   return list_characters_impl(*state.pool, args.text("projectId"));

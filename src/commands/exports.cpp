@@ -1,5 +1,7 @@
 #include "commands/exports.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "db/rows.h"
@@ -71,8 +73,9 @@ Result<Json> read_rows(Statement& stmt, Read&& read) {
   }
 }
 
-}  // namespace
-
+// The `ExportData` of the book. An unknown book fails with the missing-row
+// text; a NULL in a required column (id, title, sequence, word_count) fails
+// the whole call with a text naming the column.
 Result<Json> get_export_data_impl(Pool& pool, const std::string& book_id) {
   return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement book_stmt, conn.prepare("SELECT id, title, description FROM books WHERE id = ?"));
@@ -102,6 +105,8 @@ Result<Json> get_export_data_impl(Pool& pool, const std::string& book_id) {
     return data;
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_get_export_data(const Args& args, AppState& state) {
   std::string book_id = args.text("bookId");

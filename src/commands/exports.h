@@ -6,16 +6,9 @@
 // one read transaction, so the reply shows one state of the book.
 #pragma once
 
-#include <string>
-
 #include "commands/command.h"
 
 namespace qt {
-
-// The `ExportData` of the book. An unknown book fails with the missing-row
-// text; a NULL in a required column (id, title, sequence, word_count) fails
-// the whole call with a text naming the column.
-Result<Json> get_export_data_impl(Pool& pool, const std::string& book_id);
 
 Result<Json> cmd_get_export_data(const Args& args, AppState& state);
 

@@ -1,6 +1,9 @@
 #include "commands/full_canvas.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "commands/books.h"
 #include "commands/canvas.h"
@@ -11,10 +14,10 @@
 #include "commands/places.h"
 #include "commands/save_order.h"
 #include "commands/scenes.h"
-#include "commands/text.h"
 #include "commands/writing_stats.h"
 #include "db/rows.h"
 #include "lib/clock.h"
+#include "lib/words.h"
 
 namespace qt {
 namespace {
@@ -129,8 +132,9 @@ Result<Json> run_link(Pool& pool, const char* sql, const std::string& scene_id, 
   return Json(nullptr);
 }
 
-}  // namespace
-
+// The fourteen lists of a project, in their fixed key order, read in one
+// snapshot. An unknown project gives fourteen empty lists; nothing checks
+// whether the project exists or is marked deleted.
 Result<Json> fetch_canvas_data_impl(Pool& pool, const std::string& project_id) {
   return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
     Json data = object_with_room(canvas_lists().size());
@@ -141,6 +145,8 @@ Result<Json> fetch_canvas_data_impl(Pool& pool, const std::string& project_id) {
   });
 }
 
+// The scene's 17 `Scene` keys, then `characters` {id, name, role} and `places`
+// {id, name}, each by name; missing-row text for an unknown scene.
 Result<Json> get_scene_impl(Pool& pool, const std::string& scene_id) {
   return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Json detail, load_scene(conn, scene_id));
@@ -157,6 +163,9 @@ Result<Json> get_scene_impl(Pool& pool, const std::string& scene_id) {
   });
 }
 
+// Replaces the scene's text (and title, when given), recounts its words and
+// records the change in today's writing session, in one transaction. An
+// unknown scene records nothing, changes nothing and succeeds.
 Result<void> save_scene_content_impl(Pool& pool, const std::string& scene_id, const std::string& content,
                                      const std::optional<std::string>& title) {
   std::string timestamp = now_timestamp();
@@ -172,6 +181,8 @@ Result<void> save_scene_content_impl(Pool& pool, const std::string& scene_id, co
                         timestamp, scene_id);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_fetch_canvas_data(const Args& args, AppState& state) {
   return fetch_canvas_data_impl(*state.pool, args.text("projectId"));

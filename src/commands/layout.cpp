@@ -6,6 +6,12 @@
 namespace qt {
 namespace {
 
+// A book's current layout and cover as stored.
+struct StoredLayout {
+  std::optional<Json> layout;  // none: no row, a NULL column or text that is not JSON
+  std::optional<std::string> cover;
+};
+
 // nlohmann::json keeps object members in a std::map, whose order is the byte
 // order of the keys, so its dump is the stored form.
 using SortedJson = nlohmann::json;
@@ -42,6 +48,9 @@ std::optional<Json> parse_layout_text(const std::optional<std::string>& text) {
   return parse_stored_json(*text);
 }
 
+namespace {
+
+// The book's layout and cover; both none when the book has no row.
 Result<StoredLayout> get_book_layout_settings_impl(Connection& conn, const std::string& book_id) {
   QT_TRY_ASSIGN(Statement stmt,
                 conn.prepare("SELECT layout_settings, cover_image_url FROM book_layout_settings WHERE book_id = ?"));
@@ -51,6 +60,7 @@ Result<StoredLayout> get_book_layout_settings_impl(Connection& conn, const std::
   return StoredLayout{parse_layout_text(stmt.optional_text("layout_settings")), stmt.optional_text("cover_image_url")};
 }
 
+// The `BookRevisionDetail` of one revision, or the missing-row text.
 Result<Json> get_book_revision_impl(Connection& conn, const std::string& revision_id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT id, name, notes, layout_settings, cover_image_url, created_at "
                                              "FROM book_revisions WHERE id = ?"));
@@ -58,6 +68,8 @@ Result<Json> get_book_revision_impl(Connection& conn, const std::string& revisio
   return read_one(stmt, read_revision_detail);
 }
 
+// Inserts or replaces the book's row: layout (NULL when none), cover, updated_at.
+// A book that does not exist fails at the foreign key.
 Result<void> save_book_layout_settings_impl(Connection& conn, const std::string& book_id, const Json* layout,
                                             const std::optional<std::string>& cover) {
   std::optional<std::string> text;
@@ -68,6 +80,8 @@ Result<void> save_book_layout_settings_impl(Connection& conn, const std::string&
       "cover_image_url = excluded.cover_image_url, updated_at = excluded.updated_at",
       book_id, text, cover, now_timestamp());
 }
+
+}  // namespace
 
 Result<Json> cmd_get_book_layout_settings(const Args& args, AppState& state) {
   std::string book_id = args.text("bookId");

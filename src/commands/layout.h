@@ -15,27 +15,12 @@
 
 namespace qt {
 
-// A book's current layout and cover as stored.
-struct StoredLayout {
-  std::optional<Json> layout;  // none: no row, a NULL column or text that is not JSON
-  std::optional<std::string> cover;
-};
-
 // The stored form of a layout: compact JSON, object members sorted by key in
 // byte order at every depth, numbers as parsed.
 std::string layout_text(const Json& value);
 // A stored column parsed back; none for NULL, text that is not JSON, or JSON
 // nested deeper than kMaxJsonDepth.
 std::optional<Json> parse_layout_text(const std::optional<std::string>& text);
-
-// The book's layout and cover; both none when the book has no row.
-Result<StoredLayout> get_book_layout_settings_impl(Connection& conn, const std::string& book_id);
-// The `BookRevisionDetail` of one revision, or the missing-row text.
-Result<Json> get_book_revision_impl(Connection& conn, const std::string& revision_id);
-// Inserts or replaces the book's row: layout (NULL when none), cover, updated_at.
-// A book that does not exist fails at the foreign key.
-Result<void> save_book_layout_settings_impl(Connection& conn, const std::string& book_id, const Json* layout,
-                                            const std::optional<std::string>& cover);
 
 Result<Json> cmd_get_book_layout_settings(const Args& args, AppState& state);
 Result<Json> cmd_save_book_layout_settings(const Args& args, AppState& state);

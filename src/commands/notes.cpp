@@ -1,5 +1,9 @@
 #include "commands/notes.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "commands/characters.h"
 #include "db/rows.h"
 #include "db/update.h"
@@ -7,6 +11,28 @@
 
 namespace qt {
 namespace {
+
+struct NewNote {
+  std::string project_id;
+  std::string title;
+  std::string content;
+  std::string color = "yellow";
+  std::vector<std::string> tags;
+};
+
+struct NoteUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  std::optional<std::string> content;  // null in the arguments stores the empty text
+  std::optional<std::string> color;
+  std::optional<std::vector<std::string>> tags;
+};
+
+struct FrameUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  std::optional<std::string> color;
+};
 
 constexpr const char* kDefaultNoteColor = "yellow";
 constexpr const char* kDefaultFrameColor = "teal";
@@ -54,6 +80,9 @@ Json read_frame(const Statement& row) {
   return frame;
 }
 
+namespace {
+
+// Inserts and answers from the bound values; an unknown project fails on the foreign key.
 Result<Json> create_note_impl(Pool& pool, const NewNote& note) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -76,6 +105,7 @@ Result<Json> create_note_impl(Pool& pool, const NewNote& note) {
   return result;
 }
 
+// Sets updated_at and the given fields, then reads back (missing-row text for an unknown id).
 Result<Json> update_note_impl(Pool& pool, const NoteUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("title", update.title);
@@ -116,6 +146,8 @@ Result<Json> update_frame_impl(Pool& pool, const FrameUpdate& update) {
     return get_frame(conn, update.id);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_create_note(const Args& args, AppState& state) {
   NewNote note;

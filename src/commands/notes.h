@@ -9,49 +9,15 @@
 // Threading: free functions on the shared pool; no state of their own.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "commands/command.h"
 
 namespace qt {
-
-struct NewNote {
-  std::string project_id;
-  std::string title;
-  std::string content;
-  std::string color = "yellow";
-  std::vector<std::string> tags;
-};
-
-struct NoteUpdate {
-  std::string id;
-  std::optional<std::string> title;
-  std::optional<std::string> content;  // null in the arguments stores the empty text
-  std::optional<std::string> color;
-  std::optional<std::vector<std::string>> tags;
-};
-
-struct FrameUpdate {
-  std::string id;
-  std::optional<std::string> title;
-  std::optional<std::string> color;
-};
 
 // The `Note` record of a `notes` row under the cursor; tags parsed into a list
 // (anything but a JSON array of strings reads as none), a NULL colour as "yellow".
 Json read_note(const Statement& row);
 // The `Frame` record of a `frames` row under the cursor; a NULL colour as "teal".
 Json read_frame(const Statement& row);
-
-// Inserts and answers from the bound values; an unknown project fails on the foreign key.
-Result<Json> create_note_impl(Pool& pool, const NewNote& note);
-// Sets updated_at and the given fields, then reads back (missing-row text for an unknown id).
-Result<Json> update_note_impl(Pool& pool, const NoteUpdate& update);
-Result<Json> create_frame_impl(Pool& pool, const std::string& project_id, const std::string& title,
-                               const std::string& color);
-Result<Json> update_frame_impl(Pool& pool, const FrameUpdate& update);
 
 Result<Json> cmd_create_note(const Args& args, AppState& state);
 Result<Json> cmd_update_note(const Args& args, AppState& state);

@@ -1,8 +1,11 @@
 #include "commands/perspectives.h"
 
-#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "commands/save_order.h"
+#include "commands/scenes.h"
 #include "commands/text.h"
 #include "db/rows.h"
 #include "db/sequence.h"
@@ -12,6 +15,30 @@
 namespace qt {
 namespace {
 
+struct NewPerspective {
+  std::string scene_id;
+  std::string book_id;
+  std::string chapter_id;
+  std::optional<std::string> title;
+  std::optional<std::string> pov_character_id;
+  std::optional<std::string> mood;
+  std::optional<std::string> time_of_day;
+  std::optional<std::string> status;
+};
+
+// Fields an update supplies; absent ones stay, null clears the clearable ones.
+struct PerspectiveUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  std::optional<std::string> content;
+  std::optional<std::string> status;
+  std::optional<std::string> chapter_id;
+  Nullable<std::string> ai_summary;
+  Nullable<std::string> pov_character_id;
+  Nullable<std::string> mood;
+  Nullable<std::string> time_of_day;
+};
+
 constexpr const char* kPerspectiveQuery =
     "SELECT p.id, p.scene_id, p.book_id, p.chapter_id, p.title, p.ai_summary, p.pov_character_id, p.time_of_day, "
     "p.mood, p.status, p.sequence, p.word_count, p.created_at, p.updated_at, "
@@ -19,13 +46,6 @@ constexpr const char* kPerspectiveQuery =
     "FROM scene_perspectives p\n"
     "JOIN books b ON p.book_id = b.id\n"
     "JOIN chapters c ON p.chapter_id = c.id";
-
-constexpr std::array<const char*, 4> kDeletePerspectiveStatements{
-    "DELETE FROM perspective_characters WHERE perspective_id = ?",
-    "DELETE FROM perspective_places WHERE perspective_id = ?",
-    "DELETE FROM scene_revisions WHERE perspective_id = ?",
-    "DELETE FROM scene_perspectives WHERE id = ?",
-};
 
 // A perspective placed in a missing book or chapter would be stored but never
 // listed or loaded again, so both must exist before the row is written.
@@ -90,6 +110,9 @@ Result<Json> load_perspective(Connection& conn, const std::string& id) {
   return read_one(stmt, read_perspective);
 }
 
+namespace {
+
+// The scene's perspectives by sequence; an empty array when there are none.
 Result<Json> list_perspectives_impl(Pool& pool, const std::string& scene_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kPerspectiveQuery) +
@@ -99,6 +122,7 @@ Result<Json> list_perspectives_impl(Pool& pool, const std::string& scene_id) {
   });
 }
 
+// The record with its text and its linked characters and places, each by name.
 Result<Json> get_perspective_impl(Pool& pool, const std::string& id) {
   return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Json detail, load_perspective(conn, id));
@@ -125,6 +149,10 @@ Result<Json> get_perspective_impl(Pool& pool, const std::string& id) {
   });
 }
 
+// Appends a perspective after the scene's largest sequence (0 for the first),
+// status "draft" unless given. A book or chapter that names nothing fails with
+// the missing-row text before anything is written; an unknown scene fails on
+// the foreign key.
 Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspective) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -146,6 +174,10 @@ Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspecti
   });
 }
 
+// Writes the given fields and returns the record read again. With content the
+// words are recounted and the change goes to today's writing session, in the
+// same transaction. An unknown id, or a chapter id that names nothing, fails
+// with the missing-row text and writes nothing.
 Result<Json> update_perspective_impl(Pool& pool, const PerspectiveUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("title", update.title);
@@ -162,6 +194,8 @@ Result<Json> update_perspective_impl(Pool& pool, const PerspectiveUpdate& update
     return load_perspective(conn, update.id);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_list_perspectives(const Args& args, AppState& state) {
   return list_perspectives_impl(*state.pool, args.text("sceneId"));
@@ -202,10 +236,8 @@ Result<Json> cmd_update_perspective(const Args& args, AppState& state) {
 
 Result<Json> cmd_delete_perspective(const Args& args, AppState& state) {
   std::string id = args.text("id");
-  QT_TRY(write_transaction(*state.pool, [&](Connection& conn) -> Result<void> {
-    for (const char* sql : kDeletePerspectiveStatements) QT_TRY(conn.execute(sql, id));
-    return {};
-  }));
+  QT_TRY(
+      write_transaction(*state.pool, [&](Connection& conn) { return delete_perspective_with_dependents(conn, id); }));
   return Json(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "commands/places.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "db/rows.h"
 #include "db/update.h"
@@ -8,6 +10,22 @@
 
 namespace qt {
 namespace {
+
+struct NewPlace {
+  std::string project_id;
+  std::string name;
+  std::optional<std::string> description;
+  std::optional<std::string> atmosphere;
+  std::optional<std::string> image_url;
+};
+
+struct PlaceUpdate {
+  std::string id;
+  std::optional<std::string> name;
+  Nullable<std::string> description;
+  Nullable<std::string> atmosphere;
+  Nullable<std::string> image_url;
+};
 
 constexpr std::array<const char*, 3> kDeletePlaceStatements{
     "DELETE FROM scene_places WHERE place_id = ?",
@@ -30,12 +48,16 @@ Json read_place(const Statement& row) {
   return place;
 }
 
+namespace {
+
+// One place by id, or the missing-row text.
 Result<Json> get_place_impl(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT * FROM places WHERE id = ?"));
   stmt.bind(1, id);
   return read_one(stmt, read_place);
 }
 
+// The project's places by name (byte order); empty for an unknown project.
 Result<Json> list_places_impl(Pool& pool, const std::string& project_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement stmt,
@@ -45,6 +67,7 @@ Result<Json> list_places_impl(Pool& pool, const std::string& project_id) {
   });
 }
 
+// Inserts the place and answers it from the bound values.
 Result<Json> create_place_impl(Pool& pool, const NewPlace& place) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -66,6 +89,7 @@ Result<Json> create_place_impl(Pool& pool, const NewPlace& place) {
   return result;
 }
 
+// Sets updated_at and the given fields, then reads back (missing-row text for an unknown id).
 Result<Json> update_place_impl(Pool& pool, const PlaceUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("name", update.name);
@@ -78,12 +102,15 @@ Result<Json> update_place_impl(Pool& pool, const PlaceUpdate& update) {
   });
 }
 
+// Removes its scene and perspective links and the row, in one transaction.
 Result<void> delete_place_impl(Pool& pool, const std::string& id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<void> {
     for (const char* sql : kDeletePlaceStatements) QT_TRY(conn.execute(sql, id));
     return {};
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_list_places(const Args& args, AppState& state) {
   return list_places_impl(*state.pool, args.text("projectId"));

@@ -1,11 +1,28 @@
 #include "commands/projects.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "db/rows.h"
 #include "db/update.h"
 #include "lib/clock.h"
 
 namespace qt {
 namespace {
+
+struct ProjectUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  Nullable<std::string> premise;
+  std::optional<std::vector<std::string>> genres;
+  std::optional<std::vector<std::string>> tone_tags;
+  Nullable<std::string> target_audience;
+  Nullable<std::int64_t> target_word_count;
+  Nullable<std::string> target_date;
+  std::optional<std::string> status;
+};
 
 constexpr const char* kProjectQuery =
     "SELECT p.id, p.title, p.genres, p.premise, p.status, p.target_word_count, p.created_at, p.updated_at,\n"
@@ -29,8 +46,7 @@ Json read_project(const Statement& row) {
 
 std::string list_text(const std::vector<std::string>& items) { return Json(items).dump(); }
 
-}  // namespace
-
+// Live projects, most recently updated first, as `Project` records.
 Result<Json> list_projects_impl(Pool& pool) {
   return with_connection(pool, [](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kProjectQuery) +
@@ -39,6 +55,7 @@ Result<Json> list_projects_impl(Pool& pool) {
   });
 }
 
+// Inserts a project and returns its record without reading it back.
 Result<Json> create_project_impl(Pool& pool, const std::string& title, const std::vector<std::string>& genres) {
   std::string id = new_uuid();
   std::string genres_text = list_text(genres);
@@ -60,6 +77,7 @@ Result<Json> create_project_impl(Pool& pool, const std::string& title, const std
   return project;
 }
 
+// Changes the given fields and returns the project read back (missing-row text when no such id).
 Result<Json> update_project_impl(Pool& pool, const ProjectUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("title", update.title);
@@ -78,12 +96,15 @@ Result<Json> update_project_impl(Pool& pool, const ProjectUpdate& update) {
   });
 }
 
+// Marks the project deleted; an unknown id is no error.
 Result<void> delete_project_impl(Pool& pool, const std::string& id) {
   std::string timestamp = now_timestamp();
   return with_connection(pool, [&](Connection& conn) {
     return conn.execute("UPDATE projects SET deleted_at = ? WHERE id = ?", timestamp, id);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_list_projects(const Args&, AppState& state) { return list_projects_impl(*state.pool); }
 

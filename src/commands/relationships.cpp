@@ -1,11 +1,20 @@
 #include "commands/relationships.h"
 
+#include <optional>
+#include <string>
+
 #include "db/rows.h"
 #include "db/update.h"
 #include "lib/clock.h"
 
 namespace qt {
 namespace {
+
+struct RelationshipUpdate {
+  std::string id;
+  std::optional<std::string> type;
+  Nullable<std::string> description;
+};
 
 constexpr const char* kRelationshipRead =
     "SELECT cr.id, cr.character_id, cr.target_character_id, cr.type, cr.description, cr.created_at, "
@@ -34,8 +43,8 @@ Result<Json> get_relationship(Connection& conn, const std::string& id) {
   return read_one(stmt, read_relationship);
 }
 
-}  // namespace
-
+// The character's own relationships (it is the source), oldest first; ties in
+// creation order.
 Result<Json> list_character_relationships_impl(Pool& pool, const std::string& character_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kRelationshipRead) +
@@ -45,6 +54,8 @@ Result<Json> list_character_relationships_impl(Pool& pool, const std::string& ch
   });
 }
 
+// Inserts and reads the relationship back; an id naming no character fails on
+// the foreign key.
 Result<Json> create_character_relationship_impl(Pool& pool, const std::string& character_id,
                                                 const std::string& target_character_id, const std::string& type,
                                                 const std::optional<std::string>& description) {
@@ -59,6 +70,7 @@ Result<Json> create_character_relationship_impl(Pool& pool, const std::string& c
   });
 }
 
+// Sets updated_at and the given fields, then reads back (missing-row text for an unknown id).
 Result<Json> update_character_relationship_impl(Pool& pool, const RelationshipUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("type", update.type);
@@ -68,6 +80,8 @@ Result<Json> update_character_relationship_impl(Pool& pool, const RelationshipUp
     return get_relationship(conn, update.id);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_list_character_relationships(const Args& args, AppState& state) {
   return list_character_relationships_impl(*state.pool, args.text("characterId"));

@@ -1,8 +1,8 @@
 #include "commands/revisions.h"
 
-#include "commands/text.h"
 #include "db/rows.h"
 #include "lib/clock.h"
+#include "lib/words.h"
 
 namespace qt {
 namespace {
@@ -71,6 +71,9 @@ Result<std::string> snapshot(Connection& conn, const std::string& scene_id,
   return id;
 }
 
+namespace {
+
+// The `RevisionDetail` of one revision, or the missing-row text.
 Result<Json> get_revision_impl(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare("SELECT id, scene_id, perspective_id, title, content, word_count, type, "
                                              "label, created_at FROM scene_revisions WHERE id = ?"));
@@ -78,6 +81,7 @@ Result<Json> get_revision_impl(Connection& conn, const std::string& id) {
   return read_one(stmt, read_revision_detail);
 }
 
+// The scene's own revisions, or that perspective's, newest first.
 Result<Json> list_revisions_impl(Pool& pool, const std::string& scene_id,
                                  const std::optional<std::string>& perspective_id) {
   return with_connection(pool, [&](Connection& conn) -> Result<Json> {
@@ -92,6 +96,8 @@ Result<Json> list_revisions_impl(Pool& pool, const std::string& scene_id,
   });
 }
 
+// Skips when the scene's newest automatic revision has the same hash;
+// otherwise stores one and keeps the newest 30 automatic ones of the scene.
 Result<Json> create_auto_revision_impl(Pool& pool, const std::string& scene_id, const std::string& content_hash,
                                        const std::optional<std::string>& perspective_id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
@@ -131,6 +137,9 @@ Result<Json> create_manual_revision_impl(Pool& pool, const std::string& scene_id
   });
 }
 
+// Takes a "Before restore" point of the same target, then writes the revision's
+// title and text back; returns {scene, restore_point_id}. A revision of another
+// scene fails with "Revision does not belong to this scene" and writes nothing.
 Result<Json> restore_revision_impl(Pool& pool, const std::string& scene_id, const std::string& revision_id) {
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY_ASSIGN(Json revision, get_revision_impl(conn, revision_id));
@@ -172,6 +181,8 @@ Result<Json> restore_revision_impl(Pool& pool, const std::string& scene_id, cons
     return result;
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_list_revisions(const Args& args, AppState& state) {
   std::string scene_id = args.text("sceneId");

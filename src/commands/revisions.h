@@ -21,24 +21,6 @@ Result<std::string> snapshot(Connection& conn, const std::string& scene_id,
                              const std::optional<std::string>& perspective_id, const std::string& type,
                              const std::optional<std::string>& label, const std::optional<std::string>& content_hash);
 
-// The `RevisionDetail` of one revision, or the missing-row text.
-Result<Json> get_revision_impl(Connection& conn, const std::string& id);
-
-// The scene's own revisions, or that perspective's, newest first.
-Result<Json> list_revisions_impl(Pool& pool, const std::string& scene_id,
-                                 const std::optional<std::string>& perspective_id);
-// Skips when the scene's newest automatic revision has the same hash;
-// otherwise stores one and keeps the newest 30 automatic ones of the scene.
-Result<Json> create_auto_revision_impl(Pool& pool, const std::string& scene_id, const std::string& content_hash,
-                                       const std::optional<std::string>& perspective_id);
-Result<Json> create_manual_revision_impl(Pool& pool, const std::string& scene_id,
-                                         const std::optional<std::string>& label,
-                                         const std::optional<std::string>& perspective_id);
-// Takes a "Before restore" point of the same target, then writes the revision's
-// title and text back; returns {scene, restore_point_id}. A revision of another
-// scene fails with "Revision does not belong to this scene" and writes nothing.
-Result<Json> restore_revision_impl(Pool& pool, const std::string& scene_id, const std::string& revision_id);
-
 Result<Json> cmd_list_revisions(const Args& args, AppState& state);
 Result<Json> cmd_get_revision(const Args& args, AppState& state);
 Result<Json> cmd_create_auto_revision(const Args& args, AppState& state);

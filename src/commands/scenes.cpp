@@ -1,7 +1,11 @@
 #include "commands/scenes.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/save_order.h"
 #include "commands/text.h"
@@ -10,24 +14,52 @@
 #include "db/update.h"
 #include "lib/clock.h"
 #include "lib/utf8.h"
+#include "lib/words.h"
 
 namespace qt {
 namespace {
 
+// A new scene: optional fields absent are stored as NULL, status as "draft".
+struct NewScene {
+  std::string chapter_id;
+  std::string title;
+  std::optional<std::string> content;
+  std::optional<std::string> mood;
+  std::optional<std::string> time_of_day;
+  std::optional<std::string> status;
+  std::optional<std::string> pov_character_id;
+  std::optional<std::string> image_url;
+};
+
+// The fields an update supplies; absent ones stay, null clears the clearable ones.
+struct SceneUpdate {
+  std::string id;
+  std::optional<std::string> title;
+  std::optional<std::string> content;
+  std::optional<std::string> status;
+  Nullable<std::string> mood;
+  Nullable<std::string> time_of_day;
+  Nullable<std::string> pov_character_id;
+  Nullable<std::string> ai_summary;
+  Nullable<std::string> image_url;
+};
+
 // The tables whose rows hang off a scene, children first, so no foreign key
 // is left pointing at a removed row. A table added here is deleted with its
-// scene, its chapter and its book alike.
+// scene, its chapter and its book alike, and with one perspective when it
+// has a column naming that perspective.
 struct DependentRows {
   const char* table;
-  bool through_perspective;  // keyed by perspective_id, else by scene_id
+  bool through_perspective;     // keyed by perspective_id, else by scene_id
+  const char* perspective_key;  // the column naming one perspective, or null
 };
 constexpr std::array<DependentRows, 6> kSceneDependents{{
-    {"scene_characters", false},
-    {"scene_places", false},
-    {"scene_revisions", false},
-    {"perspective_characters", true},
-    {"perspective_places", true},
-    {"scene_perspectives", false},
+    {"scene_characters", false, nullptr},
+    {"scene_places", false, nullptr},
+    {"scene_revisions", false, "perspective_id"},
+    {"perspective_characters", true, "perspective_id"},
+    {"perspective_places", true, "perspective_id"},
+    {"scene_perspectives", false, "id"},
 }};
 
 // The new row read back like any scene, but without its chapter's and book's
@@ -136,17 +168,34 @@ Result<void> delete_scene_dependents(Connection& conn, std::string_view scene_id
   return {};
 }
 
+Result<void> delete_perspective_with_dependents(Connection& conn, const std::string& perspective_id) {
+  for (const DependentRows& rows : kSceneDependents) {
+    if (rows.perspective_key == nullptr) continue;
+    QT_TRY(conn.execute(std::string("DELETE FROM ") + rows.table + " WHERE " + rows.perspective_key + " = ?",
+                        perspective_id));
+  }
+  return {};
+}
+
 std::vector<std::string_view> scene_dependent_tables() {
   std::vector<std::string_view> tables;
   for (const DependentRows& rows : kSceneDependents) tables.emplace_back(rows.table);
   return tables;
 }
 
+namespace {
+
+// Removes the scene with its dependent rows, then the row. Call it inside a
+// write transaction. An unknown id deletes nothing and succeeds. Canvas cards
+// and connections are left alone.
 Result<void> delete_scene_impl(Connection& conn, const std::string& id) {
   QT_TRY(delete_scene_dependents(conn, "?", id));
   return conn.execute("DELETE FROM scenes WHERE id = ?", id);
 }
 
+// Appends the scene after the chapter's largest sequence (0 in an empty
+// chapter) and returns it built from the stored values (join fields null).
+// A chapter id that names nothing fails on the foreign key.
 Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -169,6 +218,9 @@ Result<Json> create_scene_impl(Pool& pool, const NewScene& scene) {
   });
 }
 
+// Writes the given fields. With content: the word count is recounted and the
+// change against the stored count is added to today's writing session, in the
+// same transaction. An unknown id changes and records nothing.
 Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
   UpdateSet set(now_timestamp());
   set.set_given("title", update.title);
@@ -184,6 +236,8 @@ Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update) {
                            [&](Connection& conn) { return run_text_update(conn, "scenes", update.id, set, words); });
 }
 
+// Moves the scene after the target chapter's largest sequence (1 when empty);
+// returns {scene}. Unknown scene: missing-row text; unknown chapter: foreign key.
 Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
@@ -199,6 +253,8 @@ Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const 
   });
 }
 
+// Stores each element's sequence for scenes of that chapter, as sent; returns
+// {message, count}. Elements naming other scenes change nothing but count.
 Result<Json> resequence_chapter_scenes_impl(Pool& pool, const std::string& chapter_id,
                                             const std::vector<SceneSequence>& scenes) {
   std::string timestamp = now_timestamp();
@@ -217,6 +273,9 @@ Result<Json> resequence_chapter_scenes_impl(Pool& pool, const std::string& chapt
   return result;
 }
 
+// Keeps the first `paragraph_index` paragraphs and moves the rest into a new
+// scene right after it; returns {original_scene, new_scene}. An index outside
+// 1..n-1 fails with "paragraph_index must be between 1 and {m}".
 Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int64_t paragraph_index) {
   std::string new_id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -281,6 +340,9 @@ Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int6
   });
 }
 
+// Appends the target's text to the scene, takes over its links and deletes it
+// with its card and connections; returns {scene, deleted_scene_id}. Scenes of
+// different chapters, or a scene merged with itself, are refused unchanged.
 Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const std::string& target_scene_id) {
   std::string timestamp = now_timestamp();
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
@@ -312,6 +374,8 @@ Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const st
     return result;
   });
 }
+
+}  // namespace
 
 std::vector<SceneSequence> decode_scene_sequences(const Json& value, const RepeatedKey* repeated) {
   // The parser kept the last of a repeated key; the text said it twice, which is refused.

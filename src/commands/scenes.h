@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,68 +41,18 @@ Result<Json> list_project_scenes(Connection& conn, const std::string& project_id
 // `owner_id`: "?" for one scene, or a SELECT over a chapter's or a book's
 // scenes. Call it inside a write transaction.
 Result<void> delete_scene_dependents(Connection& conn, std::string_view scene_ids, const std::string& owner_id);
+// Removes the perspective with the rows of the same list that hang off it
+// (its links and revisions), children first; the scene stays. Call it inside
+// a write transaction. An unknown id deletes nothing and succeeds.
+Result<void> delete_perspective_with_dependents(Connection& conn, const std::string& perspective_id);
 // The tables delete_scene_dependents() clears, in its order.
 std::vector<std::string_view> scene_dependent_tables();
-
-// Removes the scene with its dependent rows, then the row. Call it inside a
-// write transaction. An unknown id deletes nothing and succeeds. Canvas cards
-// and connections are left alone.
-Result<void> delete_scene_impl(Connection& conn, const std::string& id);
-
-// A new scene: optional fields absent are stored as NULL, status as "draft".
-struct NewScene {
-  std::string chapter_id;
-  std::string title;
-  std::optional<std::string> content;
-  std::optional<std::string> mood;
-  std::optional<std::string> time_of_day;
-  std::optional<std::string> status;
-  std::optional<std::string> pov_character_id;
-  std::optional<std::string> image_url;
-};
-
-// The fields an update supplies; absent ones stay, null clears the clearable ones.
-struct SceneUpdate {
-  std::string id;
-  std::optional<std::string> title;
-  std::optional<std::string> content;
-  std::optional<std::string> status;
-  Nullable<std::string> mood;
-  Nullable<std::string> time_of_day;
-  Nullable<std::string> pov_character_id;
-  Nullable<std::string> ai_summary;
-  Nullable<std::string> image_url;
-};
 
 // One element of a resequence request.
 struct SceneSequence {
   std::string scene_id;
   std::int64_t sequence = 0;
 };
-
-// Appends the scene after the chapter's largest sequence (0 in an empty
-// chapter) and returns it built from the stored values (join fields null).
-// A chapter id that names nothing fails on the foreign key.
-Result<Json> create_scene_impl(Pool& pool, const NewScene& scene);
-// Writes the given fields. With content: the word count is recounted and the
-// change against the stored count is added to today's writing session, in the
-// same transaction. An unknown id changes and records nothing.
-Result<void> update_scene_impl(Pool& pool, const SceneUpdate& update);
-// Moves the scene after the target chapter's largest sequence (1 when empty);
-// returns {scene}. Unknown scene: missing-row text; unknown chapter: foreign key.
-Result<Json> reparent_scene_impl(Pool& pool, const std::string& scene_id, const std::string& target_chapter_id);
-// Stores each element's sequence for scenes of that chapter, as sent; returns
-// {message, count}. Elements naming other scenes change nothing but count.
-Result<Json> resequence_chapter_scenes_impl(Pool& pool, const std::string& chapter_id,
-                                            const std::vector<SceneSequence>& scenes);
-// Keeps the first `paragraph_index` paragraphs and moves the rest into a new
-// scene right after it; returns {original_scene, new_scene}. An index outside
-// 1..n-1 fails with "paragraph_index must be between 1 and {m}".
-Result<Json> split_scene_impl(Pool& pool, const std::string& scene_id, std::int64_t paragraph_index);
-// Appends the target's text to the scene, takes over its links and deletes it
-// with its card and connections; returns {scene, deleted_scene_id}. Scenes of
-// different chapters, or a scene merged with itself, are refused unchanged.
-Result<Json> merge_scenes_impl(Pool& pool, const std::string& scene_id, const std::string& target_scene_id);
 
 // Decodes the `scenes` argument of a resequence: an array whose elements are
 // {scene_id, sequence} objects or [scene_id, sequence] pairs. `repeated` is a

@@ -1,23 +1,16 @@
-// The word counter for scene text (editor HTML or plain text), and the text
-// step that scene and perspective saves share.
+// The text step that scene and perspective saves share: the text with its
+// word count, and the writing session the change in words adds to.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "commands/command.h"
 
 namespace qt {
 
 class UpdateSet;
-
-// Words in `text`: tags become separators and their insides are skipped, a
-// '>' outside a tag vanishes, and words are split at the 25 Unicode
-// White_Space code points (a malformed byte is part of a word). One pass,
-// no allocation. Never fails.
-std::int64_t word_count(std::string_view text);
 
 // The text of a save: sets `content` and its `word_count` on `set` and gives
 // the count; sets nothing and gives nullopt when no text came.

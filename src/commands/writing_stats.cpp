@@ -9,6 +9,9 @@
 namespace qt {
 namespace {
 
+// What a session does to a figure of today's row that would pass the 64-bit range.
+enum class SessionOverflow { refuse, saturate };
+
 // Word figures may hold any 64-bit value (the recording command passes numbers
 // unchecked), so sums are taken in 128 bits, which cannot overflow over two
 // years of rows, and clamped only when written into the reply.
@@ -174,6 +177,12 @@ std::string session_overflow_text() {
   return "writing session not recorded: today's figures would pass the largest number they can hold";
 }
 
+namespace {
+
+// Adds one save to today's row (local date), creating the row on the day's
+// first save. Reads the row and writes it on `conn`, so the caller runs it in a
+// write transaction. A sum that would leave the 64-bit range is refused with
+// session_overflow_text(), writing nothing, or held at the end of the range.
 Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std::int64_t words_removed,
                                  SessionOverflow overflow) {
   std::string date = local_date(now());
@@ -201,6 +210,8 @@ Result<void> record_session_impl(Connection& conn, std::int64_t words_added, std
                       clamp_to_int64(added), clamp_to_int64(removed), clamp_to_int64(saves), date);
 }
 
+}  // namespace
+
 Result<bool> record_word_change(Connection& conn, const char* table, const std::string& id, std::int64_t words) {
   QT_TRY_ASSIGN(Statement stored, conn.prepare(std::string("SELECT word_count FROM ") + table + " WHERE id = ?"));
   stored.bind(1, id);
@@ -214,12 +225,18 @@ Result<bool> record_word_change(Connection& conn, const char* table, const std::
   return true;
 }
 
+namespace {
+
+// The `WritingStats` record for the clock's current reading, all statements in
+// one read transaction; fails with the database's text and answers nothing else.
+// Sums are taken exactly and clamped to the 64-bit range only when written.
 Result<Json> get_writing_stats_impl(Pool& pool) {
   StatsDay day = stats_day(now());
   QT_TRY_ASSIGN(StatsReading reading, read_transaction(pool, [&](Connection& conn) { return read_stats(conn, day); }));
   return build_stats(reading, day);
 }
 
+// Replaces the daily goal (delete, then insert, in one transaction).
 Result<void> upsert_daily_goal_impl(Pool& pool, std::int64_t word_count) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -231,11 +248,13 @@ Result<void> upsert_daily_goal_impl(Pool& pool, std::int64_t word_count) {
   });
 }
 
+// Removes the daily goal; no goal is not an error.
 Result<void> delete_daily_goal_impl(Pool& pool) {
   return with_connection(
       pool, [](Connection& conn) { return conn.execute("DELETE FROM writing_goals WHERE type = 'daily'"); });
 }
 
+// Replaces the goal of `goal_month` (delete, then insert, in one transaction).
 Result<void> upsert_monthly_goal_impl(Pool& pool, std::int64_t word_count, const std::string& goal_month) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
@@ -248,11 +267,14 @@ Result<void> upsert_monthly_goal_impl(Pool& pool, std::int64_t word_count, const
   });
 }
 
+// Removes the goal of `goal_month` only; no goal is not an error.
 Result<void> delete_monthly_goal_impl(Pool& pool, const std::string& goal_month) {
   return with_connection(pool, [&](Connection& conn) {
     return conn.execute("DELETE FROM writing_goals WHERE type = 'monthly' AND goal_month = ?", goal_month);
   });
 }
+
+}  // namespace
 
 Result<Json> cmd_record_writing_session(const Args& args, AppState& state) {
   std::int64_t added = args.integer("wordsAdded");

@@ -2,7 +2,7 @@
 // "main" opens, built from compiled-in constants once per process on the
 // context thread and read-only afterwards.
 //
-// Ownership: run() owns the context and hands it to the shell, which keeps it
+// Ownership: run_app() owns the context and hands it to the shell, which keeps it
 // until the process ends. The window icon is a view of constant data.
 #pragma once
 
@@ -86,7 +86,7 @@ Result<SemanticVersion> parse_version(std::string_view text);
 Catalogue permission_catalogue();
 
 // Builds the context from the constants in config/ and the asset set handed in
-// by run(). Fails only when a constant does not parse.
+// by run_app(). Fails only when a constant does not parse.
 Result<AppContext> build_app_context(AssetSet assets);
 
 // The window "main" of a context (the window list holds exactly that one).

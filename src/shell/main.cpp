@@ -1,4 +1,4 @@
-// The executable's entry point: hands the command line to run().
-#include "app/run.h"
+// The executable's entry point: hands the command line to run_app().
+#include "shell/startup.h"
 
-int main(int argc, char** argv) { qt::run(argc, argv); }
+int main(int argc, char** argv) { qt::shell::run_app(argc, argv); }

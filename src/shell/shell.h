@@ -1,4 +1,4 @@
-// The window shell's entry: the builder that run() fills in, the run
+// The window shell's entry: the builder that run_app() fills in, the run
 // operation that owns the GTK main loop, and the platform-neutral rules the
 // GTK/WebKitGTK file set (gtk_shell.cpp) follows: the path scopes, which
 // navigations the window takes and how closing the window goes. No GTK header
@@ -23,7 +23,7 @@
 
 namespace qt::shell {
 
-// What run() registers before the context exists, in registration order.
+// What run_app() registers before the context exists, in registration order.
 struct ShellBuilder {
   std::vector<std::string> plugins;  // plugin names the bridge may route to
   std::function<void()> setup_hook;  // runs once, on the main thread, after window "main" exists

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/text.h"
 #include "fuzz_support.h"
+#include "lib/words.h"
 
 namespace qt::fuzz {
 namespace {

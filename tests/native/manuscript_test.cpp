@@ -312,6 +312,8 @@ TEST_F(Manuscript, ChapterRecordsAndSequences) {
   Json read = ok("get_chapter", {{"id", created["id"]}});
   EXPECT_EQ(read["book_title"], "The Book");
   EXPECT_EQ(read["created_at"], created["created_at"]);
+  read["book_title"] = nullptr;
+  EXPECT_EQ(created, read);  // the reply is the stored row
   std::string second = add_chapter(book, "Two");
   add_chapter(book, "Three");
   ok("delete_chapter", {{"id", second}});

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/text.h"
+#include "lib/words.h"
 #include "scenes_fixture.h"
 
 namespace qt::testing {

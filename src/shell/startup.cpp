@@ -1,4 +1,4 @@
-#include "app/run.h"
+#include "shell/startup.h"
 
 #include <pthread.h>
 
@@ -12,33 +12,33 @@
 #include "shell/app_context.h"
 #include "shell/shell.h"
 
-namespace qt {
+namespace qt::shell {
 namespace {
 
 constexpr std::size_t kContextStackSize = std::size_t{8} * 1024 * 1024;
 
 struct ContextJob {
-  shell::AssetSet assets;
-  std::optional<Result<shell::AppContext>> context;
+  AssetSet assets;
+  std::optional<Result<AppContext>> context;
 };
 
 void* build_context(void* data) {
   auto* job = static_cast<ContextJob*>(data);
-  job->context.emplace(shell::build_app_context(std::move(job->assets)));
+  job->context.emplace(build_app_context(std::move(job->assets)));
   return nullptr;
 }
 
 }  // namespace
 
-void run(int argc, char** argv) {
-  shell::ShellBuilder builder;
+void run_app(int argc, char** argv) {
+  ShellBuilder builder;
   // The SQL and shell-open facilities are not offered; the interface uses
   // only the file system and the save dialog.
-  shell::register_plugin(builder, "fs");
-  shell::register_plugin(builder, "dialog");
+  register_plugin(builder, "fs");
+  register_plugin(builder, "dialog");
   builder.setup_hook = [] { setup_hook(resolve_app_data_dir(), stdout); };
 
-  ContextJob job{shell::embedded_asset_set(), std::nullopt};
+  ContextJob job{embedded_asset_set(), std::nullopt};
   pthread_attr_t attributes;
   pthread_t thread;
   if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kContextStackSize) != 0 ||
@@ -55,8 +55,8 @@ void run(int argc, char** argv) {
   }
 
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  shell::ShellOptions options = shell::parse_shell_options(arguments);
-  Result<void> ran = shell::run_shell(std::move(builder), std::move(**job.context), options, argc, argv);
+  ShellOptions options = parse_shell_options(arguments);
+  Result<void> ran = run_shell(std::move(builder), std::move(**job.context), options, argc, argv);
   if (!ran) fatal_stop("error while running Quorvel Tindlewick", ran.error().text);
   // Commands may still be running on detached workers: leave without
   // running static destructors under them.
@@ -64,4 +64,4 @@ void run(int argc, char** argv) {
   std::_Exit(0);
 }
 
-}  // namespace qt
+}  // namespace qt::shell

@@ -1,4 +1,4 @@
-#include "commands/text.h"
+#include "lib/words.h"
 
 #include <gtest/gtest.h>
 
