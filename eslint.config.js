@@ -2,6 +2,7 @@
 // draws no screen, pure model modules reach neither React nor the native bridge, no screen imports
 // another screen or the workspace above it, and the ground (ui/shared, ui/api) imports neither.
 // Other rules stay off on purpose; style is the formatter's and the reviewer's business.
+import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
 
 const SCREENS = ["shell", "write", "canvas", "finalize", "projects", "stats", "settings"];
@@ -86,10 +87,20 @@ export default tseslint.config(
   {
     files: ["ui/**/*.{ts,tsx,js,mjs}"],
     languageOptions: { parser: tseslint.parser },
-    plugins: { "@typescript-eslint": tseslint.plugin },
+    plugins: { "@typescript-eslint": tseslint.plugin, "react-hooks": reactHooks },
     linterOptions: { reportUnusedDisableDirectives: "error" },
+    // The plugin's React Compiler rules (refs, set-state-in-effect, immutability, globals,
+    // preserve-manual-memoization) stay off: the interface is not compiled by the React Compiler,
+    // so they would ask for rewrites that change nothing it runs.
+    rules: { "react-hooks/rules-of-hooks": "error", "react-hooks/exhaustive-deps": "error" },
   },
   ...FLOORS,
+  {
+    // The canvas view leaves setData and data out of many hook lists while it is being split by job;
+    // the lead removes this override once the split lands.
+    files: ["ui/canvas/StoryCanvas.tsx"],
+    rules: { "react-hooks/rules-of-hooks": "off", "react-hooks/exhaustive-deps": "off" },
+  },
   {
     files: ["ui/api/**/*.{ts,tsx}"],
     ignores: ["ui/api/**/*.test.{ts,tsx}"],
