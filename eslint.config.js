@@ -94,6 +94,13 @@ export default tseslint.config(
     // so they would ask for rewrites that change nothing it runs.
     rules: { "react-hooks/rules-of-hooks": "error", "react-hooks/exhaustive-deps": "error" },
   },
+  {
+    // Typed linting for the one rule that needs types: a promise nobody awaits or catches loses its
+    // failure, which is how a save could fail without the author hearing of it.
+    files: ["ui/**/*.{ts,tsx}"],
+    languageOptions: { parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname } },
+    rules: { "@typescript-eslint/no-floating-promises": "error" },
+  },
   ...FLOORS,
   {
     // The canvas view leaves setData and data out of many hook lists while it is being split by job;

@@ -7,7 +7,16 @@ import { fileURLToPath } from "node:url";
 import { beforeAll, describe, expect, it } from "vitest";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const eslint = new ESLint({ cwd: root });
+// The cases lint text under paths that need not exist, which the typed project cannot load; the
+// floors need no types, so the one typed rule is left out here.
+const eslint = new ESLint({
+  cwd: root,
+  overrideConfig: {
+    files: ["ui/**/*.{ts,tsx}"],
+    languageOptions: { parserOptions: { projectService: false } },
+    rules: { "@typescript-eslint/no-floating-promises": "off" },
+  },
+});
 
 async function findings(file: string, code: string): Promise<string[]> {
   const [result] = await eslint.lintText(code, { filePath: `${root}/${file}` });
