@@ -1,6 +1,8 @@
 // Lint rules that hold the interface's floors, nothing about style: the command module (ui/api)
-// draws no screen, and pure model modules reach neither React nor the native bridge. Other rules
-// stay off on purpose; style is the formatter's and the reviewer's business.
+// draws no screen, pure model modules reach neither React nor the native bridge, no screen imports
+// another screen or the workspace above it, and the ground (ui/shared, ui/api) imports neither.
+// Other rules stay off on purpose; style is the formatter's and the reviewer's business.
+import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
 
 const SCREENS = ["shell", "write", "canvas", "finalize", "projects", "stats", "settings"];
@@ -51,12 +53,60 @@ const PURE_MODULES = [
   "ui/**/*Model.ts",
 ];
 
+// The floors between folders use the typed twin of the rule, so they add to the rules above instead
+// of replacing them where a file falls under both. Tests in the ground may mount a screen to check
+// the two together; they ship nothing.
+const SCREEN_FOLDERS = SCREENS.filter((area) => area !== "shell");
+function floorRule(message, areas) {
+  return ["error", { patterns: [{ regex: `^(\\.\\./)+(${areas.join("|")})(/|$)`, message }] }];
+}
+const FLOORS = [
+  ...SCREEN_FOLDERS.map((screen) => ({
+    files: [`ui/${screen}/**/*.{ts,tsx}`],
+    rules: {
+      "@typescript-eslint/no-restricted-imports": floorRule(
+        "A screen imports no other screen and not the workspace: what two screens share moves down to ui/shared or ui/api.",
+        SCREENS.filter((area) => area !== screen),
+      ),
+    },
+  })),
+  {
+    files: ["ui/shared/**/*.{ts,tsx}", "ui/api/**/*.{ts,tsx}"],
+    ignores: ["ui/**/*.test.{ts,tsx}"],
+    rules: {
+      "@typescript-eslint/no-restricted-imports": floorRule(
+        "ui/shared and ui/api are the ground: they import no screen and not the workspace.",
+        SCREENS,
+      ),
+    },
+  },
+];
+
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "node_modules/**", "tests/**", "bench/**"] },
   {
     files: ["ui/**/*.{ts,tsx,js,mjs}"],
     languageOptions: { parser: tseslint.parser },
+    plugins: { "@typescript-eslint": tseslint.plugin, "react-hooks": reactHooks },
     linterOptions: { reportUnusedDisableDirectives: "error" },
+    // The plugin's React Compiler rules (refs, set-state-in-effect, immutability, globals,
+    // preserve-manual-memoization) stay off: the interface is not compiled by the React Compiler,
+    // so they would ask for rewrites that change nothing it runs.
+    rules: { "react-hooks/rules-of-hooks": "error", "react-hooks/exhaustive-deps": "error" },
+  },
+  {
+    // Typed linting for the one rule that needs types: a promise nobody awaits or catches loses its
+    // failure, which is how a save could fail without the author hearing of it.
+    files: ["ui/**/*.{ts,tsx}"],
+    languageOptions: { parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname } },
+    rules: { "@typescript-eslint/no-floating-promises": "error" },
+  },
+  ...FLOORS,
+  {
+    // The canvas view leaves setData and data out of many hook lists while it is being split by job;
+    // the lead removes this override once the split lands.
+    files: ["ui/canvas/StoryCanvas.tsx"],
+    rules: { "react-hooks/rules-of-hooks": "off", "react-hooks/exhaustive-deps": "off" },
   },
   {
     files: ["ui/api/**/*.{ts,tsx}"],
@@ -69,13 +119,7 @@ export default tseslint.config(
             name,
             message: "ui/api draws nothing: no React here.",
           })),
-          patterns: [
-            {
-              group: SCREENS.map((area) => `../${area}/*`),
-              message: "ui/api imports no screen: screens import the command module, not the other way.",
-            },
-            { group: ["react/*", "react-dom/*"], message: "ui/api draws nothing: no React here." },
-          ],
+          patterns: [{ group: ["react/*", "react-dom/*"], message: "ui/api draws nothing: no React here." }],
         },
       ],
     },

@@ -7,8 +7,8 @@ const uiRoot = fileURLToPath(new URL("./ui", import.meta.url));
 const outDir = fileURLToPath(new URL("./dist", import.meta.url));
 const exportLibraries = fileURLToPath(new URL("./ui/finalize/exportLibraries.ts", import.meta.url));
 
-// The DOCX and EPUB chunks belong to every build, also while no screen calls their loaders yet:
-// the loader module is kept whole instead of being dropped as unused.
+// The DOCX and EPUB chunks belong to every build: the loader module is kept whole, so a loader
+// that only a later export reaches is never dropped as unused.
 function keepExportChunks(): Plugin {
   return {
     name: "keep-export-chunks",

@@ -679,8 +679,8 @@ describe("saveCanvasPositions", () => {
 describe("the module record", () => {
   it("offers the public functions by name and cannot be changed", () => {
     expect(api.api.createManualRevision).toBe(api.createManualRevision);
-    expect(api.api.startPdfGeneration).toBe(api.startPdfGeneration);
-    expect(api.api.pollPdfStatus).toBe(api.pollPdfStatus);
+    expect(api.api.startImport).toBe(api.startImport);
+    expect(api.api.getSceneReview).toBe(api.getSceneReview);
     expect(Object.isFrozen(api.api)).toBe(true);
   });
 });

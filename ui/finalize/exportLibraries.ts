@@ -18,10 +18,6 @@ export function unwrapEpubBuilder(loaded: unknown): EpubBuilder {
   return candidate as EpubBuilder;
 }
 
-export async function loadEpubBuilder(): Promise<EpubBuilder> {
-  return unwrapEpubBuilder(await import("epub-gen-memory/bundle"));
-}
-
 function unwrapTemplate(loaded: unknown, name: "contentOPF" | "chapterXHTML"): string {
   let candidate = loaded as { optionsDefaults?: unknown; default?: unknown } | null;
   for (let depth = 0; depth < 3 && candidate && typeof candidate.optionsDefaults !== "function"; depth += 1) {

@@ -74,7 +74,7 @@ export function RecordDialog(props: RecordDialogProps) {
     return () => {
       current = false;
     };
-    // One read per opened record; the owner's function identity does not matter.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one read per opened record; the owner's function and texts do not matter.
   }, [recordId]);
 
   const trimmedTitle = title.trim();

@@ -23,7 +23,7 @@ function ProjectLoader({ projectId }: { projectId: string | undefined }) {
   useEffect(() => {
     if (!projectId) return;
     let current = true;
-    (async () => {
+    void (async () => {
       try {
         const projects = await listProjects();
         const project = projects.find((entry) => entry.id === projectId);

@@ -58,7 +58,7 @@ export const SceneEditor = memo(function SceneEditor({
   useEffect(() => {
     editorRef?.(editor);
     return () => editorRef?.(null);
-    // Told when the editor changes, not for every new callback the host makes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- told when the editor changes, not for every new callback the host makes.
   }, [editor]);
 
   useEffect(() => {

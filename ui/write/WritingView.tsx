@@ -261,7 +261,7 @@ export function WritingView({
     } else {
       handleUpdate(restoreRequest.content);
     }
-    // Acts on each new request once; the handlers it uses are read as they are at that moment.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- acts on each new request once; the handlers it uses are read as they are then.
   }, [restoreRequest?.id]);
 
   const toggleMode = useCallback(() => setMode((current) => (current === "editing" ? "writing" : "editing")), []);

@@ -178,14 +178,16 @@ export function useAutosave({
   useEffect(() => {
     alive.current = true;
     const keys = remembered.current;
+    const waiting = unsaved.current;
+    const saved = lastSaved.current;
     return () => {
       alive.current = false;
       stopTimer();
-      for (const [key, edit] of unsaved.current) {
-        if (lastSaved.current.get(key) === saveKey(edit)) continue;
+      for (const [key, edit] of waiting) {
+        if (saved.get(key) === saveKey(edit)) continue;
         textSaves.save(key, edit).catch(() => undefined);
       }
-      unsaved.current.clear();
+      waiting.clear();
       for (const key of keys) textSaves.release(key);
       keys.clear();
     };

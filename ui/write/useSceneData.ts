@@ -156,7 +156,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
     }
     let current = true;
     setPerspectiveLoading(true);
-    (async () => {
+    void (async () => {
       try {
         await whenTargetIdle({ sceneId, perspectiveId: activePerspectiveId });
         const { perspective } = await getPerspective(projectId, sceneId, activePerspectiveId);

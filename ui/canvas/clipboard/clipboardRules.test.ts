@@ -91,7 +91,7 @@ describe("undoing a move", () => {
       placeCards: vi.fn(),
     } as unknown as ClipboardView;
     const { result } = renderHook(() => useCanvasClipboard(view));
-    result.current.pushUndo({ action: "move" });
+    await result.current.pushUndo({ action: "move" });
     nodes = [card("note:n1", 400, 420, 180, 180), card("scene:s1", 300, 150), card("note:later", 0, 0)];
     result.current.undo();
     const boxes = (view.placeCards as ReturnType<typeof vi.fn>).mock.calls[0][0] as Map<string, unknown>;

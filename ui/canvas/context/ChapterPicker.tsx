@@ -51,6 +51,7 @@ export function ChapterPicker({ books, chapters, currentChapterId, onSelect, pla
 
   useEffect(() => {
     setHighlight(enabled[0] ?? null);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a new search moves the highlight; a refreshed list keeps the author's place.
   }, [search]);
 
   useEffect(() => {

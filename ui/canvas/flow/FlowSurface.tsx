@@ -180,6 +180,7 @@ function Surface(props: FlowSurfaceProps) {
     publishNodes(next);
     setNodes(next);
     if (timerRef.current !== null) restartReport();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only new cards from the view rebuild; the helpers work through refs.
   }, [props.initialNodes]);
 
   const firstEdges = useRef(true);
@@ -223,7 +224,7 @@ function Surface(props: FlowSurfaceProps) {
         fitView: () => void flow.fitView({ duration: 300, padding: FIT_VIEW_PADDING }),
       };
     }
-  }, [flow]);
+  }, [flow, props.screenToFlowRef, props.zoomRef]);
 
   const onNodesChange = useCallback(
     (changes: NodeChange<Node>[]) => {

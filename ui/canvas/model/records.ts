@@ -91,15 +91,6 @@ export function addLinkedScene(
   };
 }
 
-export function addPastedScene(data: FullCanvasData, scene: Scene, box: Box, sourceSceneId: string): FullCanvasData {
-  return {
-    ...data,
-    scenes: [...data.scenes, scene],
-    positions: [...data.positions, positionRow("scene", scene.id, box)],
-    ...copiedLinks(data, sourceSceneId, scene.id),
-  };
-}
-
 function swapPosition(positions: CanvasPosition[], kind: string, from: string, to: string): CanvasPosition[] {
   return positions.map((position) =>
     position.entity_type === kind && position.entity_id === from

@@ -49,6 +49,7 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
       setEditing(false);
     }
     wasSelected.current = Boolean(selected);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the card text is a new record each render; its flush reads refs.
   }, [selected, editing]);
 
   const onChange = (html: string) => {

@@ -50,6 +50,7 @@ export function CardTextEditor({
       cancelAnimationFrame(frame);
       onEditor?.(null);
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- told once per editor: a new callback from the owner must not move the focus again.
   }, [editor]);
 
   return (

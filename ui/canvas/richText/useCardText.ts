@@ -104,7 +104,7 @@ export function useCardText({ stored, editing, build, send }: CardTextOptions): 
     setHtml(next.html);
     setFontSize(next.fontSize);
     setVAlign(next.vAlign);
-    // Only a change of the stored text counts, not the end of editing.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the stored text counts, not the end of editing.
   }, [stored]);
 
   // A change still waiting goes when the card goes away or the window closes.

@@ -108,6 +108,7 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
     // A book, chapter or scene added from the Create panel keeps that panel, so several can follow.
     setPanel((current) => (current === "create" && wanted === "tree" ? current : wanted));
     props.onRequestPanelHandled?.();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one run per request; the owner's callback is a new function each render.
   }, [props.requestPanel]);
 
   useEffect(() => {

@@ -91,7 +91,11 @@ export function StoryTree(props: StoryTreeProps) {
   const [dragged, setDragged] = useState<Dragged | null>(null);
   const [highlight, setHighlight] = useState<string | null>(null);
   const [marker, setMarker] = useState<Marker | null>(null);
-  const rows = useMemo(() => filterTree(data, searchText), [data.books, data.chapters, data.scenes, searchText]);
+  const { books, chapters, scenes } = data;
+  const rows = useMemo(
+    () => filterTree({ books, chapters, scenes }, searchText),
+    [books, chapters, scenes, searchText],
+  );
   const searching = searchText.trim() !== "";
   const chapterOrder = (chapterId: string) =>
     bySequence(data.scenes.filter((scene) => scene.chapter_id === chapterId)).map((scene) => scene.id);

@@ -177,7 +177,9 @@ describe.each(KINDS)("the $kind panel", (kind) => {
     kind.render(["Tomas", "Oda"], vi.fn(), onDelete);
     fireEvent.contextMenu(row("Oda"));
     fireEvent.click(within(menu()!).getByText("Delete"));
-    act(() => interrupt());
+    act(() => {
+      interrupt();
+    });
     expect(Boolean(menu())).toBe(menuStays);
 
     fireEvent.contextMenu(row("Oda"));
