@@ -1,14 +1,9 @@
 // The book dialog: creates a book in a project, or edits one (title, description, cover picture).
 import { createBook, getBook, updateBook } from "../api/manuscript";
+import type { BookDialogProps } from "../shared/recordDialogs";
 import { RecordDialog, type RecordDialogTexts } from "./RecordDialog";
 
-export interface BookModalProps {
-  projectId: string;
-  /** The book to edit; absent for a new book. */
-  bookId?: string;
-  onClose: () => void;
-  onSaved: () => void;
-}
+export type BookModalProps = BookDialogProps;
 
 const BOOK_TEXTS: RecordDialogTexts = {
   editHeading: "Edit Book",

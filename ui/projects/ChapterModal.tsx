@@ -1,16 +1,9 @@
 // The chapter dialog: creates a chapter in a book, or edits one (title, summary, picture).
 import { createChapter, getChapter, updateChapter } from "../api/manuscript";
+import type { ChapterDialogProps } from "../shared/recordDialogs";
 import { RecordDialog, type RecordDialogTexts } from "./RecordDialog";
 
-export interface ChapterModalProps {
-  projectId: string;
-  /** The chapter's book, or the book to create it in. */
-  bookId: string;
-  /** The chapter to edit; absent for a new chapter. */
-  chapterId?: string;
-  onClose: () => void;
-  onSaved: () => void;
-}
+export type ChapterModalProps = ChapterDialogProps;
 
 const CHAPTER_TEXTS: RecordDialogTexts = {
   editHeading: "Edit Chapter",

@@ -2,26 +2,15 @@
 // read-only view of its summary and of the characters and places linked to it.
 import { X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import type { Character, Place, SceneLink } from "../api/records";
 import { createScene, getScene, updateScene } from "../api/scenes";
 import { parseRichContent } from "../shared/richContent";
 import { ImageUpload } from "../shared/ImageUpload";
 import { sanitizeDisplayHtml } from "../shared/displayHtml";
+import type { SceneDialogProps } from "../shared/recordDialogs";
 import { createFieldsOf, EMPTY_SCENE_FORM, formFromScene, updateFieldsOf, type SceneForm } from "./sceneForm";
 import { STATUS_CHOICES } from "./sceneStatus";
 
-export interface SceneModalProps {
-  projectId: string;
-  bookId: string;
-  chapterId: string;
-  sceneId?: string | null;
-  characters: Character[];
-  places: Place[];
-  sceneCharacters: SceneLink[];
-  scenePlaces: SceneLink[];
-  onClose: () => void;
-  onSaved: () => void;
-}
+export type SceneModalProps = SceneDialogProps;
 
 type Tab = "details" | "content" | "context";
 
