@@ -1,13 +1,47 @@
-// What the window benchmarks share: the median of a run's samples, prose of a known size, and
-// interface modules compiled to plain modules so that Node can time them outside the window.
+// What the window benchmarks share: the median of a run's samples, prose of a known size, a project
+// of scenes of given sizes, and interface modules compiled to plain modules so that Node can time
+// them outside the window.
 import { mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { ok } from "../tests/e2e/lib/app.mjs";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const ts = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("typescript");
+
+/**
+ * Stores, through the app's bridge, a project with one book and chapter holding a scene of each
+ * size in `sizes` (words of seeded prose; none for 0). Answers the project and the scenes in that
+ * order, each as { id, title, content, words }.
+ */
+export async function seedSizedScenes(app, sizes) {
+  const project = await ok(app.invoke("create_project", { title: "Benchmark", genres: [] }));
+  const book = await ok(
+    app.invoke("create_book", { projectId: project.id, title: "Book", description: null, imageUrl: null }),
+  );
+  const chapter = await ok(
+    app.invoke("create_chapter", { bookId: book.id, title: "Chapter", summary: null, imageUrl: null }),
+  );
+  const scenes = [];
+  for (const words of sizes) {
+    const content = words === 0 ? null : proseHtml(words, seededNumbers());
+    const title = `Scene of ${words} words`;
+    const args = {
+      chapterId: chapter.id,
+      title,
+      content,
+      mood: null,
+      timeOfDay: null,
+      status: null,
+      povCharacterId: null,
+      imageUrl: null,
+    };
+    scenes.push({ id: (await ok(app.invoke("create_scene", args))).id, title, content, words });
+  }
+  return { project, scenes };
+}
 
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);

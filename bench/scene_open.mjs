@@ -16,8 +16,8 @@
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
 import { createRequire } from "node:module";
-import { ok, startApp } from "../tests/e2e/lib/app.mjs";
-import { median, proseHtml, seededNumbers } from "./lib.mjs";
+import { startApp } from "../tests/e2e/lib/app.mjs";
+import { median, seedSizedScenes } from "./lib.mjs";
 
 const { By } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
@@ -76,16 +76,7 @@ const app = await startApp();
 try {
   const { driver } = app;
   await driver.manage().setTimeouts({ script: WAIT_MS });
-  const project = await ok(app.invoke("create_project", { title: "Benchmark", genres: [] }));
-  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Book", description: null, imageUrl: null }));
-  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "Chapter", summary: null, imageUrl: null }));
-  const scenes = [];
-  for (const words of SIZES) {
-    const content = words === 0 ? null : proseHtml(words, seededNumbers());
-    const title = `Scene of ${words} words`;
-    const args = { chapterId: chapter.id, title, content, mood: null, timeOfDay: null, status: null, povCharacterId: null, imageUrl: null };
-    scenes.push({ id: (await ok(app.invoke("create_scene", args))).id, words });
-  }
+  const { project, scenes } = await seedSizedScenes(app, SIZES);
   const address = (scene) => `#/projects/${project.id}?mode=write&scene=${scene.id}`;
   const home = async () => {
     await driver.executeScript("window.location.hash = '#/';");

@@ -24,7 +24,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { appBinary, ok, startApp } from "../tests/e2e/lib/app.mjs";
-import { median, proseHtml, seededNumbers } from "./lib.mjs";
+import { median, seedSizedScenes } from "./lib.mjs";
 
 // The WebDriver client is installed with the end-to-end tests.
 const { By, Key, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
@@ -142,27 +142,7 @@ async function roundTripMs(app, cmd, args) {
 const app = await startApp();
 try {
   await app.driver.manage().setTimeouts({ script: WAIT_MS });
-  const project = await ok(app.invoke("create_project", { title: "Benchmark", genres: [] }));
-  const book = await ok(app.invoke("create_book", { projectId: project.id, title: "Book", description: null, imageUrl: null }));
-  const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "Chapter", summary: null, imageUrl: null }));
-  const scenes = [];
-  for (const words of SIZES) {
-    const content = words === 0 ? null : proseHtml(words, seededNumbers());
-    const title = `Scene of ${words} words`;
-    const created = await ok(
-      app.invoke("create_scene", {
-        chapterId: chapter.id,
-        title,
-        content,
-        mood: null,
-        timeOfDay: null,
-        status: null,
-        povCharacterId: null,
-        imageUrl: null,
-      }),
-    );
-    scenes.push({ id: created.id, title, content, words });
-  }
+  const { project, scenes } = await seedSizedScenes(app, SIZES);
 
   const pids = [processNamed(app, "WebKitWebProces"), processNamed(app, path.basename(appBinary).slice(0, 15))];
   const label = (words) => `${words.toLocaleString("en-US")}-word scene`;
