@@ -1,15 +1,15 @@
-// The Plan tab's canvas view: owns the tab's copy of the project's data, draws the cards and lines
-// on the flow surface, and turns what the author does into commands, changing its own copy first.
-// A failed command shows a banner and reloads the project.
+// The Plan tab's canvas view: draws the project's cards and lines on the flow surface and turns what
+// the author does into commands, changing the workspace's project store first. A failed command
+// shows a banner and reloads the project.
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
   type DragEvent,
   type ReactNode,
-  type SetStateAction,
 } from "react";
 import {
   createBook,
@@ -32,6 +32,7 @@ import type { Frame, FullCanvasData, Note } from "../api/records";
 import { CharacterModal, PlaceModal } from "../shared/bible";
 import { newUuid } from "../shared/newUuid";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
+import { useProjectData, useProjectStore, type ProjectStore } from "../shared/projectStore";
 import { useRecordDialogs } from "../shared/recordDialogs";
 import { registerPendingFlush } from "../api/pageSaves";
 import { readCreateDrop, readEntityDrop, readFrameUpdate, readNoteUpdate } from "./canvasInput";
@@ -178,8 +179,6 @@ export interface CanvasSidebarHooks {
 
 export interface StoryCanvasProps {
   projectId: string;
-  initialData: FullCanvasData;
-  onDataChange?: (data: FullCanvasData) => void;
   isActive?: boolean;
   onOpenInEditorOverride?: (sceneId: string) => void;
   /** The toolbar and sidebar drawn over the canvas. */
@@ -220,16 +219,26 @@ type Dialog =
   | { kind: "scene"; bookId: string; chapterId: string; sceneId: string }
   | null;
 
+const selectProject = (data: FullCanvasData) => data;
+
+/** The canvas of the project in the workspace's store. */
 export function StoryCanvas(props: StoryCanvasProps) {
-  const { projectId, isActive = true } = props;
-  const [data, setDataState] = useState<FullCanvasData>(() => applyCachedPositions(props.initialData, projectId));
-  // Every change goes through here, so `dataRef` always holds the newest data, also between renders.
-  const dataRef = useRef(data);
-  const setData = useCallback((change: SetStateAction<FullCanvasData>) => {
-    const next = typeof change === "function" ? change(dataRef.current) : change;
-    dataRef.current = next;
-    setDataState(next);
-  }, []);
+  const store = useProjectStore();
+  const { projectId } = props;
+  // Places sent but perhaps not stored before the last close join the data before the surface first
+  // draws: once drawn, the surface keeps the places it shows.
+  const [ready, setReady] = useState(false);
+  useLayoutEffect(() => {
+    store.setState((current) => applyCachedPositions(current, projectId));
+    setReady(true);
+  }, [store, projectId]);
+  return ready ? <CanvasView {...props} store={store} /> : null;
+}
+
+function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
+  const { projectId, isActive = true, store } = props;
+  const data = useProjectData(selectProject);
+  const setData = store.setState;
   const [shown, setShown] = useState<Map<string, string>>(() => new Map());
   const shownRef = useRef(shown);
   const updateShown = useCallback((change: (value: Map<string, string>) => Map<string, string>) => {
@@ -260,20 +269,6 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const bannerTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const latest = useRef(props);
   latest.current = props;
-
-  // Every new value goes back to the workspace; a value the workspace got elsewhere (an import's
-  // refresh) replaces ours.
-  const reported = useRef<FullCanvasData | null>(null);
-  useEffect(() => {
-    reported.current = data;
-    latest.current.onDataChange?.(data);
-  }, [data]);
-  const seenInitial = useRef(props.initialData);
-  useEffect(() => {
-    if (props.initialData === seenInitial.current) return;
-    seenInitial.current = props.initialData;
-    if (props.initialData !== reported.current) setData(props.initialData);
-  }, [props.initialData]);
 
   const refetch = useCallback(async () => {
     clearCachedPositions(projectId);
@@ -458,7 +453,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
   const applyNoteUpdate = useCallback(
     (detail: unknown) => {
-      const update = readNoteUpdate(detail, new Set(dataRef.current.notes.map((note) => note.id)));
+      const update = readNoteUpdate(detail, new Set(store.getState().notes.map((note) => note.id)));
       if (!update) return;
       setData((current) => patchNote(current, update.noteId, update.fields));
       saves.updateNote(update.noteId, update.fields);
@@ -468,7 +463,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
   const applyFrameUpdate = useCallback(
     (detail: unknown) => {
-      const update = readFrameUpdate(detail, new Set(dataRef.current.frames.map((frame) => frame.id)));
+      const update = readFrameUpdate(detail, new Set(store.getState().frames.map((frame) => frame.id)));
       if (!update) return;
       setData((current) => patchFrame(current, update.frameId, update.fields));
       saves.updateFrame(update.frameId, update.fields);
@@ -512,7 +507,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
       const removedCards = new Set<string>();
       for (const nodeId of nodeIds) {
         const { kind, id } = splitNodeId(nodeId);
-        const current = dataRef.current;
+        const current = store.getState();
         if (kind === "scene") {
           const scene = current.scenes.find((item) => item.id === id);
           if (!scene) continue;
@@ -581,7 +576,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const onCreateEntity = useCallback(
     async (kind: EntityKind, name: string, parentId?: string) => {
       try {
-        const current = dataRef.current;
+        const current = store.getState();
         if (kind === "characters") {
           const { character } = await createCharacter(projectId, { name });
           setData((value) => ({ ...value, characters: [...value.characters, character] }));
@@ -641,7 +636,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
         return;
       }
       if (!types.includes(ENTITY_DRAG_TYPE)) return;
-      const drop = readEntityDrop(event.dataTransfer.getData(ENTITY_DRAG_TYPE), dataRef.current);
+      const drop = readEntityDrop(event.dataTransfer.getData(ENTITY_DRAG_TYPE), store.getState());
       if (!drop) return;
       const nodeId = `${drop.entityType}:${drop.entityId}`;
       if (nodesRef.current.some((node) => node.id === nodeId)) return;
@@ -699,7 +694,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
   const onApplyTemplate = useTemplateApplication({
     projectId,
     nodesRef,
-    dataRef,
+    data: store.getState,
     saveTimerRef,
     saves,
     setData,
@@ -711,7 +706,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
   /** Deletes at once, or first asks when a book, chapter or scene of substance would go. */
   const onDeleteNodes = useCallback(
     (nodeIds: string[]) => {
-      const question = deletionQuestion(dataRef.current, nodeIds);
+      const question = deletionQuestion(store.getState(), nodeIds);
       if (question) setConfirmDelete({ nodeIds, ...question });
       else deleteNow(nodeIds);
     },
@@ -720,7 +715,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
   const sceneOps = useSceneActions({
     projectId,
-    data: () => dataRef.current,
+    data: store.getState,
     setData,
     liveNodes: () => nodesRef.current,
     liveBox,
@@ -729,7 +724,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
       saveTimerRef.current = null;
     },
     savePositionsNow,
-    saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(dataRef.current))),
+    saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(store.getState()))),
     connectionsSettled: saves.connectionsSettled,
     fail,
     refetch,
@@ -741,7 +736,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
   const clipboard = useCanvasClipboard({
     active: isActive,
-    data: () => dataRef.current,
+    data: store.getState,
     setData,
     liveNodes: () => nodesRef.current,
     cancelPositionSave: () => {
@@ -749,7 +744,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
       saveTimerRef.current = null;
     },
     savePositionsNow,
-    saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(dataRef.current))),
+    saveConnectionsNow: () => saves.saveConnections(toConnectionInputs(buildCanvasEdges(store.getState()))),
     deleteCards: deleteNow,
     createNote: (fields, box, failureText, temporaryId) => createNoteCard(fields, box, failureText, temporaryId, true),
     createFrame: (fields, box, failureText, temporaryId) =>

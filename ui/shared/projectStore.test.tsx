@@ -6,12 +6,12 @@ import { resetBridge } from "../test/recordingBridge";
 import { WriteTab } from "../write/WriteTab";
 import { answerFrom, canvasDataOf, modeContext, scene, workspace } from "../write/writeTestKit";
 import {
-  CanvasStoreContext,
-  createCanvasStore,
+  ProjectStoreContext,
+  createProjectStore,
   selectManuscript,
   shallowEqual,
-  useCanvasData,
-  type CanvasStore,
+  useProjectData,
+  type ProjectStore,
 } from "./projectStore";
 import { ModeContext } from "./ModeContext";
 
@@ -39,10 +39,10 @@ const moved = (data: FullCanvasData, x: number): FullCanvasData => ({
   ],
 });
 
-describe("canvas store", () => {
+describe("project store", () => {
   it("tells listeners only about a different data set, and stops after unsubscribing", () => {
     const first = dataSet();
-    const store = createCanvasStore(first);
+    const store = createProjectStore(first);
     const heard: number[] = [];
     const stop = store.subscribe(() => heard.push(store.getState().positions.length));
     store.setState(first);
@@ -68,32 +68,32 @@ describe("canvas store", () => {
   it("needs a provider", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     function Reader() {
-      useCanvasData((data) => data.books);
+      useProjectData((data) => data.books);
       return null;
     }
-    expect(() => render(<Reader />)).toThrow("useCanvasStore must be used within CanvasStoreContext.Provider");
+    expect(() => render(<Reader />)).toThrow("useProjectStore must be used within ProjectStoreContext.Provider");
   });
 });
 
 describe("reading by selector", () => {
-  let store: CanvasStore;
+  let store: ProjectStore;
   let renders: Record<string, number>;
 
   function Probe({ name, pick }: { name: string; pick: (data: FullCanvasData) => unknown }) {
-    const picked = useCanvasData(pick, shallowEqual);
+    const picked = useProjectData(pick, shallowEqual);
     renders[name] = (renders[name] ?? 0) + 1;
     return <output data-testid={name}>{JSON.stringify(picked)}</output>;
   }
 
   beforeEach(() => {
-    store = createCanvasStore(dataSet());
+    store = createProjectStore(dataSet());
     renders = {};
     render(
-      <CanvasStoreContext.Provider value={store}>
+      <ProjectStoreContext.Provider value={store}>
         <Probe name="manuscript" pick={(data) => selectManuscript(data).scenes.map((entry) => entry.title)} />
         <Probe name="positions" pick={(data) => data.positions.map((entry) => entry.x)} />
         <Probe name="split" pick={selectManuscript} />
-      </CanvasStoreContext.Provider>,
+      </ProjectStoreContext.Provider>,
     );
   });
 
@@ -121,16 +121,16 @@ describe("the Write pane under a canvas drag", () => {
   it("is not drawn again when positions move, and is when the manuscript changes", { timeout: 15_000 }, async () => {
     const book = workspace({ scenes: [scene("s1", "c1", { title: "Arrival" })] });
     answerFrom(book);
-    const store = createCanvasStore(canvasDataOf(book));
+    const store = createProjectStore(canvasDataOf(book));
     let commits = 0;
     render(
-      <CanvasStoreContext.Provider value={store}>
+      <ProjectStoreContext.Provider value={store}>
         <ModeContext.Provider value={modeContext(book, { activeMode: "plan" })}>
           <Profiler id="write" onRender={() => (commits += 1)}>
             <WriteTab />
           </Profiler>
         </ModeContext.Provider>
-      </CanvasStoreContext.Provider>,
+      </ProjectStoreContext.Provider>,
     );
     // Settled: the scene has loaded and nothing more is drawn for a while.
     await screen.findByDisplayValue("Arrival", {}, { timeout: 4000 });

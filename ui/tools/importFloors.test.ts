@@ -46,7 +46,7 @@ describe("import floors", () => {
     { file: "ui/write/textCounts.ts", code: 'import { updateScene } from "../api/scenes";', flagged: PURE },
     { file: "ui/write/textCounts.ts", code: 'import * as api from "../api";', flagged: PURE },
     { file: "ui/write/textCounts.ts", code: 'import type { Scene } from "../api/records";', flagged: null },
-    { file: "ui/canvas/model/geometry.ts", code: 'import { useCanvasData } from "@xyflow/react";', flagged: PURE },
+    { file: "ui/canvas/model/geometry.ts", code: 'import { useProjectData } from "@xyflow/react";', flagged: PURE },
     { file: "ui/finalize/layoutModel.ts", code: 'import { createRoot } from "react-dom/client";', flagged: PURE },
     {
       file: "ui/finalize/layoutModel.ts",

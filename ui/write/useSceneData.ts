@@ -8,7 +8,7 @@ import { getPerspective, listPerspectives } from "../api/perspectives";
 import type { Book, Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
 import { getScene, listChapterScenes, listProjectScenes } from "../api/scenes";
 import { whenTargetIdle } from "./textSaves";
-import { CanvasStoreContext } from "../shared/projectStore";
+import { ProjectStoreContext } from "../shared/projectStore";
 
 export interface SceneData {
   scene: SceneDetail | null;
@@ -83,7 +83,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
   const books = useRef(projectBooks);
   books.current = projectBooks;
 
-  const store = useContext(CanvasStoreContext);
+  const store = useContext(ProjectStoreContext);
   const setSceneWords = useCallback(
     (words: number) => {
       setChapterScenes((current) =>
