@@ -103,12 +103,6 @@ export default tseslint.config(
   },
   ...FLOORS,
   {
-    // The canvas view leaves setData and data out of many hook lists while it is being split by job;
-    // the lead removes this override once the split lands.
-    files: ["ui/canvas/StoryCanvas.tsx"],
-    rules: { "react-hooks/rules-of-hooks": "off", "react-hooks/exhaustive-deps": "off" },
-  },
-  {
     files: ["ui/api/**/*.{ts,tsx}"],
     ignores: ["ui/api/**/*.test.{ts,tsx}"],
     rules: {
