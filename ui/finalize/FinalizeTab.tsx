@@ -54,7 +54,7 @@ export function FinalizeTab() {
     let stale = false;
     setContentLoading(true);
     setContentError(null);
-    fetchBookPreviewData(projectId, selectedBook).then(
+    fetchBookPreviewData(selectedBook).then(
       (data) => {
         if (stale) return;
         setBookContent(data);

@@ -41,7 +41,6 @@ export interface SceneContext {
    */
   storeScene: (
     temporaryId: string,
-    bookId: string,
     chapterId: string,
     fields: SceneFields & { title: string },
   ) => Promise<string | null>;
@@ -80,19 +79,14 @@ export function createSceneContext(v: () => SceneActionView): SceneContext {
 
   const stored = (temporaryId: string, storedId: string | null) => v().pending.settle(temporaryId, storedId);
 
-  const storeScene = async (
-    temporaryId: string,
-    bookId: string,
-    chapterId: string,
-    fields: SceneFields & { title: string },
-  ) => {
+  const storeScene = async (temporaryId: string, chapterId: string, fields: SceneFields & { title: string }) => {
     v().pending.expect(temporaryId);
     try {
-      const { scene } = await createScene(v().projectId, bookId, chapterId, fields);
+      const { scene } = await createScene(chapterId, fields);
       if (!scene?.id) throw new Error("No scene ID returned");
       if (v().pending.takeDiscarded(temporaryId)) {
         stored(temporaryId, null);
-        await deleteScene(v().projectId, bookId, chapterId, scene.id);
+        await deleteScene(scene.id);
         return null;
       }
       v().setData((current) =>

@@ -59,7 +59,7 @@ export function createSceneCreates({ v, failed, storeScene, temporaryScene }: Sc
         );
         let storedId: string | null;
         try {
-          storedId = await storeScene(scene.id, chapter.book_id, chapter.id, copiedSceneFields(scene));
+          storedId = await storeScene(scene.id, chapter.id, copiedSceneFields(scene));
         } catch (error) {
           failed("Failed to create scene:")(error);
           return;
@@ -67,14 +67,11 @@ export function createSceneCreates({ v, failed, storeScene, temporaryScene }: Sc
         duplicating.current = false;
         if (!storedId) return;
         const placed = v().liveBox(`scene:${scene.id}`, box);
-        const projectId = v().projectId;
         try {
           await Promise.all([
-            source.ai_summary
-              ? updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: source.ai_summary })
-              : null,
-            ...characterIds.map((id) => assignCharacterToScene(projectId, storedId, id)),
-            ...placeIds.map((id) => assignPlaceToScene(projectId, storedId, id)),
+            source.ai_summary ? updateScene(storedId, { ai_summary: source.ai_summary }) : null,
+            ...characterIds.map((id) => assignCharacterToScene(storedId, id)),
+            ...placeIds.map((id) => assignPlaceToScene(storedId, id)),
           ]);
         } catch (error) {
           failed("Background save failed after scene creation:")(error);
@@ -111,7 +108,7 @@ export function createSceneCreates({ v, failed, storeScene, temporaryScene }: Sc
       );
       let storedId: string | null;
       try {
-        storedId = await storeScene(scene.id, chapter.book_id, chapter.id, { title: "New Scene", status: "draft" });
+        storedId = await storeScene(scene.id, chapter.id, { title: "New Scene", status: "draft" });
       } catch (error) {
         failed("Failed to create scene from edge drag:")(error);
         return;
@@ -161,19 +158,18 @@ export function createSceneCreates({ v, failed, storeScene, temporaryScene }: Sc
       ],
       scene_places: [...current.scene_places, ...card.placeIds.map((id) => ({ scene_id: scene.id, place_id: id }))],
     }));
-    const projectId = v().projectId;
     const storedPromise = (async () => {
       try {
-        const storedId = await storeScene(scene.id, chapter.book_id, chapter.id, copiedSceneFields(scene));
+        const storedId = await storeScene(scene.id, chapter.id, copiedSceneFields(scene));
         if (!storedId) return null;
         const placed = v().liveBox(`scene:${scene.id}`, card.box);
         await Promise.all([
-          ...card.characterIds.map((id) => assignCharacterToScene(projectId, storedId, id)),
-          ...card.placeIds.map((id) => assignPlaceToScene(projectId, storedId, id)),
+          ...card.characterIds.map((id) => assignCharacterToScene(storedId, id)),
+          ...card.placeIds.map((id) => assignPlaceToScene(storedId, id)),
         ]);
         if (scene.ai_summary) {
-          await updateScene(projectId, chapter.book_id, chapter.id, storedId, { ai_summary: scene.ai_summary }).catch(
-            (error) => console.warn(card.failureText, error),
+          await updateScene(storedId, { ai_summary: scene.ai_summary }).catch((error) =>
+            console.warn(card.failureText, error),
           );
         }
         v().savePositionsNow([
@@ -196,9 +192,8 @@ export function createSceneCreates({ v, failed, storeScene, temporaryScene }: Sc
     createSceneCard,
     onAddChild: (nodeId: string, kind: string) => {
       const { id } = splitNodeId(nodeId);
-      const projectId = v().projectId;
       if (kind === "book") {
-        createChapter(projectId, id, { title: "New Chapter" }).then(
+        createChapter(id, { title: "New Chapter" }).then(
           ({ chapter }) => v().setData((current) => ({ ...current, chapters: [...current.chapters, chapter] })),
           (error) => console.error("Failed to add child:", error),
         );
@@ -208,7 +203,7 @@ export function createSceneCreates({ v, failed, storeScene, temporaryScene }: Sc
         .data()
         .chapters.find((item) => item.id === id);
       if (!chapter) return;
-      createScene(projectId, chapter.book_id, chapter.id, { title: "New Scene" }).then(
+      createScene(chapter.id, { title: "New Scene" }).then(
         ({ scene }) => v().setData((current) => ({ ...current, scenes: [...current.scenes, scene] })),
         (error) => console.error("Failed to add child:", error),
       );

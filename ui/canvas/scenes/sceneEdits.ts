@@ -42,7 +42,6 @@ export function createSceneEdits({ v, serial, failed, withStored }: SceneContext
     const data = v().data();
     if (perspectiveId && data.perspectives.some((item) => item.id === perspectiveId)) {
       v().setData((current) => togglePerspectiveLink(current, perspectiveId, kind, entityId, add));
-      const projectId = v().projectId;
       const send =
         kind === "character"
           ? add
@@ -51,16 +50,15 @@ export function createSceneEdits({ v, serial, failed, withStored }: SceneContext
           : add
             ? assignPlaceToPerspective
             : unassignPlaceFromPerspective;
-      void serial(`perspective:${perspectiveId}:${kind}:${entityId}`, () =>
-        send(projectId, sceneId, perspectiveId, entityId),
-      ).catch(failed("Failed to update perspective links:"));
+      void serial(`perspective:${perspectiveId}:${kind}:${entityId}`, () => send(perspectiveId, entityId)).catch(
+        failed("Failed to update perspective links:"),
+      );
       return;
     }
     v().setData((current) =>
       (kind === "character" ? toggleSceneCharacter : toggleScenePlace)(current, sceneId, entityId, add),
     );
     withStored(sceneId, (storedId) => {
-      const projectId = v().projectId;
       const send =
         kind === "character"
           ? add
@@ -69,7 +67,7 @@ export function createSceneEdits({ v, serial, failed, withStored }: SceneContext
           : add
             ? assignPlaceToScene
             : unassignPlaceFromScene;
-      return serial(`scene:${storedId}:${kind}:${entityId}`, () => send(projectId, storedId, entityId)).catch(
+      return serial(`scene:${storedId}:${kind}:${entityId}`, () => send(storedId, entityId)).catch(
         failed("Failed to update scene links:"),
       );
     });

@@ -75,7 +75,7 @@ export function createSceneLinks({ v }: SceneContext, offer: (found: Perspective
     actions,
     onNewConnection,
     addPerspective: (sceneId: string, bookId: string, chapterId: string) => {
-      createPerspective(v().projectId, sceneId, { book_id: bookId, chapter_id: chapterId })
+      createPerspective(sceneId, { book_id: bookId, chapter_id: chapterId })
         .then(() => v().refetch())
         .catch((error) => console.error("Failed to add perspective:", error));
     },

@@ -21,7 +21,7 @@ export function createSceneMoves({ v, failed, withStored }: SceneContext) {
       return patchScene(moved, sceneId, { sequence: endOfChapter(moved, chapterId, sceneId) });
     });
     withStored(sceneId, (storedId) =>
-      reparentScene(v().projectId, storedId, chapterId).then((answer) => {
+      reparentScene(storedId, chapterId).then((answer) => {
         if (answer?.scene) v().setData((current) => patchScene(current, storedId, { sequence: answer.scene.sequence }));
       }, failed("Failed to move scene:")),
     );
@@ -32,7 +32,7 @@ export function createSceneMoves({ v, failed, withStored }: SceneContext) {
       const moved = moveChapterToBook(current, chapterId, bookId);
       return patchChapter(moved, chapterId, { sequence: endOfBook(moved, bookId, chapterId) });
     });
-    reparentChapter(v().projectId, chapterId, bookId).then((answer) => {
+    reparentChapter(chapterId, bookId).then((answer) => {
       if (answer?.chapter)
         v().setData((current) => patchChapter(current, chapterId, { sequence: answer.chapter.sequence }));
     }, failed("Failed to move chapter:"));
@@ -61,7 +61,7 @@ export function createSceneMoves({ v, failed, withStored }: SceneContext) {
             : scene,
         ),
       }));
-      resequenceChapterScenes(v().projectId, chapterId, list).catch(failed("Failed to reorder scenes:"));
+      resequenceChapterScenes(chapterId, list).catch(failed("Failed to reorder scenes:"));
     },
   };
 }

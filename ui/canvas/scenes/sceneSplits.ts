@@ -15,12 +15,12 @@ export function createSceneSplits({ v }: SceneContext, setSplitting: (sceneId: s
     },
     split: (sceneId: string, paragraphIndex: number) => {
       setSplitting(null);
-      splitScene(v().projectId, sceneId, paragraphIndex)
+      splitScene(sceneId, paragraphIndex)
         .then(() => v().refetch())
         .catch((error) => console.error("Failed to split scene:", error));
     },
     mergeScene: (sceneId: string, targetSceneId: string) => {
-      mergeScenes(v().projectId, sceneId, targetSceneId)
+      mergeScenes(sceneId, targetSceneId)
         .then(() => v().refetch())
         .catch((error) => console.error("Failed to merge scenes:", error));
     },

@@ -34,7 +34,7 @@ interface CardKind<Seed> {
   entity: "note" | "frame";
   add: (data: FullCanvasData, record: Stamped<Seed>, box: Box) => FullCanvasData;
   create: (projectId: string, fields: Seed) => Promise<string | undefined>;
-  remove: (projectId: string, id: string) => Promise<unknown>;
+  remove: (id: string) => Promise<unknown>;
   replaceId: (data: FullCanvasData, temporaryId: string, storedId: string) => FullCanvasData;
   forget: (saves: CanvasSaves, temporaryId: string) => void;
   rename: (saves: CanvasSaves, temporaryId: string, storedId: string) => void;
@@ -115,7 +115,7 @@ export function useCardCommands(core: CanvasCore): CardCommands {
           if (pending.takeDiscarded(temporaryId)) {
             kind.forget(saves, temporaryId);
             pending.settle(temporaryId, null);
-            await kind.remove(projectId, storedId);
+            await kind.remove(storedId);
             return null;
           }
           const placed = core.liveBox(`${kind.entity}:${temporaryId}`, box);

@@ -83,24 +83,23 @@ export function useEntityCommands(
           const bookId = scene.book_id ?? current.chapters.find((chapter) => chapter.id === scene.chapter_id)?.book_id;
           if (!bookId) continue;
           setData((value) => removeSceneRecords(value, id));
-          run(Promise.resolve(undoReady).then(() => deleteScene(projectId, bookId, scene.chapter_id, id)));
+          run(Promise.resolve(undoReady).then(() => deleteScene(id)));
         } else if (kind === "chapter") {
-          const chapter = current.chapters.find((item) => item.id === id);
           setData((value) => removeChapterRecords(value, id));
-          run(deleteChapter(projectId, chapter?.book_id ?? "", id));
+          run(deleteChapter(id));
         } else if (kind === "book") {
           setData((value) => removeBookRecords(value, id));
-          run(deleteBook(projectId, id));
+          run(deleteBook(id));
         } else if (kind === "note") {
           setData((value) => removeNoteRecord(value, id));
           saves.forgetNote(id);
           if (isTemporaryId(id)) pending.discard(id);
-          else run(deleteNote(projectId, id));
+          else run(deleteNote(id));
         } else if (kind === "frame") {
           setData((value) => removeFrameRecord(value, id));
           saves.forgetFrame(id);
           if (isTemporaryId(id)) pending.discard(id);
-          else run(deleteFrame(projectId, id));
+          else run(deleteFrame(id));
         } else if (kind === "character" || kind === "place") {
           setData((value) => removeCardPosition(value, kind, id));
           removedCards.add(nodeId);
@@ -128,7 +127,7 @@ export function useEntityCommands(
         } else if (kind === "chapters") {
           const bookId = parentId ?? current.books[0]?.id;
           if (!bookId) return;
-          const { chapter } = await createChapter(projectId, bookId, { title: name });
+          const { chapter } = await createChapter(bookId, { title: name });
           setData((value) => ({ ...value, chapters: [...value.chapters, chapter] }));
           openPanel("tree");
         } else {
@@ -136,7 +135,7 @@ export function useEntityCommands(
           const chapterId = parentId ?? chapter?.id;
           const bookId = chapter?.book_id ?? current.books[0]?.id;
           if (!chapterId || !bookId) return;
-          const { scene } = await createScene(projectId, bookId, chapterId, { title: name });
+          const { scene } = await createScene(chapterId, { title: name });
           setData((value) => ({ ...value, scenes: [...value.scenes, scene] }));
           openPanel("tree");
         }
@@ -158,7 +157,7 @@ export function useEntityCommands(
           characters: value.characters.filter((item) => item.id !== characterId),
           scene_characters: value.scene_characters.filter((link) => link.character_id !== characterId),
         }));
-        deleteCharacter(projectId, characterId).catch(() => void core.refetch());
+        deleteCharacter(characterId).catch(() => void core.refetch());
       },
       onDeletePlace: (placeId: string) => {
         setData((value) => ({
@@ -166,7 +165,7 @@ export function useEntityCommands(
           places: value.places.filter((item) => item.id !== placeId),
           scene_places: value.scene_places.filter((link) => link.place_id !== placeId),
         }));
-        deletePlace(projectId, placeId).catch(() => void core.refetch());
+        deletePlace(placeId).catch(() => void core.refetch());
       },
       onCreateEntity,
     };
