@@ -31,7 +31,7 @@ import { flushCardTexts } from "./richText/cardFlush";
 import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
 import { useSceneActions } from "./scenes/useSceneActions";
 import { useTemplateApplication } from "./templates/useTemplateApplication";
-import { RecordDialog, type OpenRecord } from "./view/RecordDialog";
+import { OpenRecordDialog, type OpenRecord } from "./view/OpenRecordDialog";
 import type { CanvasSidebarHooks, PanelRequest } from "./view/sidebarHooks";
 import { useCanvasCore } from "./view/useCanvasCore";
 import { useCanvasDrops } from "./view/useCanvasDrops";
@@ -358,7 +358,13 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
           />
         )}
         {dialog && (
-          <RecordDialog projectId={projectId} record={dialog} data={data} onClose={closeDialog} onSaved={afterSave} />
+          <OpenRecordDialog
+            projectId={projectId}
+            record={dialog}
+            data={data}
+            onClose={closeDialog}
+            onSaved={afterSave}
+          />
         )}
       </CanvasActionsContext.Provider>
     </DisplaySettingsContext.Provider>

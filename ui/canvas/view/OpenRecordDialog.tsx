@@ -12,7 +12,7 @@ export type OpenRecord =
   | { kind: "chapter"; bookId: string; chapterId: string }
   | { kind: "scene"; bookId: string; chapterId: string; sceneId: string };
 
-export interface RecordDialogProps {
+export interface OpenRecordDialogProps {
   projectId: string;
   record: OpenRecord;
   data: FullCanvasData;
@@ -21,7 +21,7 @@ export interface RecordDialogProps {
   onSaved: (panel: PanelRequest) => Promise<void>;
 }
 
-export function RecordDialog({ projectId, record, data, onClose, onSaved }: RecordDialogProps) {
+export function OpenRecordDialog({ projectId, record, data, onClose, onSaved }: OpenRecordDialogProps) {
   const records = useRecordDialogs();
   if (record.kind === "character") {
     return (
