@@ -54,8 +54,7 @@ const PURE_MODULES = [
 ];
 
 // The floors between folders use the typed twin of the rule, so they add to the rules above instead
-// of replacing them where a file falls under both. Tests in the ground may mount a screen to check
-// the two together; they ship nothing.
+// of replacing them where a file falls under both.
 const SCREEN_FOLDERS = SCREENS.filter((area) => area !== "shell");
 function floorRule(message, areas) {
   return ["error", { patterns: [{ regex: `^(\\.\\./)+(${areas.join("|")})(/|$)`, message }] }];
@@ -72,7 +71,6 @@ const FLOORS = [
   })),
   {
     files: ["ui/shared/**/*.{ts,tsx}", "ui/api/**/*.{ts,tsx}"],
-    ignores: ["ui/**/*.test.{ts,tsx}"],
     rules: {
       "@typescript-eslint/no-restricted-imports": floorRule(
         "ui/shared and ui/api are the ground: they import no screen and not the workspace.",
@@ -102,12 +100,6 @@ export default tseslint.config(
     rules: { "@typescript-eslint/no-floating-promises": "error" },
   },
   ...FLOORS,
-  {
-    // The canvas view leaves setData and data out of many hook lists while it is being split by job;
-    // the lead removes this override once the split lands.
-    files: ["ui/canvas/StoryCanvas.tsx"],
-    rules: { "react-hooks/rules-of-hooks": "off", "react-hooks/exhaustive-deps": "off" },
-  },
   {
     files: ["ui/api/**/*.{ts,tsx}"],
     ignores: ["ui/api/**/*.test.{ts,tsx}"],

@@ -21,15 +21,11 @@ export async function createCharacter(projectId: string, fields: CharacterFields
   return { character };
 }
 
-export async function getCharacter(_projectId: string, characterId: string): Promise<{ character: Character }> {
+export async function getCharacter(characterId: string): Promise<{ character: Character }> {
   return { character: await call("get_character", { id: characterId }) };
 }
 
-export async function updateCharacter(
-  _projectId: string,
-  characterId: string,
-  fields: CharacterFields,
-): Promise<{ character: Character }> {
+export async function updateCharacter(characterId: string, fields: CharacterFields): Promise<{ character: Character }> {
   const character = await call("update_character", {
     id: characterId,
     ...present("name", fields.name),
@@ -43,19 +39,15 @@ export async function updateCharacter(
   return { character };
 }
 
-export function deleteCharacter(_projectId: string, characterId: string): Promise<null> {
+export function deleteCharacter(characterId: string): Promise<null> {
   return call("delete_character", { id: characterId });
 }
 
-export async function listCharacterRelationships(
-  _projectId: string,
-  characterId: string,
-): Promise<{ data: CharacterRelationship[] }> {
+export async function listCharacterRelationships(characterId: string): Promise<{ data: CharacterRelationship[] }> {
   return { data: await call("list_character_relationships", { characterId }) };
 }
 
 export async function createCharacterRelationship(
-  _projectId: string,
   characterId: string,
   fields: RelationshipFields,
 ): Promise<{ relationship: CharacterRelationship }> {
@@ -69,8 +61,6 @@ export async function createCharacterRelationship(
 }
 
 export async function updateCharacterRelationship(
-  _projectId: string,
-  _characterId: string,
   relationshipId: string,
   fields: RelationshipFields,
 ): Promise<{ relationship: CharacterRelationship }> {
@@ -82,11 +72,7 @@ export async function updateCharacterRelationship(
   return { relationship };
 }
 
-export function deleteCharacterRelationship(
-  _projectId: string,
-  _characterId: string,
-  relationshipId: string,
-): Promise<null> {
+export function deleteCharacterRelationship(relationshipId: string): Promise<null> {
   return call("delete_character_relationship", { id: relationshipId });
 }
 
@@ -105,11 +91,11 @@ export async function createPlace(projectId: string, fields: PlaceFields): Promi
   return { place };
 }
 
-export async function getPlace(_projectId: string, placeId: string): Promise<{ place: Place }> {
+export async function getPlace(placeId: string): Promise<{ place: Place }> {
   return { place: await call("get_place", { id: placeId }) };
 }
 
-export async function updatePlace(_projectId: string, placeId: string, fields: PlaceFields): Promise<{ place: Place }> {
+export async function updatePlace(placeId: string, fields: PlaceFields): Promise<{ place: Place }> {
   const place = await call("update_place", {
     id: placeId,
     ...present("name", fields.name),
@@ -120,6 +106,6 @@ export async function updatePlace(_projectId: string, placeId: string, fields: P
   return { place };
 }
 
-export function deletePlace(_projectId: string, placeId: string): Promise<null> {
+export function deletePlace(placeId: string): Promise<null> {
   return call("delete_place", { id: placeId });
 }

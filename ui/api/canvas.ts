@@ -8,7 +8,7 @@ export function fetchCanvasData(projectId: string): Promise<FullCanvasData> {
 }
 
 /** The layout is saved whole; a card without a stored size or collapse state is sent as 0, 0, false. */
-export function saveCanvasPositions(projectId: string, positions: PositionInput[], _viewMode?: string): Promise<null> {
+export function saveCanvasPositions(projectId: string, positions: PositionInput[]): Promise<null> {
   const complete = positions.map((entry) => ({
     ...entry,
     width: entry.width ?? 0,
@@ -33,7 +33,7 @@ export async function createNote(projectId: string, fields: NoteFields): Promise
   return { note };
 }
 
-export async function updateNote(_projectId: string, noteId: string, fields: NoteFields): Promise<{ note: Note }> {
+export async function updateNote(noteId: string, fields: NoteFields): Promise<{ note: Note }> {
   const note = await call("update_note", {
     id: noteId,
     ...present("title", fields.title),
@@ -44,7 +44,7 @@ export async function updateNote(_projectId: string, noteId: string, fields: Not
   return { note };
 }
 
-export function deleteNote(_projectId: string, noteId: string): Promise<null> {
+export function deleteNote(noteId: string): Promise<null> {
   return call("delete_note", { id: noteId });
 }
 
@@ -57,7 +57,7 @@ export async function createFrame(projectId: string, fields: FrameFields): Promi
   return { frame };
 }
 
-export async function updateFrame(_projectId: string, frameId: string, fields: FrameFields): Promise<{ frame: Frame }> {
+export async function updateFrame(frameId: string, fields: FrameFields): Promise<{ frame: Frame }> {
   const frame = await call("update_frame", {
     id: frameId,
     ...present("title", fields.title),
@@ -66,6 +66,6 @@ export async function updateFrame(_projectId: string, frameId: string, fields: F
   return { frame };
 }
 
-export function deleteFrame(_projectId: string, frameId: string): Promise<null> {
+export function deleteFrame(frameId: string): Promise<null> {
   return call("delete_frame", { id: frameId });
 }

@@ -1,5 +1,7 @@
-// The one map from native command name to its argument object and its answer. Every wrapper of the
-// command module goes through `call`, so a wrong key or answer type fails the type check here.
+// The one map from native command name to its argument object and its answer. The command module's
+// wrappers go through `call`, so a wrong key or answer type fails the type check here. The settings
+// page invokes its four backup commands directly, and the upload and the export file save invoke
+// the window's own dialog, file and path steps, which are not native commands of this map.
 import { invoke } from "./bridge";
 import type {
   AutoRevisionResult,

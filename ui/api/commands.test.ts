@@ -15,9 +15,6 @@ interface Case {
 
 const W = (name: string): Shape => ({ wrapped: name });
 
-// Leading ids the wrappers take but do not send are given as "unsent" so a leak shows in `sent`.
-const u = "unsent";
-
 const cases: Record<string, Case> = {
   listProjects: { call: () => api.listProjects(), cmd: "list_projects", sent: {}, shape: "as is" },
   createProject: {
@@ -84,48 +81,48 @@ const cases: Record<string, Case> = {
     sent: { projectId: "p1", title: "T", description: "D", imageUrl: "asset://x" },
     shape: W("book"),
   },
-  getBook: { call: () => api.getBook(u, "b1"), cmd: "get_book", sent: { id: "b1" }, shape: W("book") },
+  getBook: { call: () => api.getBook("b1"), cmd: "get_book", sent: { id: "b1" }, shape: W("book") },
   "updateBook with only a title": {
-    call: () => api.updateBook(u, "b1", { title: "T" }),
+    call: () => api.updateBook("b1", { title: "T" }),
     cmd: "update_book",
     sent: { id: "b1", title: "T" },
     shape: W("book"),
   },
   "updateBook clearing the description and picture": {
-    call: () => api.updateBook(u, "b1", { description: null, image_url: null }),
+    call: () => api.updateBook("b1", { description: null, image_url: null }),
     cmd: "update_book",
     sent: { id: "b1", description: null, imageUrl: null },
     shape: W("book"),
   },
-  deleteBook: { call: () => api.deleteBook(u, "b1"), cmd: "delete_book", sent: { id: "b1" }, shape: "as is" },
+  deleteBook: { call: () => api.deleteBook("b1"), cmd: "delete_book", sent: { id: "b1" }, shape: "as is" },
   createChapter: {
-    call: () => api.createChapter(u, "b1", { title: "C" }),
+    call: () => api.createChapter("b1", { title: "C" }),
     cmd: "create_chapter",
     sent: { bookId: "b1", title: "C", summary: null, imageUrl: null },
     shape: W("chapter"),
   },
-  getChapter: { call: () => api.getChapter(u, u, "c1"), cmd: "get_chapter", sent: { id: "c1" }, shape: W("chapter") },
+  getChapter: { call: () => api.getChapter("c1"), cmd: "get_chapter", sent: { id: "c1" }, shape: W("chapter") },
   updateChapter: {
-    call: () => api.updateChapter(u, u, "c1", { summary: "S", image_url: null }),
+    call: () => api.updateChapter("c1", { summary: "S", image_url: null }),
     cmd: "update_chapter",
     sent: { id: "c1", summary: "S", imageUrl: null },
     shape: W("chapter"),
   },
   deleteChapter: {
-    call: () => api.deleteChapter(u, u, "c1"),
+    call: () => api.deleteChapter("c1"),
     cmd: "delete_chapter",
     sent: { id: "c1" },
     shape: "as is",
   },
   reparentChapter: {
-    call: () => api.reparentChapter(u, "c1", "b2"),
+    call: () => api.reparentChapter("c1", "b2"),
     cmd: "reparent_chapter",
     sent: { chapterId: "c1", targetBookId: "b2" },
     shape: "as is",
   },
 
   "createScene with only a title": {
-    call: () => api.createScene(u, u, "c1", { title: "S" }),
+    call: () => api.createScene("c1", { title: "S" }),
     cmd: "create_scene",
     sent: {
       chapterId: "c1",
@@ -141,7 +138,7 @@ const cases: Record<string, Case> = {
   },
   "createScene with every field": {
     call: () =>
-      api.createScene(u, u, "c1", {
+      api.createScene("c1", {
         title: "S",
         content: "x",
         mood: "calm",
@@ -170,15 +167,15 @@ const cases: Record<string, Case> = {
     shape: "listed",
   },
   listChapterScenes: {
-    call: () => api.listChapterScenes(u, u, "c1"),
+    call: () => api.listChapterScenes("c1"),
     cmd: "list_scenes",
     sent: { chapterId: "c1" },
     shape: "listed",
   },
-  getScene: { call: () => api.getScene(u, u, u, "s1"), cmd: "get_scene", sent: { sceneId: "s1" }, shape: W("scene") },
+  getScene: { call: () => api.getScene("s1"), cmd: "get_scene", sent: { sceneId: "s1" }, shape: W("scene") },
   "updateScene with every field": {
     call: () =>
-      api.updateScene(u, u, u, "s1", {
+      api.updateScene("s1", {
         title: "T",
         content: "<p>x</p>",
         status: "done",
@@ -203,69 +200,69 @@ const cases: Record<string, Case> = {
     shape: "as is",
   },
   "updateScene with content null sends no content": {
-    call: () => api.updateScene(u, u, u, "s1", { title: "T", content: null }),
+    call: () => api.updateScene("s1", { title: "T", content: null }),
     cmd: "update_scene",
     sent: { id: "s1", title: "T" },
     shape: "as is",
   },
   "updateScene with empty content sends the empty text": {
-    call: () => api.updateScene(u, u, u, "s1", { content: "" }),
+    call: () => api.updateScene("s1", { content: "" }),
     cmd: "update_scene",
     sent: { id: "s1", content: "" },
     shape: "as is",
   },
-  deleteScene: { call: () => api.deleteScene(u, u, u, "s1"), cmd: "delete_scene", sent: { id: "s1" }, shape: "as is" },
+  deleteScene: { call: () => api.deleteScene("s1"), cmd: "delete_scene", sent: { id: "s1" }, shape: "as is" },
   splitScene: {
-    call: () => api.splitScene(u, "s1", 2),
+    call: () => api.splitScene("s1", 2),
     cmd: "split_scene",
     sent: { sceneId: "s1", paragraphIndex: 2 },
     shape: "as is",
   },
   mergeScenes: {
-    call: () => api.mergeScenes(u, "s1", "s2"),
+    call: () => api.mergeScenes("s1", "s2"),
     cmd: "merge_scenes",
     sent: { sceneId: "s1", targetSceneId: "s2" },
     shape: "as is",
   },
   reparentScene: {
-    call: () => api.reparentScene(u, "s1", "c2"),
+    call: () => api.reparentScene("s1", "c2"),
     cmd: "reparent_scene",
     sent: { sceneId: "s1", targetChapterId: "c2" },
     shape: "as is",
   },
   resequenceChapterScenes: {
-    call: () => api.resequenceChapterScenes(u, "c1", [{ scene_id: "s2", sequence: 0 }]),
+    call: () => api.resequenceChapterScenes("c1", [{ scene_id: "s2", sequence: 0 }]),
     cmd: "resequence_chapter_scenes",
     sent: { chapterId: "c1", scenes: [{ scene_id: "s2", sequence: 0 }] },
     shape: "as is",
   },
   assignCharacterToScene: {
-    call: () => api.assignCharacterToScene(u, "s1", "ch1"),
+    call: () => api.assignCharacterToScene("s1", "ch1"),
     cmd: "assign_character_to_scene",
     sent: { sceneId: "s1", characterId: "ch1" },
     shape: "as is",
   },
   unassignCharacterFromScene: {
-    call: () => api.unassignCharacterFromScene(u, "s1", "ch1"),
+    call: () => api.unassignCharacterFromScene("s1", "ch1"),
     cmd: "unassign_character_from_scene",
     sent: { sceneId: "s1", characterId: "ch1" },
     shape: "as is",
   },
   assignPlaceToScene: {
-    call: () => api.assignPlaceToScene(u, "s1", "pl1"),
+    call: () => api.assignPlaceToScene("s1", "pl1"),
     cmd: "assign_place_to_scene",
     sent: { sceneId: "s1", placeId: "pl1" },
     shape: "as is",
   },
   unassignPlaceFromScene: {
-    call: () => api.unassignPlaceFromScene(u, "s1", "pl1"),
+    call: () => api.unassignPlaceFromScene("s1", "pl1"),
     cmd: "unassign_place_from_scene",
     sent: { sceneId: "s1", placeId: "pl1" },
     shape: "as is",
   },
 
   "createPerspective placed in a book and chapter": {
-    call: () => api.createPerspective(u, "s1", { book_id: "b2", chapter_id: "c2", title: "Alt" }),
+    call: () => api.createPerspective("s1", { book_id: "b2", chapter_id: "c2", title: "Alt" }),
     cmd: "create_perspective",
     sent: {
       sceneId: "s1",
@@ -280,14 +277,14 @@ const cases: Record<string, Case> = {
     shape: W("perspective"),
   },
   "createPerspective without placement": {
-    call: () => api.createPerspective(u, "s1", {}),
+    call: () => api.createPerspective("s1", {}),
     cmd: "create_perspective",
     sent: { sceneId: "s1", title: null, povCharacterId: null, mood: null, timeOfDay: null, status: null },
     shape: W("perspective"),
   },
   updatePerspective: {
     call: () =>
-      api.updatePerspective(u, u, "pe1", {
+      api.updatePerspective("pe1", {
         title: "T",
         content: "c",
         ai_summary: null,
@@ -312,86 +309,86 @@ const cases: Record<string, Case> = {
     shape: W("perspective"),
   },
   deletePerspective: {
-    call: () => api.deletePerspective(u, u, "pe1"),
+    call: () => api.deletePerspective("pe1"),
     cmd: "delete_perspective",
     sent: { id: "pe1" },
     shape: "as is",
   },
   listPerspectives: {
-    call: () => api.listPerspectives(u, "s1"),
+    call: () => api.listPerspectives("s1"),
     cmd: "list_perspectives",
     sent: { sceneId: "s1" },
     shape: "listed",
   },
   getPerspective: {
-    call: () => api.getPerspective(u, u, "pe1"),
+    call: () => api.getPerspective("pe1"),
     cmd: "get_perspective",
     sent: { perspectiveId: "pe1" },
     shape: W("perspective"),
   },
   assignCharacterToPerspective: {
-    call: () => api.assignCharacterToPerspective(u, u, "pe1", "ch1"),
+    call: () => api.assignCharacterToPerspective("pe1", "ch1"),
     cmd: "assign_character_to_perspective",
     sent: { perspectiveId: "pe1", characterId: "ch1" },
     shape: "as is",
   },
   assignPlaceToPerspective: {
-    call: () => api.assignPlaceToPerspective(u, u, "pe1", "pl1"),
+    call: () => api.assignPlaceToPerspective("pe1", "pl1"),
     cmd: "assign_place_to_perspective",
     sent: { perspectiveId: "pe1", placeId: "pl1" },
     shape: "as is",
   },
   unassignCharacterFromPerspective: {
-    call: () => api.unassignCharacterFromPerspective(u, u, "pe1", "ch1"),
+    call: () => api.unassignCharacterFromPerspective("pe1", "ch1"),
     cmd: "unassign_character_from_perspective",
     sent: { perspectiveId: "pe1", characterId: "ch1" },
     shape: "as is",
   },
   unassignPlaceFromPerspective: {
-    call: () => api.unassignPlaceFromPerspective(u, u, "pe1", "pl1"),
+    call: () => api.unassignPlaceFromPerspective("pe1", "pl1"),
     cmd: "unassign_place_from_perspective",
     sent: { perspectiveId: "pe1", placeId: "pl1" },
     shape: "as is",
   },
 
   "listRevisions of the scene itself": {
-    call: () => api.listRevisions(u, "s1"),
+    call: () => api.listRevisions("s1"),
     cmd: "list_revisions",
     sent: { sceneId: "s1", perspectiveId: null },
     shape: "as is",
   },
   "listRevisions of a perspective": {
-    call: () => api.listRevisions(u, "s1", "pe1"),
+    call: () => api.listRevisions("s1", "pe1"),
     cmd: "list_revisions",
     sent: { sceneId: "s1", perspectiveId: "pe1" },
     shape: "as is",
   },
   getRevision: {
-    call: () => api.getRevision(u, u, "r1"),
+    call: () => api.getRevision("r1"),
     cmd: "get_revision",
     sent: { revisionId: "r1" },
     shape: "as is",
   },
   createManualRevision: {
-    call: () => api.createManualRevision(u, "s1"),
+    call: () => api.createManualRevision("s1"),
     cmd: "create_manual_revision",
     sent: { sceneId: "s1", label: null, perspectiveId: null },
     shape: "as is",
   },
   "createManualRevision with a label": {
-    call: () => api.createManualRevision(u, "s1", "Before edit", "pe1"),
+    call: () => api.createManualRevision("s1", "Before edit", "pe1"),
     cmd: "create_manual_revision",
     sent: { sceneId: "s1", label: "Before edit", perspectiveId: "pe1" },
     shape: "as is",
   },
   createAutoRevision: {
-    call: () => api.createAutoRevision(u, "s1", "h1"),
+    call: () => api.createAutoRevision("s1", "h1"),
     cmd: "create_auto_revision",
     sent: { sceneId: "s1", contentHash: "h1", perspectiveId: null },
     shape: "as is",
   },
   restoreRevision: {
-    call: () => api.restoreRevision(u, "s1", "r1"),
+    call: () => api.restoreRevision("s1", "r1"),
     cmd: "restore_revision",
     sent: { sceneId: "s1", revisionId: "r1" },
     shape: "as is",
@@ -418,43 +415,43 @@ const cases: Record<string, Case> = {
     shape: W("character"),
   },
   getCharacter: {
-    call: () => api.getCharacter(u, "ch1"),
+    call: () => api.getCharacter("ch1"),
     cmd: "get_character",
     sent: { id: "ch1" },
     shape: W("character"),
   },
   updateCharacter: {
-    call: () => api.updateCharacter(u, "ch1", { role: "Lead", backstory: null, avatar_url: "asset://a" }),
+    call: () => api.updateCharacter("ch1", { role: "Lead", backstory: null, avatar_url: "asset://a" }),
     cmd: "update_character",
     sent: { id: "ch1", role: "Lead", backstory: null, avatarUrl: "asset://a" },
     shape: W("character"),
   },
   deleteCharacter: {
-    call: () => api.deleteCharacter(u, "ch1"),
+    call: () => api.deleteCharacter("ch1"),
     cmd: "delete_character",
     sent: { id: "ch1" },
     shape: "as is",
   },
   listCharacterRelationships: {
-    call: () => api.listCharacterRelationships(u, "ch1"),
+    call: () => api.listCharacterRelationships("ch1"),
     cmd: "list_character_relationships",
     sent: { characterId: "ch1" },
     shape: "listed",
   },
   createCharacterRelationship: {
-    call: () => api.createCharacterRelationship(u, "ch1", { target_character_id: "ch2", type: "sibling" }),
+    call: () => api.createCharacterRelationship("ch1", { target_character_id: "ch2", type: "sibling" }),
     cmd: "create_character_relationship",
     sent: { characterId: "ch1", targetCharacterId: "ch2", relType: "sibling", description: null },
     shape: W("relationship"),
   },
   updateCharacterRelationship: {
-    call: () => api.updateCharacterRelationship(u, u, "rel1", { type: "rival", description: null }),
+    call: () => api.updateCharacterRelationship("rel1", { type: "rival", description: null }),
     cmd: "update_character_relationship",
     sent: { id: "rel1", relType: "rival", description: null },
     shape: W("relationship"),
   },
   deleteCharacterRelationship: {
-    call: () => api.deleteCharacterRelationship(u, u, "rel1"),
+    call: () => api.deleteCharacterRelationship("rel1"),
     cmd: "delete_character_relationship",
     sent: { id: "rel1" },
     shape: "as is",
@@ -466,14 +463,14 @@ const cases: Record<string, Case> = {
     sent: { projectId: "p1", name: "Harbour", description: null, atmosphere: null, imageUrl: "asset://h" },
     shape: W("place"),
   },
-  getPlace: { call: () => api.getPlace(u, "pl1"), cmd: "get_place", sent: { id: "pl1" }, shape: W("place") },
+  getPlace: { call: () => api.getPlace("pl1"), cmd: "get_place", sent: { id: "pl1" }, shape: W("place") },
   updatePlace: {
-    call: () => api.updatePlace(u, "pl1", { atmosphere: null, image_url: "asset://h" }),
+    call: () => api.updatePlace("pl1", { atmosphere: null, image_url: "asset://h" }),
     cmd: "update_place",
     sent: { id: "pl1", atmosphere: null, imageUrl: "asset://h" },
     shape: W("place"),
   },
-  deletePlace: { call: () => api.deletePlace(u, "pl1"), cmd: "delete_place", sent: { id: "pl1" }, shape: "as is" },
+  deletePlace: { call: () => api.deletePlace("pl1"), cmd: "delete_place", sent: { id: "pl1" }, shape: "as is" },
 
   createNote: {
     call: () => api.createNote("p1", { tags: ["idea"] }),
@@ -482,12 +479,12 @@ const cases: Record<string, Case> = {
     shape: W("note"),
   },
   updateNote: {
-    call: () => api.updateNote(u, "n1", { content: null, color: "blue" }),
+    call: () => api.updateNote("n1", { content: null, color: "blue" }),
     cmd: "update_note",
     sent: { id: "n1", content: null, color: "blue" },
     shape: W("note"),
   },
-  deleteNote: { call: () => api.deleteNote(u, "n1"), cmd: "delete_note", sent: { id: "n1" }, shape: "as is" },
+  deleteNote: { call: () => api.deleteNote("n1"), cmd: "delete_note", sent: { id: "n1" }, shape: "as is" },
   createFrame: {
     call: () => api.createFrame("p1", {}),
     cmd: "create_frame",
@@ -495,70 +492,70 @@ const cases: Record<string, Case> = {
     shape: W("frame"),
   },
   updateFrame: {
-    call: () => api.updateFrame(u, "f1", { title: "Act I" }),
+    call: () => api.updateFrame("f1", { title: "Act I" }),
     cmd: "update_frame",
     sent: { id: "f1", title: "Act I" },
     shape: W("frame"),
   },
-  deleteFrame: { call: () => api.deleteFrame(u, "f1"), cmd: "delete_frame", sent: { id: "f1" }, shape: "as is" },
+  deleteFrame: { call: () => api.deleteFrame("f1"), cmd: "delete_frame", sent: { id: "f1" }, shape: "as is" },
 
   getBookLayoutSettings: {
-    call: () => api.getBookLayoutSettings(u, "b1"),
+    call: () => api.getBookLayoutSettings("b1"),
     cmd: "get_book_layout_settings",
     sent: { bookId: "b1" },
     shape: "as is",
   },
   saveBookLayoutSettings: {
-    call: () => api.saveBookLayoutSettings(u, "b1", { trimSize: "6x9", nested: { a_b: 1 } }),
+    call: () => api.saveBookLayoutSettings("b1", { trimSize: "6x9", nested: { a_b: 1 } }),
     cmd: "save_book_layout_settings",
     sent: { bookId: "b1", layoutSettings: { trimSize: "6x9", nested: { a_b: 1 } }, coverImageUrl: null },
     shape: "as is",
   },
   listBookRevisions: {
-    call: () => api.listBookRevisions(u, "b1"),
+    call: () => api.listBookRevisions("b1"),
     cmd: "list_book_revisions",
     sent: { bookId: "b1" },
     shape: "revisions",
   },
   createBookRevision: {
-    call: () => api.createBookRevision(u, "b1", "v1"),
+    call: () => api.createBookRevision("b1", "v1"),
     cmd: "create_book_revision",
     sent: { bookId: "b1", name: "v1", notes: null },
     shape: "as is",
   },
   getBookRevision: {
-    call: () => api.getBookRevision(u, u, "br1"),
+    call: () => api.getBookRevision("br1"),
     cmd: "get_book_revision",
     sent: { revisionId: "br1" },
     shape: "as is",
   },
   restoreBookRevision: {
-    call: () => api.restoreBookRevision(u, "b1", "br1"),
+    call: () => api.restoreBookRevision("b1", "br1"),
     cmd: "restore_book_revision",
     sent: { bookId: "b1", revisionId: "br1" },
     shape: "as is",
   },
   deleteBookRevision: {
-    call: () => api.deleteBookRevision(u, u, "br1"),
+    call: () => api.deleteBookRevision("br1"),
     cmd: "delete_book_revision",
     sent: { revisionId: "br1" },
     shape: "as is",
   },
   fetchExportData: {
-    call: () => api.fetchExportData(u, "b1", "docx"),
+    call: () => api.fetchExportData("b1"),
     cmd: "get_export_data",
     sent: { bookId: "b1" },
     shape: "as is",
   },
   fetchBookPreviewData: {
-    call: () => api.fetchBookPreviewData(u, "b1"),
+    call: () => api.fetchBookPreviewData("b1"),
     cmd: "get_export_data",
     sent: { bookId: "b1" },
     shape: "as is",
   },
 
   "fetchWritingStats with a project id": {
-    call: () => api.fetchWritingStats("p1"),
+    call: () => api.fetchWritingStats(),
     cmd: "get_writing_stats",
     sent: {},
     shape: "as is",
@@ -636,18 +633,18 @@ describe("command wrappers", () => {
     respondWith(() => {
       throw "no rows returned by a query that expected to return at least one row";
     });
-    await expect(api.getScene(u, u, u, "missing")).rejects.toBe(
+    await expect(api.getScene("missing")).rejects.toBe(
       "no rows returned by a query that expected to return at least one row",
     );
-    await expect(api.listChapterScenes(u, u, "c1")).rejects.toBe(
+    await expect(api.listChapterScenes("c1")).rejects.toBe(
       "no rows returned by a query that expected to return at least one row",
     );
   });
 
   it("listChapterScenes answers an empty list under data; listRevisions answers the list itself", async () => {
     respondWith(() => []);
-    await expect(api.listChapterScenes(u, u, "c1")).resolves.toEqual({ data: [] });
-    await expect(api.listRevisions(u, "s1")).resolves.toEqual([]);
+    await expect(api.listChapterScenes("c1")).resolves.toEqual({ data: [] });
+    await expect(api.listRevisions("s1")).resolves.toEqual([]);
   });
 });
 
@@ -658,7 +655,7 @@ describe("saveCanvasPositions", () => {
       { entity_type: "note", entity_id: "n1", x: 0, y: 0, width: 240, height: null, collapsed: true },
     ];
     const before = structuredClone(positions);
-    await api.saveCanvasPositions("p1", positions, "default");
+    await api.saveCanvasPositions("p1", positions);
     expect(bridgeCalls).toEqual([
       {
         cmd: "save_canvas_positions",

@@ -2,12 +2,11 @@
 import { call } from "./commandMap";
 import type { BookRevisionSummary, LayoutSettings } from "./records";
 
-export function getBookLayoutSettings(_projectId: string, bookId: string) {
+export function getBookLayoutSettings(bookId: string) {
   return call("get_book_layout_settings", { bookId });
 }
 
 export function saveBookLayoutSettings(
-  _projectId: string,
   bookId: string,
   layoutSettings: LayoutSettings,
   coverImageUrl?: string | null,
@@ -15,33 +14,30 @@ export function saveBookLayoutSettings(
   return call("save_book_layout_settings", { bookId, layoutSettings, coverImageUrl: coverImageUrl ?? null });
 }
 
-export async function listBookRevisions(
-  _projectId: string,
-  bookId: string,
-): Promise<{ revisions: BookRevisionSummary[] }> {
+export async function listBookRevisions(bookId: string): Promise<{ revisions: BookRevisionSummary[] }> {
   return { revisions: await call("list_book_revisions", { bookId }) };
 }
 
-export function createBookRevision(_projectId: string, bookId: string, name: string, notes?: string | null) {
+export function createBookRevision(bookId: string, name: string, notes?: string | null) {
   return call("create_book_revision", { bookId, name, notes: notes ?? null });
 }
 
-export function getBookRevision(_projectId: string, _bookId: string, revisionId: string) {
+export function getBookRevision(revisionId: string) {
   return call("get_book_revision", { revisionId });
 }
 
-export function restoreBookRevision(_projectId: string, bookId: string, revisionId: string) {
+export function restoreBookRevision(bookId: string, revisionId: string) {
   return call("restore_book_revision", { bookId, revisionId });
 }
 
-export function deleteBookRevision(_projectId: string, _bookId: string, revisionId: string): Promise<null> {
+export function deleteBookRevision(revisionId: string): Promise<null> {
   return call("delete_book_revision", { revisionId });
 }
 
-export function fetchExportData(_projectId: string, bookId: string, _format?: string) {
+export function fetchExportData(bookId: string) {
   return call("get_export_data", { bookId });
 }
 
-export function fetchBookPreviewData(_projectId: string, bookId: string) {
+export function fetchBookPreviewData(bookId: string) {
   return call("get_export_data", { bookId });
 }

@@ -13,11 +13,11 @@ export async function createBook(projectId: string, fields: BookFields): Promise
   return { book };
 }
 
-export async function getBook(_projectId: string, bookId: string): Promise<{ book: Book }> {
+export async function getBook(bookId: string): Promise<{ book: Book }> {
   return { book: await call("get_book", { id: bookId }) };
 }
 
-export async function updateBook(_projectId: string, bookId: string, fields: BookFields): Promise<{ book: Book }> {
+export async function updateBook(bookId: string, fields: BookFields): Promise<{ book: Book }> {
   const book = await call("update_book", {
     id: bookId,
     ...present("title", fields.title),
@@ -27,15 +27,11 @@ export async function updateBook(_projectId: string, bookId: string, fields: Boo
   return { book };
 }
 
-export function deleteBook(_projectId: string, bookId: string): Promise<null> {
+export function deleteBook(bookId: string): Promise<null> {
   return call("delete_book", { id: bookId });
 }
 
-export async function createChapter(
-  _projectId: string,
-  bookId: string,
-  fields: ChapterFields,
-): Promise<{ chapter: Chapter }> {
+export async function createChapter(bookId: string, fields: ChapterFields): Promise<{ chapter: Chapter }> {
   const chapter = await call("create_chapter", {
     bookId,
     title: fields.title,
@@ -45,20 +41,11 @@ export async function createChapter(
   return { chapter };
 }
 
-export async function getChapter(
-  _projectId: string,
-  _bookId: string,
-  chapterId: string,
-): Promise<{ chapter: Chapter }> {
+export async function getChapter(chapterId: string): Promise<{ chapter: Chapter }> {
   return { chapter: await call("get_chapter", { id: chapterId }) };
 }
 
-export async function updateChapter(
-  _projectId: string,
-  _bookId: string,
-  chapterId: string,
-  fields: ChapterFields,
-): Promise<{ chapter: Chapter }> {
+export async function updateChapter(chapterId: string, fields: ChapterFields): Promise<{ chapter: Chapter }> {
   const chapter = await call("update_chapter", {
     id: chapterId,
     ...present("title", fields.title),
@@ -68,10 +55,10 @@ export async function updateChapter(
   return { chapter };
 }
 
-export function deleteChapter(_projectId: string, _bookId: string, chapterId: string): Promise<null> {
+export function deleteChapter(chapterId: string): Promise<null> {
   return call("delete_chapter", { id: chapterId });
 }
 
-export function reparentChapter(_projectId: string, chapterId: string, targetBookId: string) {
+export function reparentChapter(chapterId: string, targetBookId: string) {
   return call("reparent_chapter", { chapterId, targetBookId });
 }

@@ -4,7 +4,6 @@ import type { PerspectiveFields } from "./fields";
 import type { Perspective, PerspectiveDetail } from "./records";
 
 export async function createPerspective(
-  _projectId: string,
   sceneId: string,
   fields: PerspectiveFields,
 ): Promise<{ perspective: Perspective }> {
@@ -22,8 +21,6 @@ export async function createPerspective(
 }
 
 export async function updatePerspective(
-  _projectId: string,
-  _sceneId: string,
   perspectiveId: string,
   fields: PerspectiveFields,
 ): Promise<{ perspective: Perspective }> {
@@ -41,54 +38,30 @@ export async function updatePerspective(
   return { perspective };
 }
 
-export function deletePerspective(_projectId: string, _sceneId: string, perspectiveId: string): Promise<null> {
+export function deletePerspective(perspectiveId: string): Promise<null> {
   return call("delete_perspective", { id: perspectiveId });
 }
 
-export async function listPerspectives(_projectId: string, sceneId: string): Promise<{ data: Perspective[] }> {
+export async function listPerspectives(sceneId: string): Promise<{ data: Perspective[] }> {
   return { data: await call("list_perspectives", { sceneId }) };
 }
 
-export async function getPerspective(
-  _projectId: string,
-  _sceneId: string,
-  perspectiveId: string,
-): Promise<{ perspective: PerspectiveDetail }> {
+export async function getPerspective(perspectiveId: string): Promise<{ perspective: PerspectiveDetail }> {
   return { perspective: await call("get_perspective", { perspectiveId }) };
 }
 
-export function assignCharacterToPerspective(
-  _projectId: string,
-  _sceneId: string,
-  perspectiveId: string,
-  characterId: string,
-): Promise<null> {
+export function assignCharacterToPerspective(perspectiveId: string, characterId: string): Promise<null> {
   return call("assign_character_to_perspective", { perspectiveId, characterId });
 }
 
-export function assignPlaceToPerspective(
-  _projectId: string,
-  _sceneId: string,
-  perspectiveId: string,
-  placeId: string,
-): Promise<null> {
+export function assignPlaceToPerspective(perspectiveId: string, placeId: string): Promise<null> {
   return call("assign_place_to_perspective", { perspectiveId, placeId });
 }
 
-export function unassignCharacterFromPerspective(
-  _projectId: string,
-  _sceneId: string,
-  perspectiveId: string,
-  characterId: string,
-): Promise<null> {
+export function unassignCharacterFromPerspective(perspectiveId: string, characterId: string): Promise<null> {
   return call("unassign_character_from_perspective", { perspectiveId, characterId });
 }
 
-export function unassignPlaceFromPerspective(
-  _projectId: string,
-  _sceneId: string,
-  perspectiveId: string,
-  placeId: string,
-): Promise<null> {
+export function unassignPlaceFromPerspective(perspectiveId: string, placeId: string): Promise<null> {
   return call("unassign_place_from_perspective", { perspectiveId, placeId });
 }

@@ -3,12 +3,7 @@ import { call, present } from "./commandMap";
 import type { SceneFields } from "./fields";
 import type { Scene, SceneDetail, SceneSequence } from "./records";
 
-export async function createScene(
-  _projectId: string,
-  _bookId: string,
-  chapterId: string,
-  fields: SceneFields,
-): Promise<{ scene: Scene }> {
+export async function createScene(chapterId: string, fields: SceneFields): Promise<{ scene: Scene }> {
   const scene = await call("create_scene", {
     chapterId,
     title: fields.title,
@@ -26,30 +21,15 @@ export async function listProjectScenes(projectId: string): Promise<{ data: Scen
   return { data: await call("list_project_scenes", { projectId }) };
 }
 
-export async function listChapterScenes(
-  _projectId: string,
-  _bookId: string,
-  chapterId: string,
-): Promise<{ data: Scene[] }> {
+export async function listChapterScenes(chapterId: string): Promise<{ data: Scene[] }> {
   return { data: await call("list_scenes", { chapterId }) };
 }
 
-export async function getScene(
-  _projectId: string,
-  _bookId: string,
-  _chapterId: string,
-  sceneId: string,
-): Promise<{ scene: SceneDetail }> {
+export async function getScene(sceneId: string): Promise<{ scene: SceneDetail }> {
   return { scene: await call("get_scene", { sceneId }) };
 }
 
-export function updateScene(
-  _projectId: string,
-  _bookId: string,
-  _chapterId: string,
-  sceneId: string,
-  fields: SceneFields,
-): Promise<null> {
+export function updateScene(sceneId: string, fields: SceneFields): Promise<null> {
   return call("update_scene", {
     id: sceneId,
     ...present("title", fields.title),
@@ -64,38 +44,38 @@ export function updateScene(
   });
 }
 
-export function deleteScene(_projectId: string, _bookId: string, _chapterId: string, sceneId: string): Promise<null> {
+export function deleteScene(sceneId: string): Promise<null> {
   return call("delete_scene", { id: sceneId });
 }
 
-export function splitScene(_projectId: string, sceneId: string, paragraphIndex: number) {
+export function splitScene(sceneId: string, paragraphIndex: number) {
   return call("split_scene", { sceneId, paragraphIndex });
 }
 
-export function mergeScenes(_projectId: string, sceneId: string, targetSceneId: string) {
+export function mergeScenes(sceneId: string, targetSceneId: string) {
   return call("merge_scenes", { sceneId, targetSceneId });
 }
 
-export function reparentScene(_projectId: string, sceneId: string, targetChapterId: string) {
+export function reparentScene(sceneId: string, targetChapterId: string) {
   return call("reparent_scene", { sceneId, targetChapterId });
 }
 
-export function resequenceChapterScenes(_projectId: string, chapterId: string, scenes: SceneSequence[]) {
+export function resequenceChapterScenes(chapterId: string, scenes: SceneSequence[]) {
   return call("resequence_chapter_scenes", { chapterId, scenes });
 }
 
-export function assignCharacterToScene(_projectId: string, sceneId: string, characterId: string): Promise<null> {
+export function assignCharacterToScene(sceneId: string, characterId: string): Promise<null> {
   return call("assign_character_to_scene", { sceneId, characterId });
 }
 
-export function unassignCharacterFromScene(_projectId: string, sceneId: string, characterId: string): Promise<null> {
+export function unassignCharacterFromScene(sceneId: string, characterId: string): Promise<null> {
   return call("unassign_character_from_scene", { sceneId, characterId });
 }
 
-export function assignPlaceToScene(_projectId: string, sceneId: string, placeId: string): Promise<null> {
+export function assignPlaceToScene(sceneId: string, placeId: string): Promise<null> {
   return call("assign_place_to_scene", { sceneId, placeId });
 }
 
-export function unassignPlaceFromScene(_projectId: string, sceneId: string, placeId: string): Promise<null> {
+export function unassignPlaceFromScene(sceneId: string, placeId: string): Promise<null> {
   return call("unassign_place_from_scene", { sceneId, placeId });
 }

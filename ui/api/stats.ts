@@ -1,7 +1,7 @@
 // Writing statistics and word goals belong to the whole workspace: no project id is sent.
 import { call } from "./commandMap";
 
-export function fetchWritingStats(_projectId?: string) {
+export function fetchWritingStats() {
   return call("get_writing_stats", {});
 }
 

@@ -39,7 +39,7 @@ describe("uploadExtension", () => {
 describe("uploadFile", () => {
   it("creates the project folder, writes the bytes raw and answers the asset address", async () => {
     const file = new File([new Uint8Array([1, 2, 3])], "Portrait.JPG", { type: "image/jpeg" });
-    const result = await uploadFile(PROJECT, file, "character", "ch1");
+    const result = await uploadFile(PROJECT, file);
 
     expect(bridgeCalls.map((call) => call.cmd)).toEqual([
       "plugin:fs|mkdir",

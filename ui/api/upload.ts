@@ -22,12 +22,7 @@ export function uploadExtension(fileName: string): string {
   return cleaned === "" ? "bin" : cleaned;
 }
 
-export async function uploadFile(
-  projectId: string,
-  file: File,
-  _entityType?: string,
-  _entityId?: string,
-): Promise<UploadResult> {
+export async function uploadFile(projectId: string, file: File): Promise<UploadResult> {
   // The project id becomes a folder name; anything but a UUID could point the write elsewhere.
   if (!UUID_PATTERN.test(projectId)) {
     throw new Error(`Cannot upload: "${projectId}" is not a project id`);

@@ -2,13 +2,14 @@ import { act, render } from "@testing-library/react";
 import { useState } from "react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FullCanvasData } from "../api/records";
-import { CanvasStoreContext, createCanvasStore } from "../shared/projectStore";
+import { ProjectStoreContext, createProjectStore } from "../shared/projectStore";
 import { ModeContext, type Mode, type ModeContextValue } from "../shared/ModeContext";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { cacheKey } from "./model/positions";
 import { manuscript, note, position } from "./model/testData";
 import { PlanTab } from "./PlanTab";
 import { BANNER_MS, FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
+import { inProject } from "./canvasTestKit";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
@@ -36,7 +37,7 @@ interface Harness {
 
 function renderPlan(initial: FullCanvasData) {
   const harness = {} as Harness;
-  const store = createCanvasStore(initial);
+  const store = createProjectStore(initial);
   function Workspace() {
     const [activeMode, setActiveMode] = useState<Mode>("plan");
     const [pendingSceneId, setPendingSceneId] = useState<string | null>(null);
@@ -52,11 +53,11 @@ function renderPlan(initial: FullCanvasData) {
     harness.setData = (data) => store.setState(data);
     harness.context = () => ({ ...value, canvasData: store.getState() });
     return (
-      <CanvasStoreContext.Provider value={store}>
+      <ProjectStoreContext.Provider value={store}>
         <ModeContext.Provider value={value}>
           <PlanTab />
         </ModeContext.Provider>
-      </CanvasStoreContext.Provider>
+      </ProjectStoreContext.Provider>
     );
   }
   const view = render(<Workspace />);
@@ -123,7 +124,7 @@ describe("failure banner", { timeout: 30_000 }, () => {
       if (call.cmd === "create_note") throw "locked";
       return call.cmd === "fetch_canvas_data" ? withNote("") : null;
     });
-    const { container } = render(<StoryCanvas projectId="p1" initialData={withNote("")} />);
+    const { container } = render(<StoryCanvas projectId="p1" />, { wrapper: inProject(withNote("")) });
     const pane = container.querySelector(".react-flow__pane") as HTMLElement;
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     try {

@@ -1,7 +1,6 @@
 // The Plan pane of the workspace: the story canvas of the open project, without a header of its
 // own. Opening a scene in the editor hands it to the Write tab.
 import { useCallback } from "react";
-import { useCanvasData, useCanvasStore } from "../shared/projectStore";
 import { useMode } from "../shared/ModeContext";
 import type { FullCanvasData } from "../api/records";
 import { CanvasSidebar } from "./sidebar/CanvasSidebar";
@@ -11,7 +10,6 @@ import { TemplatesPanel } from "./templates/TemplatesPanel";
 import { CanvasWelcomeTour } from "./tour/CanvasWelcomeTour";
 import { GettingStartedChecklist } from "./tour/GettingStartedChecklist";
 
-const selectAll = (data: FullCanvasData) => data;
 const renderTour = (complete: () => void) => <CanvasWelcomeTour onComplete={complete} />;
 const renderChecklist = (data: FullCanvasData) => <GettingStartedChecklist data={data} />;
 
@@ -31,9 +29,6 @@ export function renderCanvasSidebar(hooks: CanvasSidebarHooks) {
 
 export function PlanTab() {
   const { projectId, activeMode, setActiveMode, setPendingSceneId } = useMode();
-  const store = useCanvasStore();
-  const canvasData = useCanvasData(selectAll);
-  const setCanvasData = store.setState;
   const openInEditor = useCallback(
     (sceneId: string) => {
       setPendingSceneId(sceneId);
@@ -44,8 +39,6 @@ export function PlanTab() {
   return (
     <StoryCanvas
       projectId={projectId}
-      initialData={canvasData}
-      onDataChange={setCanvasData}
       isActive={activeMode === "plan"}
       onOpenInEditorOverride={openInEditor}
       renderSidebar={renderCanvasSidebar}

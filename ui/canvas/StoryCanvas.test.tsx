@@ -3,6 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { character, manuscript, note, position } from "./model/testData";
 import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
+import { inProject } from "./canvasTestKit";
 import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
 import { flushBeforeClose } from "../api/pageSaves";
 
@@ -57,7 +58,7 @@ function pane() {
 describe("StoryCanvas", { timeout: 30_000 }, () => {
   it("a double-click makes a yellow note, then stores its place under the stored id", async () => {
     respondWith((call: BridgeCall) => (call.cmd === "create_note" ? note("stored-1", { color: "yellow" }) : null));
-    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     fireEvent.doubleClick(pane());
     await settle();
     expect(sent("create_note")).toEqual([{ projectId: "p1", title: "", content: "", color: "yellow", tags: null }]);
@@ -75,7 +76,7 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
       return null;
     });
     vi.spyOn(console, "error").mockImplementation(() => {});
-    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     fireEvent.doubleClick(pane());
     await settle();
     expect(screen.getByRole("status").textContent).toBe(FAILURE_TEXT);
@@ -89,7 +90,7 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
         ? first.promise
         : note("n1"),
     );
-    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     act(() => {
       window.dispatchEvent(
         new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "a", project_id: "p9" } }),
@@ -110,7 +111,7 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
   it("a note deleted while its create is pending is deleted once its id arrives", async () => {
     const created = deferred<unknown>();
     respondWith((call: BridgeCall) => (call.cmd === "create_note" ? created.promise : null));
-    const { container } = render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    const { container } = render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     fireEvent.doubleClick(pane());
     await settle();
     const temp = container.querySelector("[data-note-id^='temp-']");
@@ -127,7 +128,7 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
 
   it("dropping a character of the data places its card; an unknown one does nothing", async () => {
     respondWith((call: BridgeCall) => (call.cmd === "fetch_canvas_data" ? seed() : null));
-    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     const drop = (payload: unknown) => {
       const data = new Map([["application/quorvel-entity", JSON.stringify(payload)]]);
       fireEvent.drop(pane(), {
@@ -155,7 +156,7 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
   it("closing the window sends the layout change still waiting", async () => {
     // The surface's 2,000 ms report must still be waiting when the window closes, however slow the machine.
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     const noteNode = document.querySelector("[data-note-id='n1']")?.closest(".react-flow__node") as HTMLElement;
     fireEvent.click(noteNode);
     await act(async () => void (await vi.advanceTimersByTimeAsync(0)));

@@ -26,13 +26,13 @@ const connectionSaves = createSaveLane<ConnectionInput[]>({
 });
 // Keyed by record; a failed change is not tried again, the view reports it.
 const noteSaves = createSaveLane<NoteChange>({
-  send: (noteId, fields) => updateNote("", noteId, fields),
+  send: (noteId, fields) => updateNote(noteId, fields),
   merge: mergeFields,
   held: isTemporary,
   retryMs: 0,
 });
 const frameSaves = createSaveLane<FrameChange>({
-  send: (frameId, fields) => updateFrame("", frameId, fields),
+  send: (frameId, fields) => updateFrame(frameId, fields),
   merge: mergeFields,
   held: isTemporary,
   retryMs: 0,

@@ -63,7 +63,7 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
     if (style !== "revision" || !bookId) return;
     let current = true;
     setLoadingRevisions(true);
-    listBookRevisions(projectId, bookId)
+    listBookRevisions(bookId)
       .then(({ revisions: list }) => {
         if (!current) return;
         setRevisions(list);
@@ -96,7 +96,7 @@ export function ExportBookDialog({ open, onClose, projectId, books, preselectedB
     setError(null);
     setSuccess(null);
     try {
-      const book = await fetchExportData(projectId, bookId, format);
+      const book = await fetchExportData(bookId);
       const { layout, warning } = await resolveExportLayout({
         style,
         projectId,

@@ -138,7 +138,7 @@ export function FinalizeSettings({
             {section(
               "frontMatter",
               "Front Matter",
-              <FrontMatterSection {...props} openText={openText} projectId={projectId} bookId={selectedBook} />,
+              <FrontMatterSection {...props} openText={openText} projectId={projectId} />,
             )}
             {section("backMatter", "Back Matter", <BackMatterSection {...props} openText={openText} />)}
             {chapters.length > 0 &&
@@ -201,7 +201,6 @@ export function FinalizeSettings({
         open={decoratorsOpen}
         onClose={() => setDecoratorsOpen(false)}
         projectId={projectId}
-        bookId={selectedBook}
         bookContent={bookContent}
         onBookContentChange={onBookContentChange}
         layout={layout}

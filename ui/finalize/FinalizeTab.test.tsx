@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Book, FullCanvasData } from "../api/records";
-import { CanvasStoreContext, createCanvasStore } from "../shared/projectStore";
+import { ProjectStoreContext, createProjectStore } from "../shared/projectStore";
 import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { FinalizeTab } from "./FinalizeTab";
@@ -131,13 +131,13 @@ function context(fields: Partial<ModeContextValue> = {}): ModeContextValue {
 }
 
 async function openTab(books = [bookRecord("b1", "First"), bookRecord("b2", "Second")]) {
-  const store = createCanvasStore(canvasData(books));
+  const store = createProjectStore(canvasData(books));
   const view = render(
-    <CanvasStoreContext.Provider value={store}>
+    <ProjectStoreContext.Provider value={store}>
       <ModeContext.Provider value={context()}>
         <FinalizeTab />
       </ModeContext.Provider>
-    </CanvasStoreContext.Provider>,
+    </ProjectStoreContext.Provider>,
   );
   await settle();
   return view;

@@ -5,7 +5,7 @@ import { PanelLeftClose, PanelLeftOpen, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { fetchBookPreviewData } from "../api/layout";
 import type { Book, ExportData } from "../api/records";
-import { useCanvasData } from "../shared/projectStore";
+import { useProjectData } from "../shared/projectStore";
 import { useMode } from "../shared/ModeContext";
 import { useBodyScrollLock } from "../shared/useBodyScrollLock";
 import { useIsMobile } from "../shared/useIsMobile";
@@ -27,7 +27,7 @@ function failureMessage(failure: unknown): string {
 
 export function FinalizeTab() {
   const { projectId, activeMode } = useMode();
-  const books = useCanvasData(selectBooks);
+  const books = useProjectData(selectBooks);
   const [selectedBook, setSelectedBook] = useState(() => books[0]?.id ?? "");
   const { layout, layoutLoaded, changeLayout, replaceLayout } = useBookLayout(projectId, selectedBook);
 
@@ -54,7 +54,7 @@ export function FinalizeTab() {
     let stale = false;
     setContentLoading(true);
     setContentError(null);
-    fetchBookPreviewData(projectId, selectedBook).then(
+    fetchBookPreviewData(selectedBook).then(
       (data) => {
         if (stale) return;
         setBookContent(data);

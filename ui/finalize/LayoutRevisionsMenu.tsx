@@ -42,7 +42,7 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
     let stale = false;
     setRevisions([]);
     if (!bookId) return;
-    listBookRevisions(projectId, bookId).then(
+    listBookRevisions(bookId).then(
       (reply) => {
         if (!stale) setRevisions(Array.isArray(reply?.revisions) ? reply.revisions : []);
       },
@@ -75,7 +75,7 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
     try {
       // The snapshot is of the stored layout: a change still waiting or being retried goes first.
       await flushLayoutSave(projectId, bookId);
-      const created = await createBookRevision(projectId, bookId, trimmed);
+      const created = await createBookRevision(bookId, trimmed);
       setRevisions((list) => [{ ...created, created_at: new Date().toISOString() }, ...list]);
       setName("");
       setNaming(false);
@@ -94,7 +94,7 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
     let restored = false;
     try {
       await whenLayoutSaveIdle(projectId, bookId);
-      const reply = await restoreBookRevision(projectId, bookId, revisionId);
+      const reply = await restoreBookRevision(bookId, revisionId);
       if (reply && reply.layoutSettings !== null && reply.layoutSettings !== undefined) {
         restored = true;
         onRestored(layoutFromReply(reply.layoutSettings, reply.coverImageUrl));
@@ -110,7 +110,7 @@ export function LayoutRevisionsMenu({ projectId, bookId, onRestored, narrow = fa
 
   async function remove(revisionId: string) {
     try {
-      await deleteBookRevision(projectId, bookId, revisionId);
+      await deleteBookRevision(revisionId);
       setRevisions((list) => list.filter((revision) => revision.id !== revisionId));
     } catch (failure) {
       console.error("Failed to delete revision:", failure);

@@ -26,7 +26,7 @@ export async function resolveExportLayout(choice: LayoutChoice): Promise<Resolve
   if (choice.style === "revision") {
     try {
       if (!choice.revisionId) throw new Error("no revision chosen");
-      const revision = await getBookRevision(choice.projectId, choice.bookId, choice.revisionId);
+      const revision = await getBookRevision(choice.revisionId);
       return { layout: storedLayout(revision.layoutSettings), warning: null };
     } catch {
       return { layout: mergeLayoutWithDefaults(DEFAULT_LAYOUT), warning: REVISION_READ_FAILED };
@@ -35,7 +35,7 @@ export async function resolveExportLayout(choice: LayoutChoice): Promise<Resolve
   const mirrored = readMirroredLayout(choice.storage, choice.projectId, choice.bookId);
   if (mirrored) return { layout: mirrored, warning: null };
   try {
-    const stored = await getBookLayoutSettings(choice.projectId, choice.bookId);
+    const stored = await getBookLayoutSettings(choice.bookId);
     return { layout: storedLayout(stored?.layoutSettings ?? null), warning: null };
   } catch {
     return { layout: mergeLayoutWithDefaults(DEFAULT_LAYOUT), warning: null };

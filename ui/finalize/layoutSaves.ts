@@ -18,9 +18,9 @@ interface BookLayout {
 
 const layoutSaves = createSaveLane<BookLayout>({
   delayMs: LAYOUT_SAVE_DELAY_MS,
-  send: (_key, { projectId, bookId, layout }) => {
+  send: (_key, { bookId, layout }) => {
     const cover = normalizeCoverUrl(typeof layout.coverImageUrl === "string" ? layout.coverImageUrl : "");
-    return saveBookLayoutSettings(projectId, bookId, layout, cover || null);
+    return saveBookLayoutSettings(bookId, layout, cover || null);
   },
 });
 

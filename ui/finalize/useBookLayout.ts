@@ -41,7 +41,7 @@ export function useBookLayout(projectId: string, bookId: string): BookLayout {
     loadingRef.current = true;
     void (async () => {
       try {
-        const reply = await getBookLayoutSettings(projectId, bookId);
+        const reply = await getBookLayoutSettings(bookId);
         if (!current()) return;
         if (reply && reply.layoutSettings !== null && reply.layoutSettings !== undefined) {
           const loaded = layoutFromReply(reply.layoutSettings, reply.coverImageUrl);
@@ -56,7 +56,7 @@ export function useBookLayout(projectId: string, bookId: string): BookLayout {
         }
         setLayout(mirrored);
         try {
-          await saveBookLayoutSettings(projectId, bookId, mirrored, normalizeCoverUrl(mirrored.coverImageUrl) || null);
+          await saveBookLayoutSettings(bookId, mirrored, normalizeCoverUrl(mirrored.coverImageUrl) || null);
           writeMirroredLayout(projectId, bookId, mirrored);
         } catch {
           // The mirrored layout stays shown; the next change saves it.

@@ -21,11 +21,10 @@ export function BookModal({ projectId, bookId, onClose, onSaved }: BookModalProp
     <RecordDialog
       projectId={projectId}
       recordId={bookId}
-      entityType="book"
       pictureSize={280}
       texts={BOOK_TEXTS}
       load={async (id) => {
-        const { book } = await getBook(projectId, id);
+        const { book } = await getBook(id);
         return { title: book.title, text: book.description, picture: book.image_url };
       }}
       create={async (fields) => {
@@ -37,9 +36,9 @@ export function BookModal({ projectId, bookId, onClose, onSaved }: BookModalProp
         return book?.id;
       }}
       update={(id, fields) =>
-        updateBook(projectId, id, { title: fields.title, description: fields.text, image_url: fields.picture })
+        updateBook(id, { title: fields.title, description: fields.text, image_url: fields.picture })
       }
-      setPicture={(id, picture) => updateBook(projectId, id, { image_url: picture })}
+      setPicture={(id, picture) => updateBook(id, { image_url: picture })}
       onClose={onClose}
       onSaved={onSaved}
     />

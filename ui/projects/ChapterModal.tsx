@@ -21,15 +21,14 @@ export function ChapterModal({ projectId, bookId, chapterId, onClose, onSaved }:
     <RecordDialog
       projectId={projectId}
       recordId={chapterId}
-      entityType="chapter"
       pictureSize={240}
       texts={CHAPTER_TEXTS}
       load={async (id) => {
-        const { chapter } = await getChapter(projectId, bookId, id);
+        const { chapter } = await getChapter(id);
         return { title: chapter.title, text: chapter.summary, picture: chapter.image_url };
       }}
       create={async (fields) => {
-        const { chapter } = await createChapter(projectId, bookId, {
+        const { chapter } = await createChapter(bookId, {
           title: fields.title,
           summary: fields.text,
           image_url: fields.picture,
@@ -37,9 +36,9 @@ export function ChapterModal({ projectId, bookId, chapterId, onClose, onSaved }:
         return chapter?.id;
       }}
       update={(id, fields) =>
-        updateChapter(projectId, bookId, id, { title: fields.title, summary: fields.text, image_url: fields.picture })
+        updateChapter(id, { title: fields.title, summary: fields.text, image_url: fields.picture })
       }
-      setPicture={(id, picture) => updateChapter(projectId, bookId, id, { image_url: picture })}
+      setPicture={(id, picture) => updateChapter(id, { image_url: picture })}
       onClose={onClose}
       onSaved={onSaved}
     />

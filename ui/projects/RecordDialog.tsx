@@ -29,7 +29,6 @@ export interface RecordDialogProps {
   projectId: string;
   /** The record being edited; absent for a new one. */
   recordId?: string;
-  entityType: string;
   pictureSize: number;
   texts: RecordDialogTexts;
   load: (id: string) => Promise<RecordFields>;
@@ -41,7 +40,7 @@ export interface RecordDialogProps {
 }
 
 export function RecordDialog(props: RecordDialogProps) {
-  const { projectId, recordId, entityType, pictureSize, texts, onClose, onSaved } = props;
+  const { projectId, recordId, pictureSize, texts, onClose, onSaved } = props;
   const editing = recordId !== undefined;
   const [loading, setLoading] = useState(editing);
   const [saving, setSaving] = useState(false);
@@ -138,8 +137,6 @@ export function RecordDialog(props: RecordDialogProps) {
                 projectId={projectId}
                 currentUrl={picture}
                 onUploaded={setPicture}
-                entityType={entityType}
-                entityId={recordId}
                 shape="rounded"
                 size={pictureSize}
               />

@@ -8,15 +8,9 @@ import { ChapterModal } from "./ChapterModal";
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 // The picture picker stands in as a button that reports one stored picture, and shows its inputs.
 vi.mock("../shared/ImageUpload", () => ({
-  ImageUpload: (props: {
-    currentUrl?: string | null;
-    entityType?: string;
-    entityId?: string;
-    size?: number;
-    onUploaded: (url: string) => void;
-  }) => (
+  ImageUpload: (props: { currentUrl?: string | null; size?: number; onUploaded: (url: string) => void }) => (
     <button type="button" onClick={() => props.onUploaded("asset://localhost/new.png")}>
-      {`picture ${props.entityType} ${props.entityId ?? "-"} ${props.size} ${props.currentUrl ?? "none"}`}
+      {`picture ${props.size} ${props.currentUrl ?? "none"}`}
     </button>
   ),
 }));
@@ -60,7 +54,7 @@ const CASES: DialogCase[] = [
     stored: { id: "b1", title: "Stored book", description: "Stored text", image_url: "asset://localhost/old.png" },
     headings: ["Edit Book", "New Book"],
     createLabel: "Create Book",
-    pictureLine: ["picture book b1 280 asset://localhost/old.png", "picture book - 280 none"],
+    pictureLine: ["picture 280 asset://localhost/old.png", "picture 280 none"],
     loadFailed: "Failed to load book data",
     saveFailed: "Failed to save book",
   },
@@ -78,7 +72,7 @@ const CASES: DialogCase[] = [
     stored: { id: "c1", title: "Stored chapter", summary: "Stored text", image_url: "asset://localhost/old.png" },
     headings: ["Edit Chapter", "New Chapter"],
     createLabel: "Create Chapter",
-    pictureLine: ["picture chapter c1 240 asset://localhost/old.png", "picture chapter - 240 none"],
+    pictureLine: ["picture 240 asset://localhost/old.png", "picture 240 none"],
     loadFailed: "Failed to load chapter data",
     saveFailed: "Failed to save chapter",
   },

@@ -14,9 +14,7 @@ function fileOf(size: number, name: string, type: string): File {
 
 function renderPicker(currentUrl: string | null = null) {
   const onUploaded = vi.fn();
-  render(
-    <ImageUpload projectId="p1" currentUrl={currentUrl} onUploaded={onUploaded} entityType="place" entityId="pl1" />,
-  );
+  render(<ImageUpload projectId="p1" currentUrl={currentUrl} onUploaded={onUploaded} />);
   return onUploaded;
 }
 
@@ -54,7 +52,7 @@ describe("ImageUpload", () => {
       expect(screen.getByText(message)).toBeTruthy();
       expect(upload).not.toHaveBeenCalled();
     } else {
-      expect(upload).toHaveBeenCalledWith("p1", file, "place", "pl1");
+      expect(upload).toHaveBeenCalledWith("p1", file);
       expect(onUploaded).toHaveBeenCalledWith("asset://localhost/new.png");
     }
   });

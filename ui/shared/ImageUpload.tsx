@@ -12,8 +12,6 @@ export interface ImageUploadProps {
   projectId: string;
   currentUrl?: string | null;
   onUploaded: (url: string) => void;
-  entityType?: string;
-  entityId?: string;
   shape?: string;
   size?: number;
 }
@@ -25,15 +23,7 @@ export function imageFileProblem(file: File): string | null {
   return null;
 }
 
-export function ImageUpload({
-  projectId,
-  currentUrl,
-  onUploaded,
-  entityType,
-  entityId,
-  shape = "circle",
-  size = 96,
-}: ImageUploadProps) {
+export function ImageUpload({ projectId, currentUrl, onUploaded, shape = "circle", size = 96 }: ImageUploadProps) {
   const chooser = useRef<HTMLInputElement>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
@@ -49,7 +39,7 @@ export function ImageUpload({
     setError("");
     setBusy(true);
     try {
-      const result = await uploadFile(projectId, file, entityType, entityId);
+      const result = await uploadFile(projectId, file);
       onUploaded(result.url);
     } catch {
       setError("Upload failed. Please try again.");

@@ -1,5 +1,5 @@
 // The workspace context: which project is open, its mode, and the scene the canvas hands to the
-// editor. The project's data set lives in the canvas store (canvasStore.ts).
+// editor. The project's data set lives in the project store (projectStore.ts).
 import { createContext, useContext } from "react";
 
 export const MODES = [

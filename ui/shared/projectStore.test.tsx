@@ -1,24 +1,52 @@
 import { act, render, screen } from "@testing-library/react";
-import { Profiler } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { CanvasPosition, FullCanvasData } from "../api/records";
-import { resetBridge } from "../test/recordingBridge";
-import { WriteTab } from "../write/WriteTab";
-import { answerFrom, canvasDataOf, modeContext, scene, workspace } from "../write/writeTestKit";
+import type { CanvasPosition, FullCanvasData, Scene } from "../api/records";
 import {
-  CanvasStoreContext,
-  createCanvasStore,
+  ProjectStoreContext,
+  createProjectStore,
   selectManuscript,
   shallowEqual,
-  useCanvasData,
-  type CanvasStore,
+  useProjectData,
+  type ProjectStore,
 } from "./projectStore";
-import { ModeContext } from "./ModeContext";
 
-vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
+const ARRIVAL: Scene = {
+  id: "s1",
+  chapter_id: "c1",
+  title: "Arrival",
+  content: null,
+  sequence: 0,
+  pov_character_id: null,
+  time_of_day: null,
+  mood: null,
+  word_count: 0,
+  status: "draft",
+  image_url: null,
+  ai_summary: null,
+  chapter_title: null,
+  book_title: null,
+  book_id: null,
+  created_at: "2025-03-05T10:00:00.000000Z",
+  updated_at: "2025-03-05T10:00:00.000000Z",
+};
 
 function dataSet(): FullCanvasData {
-  return canvasDataOf(workspace({ scenes: [scene("s1", "c1", { title: "Arrival" })] }));
+  return {
+    books: [],
+    chapters: [],
+    scenes: [ARRIVAL],
+    characters: [],
+    places: [],
+    notes: [],
+    frames: [],
+    positions: [],
+    connections: [],
+    scene_characters: [],
+    scene_places: [],
+    perspectives: [],
+    perspective_characters: [],
+    perspective_places: [],
+  };
 }
 
 const moved = (data: FullCanvasData, x: number): FullCanvasData => ({
@@ -39,10 +67,10 @@ const moved = (data: FullCanvasData, x: number): FullCanvasData => ({
   ],
 });
 
-describe("canvas store", () => {
+describe("project store", () => {
   it("tells listeners only about a different data set, and stops after unsubscribing", () => {
     const first = dataSet();
-    const store = createCanvasStore(first);
+    const store = createProjectStore(first);
     const heard: number[] = [];
     const stop = store.subscribe(() => heard.push(store.getState().positions.length));
     store.setState(first);
@@ -68,32 +96,32 @@ describe("canvas store", () => {
   it("needs a provider", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     function Reader() {
-      useCanvasData((data) => data.books);
+      useProjectData((data) => data.books);
       return null;
     }
-    expect(() => render(<Reader />)).toThrow("useCanvasStore must be used within CanvasStoreContext.Provider");
+    expect(() => render(<Reader />)).toThrow("useProjectStore must be used within ProjectStoreContext.Provider");
   });
 });
 
 describe("reading by selector", () => {
-  let store: CanvasStore;
+  let store: ProjectStore;
   let renders: Record<string, number>;
 
   function Probe({ name, pick }: { name: string; pick: (data: FullCanvasData) => unknown }) {
-    const picked = useCanvasData(pick, shallowEqual);
+    const picked = useProjectData(pick, shallowEqual);
     renders[name] = (renders[name] ?? 0) + 1;
     return <output data-testid={name}>{JSON.stringify(picked)}</output>;
   }
 
   beforeEach(() => {
-    store = createCanvasStore(dataSet());
+    store = createProjectStore(dataSet());
     renders = {};
     render(
-      <CanvasStoreContext.Provider value={store}>
+      <ProjectStoreContext.Provider value={store}>
         <Probe name="manuscript" pick={(data) => selectManuscript(data).scenes.map((entry) => entry.title)} />
         <Probe name="positions" pick={(data) => data.positions.map((entry) => entry.x)} />
         <Probe name="split" pick={selectManuscript} />
-      </CanvasStoreContext.Provider>,
+      </ProjectStoreContext.Provider>,
     );
   });
 
@@ -109,47 +137,5 @@ describe("reading by selector", () => {
     act(() => store.setState(renamed));
     expect(screen.getByTestId("manuscript").textContent).toBe('["Dawn"]');
     expect(renders).toEqual({ manuscript: 2, positions: 2, split: 2 });
-  });
-});
-
-describe("the Write pane under a canvas drag", () => {
-  beforeEach(() => {
-    resetBridge();
-    window.localStorage.clear();
-  });
-
-  it("is not drawn again when positions move, and is when the manuscript changes", { timeout: 15_000 }, async () => {
-    const book = workspace({ scenes: [scene("s1", "c1", { title: "Arrival" })] });
-    answerFrom(book);
-    const store = createCanvasStore(canvasDataOf(book));
-    let commits = 0;
-    render(
-      <CanvasStoreContext.Provider value={store}>
-        <ModeContext.Provider value={modeContext(book, { activeMode: "plan" })}>
-          <Profiler id="write" onRender={() => (commits += 1)}>
-            <WriteTab />
-          </Profiler>
-        </ModeContext.Provider>
-      </CanvasStoreContext.Provider>,
-    );
-    // Settled: the scene has loaded and nothing more is drawn for a while.
-    await screen.findByDisplayValue("Arrival", {}, { timeout: 4000 });
-    let settled = -1;
-    while (settled !== commits) {
-      settled = commits;
-      await act(async () => {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      });
-    }
-    for (let x = 1; x <= 20; x += 1) act(() => store.setState((current) => moved(current, x)));
-    expect(commits).toBe(settled);
-
-    act(() =>
-      store.setState((current) => ({
-        ...current,
-        scenes: [...current.scenes, { ...current.scenes[0], id: "s2", title: "Market", sequence: 1 }],
-      })),
-    );
-    expect(commits).toBeGreaterThan(settled);
   });
 });

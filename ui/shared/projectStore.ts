@@ -4,16 +4,16 @@
 import { createContext, useCallback, useContext, useRef, useSyncExternalStore } from "react";
 import type { FullCanvasData } from "../api/records";
 
-export type CanvasUpdate = FullCanvasData | ((current: FullCanvasData) => FullCanvasData);
+export type ProjectUpdate = FullCanvasData | ((current: FullCanvasData) => FullCanvasData);
 
-export interface CanvasStore {
+export interface ProjectStore {
   getState: () => FullCanvasData;
   /** Replaces the data set; listeners run only when the new value is a different object. */
-  setState: (update: CanvasUpdate) => void;
+  setState: (update: ProjectUpdate) => void;
   subscribe: (listener: () => void) => () => void;
 }
 
-export function createCanvasStore(initial: FullCanvasData): CanvasStore {
+export function createProjectStore(initial: FullCanvasData): ProjectStore {
   let state = initial;
   const listeners = new Set<() => void>();
   return {
@@ -33,11 +33,11 @@ export function createCanvasStore(initial: FullCanvasData): CanvasStore {
   };
 }
 
-export const CanvasStoreContext = createContext<CanvasStore | null>(null);
+export const ProjectStoreContext = createContext<ProjectStore | null>(null);
 
-export function useCanvasStore(): CanvasStore {
-  const store = useContext(CanvasStoreContext);
-  if (!store) throw new Error("useCanvasStore must be used within CanvasStoreContext.Provider");
+export function useProjectStore(): ProjectStore {
+  const store = useContext(ProjectStoreContext);
+  if (!store) throw new Error("useProjectStore must be used within ProjectStoreContext.Provider");
   return store;
 }
 
@@ -58,8 +58,8 @@ export function shallowEqual<T>(left: T, right: T): boolean {
  * The part of the data set `select` picks; the caller re-renders only when that part changes by
  * `equal` (identity by default, so a selector that builds a new object wants `shallowEqual`).
  */
-export function useCanvasData<T>(select: (data: FullCanvasData) => T, equal: (a: T, b: T) => boolean = Object.is): T {
-  const store = useCanvasStore();
+export function useProjectData<T>(select: (data: FullCanvasData) => T, equal: (a: T, b: T) => boolean = Object.is): T {
+  const store = useProjectStore();
   // The last pick, kept across renders so an unchanged part keeps its identity.
   const last = useRef<{ state: FullCanvasData; select: unknown; picked: T } | null>(null);
   const snapshot = useCallback(() => {

@@ -1,5 +1,5 @@
 // One open project: header, the three mode panes (each created on first visit, then kept while
-// hidden), the workspace context, the project's canvas store, the record dialogs the screens share,
+// hidden), the workspace context, the project's project store, the record dialogs the screens share,
 // and the export and import dialogs. Each pane and the export dialog is its own chunk, fetched when
 // first shown, so the home page starts without them.
 import { lazy, Suspense, useCallback, useMemo, useRef, useState, type ComponentType } from "react";
@@ -9,7 +9,7 @@ import { ImportBookDialog } from "../finalize/ImportBookDialog";
 import { BookModal } from "../projects/BookModal";
 import { ChapterModal } from "../projects/ChapterModal";
 import { SceneModal } from "../write/SceneModal";
-import { CanvasStoreContext, createCanvasStore, useCanvasData } from "../shared/projectStore";
+import { ProjectStoreContext, createProjectStore, useProjectData } from "../shared/projectStore";
 import { RecordDialogsContext, type RecordDialogs } from "../shared/recordDialogs";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "../shared/ModeContext";
@@ -42,7 +42,7 @@ export function ProjectWorkspace({
   const query = useQueryParams();
   const router = useRouter();
   const activeMode = resolveMode(query.get("mode"));
-  const [canvasStore] = useState(() => createCanvasStore(initialCanvasData));
+  const [projectStore] = useState(() => createProjectStore(initialCanvasData));
   const [pendingSceneId, setPendingSceneId] = useState<string | null>(() => query.get("scene"));
   const [exportOpen, setExportOpen] = useState(false);
   const [importOpen, setImportOpen] = useState(false);
@@ -67,14 +67,14 @@ export function ProjectWorkspace({
 
   const refreshAfterImport = useCallback(async () => {
     try {
-      canvasStore.setState(await fetchCanvasData(projectId));
+      projectStore.setState(await fetchCanvasData(projectId));
     } catch (error) {
       console.warn("Failed to refresh canvas after import:", error);
     }
-  }, [projectId, canvasStore]);
+  }, [projectId, projectStore]);
 
   return (
-    <CanvasStoreContext.Provider value={canvasStore}>
+    <ProjectStoreContext.Provider value={projectStore}>
       <ModeContext.Provider value={context}>
         <RecordDialogsContext.Provider value={RECORD_DIALOGS}>
           <div className="flex flex-col flex-1 min-h-0 bg-canvas-bg">
@@ -115,7 +115,7 @@ export function ProjectWorkspace({
           />
         </RecordDialogsContext.Provider>
       </ModeContext.Provider>
-    </CanvasStoreContext.Provider>
+    </ProjectStoreContext.Provider>
   );
 }
 
@@ -123,6 +123,6 @@ const selectBooks = (data: FullCanvasData) => data.books;
 
 // Reads the books itself, so a change elsewhere in the data set leaves the workspace alone.
 function ExportDialogHost({ projectId, onClose }: { projectId: string; onClose: () => void }) {
-  const books = useCanvasData(selectBooks);
+  const books = useProjectData(selectBooks);
   return <ExportBookDialog open projectId={projectId} books={books} onClose={onClose} />;
 }

@@ -39,7 +39,7 @@ export function WritingActivity({ projectId }: WritingActivityProps) {
 
   useEffect(() => {
     let current = true;
-    fetchWritingStats(projectId)
+    fetchWritingStats()
       .then((reply) => {
         if (current) setStats(reply ?? null);
       })

@@ -1,7 +1,7 @@
 // Stand-ins for the workspace panes: each counts its mounts, keeps a piece of local state the test
 // can change, shows what it reads from the workspace context, and can be told to fail while drawing.
 import { useEffect, useState } from "react";
-import { useCanvasData } from "../shared/projectStore";
+import { useProjectData } from "../shared/projectStore";
 import { useMode } from "../shared/ModeContext";
 
 export const paneMounts: Record<string, number> = {};
@@ -10,7 +10,7 @@ export const failingPanes = new Set<string>();
 export function paneProbe(name: string) {
   return function PaneProbe() {
     const { activeMode, pendingSceneId, setPendingSceneId, setActiveMode, projectId } = useMode();
-    const bookCount = useCanvasData((data) => data.books.length);
+    const bookCount = useProjectData((data) => data.books.length);
     const [clicks, setClicks] = useState(0);
     useEffect(() => {
       paneMounts[name] = (paneMounts[name] ?? 0) + 1;

@@ -46,7 +46,7 @@ describe("import floors", () => {
     { file: "ui/write/textCounts.ts", code: 'import { updateScene } from "../api/scenes";', flagged: PURE },
     { file: "ui/write/textCounts.ts", code: 'import * as api from "../api";', flagged: PURE },
     { file: "ui/write/textCounts.ts", code: 'import type { Scene } from "../api/records";', flagged: null },
-    { file: "ui/canvas/model/geometry.ts", code: 'import { useCanvasData } from "@xyflow/react";', flagged: PURE },
+    { file: "ui/canvas/model/geometry.ts", code: 'import { useReactFlow } from "@xyflow/react";', flagged: PURE },
     { file: "ui/finalize/layoutModel.ts", code: 'import { createRoot } from "react-dom/client";', flagged: PURE },
     {
       file: "ui/finalize/layoutModel.ts",
@@ -71,6 +71,12 @@ describe("import floors", () => {
       flagged: FLOOR,
     },
     { file: "ui/api/example.ts", code: 'import { App } from "../shell";', flagged: FLOOR },
+    {
+      file: "ui/shared/projectStore.test.tsx",
+      code: 'import { WriteTab } from "../write/WriteTab";',
+      flagged: FLOOR,
+    },
+    { file: "ui/api/commands.test.ts", code: 'import { PlanTab } from "../canvas/PlanTab";', flagged: FLOOR },
     {
       file: "ui/canvas/CanvasTab.tsx",
       code: 'import { ConfirmDialog } from "../shared/ConfirmDialog";',

@@ -10,8 +10,6 @@ import { usePropertyFields } from "./usePropertyFields";
 export const PROPERTY_DEBOUNCE_MS = 500;
 
 export interface PropertiesSectionProps {
-  projectId: string;
-  bookId: string | null;
   scene: SceneDetail;
   patchScene: (fields: Partial<SceneDetail>) => void;
   allCharacters: Character[];
@@ -23,19 +21,12 @@ const FIELD =
   "w-full rounded-md border border-blush bg-white px-2 py-1.5 text-sm text-charcoal outline-none focus:border-warm-gold";
 
 /** Made for one scene (keyed by its id): what is typed here is saved into that scene. */
-export function PropertiesSection({
-  projectId,
-  bookId,
-  scene,
-  patchScene,
-  allCharacters,
-  onRefetch,
-}: PropertiesSectionProps) {
-  const { id, chapter_id } = scene;
+export function PropertiesSection({ scene, patchScene, allCharacters, onRefetch }: PropertiesSectionProps) {
+  const { id } = scene;
   const fields = usePropertyFields({
     scene,
     patchScene,
-    save: (changed) => updateScene(projectId, bookId ?? "", chapter_id, id, changed),
+    save: (changed) => updateScene(id, changed),
     onFailure: (failure) => {
       console.warn("Failed to update scene:", failure);
       void onRefetch();

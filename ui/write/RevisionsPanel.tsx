@@ -60,7 +60,7 @@ export function RevisionsPanel({
     const number = ++loadNumber.current;
     setLoading(true);
     setError(null);
-    listRevisions(projectId, sceneId, perspectiveId)
+    listRevisions(sceneId, perspectiveId)
       .then(
         (list) => {
           if (number === loadNumber.current) setRevisions(list);
@@ -88,7 +88,7 @@ export function RevisionsPanel({
   const pick = async (revision: RevisionListItem) => {
     setFetchingId(revision.id);
     try {
-      onPreview(await getRevision(projectId, sceneId, revision.id));
+      onPreview(await getRevision(revision.id));
     } catch {
       setError("Failed to load revision");
     } finally {

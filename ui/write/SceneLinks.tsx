@@ -88,15 +88,9 @@ export function SceneCharacters({
         badge={(entity) => <CharacterBadge entity={entity} />}
         detailClass="text-warm-gold"
         onEdit={setEditing}
-        onAdd={(id) =>
-          linkAction(() => assignCharacterToScene(projectId, sceneId, id), "Failed to assign character:", onRefetch)
-        }
+        onAdd={(id) => linkAction(() => assignCharacterToScene(sceneId, id), "Failed to assign character:", onRefetch)}
         onRemove={(id) =>
-          linkAction(
-            () => unassignCharacterFromScene(projectId, sceneId, id),
-            "Failed to unassign character:",
-            onRefetch,
-          )
+          linkAction(() => unassignCharacterFromScene(sceneId, id), "Failed to unassign character:", onRefetch)
         }
       />
       {editing && (
@@ -135,12 +129,8 @@ export function ScenePlaces({
         badge={(entity) => <PlaceBadge entity={entity} />}
         detailClass="italic text-warm-gray"
         onEdit={setEditing}
-        onAdd={(id) =>
-          linkAction(() => assignPlaceToScene(projectId, sceneId, id), "Failed to assign place:", onRefetch)
-        }
-        onRemove={(id) =>
-          linkAction(() => unassignPlaceFromScene(projectId, sceneId, id), "Failed to unassign place:", onRefetch)
-        }
+        onAdd={(id) => linkAction(() => assignPlaceToScene(sceneId, id), "Failed to assign place:", onRefetch)}
+        onRemove={(id) => linkAction(() => unassignPlaceFromScene(sceneId, id), "Failed to unassign place:", onRefetch)}
       />
       {editing && (
         <PlaceModal

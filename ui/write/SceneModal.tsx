@@ -47,7 +47,7 @@ function SceneDialog({
   useEffect(() => {
     if (!sceneId) return;
     let current = true;
-    getScene(projectId, bookId, chapterId, sceneId)
+    getScene(sceneId)
       .then(
         ({ scene }) => {
           if (current) setForm(formFromScene(scene));
@@ -73,20 +73,20 @@ function SceneDialog({
     setSaving(true);
     try {
       if (sceneId) {
-        await updateScene(projectId, bookId, chapterId, sceneId, updateFieldsOf(form));
+        await updateScene(sceneId, updateFieldsOf(form));
       } else if (created.current) {
         const fields = createFieldsOf(form);
         const changedText = fields.content !== created.current.content ? { content: fields.content } : {};
-        await updateScene(projectId, bookId, chapterId, created.current.id, {
+        await updateScene(created.current.id, {
           ...updateFieldsOf(form),
           ...changedText,
         });
       } else {
         const fields = createFieldsOf(form);
-        const { scene } = await createScene(projectId, bookId, chapterId, fields);
+        const { scene } = await createScene(chapterId, fields);
         created.current = scene?.id ? { id: scene.id, content: fields.content ?? null } : null;
         if (form.imageUrl && scene?.id) {
-          await updateScene(projectId, bookId, chapterId, scene.id, { image_url: form.imageUrl });
+          await updateScene(scene.id, { image_url: form.imageUrl });
         }
       }
       onSaved();
@@ -168,8 +168,6 @@ function SceneDialog({
                   projectId={projectId}
                   currentUrl={form.imageUrl}
                   onUploaded={(url) => set("imageUrl", url)}
-                  entityType="scene"
-                  entityId={sceneId ?? undefined}
                   shape="rounded"
                   size={280}
                 />

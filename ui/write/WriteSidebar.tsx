@@ -51,7 +51,7 @@ export function WriteSidebar({
 
   useEffect(() => {
     let current = true;
-    fetchWritingStats(projectId).then(
+    fetchWritingStats().then(
       (stats) => {
         if (current) setDailyGoal(stats.goals.daily);
       },
@@ -73,7 +73,7 @@ export function WriteSidebar({
     try {
       // The snapshot is of what the author sees, so unsaved words go first.
       await flushAllPendingSaves();
-      await createManualRevision(projectId, scene.id, name, perspectiveId);
+      await createManualRevision(scene.id, name, perspectiveId);
       setRefreshKey((key) => key + 1);
     } catch (failure) {
       console.warn("Failed to create snapshot:", failure);
@@ -85,7 +85,7 @@ export function WriteSidebar({
     try {
       // Unsaved words reach the store first, so the restore point keeps them.
       await flushAllPendingSaves();
-      const result = await restoreRevision(projectId, scene.id, revision.id);
+      const result = await restoreRevision(scene.id, revision.id);
       onRestoreRevision(result.scene.title, result.scene.content ?? "");
       setRefreshKey((key) => key + 1);
     } catch (failure) {
@@ -134,8 +134,6 @@ export function WriteSidebar({
             >
               <PropertiesSection
                 key={scene.id}
-                projectId={projectId}
-                bookId={sceneDetails.bookId}
                 scene={scene}
                 patchScene={sceneDetails.patchScene}
                 allCharacters={sceneDetails.allCharacters}

@@ -3,7 +3,7 @@
 // project, else the first in manuscript order.
 import { BookOpen, PenLine } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
-import { selectManuscript, shallowEqual, useCanvasData } from "../shared/projectStore";
+import { selectManuscript, shallowEqual, useProjectData } from "../shared/projectStore";
 import { useMode } from "../shared/ModeContext";
 import { initialSceneId, readLastScene, storeLastScene } from "./chooseScene";
 import { SceneHost, type SceneDetails } from "./SceneHost";
@@ -54,7 +54,7 @@ function EmptyState({ hasScenes, onGoToPlan }: { hasScenes: boolean; onGoToPlan:
 export function WriteTab() {
   const { projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
   // Only the manuscript: a change to canvas positions, notes or links does not draw this pane again.
-  const manuscript = useCanvasData(selectManuscript, shallowEqual);
+  const manuscript = useProjectData(selectManuscript, shallowEqual);
   const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
     () => pendingSceneId ?? initialSceneId(manuscript, readLastScene(projectId)),
   );

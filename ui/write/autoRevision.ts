@@ -36,7 +36,7 @@ export function afterSave(
   const last = times.get(key);
   if (last !== undefined && now - last < AUTO_REVISION_INTERVAL_MS) return;
   times.set(key, now);
-  createAutoRevision("", target.sceneId, textDigest(`${title.trim()}\n${content}`), target.perspectiveId).catch(
+  createAutoRevision(target.sceneId, textDigest(`${title.trim()}\n${content}`), target.perspectiveId).catch(
     (failure) => {
       // The text itself is stored; a missing history entry is only worth a note.
       console.warn("Failed to create automatic revision:", failure);

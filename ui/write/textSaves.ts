@@ -39,8 +39,8 @@ function send(edit: TextSave): Promise<unknown> {
   const content = contentOf(edit);
   const { sceneId, perspectiveId } = edit.target;
   return perspectiveId
-    ? updatePerspective("", sceneId, perspectiveId, { title, content })
-    : updateScene("", "", "", sceneId, { title, content });
+    ? updatePerspective(perspectiveId, { title, content })
+    : updateScene(sceneId, { title, content });
 }
 
 export const textSaves = createSaveLane<TextSave>({ send: (_key, edit) => send(edit), sendOnUnload: true });

@@ -8,7 +8,7 @@ import { getPerspective, listPerspectives } from "../api/perspectives";
 import type { Book, Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
 import { getScene, listChapterScenes, listProjectScenes } from "../api/scenes";
 import { whenTargetIdle } from "./textSaves";
-import { CanvasStoreContext } from "../shared/projectStore";
+import { ProjectStoreContext } from "../shared/projectStore";
 
 export interface SceneData {
   scene: SceneDetail | null;
@@ -43,7 +43,7 @@ const MISSING_ROW = "no rows returned by a query that expected to return at leas
 async function readScene(projectId: string, sceneId: string, projectBooks: readonly Book[]): Promise<SceneDetail> {
   let detail: SceneDetail;
   try {
-    detail = (await getScene(projectId, "", "", sceneId)).scene;
+    detail = (await getScene(sceneId)).scene;
   } catch (failure) {
     if (failure === MISSING_ROW) throw new Error("Scene not found");
     throw failure;
@@ -83,7 +83,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
   const books = useRef(projectBooks);
   books.current = projectBooks;
 
-  const store = useContext(CanvasStoreContext);
+  const store = useContext(ProjectStoreContext);
   const setSceneWords = useCallback(
     (words: number) => {
       setChapterScenes((current) =>
@@ -116,12 +116,12 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
       const lists = Promise.all([
         orEmpty(listCharacters(projectId)),
         orEmpty(listPlaces(projectId)),
-        orEmpty(listPerspectives(projectId, sceneId)),
+        orEmpty(listPerspectives(sceneId)),
       ]);
       const detail = await readScene(projectId, sceneId, books.current);
       if (stillCurrent()) setBookId(detail.book_id);
       const [chapter, [characters, places, sceneperspectives]] = await Promise.all([
-        orEmpty(listChapterScenes(projectId, detail.book_id ?? "", detail.chapter_id)),
+        orEmpty(listChapterScenes(detail.chapter_id)),
         lists,
       ]);
       if (!stillCurrent()) return;
@@ -159,7 +159,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
     void (async () => {
       try {
         await whenTargetIdle({ sceneId, perspectiveId: activePerspectiveId });
-        const { perspective } = await getPerspective(projectId, sceneId, activePerspectiveId);
+        const { perspective } = await getPerspective(activePerspectiveId);
         if (current) setActivePerspective(perspective);
       } catch (failure) {
         if (!current) return;

@@ -14,7 +14,7 @@ import type {
   Scene,
   SceneLink,
 } from "../api/records";
-import { CanvasStoreContext, createCanvasStore } from "../shared/projectStore";
+import { ProjectStoreContext, createProjectStore } from "../shared/projectStore";
 import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { respondWith, type BridgeCall } from "../test/recordingBridge";
 import { WriteTab } from "./WriteTab";
@@ -312,7 +312,7 @@ export function canvasDataOf(store: Workspace): FullCanvasData {
   };
 }
 
-/** The mode context plus the data set the tab's canvas store starts with. */
+/** The mode context plus the data set the project store starts with. */
 export type WriteTabContext = ModeContextValue & { canvasData: FullCanvasData };
 
 export function modeContext(store: Workspace, fields: Partial<WriteTabContext> = {}): WriteTabContext {
@@ -329,20 +329,20 @@ export function modeContext(store: Workspace, fields: Partial<WriteTabContext> =
 }
 
 export function renderWriteTab(context: WriteTabContext) {
-  const canvasStore = createCanvasStore(context.canvasData);
+  const projectStore = createProjectStore(context.canvasData);
   const tree = (value: WriteTabContext) => (
-    <CanvasStoreContext.Provider value={canvasStore}>
+    <ProjectStoreContext.Provider value={projectStore}>
       <ModeContext.Provider value={value}>
         <WriteTab />
       </ModeContext.Provider>
-    </CanvasStoreContext.Provider>
+    </ProjectStoreContext.Provider>
   );
   const view = render(tree(context));
   const rerender = (next: WriteTabContext) => {
-    act(() => canvasStore.setState(next.canvasData));
+    act(() => projectStore.setState(next.canvasData));
     view.rerender(tree(next));
   };
-  return { ...view, rerender, canvasStore };
+  return { ...view, rerender, projectStore };
 }
 
 // The test DOM measures nothing; the floating toolbar and scrolling only need these to exist.

@@ -3,6 +3,7 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../../test/recordingBridge";
 import { manuscript, note, position } from "../model/testData";
 import { StoryCanvas } from "../StoryCanvas";
+import { inProject } from "../canvasTestKit";
 
 vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
 
@@ -55,7 +56,7 @@ describe("canvas clipboard and undo", { timeout: 30_000 }, () => {
     const answers = [deferred<unknown>(), deferred<unknown>()];
     let creates = 0;
     respondWith((call: BridgeCall) => (call.cmd === "create_note" ? answers[creates++].promise : null));
-    const { container } = render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    const { container } = render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     await selectNote(container);
     key("c");
     key("v");
@@ -80,7 +81,7 @@ describe("canvas clipboard and undo", { timeout: 30_000 }, () => {
 
   it("a note deleted with the delete key comes back under a new id with its text and colour, in its place", async () => {
     respondWith((call: BridgeCall) => (call.cmd === "create_note" ? note("again", { color: "sky" }) : null));
-    const { container } = render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    const { container } = render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     await selectNote(container);
     fireEvent.keyDown(document.body, { key: "Delete" });
     await settle();
@@ -102,18 +103,18 @@ describe("canvas clipboard and undo", { timeout: 30_000 }, () => {
 
   it("keys inside a text field, Ctrl+Shift+Z and a hidden tab do nothing", async () => {
     respondWith((call: BridgeCall) => (call.cmd === "fetch_canvas_data" ? seed() : null));
-    const { container, rerender } = render(<StoryCanvas projectId="p1" initialData={seed()} />);
+    const { container, rerender } = render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
     await selectNote(container);
     const field = document.createElement("input");
     document.body.append(field);
     fireEvent.keyDown(field, { key: "x", ctrlKey: true });
     key("z", { shiftKey: true });
-    rerender(<StoryCanvas projectId="p1" initialData={seed()} isActive={false} />);
+    rerender(<StoryCanvas projectId="p1" isActive={false} />);
     key("x");
     await settle();
     field.remove();
     expect(sent("delete_note")).toEqual([]);
-    rerender(<StoryCanvas projectId="p1" initialData={seed()} isActive />);
+    rerender(<StoryCanvas projectId="p1" isActive />);
     key("x", { ctrlKey: false, metaKey: true });
     await settle();
     expect(sent("delete_note")).toEqual([{ id: "n1" }]);

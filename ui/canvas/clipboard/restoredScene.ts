@@ -52,7 +52,7 @@ export async function readPerspectiveTexts(facts: SceneRestoreFacts): Promise<vo
   await Promise.all(
     facts.perspectives.map(async (item) => {
       try {
-        item.content = (await getPerspective("", item.perspective.scene_id, item.perspective.id)).perspective.content;
+        item.content = (await getPerspective(item.perspective.id)).perspective.content;
       } catch (error) {
         console.warn("Could not keep a perspective's text for undo:", error);
       }
@@ -101,7 +101,7 @@ export async function restoreSceneFacts(
       .filter((item) => item.chapter_id === chapterId)
       .map((item) => ({ scene_id: item.id, sequence: item.sequence }));
     const order = restoredOrder(facts.chapterOrder, oldId, restoredId, present);
-    await resequenceChapterScenes("", chapterId, order);
+    await resequenceChapterScenes(chapterId, order);
     const numbers = new Map(order.map((item) => [item.scene_id, item.sequence]));
     setData((value) => ({
       ...value,
@@ -112,7 +112,7 @@ export async function restoreSceneFacts(
   }
   for (const item of facts.perspectives) {
     const { perspective: old } = item;
-    const { perspective } = await createPerspective("", restoredId, {
+    const { perspective } = await createPerspective(restoredId, {
       book_id: old.book_id,
       chapter_id: old.chapter_id,
       title: old.title,
@@ -121,13 +121,13 @@ export async function restoreSceneFacts(
       time_of_day: old.time_of_day,
       status: old.status,
     });
-    const { perspective: filled } = await updatePerspective("", restoredId, perspective.id, {
+    const { perspective: filled } = await updatePerspective(perspective.id, {
       ...(item.content !== null ? { content: item.content } : {}),
       ai_summary: old.ai_summary,
     });
     await Promise.all([
-      ...item.characterIds.map((id) => assignCharacterToPerspective("", restoredId, perspective.id, id)),
-      ...item.placeIds.map((id) => assignPlaceToPerspective("", restoredId, perspective.id, id)),
+      ...item.characterIds.map((id) => assignCharacterToPerspective(perspective.id, id)),
+      ...item.placeIds.map((id) => assignPlaceToPerspective(perspective.id, id)),
     ]);
     setData((value) => ({
       ...value,

@@ -109,17 +109,16 @@ export function QuickEditDialog(props: QuickEditDialogProps) {
     try {
       const { kind, id } = splitNodeId(props.nodeId);
       if (start.kind === "perspective" && props.activePerspectiveId) {
-        await updatePerspective(props.projectId, id, props.activePerspectiveId, sceneEditFields(values));
+        await updatePerspective(props.activePerspectiveId, sceneEditFields(values));
       } else if (kind === "scene") {
         const scene = props.data.scenes.find((item) => item.id === id);
         const bookId = scene?.book_id ?? props.data.chapters.find((item) => item.id === scene?.chapter_id)?.book_id;
         if (!scene || !bookId) throw new Error("Could not find book for scene");
-        await updateScene(props.projectId, bookId, scene.chapter_id, id, sceneEditFields(values));
+        await updateScene(id, sceneEditFields(values));
       } else if (kind === "chapter") {
-        const chapter = props.data.chapters.find((item) => item.id === id);
-        await updateChapter(props.projectId, chapter?.book_id ?? "", id, { title: values.title.trim() });
+        await updateChapter(id, { title: values.title.trim() });
       } else {
-        await updateBook(props.projectId, id, { title: values.title.trim() });
+        await updateBook(id, { title: values.title.trim() });
       }
       props.onSaved();
     } catch (failure) {

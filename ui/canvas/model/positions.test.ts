@@ -5,7 +5,6 @@ import {
   cacheKey,
   clearCachedPositions,
   saveCachedPositionList,
-  saveCachedPositions,
   sideHandles,
   toPositionInputs,
 } from "./positions";
@@ -71,9 +70,9 @@ describe("position cache", () => {
   afterEach(() => localStorage.clear());
 
   it("applies cached places to stored rows only, up to exactly 24 hours", () => {
-    saveCachedPositions(
+    saveCachedPositionList(
       "p1",
-      [card("scene:a", { position: { x: 70, y: 80 }, width: 250 }), card("scene:b")],
+      toPositionInputs([card("scene:a", { position: { x: 70, y: 80 }, width: 250 }), card("scene:b")]),
       now - CACHE_LIFETIME_MS,
     );
     const applied = applyCachedPositions(data(), "p1", now);
@@ -117,8 +116,8 @@ describe("position cache", () => {
   });
 
   it("clears per project", () => {
-    saveCachedPositions("p1", [], now);
-    saveCachedPositions("p2", [], now);
+    saveCachedPositionList("p1", [], now);
+    saveCachedPositionList("p2", [], now);
     clearCachedPositions("p1");
     expect([localStorage.getItem(cacheKey("p1")), localStorage.getItem(cacheKey("p2")) !== null]).toEqual([null, true]);
   });

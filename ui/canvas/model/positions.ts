@@ -99,10 +99,6 @@ export function saveCachedPositionList(
   }
 }
 
-export function saveCachedPositions(projectId: string, nodes: readonly CanvasNode[], now: number = Date.now()): void {
-  saveCachedPositionList(projectId, toPositionInputs(nodes), now);
-}
-
 export function clearCachedPositions(projectId: string): void {
   try {
     storage()?.removeItem(cacheKey(projectId));

@@ -8,14 +8,14 @@ import { createSaveLane } from "../../api/saveLane";
 const mergeFields = <F extends object>(waiting: F, newer: F): F => ({ ...waiting, ...newer });
 
 export const sceneFieldSaves = createSaveLane<SceneFields>({
-  send: (sceneId, fields) => updateScene("", "", "", sceneId, fields),
+  send: (sceneId, fields) => updateScene(sceneId, fields),
   merge: mergeFields,
   retryMs: 0,
   onFailure: (_key, error) => console.error("Failed to update scene:", error),
 });
 
 export const perspectiveFieldSaves = createSaveLane<PerspectiveFields>({
-  send: (perspectiveId, fields) => updatePerspective("", "", perspectiveId, fields),
+  send: (perspectiveId, fields) => updatePerspective(perspectiveId, fields),
   merge: mergeFields,
   retryMs: 0,
   onFailure: (_key, error) => console.error("Failed to update perspective:", error),

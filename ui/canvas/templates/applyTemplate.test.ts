@@ -228,17 +228,17 @@ describe("applyTemplate", () => {
     const { view } = fakeView();
     await run(applyTemplate(template("three-act"), fake.commands, view));
     expect(fake.mostInFlight("createScene")).toBe(1);
-    const titles = fake.named("createScene").map((call) => [call.args[2], (call.args[3] as { title: string }).title]);
+    const titles = fake.named("createScene").map((call) => [call.args[0], (call.args[1] as { title: string }).title]);
     const inTemplate = template("three-act").book!.chapters.flatMap((chapter, index) =>
       chapter.scenes.map((scene) => [`chapter-${index + 1}`, scene.title]),
     );
     expect(titles).toEqual(inTemplate);
-    expect(fake.named("createScene")[0].args[3]).toEqual({
+    expect(fake.named("createScene")[0].args[1]).toEqual({
       title: "Morning in Willowbrook",
       mood: "peaceful",
       time_of_day: "morning",
     });
-    const updates = fake.named("updateScene").map((call) => call.args[4] as Record<string, unknown>);
+    const updates = fake.named("updateScene").map((call) => call.args[1] as Record<string, unknown>);
     expect(updates).toHaveLength(14);
     expect(
       updates.every(
@@ -251,12 +251,12 @@ describe("applyTemplate", () => {
     const links = (sceneId: string) => [
       fake
         .named("assignCharacterToScene")
-        .filter((call) => call.args[1] === sceneId)
-        .map((call) => call.args[2]),
+        .filter((call) => call.args[0] === sceneId)
+        .map((call) => call.args[1]),
       fake
         .named("assignPlaceToScene")
-        .filter((call) => call.args[1] === sceneId)
-        .map((call) => call.args[2]),
+        .filter((call) => call.args[0] === sceneId)
+        .map((call) => call.args[1]),
     ];
     expect([links("scene-13"), links("scene-7")]).toEqual([
       [["character-1", "character-2", "character-3"], []],

@@ -41,26 +41,14 @@ export interface TemplateCommands {
     fields: { name: string; description: string; atmosphere: string },
   ): Promise<{ place: Pick<Place, "id"> }>;
   createBook(projectId: string, fields: { title: string; description: string }): Promise<{ book: Pick<Book, "id"> }>;
-  createChapter(
-    projectId: string,
-    bookId: string,
-    fields: { title: string; summary: string },
-  ): Promise<{ chapter: Pick<Chapter, "id"> }>;
+  createChapter(bookId: string, fields: { title: string; summary: string }): Promise<{ chapter: Pick<Chapter, "id"> }>;
   createScene(
-    projectId: string,
-    bookId: string,
     chapterId: string,
     fields: { title: string; mood: string | null; time_of_day: string | null },
   ): Promise<{ scene: Pick<Scene, "id"> }>;
-  updateScene(
-    projectId: string,
-    bookId: string,
-    chapterId: string,
-    sceneId: string,
-    fields: { ai_summary?: string; pov_character_id?: string },
-  ): Promise<unknown>;
-  assignCharacterToScene(projectId: string, sceneId: string, characterId: string): Promise<unknown>;
-  assignPlaceToScene(projectId: string, sceneId: string, placeId: string): Promise<unknown>;
+  updateScene(sceneId: string, fields: { ai_summary?: string; pov_character_id?: string }): Promise<unknown>;
+  assignCharacterToScene(sceneId: string, characterId: string): Promise<unknown>;
+  assignPlaceToScene(sceneId: string, placeId: string): Promise<unknown>;
   fetchCanvasData(projectId: string): Promise<FullCanvasData>;
 }
 
@@ -169,7 +157,7 @@ export async function applyTemplate(
       );
       for (const chapterTemplate of template.book.chapters) {
         const { chapter } = await withRetry(() =>
-          commands.createChapter(projectId, book.id, {
+          commands.createChapter(book.id, {
             title: chapterTemplate.title,
             summary: chapterTemplate.summary,
           }),
@@ -178,7 +166,7 @@ export async function applyTemplate(
         const sceneIds: string[] = [];
         for (const sceneTemplate of chapterTemplate.scenes) {
           const { scene } = await withRetry(() =>
-            commands.createScene(projectId, book.id, chapter.id, {
+            commands.createScene(chapter.id, {
               title: sceneTemplate.title,
               mood: sceneTemplate.mood || null,
               time_of_day: sceneTemplate.time_of_day || null,
@@ -200,15 +188,15 @@ export async function applyTemplate(
           const pov = characters[sceneTemplate.characterRefs[0]]?.character.id;
           if (pov) fields.pov_character_id = pov;
           if (fields.ai_summary !== undefined || fields.pov_character_id !== undefined) {
-            prepared.push(() => commands.updateScene(projectId, book.id, chapter.id, sceneId, fields));
+            prepared.push(() => commands.updateScene(sceneId, fields));
           }
           for (const ref of sceneTemplate.characterRefs) {
             const characterId = characters[ref]?.character.id;
-            if (characterId) prepared.push(() => commands.assignCharacterToScene(projectId, sceneId, characterId));
+            if (characterId) prepared.push(() => commands.assignCharacterToScene(sceneId, characterId));
           }
           for (const ref of sceneTemplate.placeRefs ?? []) {
             const placeId = places[ref]?.place.id;
-            if (placeId) prepared.push(() => commands.assignPlaceToScene(projectId, sceneId, placeId));
+            if (placeId) prepared.push(() => commands.assignPlaceToScene(sceneId, placeId));
           }
         });
         await Promise.all(prepared.map((call) => withRetry(call)));

@@ -3,6 +3,7 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../../test/recordingBridge";
 import { emptyData, note, position } from "../model/testData";
 import { StoryCanvas, type CanvasSidebarHooks } from "../StoryCanvas";
+import { inProject } from "../canvasTestKit";
 import { STORY_TEMPLATES } from "./storyTemplates";
 
 vi.mock("../../api/bridge", async () => (await import("../../test/recordingBridge")).bridgeModule);
@@ -43,12 +44,12 @@ function mount() {
   render(
     <StoryCanvas
       projectId="p1"
-      initialData={data}
       renderSidebar={(given) => {
         hooks = given;
         return null;
       }}
     />,
+    { wrapper: inProject(data) },
   );
   return () => hooks!;
 }

@@ -25,7 +25,8 @@ const COMMANDS: TemplateCommands = {
 export interface TemplateApplicationParts {
   projectId: string;
   nodesRef: MutableRefObject<CanvasNode[]>;
-  dataRef: MutableRefObject<FullCanvasData>;
+  /** The project's data as it stands when called. */
+  data: () => FullCanvasData;
   /** The surface's waiting layout report. */
   saveTimerRef: MutableRefObject<ReturnType<typeof setTimeout> | null>;
   saves: CanvasSaves;
@@ -34,7 +35,7 @@ export interface TemplateApplicationParts {
 }
 
 export function useTemplateApplication(parts: TemplateApplicationParts, commands: TemplateCommands = COMMANDS) {
-  const { projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner } = parts;
+  const { projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner } = parts;
   // The panel forgets its pressed button when it closes; a second application started meanwhile
   // would take the same origin and lay its cards over the first one's.
   const running = useRef(false);
@@ -45,7 +46,7 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
       const view: TemplateView = {
         projectId,
         livePositions: () => toPositionInputs(nodesRef.current),
-        connections: () => dataRef.current.connections,
+        connections: () => data().connections,
         savePositions: (list) => {
           // The waiting report holds no template card; sent after ours it would drop their places.
           if (saveTimerRef.current !== null) {
@@ -68,6 +69,6 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
         running.current = false;
       }
     },
-    [projectId, nodesRef, dataRef, saveTimerRef, saves, setData, showBanner, commands],
+    [projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner, commands],
   );
 }

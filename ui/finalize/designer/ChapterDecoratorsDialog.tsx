@@ -11,7 +11,6 @@ export interface ChapterDecoratorsDialogProps {
   open: boolean;
   onClose: () => void;
   projectId: string;
-  bookId: string;
   bookContent: ExportData | null;
   onBookContentChange: (content: ExportData) => void;
   layout: LayoutSettings;
@@ -32,7 +31,6 @@ export function ChapterDecoratorsDialog({
   open,
   onClose,
   projectId,
-  bookId,
   bookContent,
   onBookContentChange,
   layout,
@@ -50,7 +48,7 @@ export function ChapterDecoratorsDialog({
     latest.current = changed;
     onBookContentChange(changed);
     try {
-      await updateChapter(projectId, bookId, chapterId, { image_url: imageUrl || null });
+      await updateChapter(chapterId, { image_url: imageUrl || null });
     } catch (failure) {
       console.error("Failed to update chapter image:", failure);
       // The preview must not show a picture the chapter does not have.
@@ -110,8 +108,6 @@ export function ChapterDecoratorsDialog({
                     onUploaded={(url) => void setChapterImage(chapter.id, url)}
                     shape="rounded"
                     size={48}
-                    entityType="chapter"
-                    entityId={chapter.id}
                   />
                   <div className="min-w-0 flex-1">
                     <div className="truncate text-sm text-charcoal">{chapter.title}</div>

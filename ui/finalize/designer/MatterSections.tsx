@@ -51,7 +51,7 @@ function MatterItem({
   );
 }
 
-function CoverControls({ layout, change, projectId, bookId }: SectionProps & { projectId: string; bookId: string }) {
+function CoverControls({ layout, change, projectId }: SectionProps & { projectId: string }) {
   const chooser = useRef<HTMLInputElement>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
@@ -67,7 +67,7 @@ function CoverControls({ layout, change, projectId, bookId }: SectionProps & { p
     setError("");
     setBusy(true);
     try {
-      const { url } = await uploadFile(projectId, file, "book", bookId);
+      const { url } = await uploadFile(projectId, file);
       change({ ...latest.current, coverImageUrl: url, showCover: true });
     } catch {
       setError("Upload failed. Please try again.");
@@ -139,7 +139,7 @@ function PageOrder({
   );
 }
 
-export function FrontMatterSection(props: MatterProps & { projectId: string; bookId: string }) {
+export function FrontMatterSection(props: MatterProps & { projectId: string }) {
   const { layout, set } = props;
   const item = (id: string, member: string, label: string, text?: string) => (
     <MatterItem {...props} id={id} member={member} label={label} text={text} />

@@ -65,18 +65,17 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
     editedId,
     emptyForm: EMPTY_CHARACTER_FORM,
     texts: CHARACTER_TEXTS,
-    load: (id) => Promise.all([getCharacter(projectId, id), listCharacterRelationships(projectId, id)]),
+    load: (id) => Promise.all([getCharacter(id), listCharacterRelationships(id)]),
     formOf: ([{ character }, { data }]) => {
       setRelationships(Array.isArray(data) ? data : []);
       return formFromCharacter(character);
     },
     canSave: (form) => form.name.trim() !== "",
     create: async (form) => (await createCharacter(projectId, createFieldsOf(form))).character?.id,
-    update: (id, form) => updateCharacter(projectId, id, updateFieldsOf(form)),
+    update: (id, form) => updateCharacter(id, updateFieldsOf(form)),
     // The portrait alone, so the update touches no other column.
-    setPicture: (form) =>
-      form.portrait ? (id) => updateCharacter(projectId, id, { avatar_url: form.portrait }) : undefined,
-    remove: (id) => deleteCharacter(projectId, id),
+    setPicture: (form) => (form.portrait ? (id) => updateCharacter(id, { avatar_url: form.portrait }) : undefined),
+    remove: (id) => deleteCharacter(id),
     onSaved,
   });
   const {
@@ -103,7 +102,7 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
     setAdding(true);
     try {
       const description = draft.description.trim();
-      const { relationship } = await createCharacterRelationship(projectId, editedId, {
+      const { relationship } = await createCharacterRelationship(editedId, {
         target_character_id: draft.targetId,
         type: draft.type,
         ...(description ? { description } : {}),
@@ -120,7 +119,7 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
   async function removeRelationship(relationshipId: string) {
     if (!editedId) return;
     try {
-      await deleteCharacterRelationship(projectId, editedId, relationshipId);
+      await deleteCharacterRelationship(relationshipId);
       setRelationships((previous) => previous.filter((relationship) => relationship.id !== relationshipId));
     } catch {
       setError("Failed to delete relationship");
@@ -173,9 +172,7 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
       </div>
       <form className="flex min-h-0 flex-1 flex-col" onSubmit={save}>
         <div className="flex-1 overflow-y-auto px-5 py-4">
-          {tab === "profile" && (
-            <CharacterProfileTab projectId={projectId} characterId={editedId} form={form} setField={setField} />
-          )}
+          {tab === "profile" && <CharacterProfileTab projectId={projectId} form={form} setField={setField} />}
           {tab === "personality" && (
             <CharacterPersonalityTab
               form={form}

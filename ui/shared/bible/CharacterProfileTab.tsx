@@ -5,12 +5,11 @@ import { FIELD, LABEL } from "./DialogFrame";
 
 export interface CharacterProfileTabProps {
   projectId: string;
-  characterId: string | null;
   form: CharacterForm;
   setField: <K extends keyof CharacterForm>(key: K, value: CharacterForm[K]) => void;
 }
 
-export function CharacterProfileTab({ projectId, characterId, form, setField }: CharacterProfileTabProps) {
+export function CharacterProfileTab({ projectId, form, setField }: CharacterProfileTabProps) {
   // A stored role of another tool's making stays selectable, so saving sends it back unchanged.
   const roles: readonly string[] = CHARACTER_ROLES.includes(form.role as (typeof CHARACTER_ROLES)[number])
     ? CHARACTER_ROLES
@@ -23,8 +22,6 @@ export function CharacterProfileTab({ projectId, characterId, form, setField }: 
           projectId={projectId}
           currentUrl={form.portrait}
           onUploaded={(url) => setField("portrait", url)}
-          entityType="character"
-          entityId={characterId ?? undefined}
           shape="circle"
           size={96}
         />

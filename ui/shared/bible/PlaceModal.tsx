@@ -44,14 +44,13 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
       editedId,
       emptyForm: EMPTY_PLACE_FORM,
       texts: PLACE_TEXTS,
-      load: (id) => getPlace(projectId, id),
+      load: (id) => getPlace(id),
       formOf: ({ place }) => formFromPlace(place),
       canSave: (fields) => fields.name.trim() !== "",
       create: async (fields) => (await createPlace(projectId, createFieldsOf(fields))).place?.id,
-      update: (id, fields) => updatePlace(projectId, id, updateFieldsOf(fields)),
-      setPicture: (fields) =>
-        fields.picture ? (id) => updatePlace(projectId, id, { image_url: fields.picture }) : undefined,
-      remove: (id) => deletePlace(projectId, id),
+      update: (id, fields) => updatePlace(id, updateFieldsOf(fields)),
+      setPicture: (fields) => (fields.picture ? (id) => updatePlace(id, { image_url: fields.picture }) : undefined),
+      remove: (id) => deletePlace(id),
       onSaved,
     });
 
@@ -76,8 +75,6 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
               projectId={projectId}
               currentUrl={form.picture}
               onUploaded={(url) => setField("picture", url)}
-              entityType="place"
-              entityId={editedId ?? undefined}
               shape="rounded"
               size={240}
             />
