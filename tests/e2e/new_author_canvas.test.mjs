@@ -1,6 +1,6 @@
 // Faults a new author meets on the canvas, each in the real window: menus at the window's edges,
-// undoing a scene's deletion, a dialog answered from the Story Tree and a sticky note's words across
-// a restart.
+// undoing a scene's deletion, a dialog answered from the Story Tree and an existing card after a
+// template is applied.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
@@ -131,4 +131,29 @@ test("answering the Delete Book question from the Story Tree leaves the tree ope
   await stored(app, ids.projectId, (data) => !data.books.some((book) => book.id === spare.id));
   await app.driver.wait(async () => (await app.driver.findElements(By.css(treeRow))).length === 0, WAIT_MS);
   assert.equal((await app.driver.findElements(By.css(`[data-tree-row='book:${ids.bookId}']`))).length, 1);
+});
+
+test("after a template is applied an existing card holds its footer inside its border", async () => {
+  const app = await launch();
+  await app.driver.manage().window().setRect({ width: 900, height: 700 });
+  const ids = await seedScene(app, { project: "Salt Marsh", chapter: "Neap", scene: "Heron" });
+  await ok(app.invoke("update_scene", { id: ids.sceneId, aiSummary: "The heron waits at the sluice.", mood: "tense", timeOfDay: "dusk" }));
+  await openPlan(app, ids.projectId, 1);
+  await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Templates']")).click();
+  const apply = await app.driver.wait(until.elementLocated(By.css("[data-template='three-act'] button")), WAIT_MS);
+  await apply.click();
+  await stored(app, ids.projectId, (data) => data.scenes.length === 15 && data.positions.length >= 30);
+  await app.driver.wait(async () => (await apply.getText()) === "Apply", WAIT_MS);
+  // The template's places give every card its link row, which the card had no room for before.
+  const card = await app.driver.findElement(By.css(`[data-card='scene'][data-scene-id='${ids.sceneId}']`));
+  await app.driver.wait(async () => (await card.getText()).includes("+ place"), WAIT_MS);
+  const spilled = await app.driver.executeScript(
+    `const bottom = arguments[0].getBoundingClientRect().bottom;
+     return [...arguments[0].children]
+       .filter((row) => getComputedStyle(row).position !== "absolute")
+       .map((row) => ({ text: row.textContent, over: row.getBoundingClientRect().bottom - bottom }))
+       .filter((row) => row.over > 0.5);`,
+    card,
+  );
+  assert.deepEqual(spilled, []);
 });

@@ -25,6 +25,9 @@ import { useMenuPlacement } from "../../shared/useMenuPlacement";
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
 
 const CARD_SIZE = { minWidth: 220, minHeight: 120 };
+// A stored height can be short of what the card holds (a link row that appeared after it was
+// stored): the card then grows to its content instead of letting its footer spill out.
+const WHOLE_CARD_SIZE = { minWidth: 220, minHeight: "max(100%, 120px)" };
 // The resting shadow comes from the card class; a selected card draws its ring and shadow itself.
 const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)", borderImageSource: "none" };
 
@@ -101,8 +104,8 @@ function WholeSceneCard({ id, data, selected, width, height, open, setOpen }: Wh
   return (
     <div
       ref={cardRef}
-      className={`group relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
-      style={selected ? { ...CARD_SIZE, ...SELECTED_SHADOW } : CARD_SIZE}
+      className={`group relative flex w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
+      style={selected ? { ...WHOLE_CARD_SIZE, ...SELECTED_SHADOW } : WHOLE_CARD_SIZE}
       data-card="scene"
       data-scene-id={scene.id}
     >
