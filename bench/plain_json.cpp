@@ -33,13 +33,19 @@ Lead lead_of(unsigned char byte) {
 }  // namespace
 
 void string(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
   out += '"';
+  std::size_t run = 0;  // first byte not copied yet
   std::size_t i = 0;
   while (i < text.size()) {
     auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+      ++i;
+      continue;
+    }
     if (byte >= 0x80) {
-      // A well-formed sequence is copied; the longest broken start of one
-      // becomes one U+FFFD and the byte that broke it is read again.
+      // A well-formed sequence stays in the run; the longest broken start of
+      // one becomes one U+FFFD and the byte that broke it is read again.
       Lead lead = lead_of(byte);
       std::size_t taken = 1;
       while (lead.length != 0 && taken < static_cast<std::size_t>(lead.length) && i + taken < text.size()) {
@@ -48,14 +54,15 @@ void string(std::string& out, std::string_view text) {
         if (!fits) break;
         ++taken;
       }
-      if (lead.length != 0 && taken == static_cast<std::size_t>(lead.length)) {
-        out.append(text.data() + i, taken);
-      } else {
+      if (lead.length == 0 || taken != static_cast<std::size_t>(lead.length)) {
+        out.append(text.data() + run, i - run);
         out += kReplacement;
+        run = i + taken;
       }
       i += taken;
       continue;
     }
+    out.append(text.data() + run, i - run);
     switch (byte) {
       case '"':
         out += "\\\"";
@@ -79,16 +86,13 @@ void string(std::string& out, std::string_view text) {
         out += "\\t";
         break;
       default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xF];
-        } else {
-          out += static_cast<char>(byte);
-        }
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
     }
-    ++i;
+    run = ++i;
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
 }
 
