@@ -1,10 +1,10 @@
-// The word counter against `wc -w`, and small manuscript commands against the
-// same SQL run directly on sqlite3 building the same reply.
+// The word counter against `wc -w` (each as a process), and small manuscript
+// commands against the same SQL run directly on sqlite3 writing the same reply.
 #include <cstdlib>
 #include <fstream>
 
 #include "lib/clock.h"
-#include "lib/words.h"
+#include "plain_json.h"
 #include "records.h"
 #include "support.h"
 
@@ -18,11 +18,17 @@ void BM_WordCount(benchmark::State& state) {
   while (text.size() < (10u << 20)) text += bench::scene_prose(random, 8);
   auto path = std::filesystem::temp_directory_path() / "quorvel-bench-scene.html";
   std::ofstream(path, std::ios::binary) << text;
-  std::string command = "LC_ALL=C.UTF-8 wc -w < '" + path.string() + "' > /dev/null";
+  // Process against process: each side starts, reads the same file and prints its count.
+  auto counter = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel_count_words";
+  std::string ours = "'" + counter.string() + "' < '" + path.string() + "' > /dev/null";
+  std::string theirs = "LC_ALL=C.UTF-8 wc -w < '" + path.string() + "' > /dev/null";
   bench::compare(
-      state, "word_count vs wc -w (10 MB of scene HTML)", [&] { benchmark::DoNotOptimize(qt::word_count(text)); },
+      state, "word counter vs wc -w, as processes (10 MB of scene HTML)",
       [&] {
-        if (std::system(command.c_str()) != 0) std::abort();
+        if (std::system(ours.c_str()) != 0) std::abort();
+      },
+      [&] {
+        if (std::system(theirs.c_str()) != 0) std::abort();
       });
   std::filesystem::remove(path);
 }
@@ -70,7 +76,7 @@ void BM_GetChapter(benchmark::State& state) {
   std::string baseline;
   bench::compare(
       state, "get_chapter", [&] { ours = bench::reply_text("get_chapter", args); },
-      [&] { baseline = bench::ok_text(read.rows(&p.chapter_id).at(0)); }, 15, 0.2);
+      [&] { baseline = bench::ok_text(read.first(&p.chapter_id)); }, 15, 0.2);
   bench::expect_same("get_chapter", ours, baseline);
 }
 BENCHMARK(BM_GetChapter)->Apply(bench::paired);
@@ -106,16 +112,30 @@ void BM_CreateBook(benchmark::State& state) {
         if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
         sqlite3_reset(insert);
         bench::raw_exec(db, "COMMIT");
-        qt::Json book = qt::Json::object();
-        book["id"] = id;
-        book["project_id"] = p.project_id;
-        book["title"] = "Another";
-        book["description"] = nullptr;
-        book["sequence"] = next;
-        book["image_url"] = nullptr;
-        book["created_at"] = timestamp;
-        book["updated_at"] = timestamp;
-        benchmark::DoNotOptimize(bench::ok_text(book));
+        std::string book = "{\"ok\":{";
+        bench::plain::key(book, "id");
+        bench::plain::string(book, id);
+        book += ',';
+        bench::plain::key(book, "project_id");
+        bench::plain::string(book, p.project_id);
+        book += ',';
+        bench::plain::key(book, "title");
+        bench::plain::string(book, "Another");
+        book += ',';
+        bench::plain::key(book, "description");
+        book += "null,";
+        bench::plain::key(book, "sequence");
+        bench::plain::integer(book, next);
+        book += ',';
+        bench::plain::key(book, "image_url");
+        book += "null,";
+        bench::plain::key(book, "created_at");
+        bench::plain::string(book, timestamp);
+        book += ',';
+        bench::plain::key(book, "updated_at");
+        bench::plain::string(book, timestamp);
+        book += "}}";
+        benchmark::DoNotOptimize(book);
       },
       15, 0.3);
   sqlite3_finalize(max);

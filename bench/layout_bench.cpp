@@ -1,6 +1,6 @@
 // Book layout and export data against the same SQL run directly on sqlite3:
 // get_export_data of a 150,000-word book (40 chapters of 10 scenes) against
-// its 42 SELECTs building the same reply, and save_book_layout_settings of a
+// its 42 SELECTs writing the same reply text (the bench's own plain writer), and save_book_layout_settings of a
 // full 84-member layout against the same upsert of the same stored text.
 // Each pair runs through bench::compare: interleaved rounds, medians, ratio.
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_json.h"
 #include "support.h"
 
 namespace {
@@ -73,47 +74,88 @@ Book& book() {
   return b;
 }
 
-qt::Json column_text(sqlite3_stmt* stmt, int column) {
-  if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return nullptr;
-  return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                     static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-}
+struct RawChapter {
+  std::string id;
+  std::string record;  // its fields before "scenes", written
+};
 
-// The 42 SELECTs in one read transaction, building the same reply.
-qt::Json export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* chapters_stmt, sqlite3_stmt* scenes_stmt,
-                         const std::string& book_id) {
+// The 42 SELECTs in one read transaction, writing the same reply text.
+std::string export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* chapters_stmt,
+                            sqlite3_stmt* scenes_stmt, const std::string& book_id) {
+  using namespace bench::plain;
   bench::raw_exec(db, "BEGIN");
+  std::string out = "{\"ok\":{";
+  key(out, "book");
   sqlite3_bind_text(book_stmt, 1, book_id.c_str(), -1, SQLITE_STATIC);
   sqlite3_step(book_stmt);
-  qt::Json book = {{"id", column_text(book_stmt, 0)},
-                   {"title", column_text(book_stmt, 1)},
-                   {"description", column_text(book_stmt, 2)}};
+  out += '{';
+  key(out, "id");
+  column_text(out, book_stmt, 0);
+  out += ',';
+  key(out, "title");
+  column_text(out, book_stmt, 1);
+  out += ',';
+  key(out, "description");
+  column_text(out, book_stmt, 2);
+  out += "},";
   sqlite3_reset(book_stmt);
-  qt::Json chapters = qt::Json::array();
+  std::vector<RawChapter> chapters;
   sqlite3_bind_text(chapters_stmt, 1, book_id.c_str(), -1, SQLITE_STATIC);
   while (sqlite3_step(chapters_stmt) == SQLITE_ROW) {
-    chapters.push_back({{"id", column_text(chapters_stmt, 0)},
-                        {"title", column_text(chapters_stmt, 1)},
-                        {"sequence", sqlite3_column_int64(chapters_stmt, 2)},
-                        {"image_url", column_text(chapters_stmt, 3)}});
+    RawChapter chapter;
+    chapter.id = reinterpret_cast<const char*>(sqlite3_column_text(chapters_stmt, 0));
+    std::string& r = chapter.record;
+    key(r, "id");
+    column_text(r, chapters_stmt, 0);
+    r += ',';
+    key(r, "title");
+    column_text(r, chapters_stmt, 1);
+    r += ',';
+    key(r, "sequence");
+    integer(r, sqlite3_column_int64(chapters_stmt, 2));
+    r += ',';
+    key(r, "image_url");
+    column_text(r, chapters_stmt, 3);
+    chapters.push_back(std::move(chapter));
   }
   sqlite3_reset(chapters_stmt);
-  for (qt::Json& chapter : chapters) {
-    const std::string& id = chapter["id"].get_ref<const std::string&>();
-    sqlite3_bind_text(scenes_stmt, 1, id.c_str(), -1, SQLITE_STATIC);
-    qt::Json scenes = qt::Json::array();
+  key(out, "chapters");
+  out += '[';
+  for (std::size_t c = 0; c < chapters.size(); ++c) {
+    if (c > 0) out += ',';
+    out += '{';
+    out += chapters[c].record;
+    out += ',';
+    key(out, "scenes");
+    out += '[';
+    sqlite3_bind_text(scenes_stmt, 1, chapters[c].id.c_str(), -1, SQLITE_STATIC);
+    bool first = true;
     while (sqlite3_step(scenes_stmt) == SQLITE_ROW) {
-      scenes.push_back({{"id", column_text(scenes_stmt, 0)},
-                        {"title", column_text(scenes_stmt, 1)},
-                        {"content", column_text(scenes_stmt, 2)},
-                        {"sequence", sqlite3_column_int64(scenes_stmt, 3)},
-                        {"word_count", sqlite3_column_int64(scenes_stmt, 4)}});
+      if (!first) out += ',';
+      first = false;
+      out += '{';
+      key(out, "id");
+      column_text(out, scenes_stmt, 0);
+      out += ',';
+      key(out, "title");
+      column_text(out, scenes_stmt, 1);
+      out += ',';
+      key(out, "content");
+      column_text(out, scenes_stmt, 2);
+      out += ',';
+      key(out, "sequence");
+      integer(out, sqlite3_column_int64(scenes_stmt, 3));
+      out += ',';
+      key(out, "word_count");
+      integer(out, sqlite3_column_int64(scenes_stmt, 4));
+      out += '}';
     }
     sqlite3_reset(scenes_stmt);
-    chapter["scenes"] = std::move(scenes);
+    out += "]}";
   }
+  out += "]}}";
   bench::raw_exec(db, "COMMIT");
-  return {{"book", std::move(book)}, {"chapters", std::move(chapters)}};
+  return out;
 }
 
 void BM_GetExportDataVsRawSql(benchmark::State& state) {
@@ -130,12 +172,12 @@ void BM_GetExportDataVsRawSql(benchmark::State& state) {
                      "ORDER BY sequence, rowid",
                      -1, &scenes_stmt, nullptr);
   qt::Json args = {{"bookId", b.book_id}};
-  if (bench::call("get_export_data", args) != export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)) {
-    state.SkipWithError("the baseline does not build the same reply");
-  }
+  std::string ours;
+  std::string baseline;
   bench::compare(
-      state, "get_export_data (150,000 words)", [&] { benchmark::DoNotOptimize(bench::call("get_export_data", args)); },
-      [&] { benchmark::DoNotOptimize(export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id)); }, 41, 0);
+      state, "get_export_data (150,000 words)", [&] { ours = bench::reply_text("get_export_data", args); },
+      [&] { baseline = export_data_raw(db, book_stmt, chapters_stmt, scenes_stmt, b.book_id); }, 41, 0);
+  bench::expect_same("get_export_data", ours, baseline);
   sqlite3_finalize(book_stmt);
   sqlite3_finalize(chapters_stmt);
   sqlite3_finalize(scenes_stmt);

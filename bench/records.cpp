@@ -2,40 +2,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
-#include "commands/characters.h"
-#include "lib/envelope.h"
+#include "plain_json.h"
 
 namespace bench {
 namespace {
 
-std::string text_at(sqlite3_stmt* stmt, int column) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return bytes == nullptr ? std::string()
-                          : std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-}
-
-qt::Json value_at(sqlite3_stmt* stmt, int column, const Field& field) {
+void write_value(std::string& out, sqlite3_stmt* stmt, int column, const Field& field) {
   bool null = sqlite3_column_type(stmt, column) == SQLITE_NULL;
+  auto text = [&] {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return bytes == nullptr ? std::string_view()
+                            : std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+  };
   switch (field.kind) {
     case Kind::kText:
-      return text_at(stmt, column);
+      return plain::string(out, null ? std::string_view() : text());
     case Kind::kNullableText:
-      return null ? qt::Json(nullptr) : qt::Json(text_at(stmt, column));
+      return null ? void(out += "null") : plain::string(out, text());
     case Kind::kInteger:
-      return sqlite3_column_int64(stmt, column);
+      return plain::integer(out, sqlite3_column_int64(stmt, column));
     case Kind::kNullableInteger:
-      return null ? qt::Json(nullptr) : qt::Json(sqlite3_column_int64(stmt, column));
+      return null ? void(out += "null") : plain::integer(out, sqlite3_column_int64(stmt, column));
     case Kind::kReal:
-      return sqlite3_column_double(stmt, column);
+      return plain::real(out, sqlite3_column_double(stmt, column));
     case Kind::kFlag:
-      return !null && sqlite3_column_int64(stmt, column) != 0;
+      out += !null && sqlite3_column_int64(stmt, column) != 0 ? "true" : "false";
+      return;
     case Kind::kTextOr:
-      return null ? std::string(field.fallback) : text_at(stmt, column);
+      return plain::string(out, null ? std::string_view(field.fallback) : text());
     case Kind::kTextList:
-      return qt::parse_text_list(null ? std::nullopt : std::optional<std::string>(text_at(stmt, column)));
+      if (null) {
+        out += "[]";
+        return;
+      }
+      return plain::text_list(out, text());
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -223,7 +226,7 @@ const std::vector<CanvasList> kCanvasLists{
      &kPerspectivePlaceRecord},
 };
 
-qt::Json read_rows(sqlite3_stmt* stmt, const Record& record) {
+void write_rows(std::string& out, sqlite3_stmt* stmt, const Record& record) {
   // Column positions by name, found once per read as the command's cache does.
   std::vector<int> columns;
   columns.reserve(record.size());
@@ -235,18 +238,21 @@ qt::Json read_rows(sqlite3_stmt* stmt, const Record& record) {
     }
     columns.push_back(found);
   }
-  qt::Json rows = qt::Json::array();
+  out += '[';
+  bool first = true;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
-    qt::Json object = qt::Json::object();
-    auto& fields = object.get_ref<qt::Json::object_t&>();
-    fields.reserve(record.size());
+    if (!first) out += ',';
+    first = false;
+    out += '{';
     for (std::size_t i = 0; i < record.size(); ++i) {
-      fields.emplace_back(record[i].key, value_at(stmt, columns[i], record[i]));
+      if (i > 0) out += ',';
+      plain::key(out, record[i].key);
+      write_value(out, stmt, columns[i], record[i]);
     }
-    rows.push_back(std::move(object));
+    out += '}';
   }
+  out += ']';
   sqlite3_reset(stmt);
-  return rows;
 }
 
 RawRead::RawRead(sqlite3* db, const std::string& sql, const Record& record) : stmt(nullptr), record(record) {
@@ -258,14 +264,29 @@ RawRead::RawRead(sqlite3* db, const std::string& sql, const Record& record) : st
 
 RawRead::~RawRead() { sqlite3_finalize(stmt); }
 
-qt::Json RawRead::rows(const std::string* id) {
+void RawRead::append_rows(std::string& out, const std::string* id) {
   if (id != nullptr) sqlite3_bind_text(stmt, 1, id->data(), static_cast<int>(id->size()), SQLITE_STATIC);
-  return read_rows(stmt, record);
+  write_rows(out, stmt, record);
 }
 
-std::string ok_text(const qt::Json& value) {
-  // The envelope writer is shared with the command side, so the text is the same by construction.
-  return qt::ok_envelope_text(value);
+std::string RawRead::rows(const std::string* id) {
+  std::string out;
+  append_rows(out, id);
+  return out;
+}
+
+std::string RawRead::first(const std::string* id) {
+  std::string list = rows(id);
+  return list.substr(1, list.size() - 2);
+}
+
+std::string ok_text(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 7);
+  out += "{\"ok\":";
+  out += value;
+  out += '}';
+  return out;
 }
 
 }  // namespace bench

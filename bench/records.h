@@ -1,14 +1,13 @@
 // The baselines' side of each comparison: the commands' SQL run straight on
-// sqlite3, each row built into the same JSON record the command answers
-// (same keys in the same order, same defaults), answered as the same text.
+// sqlite3, each row written as the same JSON record the command answers (same
+// keys in the same order, same defaults) by the bench's own plain writer.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "lib/args.h"
 
 namespace bench {
 
@@ -62,8 +61,8 @@ struct CanvasList {
 // The fourteen lists of the whole-project canvas read, in its order.
 extern const std::vector<CanvasList> kCanvasLists;
 
-// Steps `stmt` (bound already) to its end and returns its rows as records; resets it.
-qt::Json read_rows(sqlite3_stmt* stmt, const Record& record);
+// Steps `stmt` (bound already) to its end, appending its rows to `out` as a JSON array of records; resets it.
+void write_rows(std::string& out, sqlite3_stmt* stmt, const Record& record);
 
 // One prepared statement on the raw handle and the record its rows are read as.
 struct RawRead {
@@ -71,13 +70,16 @@ struct RawRead {
   ~RawRead();
   RawRead(const RawRead&) = delete;
   RawRead& operator=(const RawRead&) = delete;
-  // The rows, with `id` bound to the first parameter when given.
-  qt::Json rows(const std::string* id);
+  // The rows as JSON array text, with `id` bound to the first parameter when given.
+  std::string rows(const std::string* id);
+  void append_rows(std::string& out, const std::string* id);
+  // The record of a statement that finds exactly one row, outside its array.
+  std::string first(const std::string* id);
   sqlite3_stmt* stmt;
   const Record& record;
 };
 
-// {"ok":VALUE} as the command's reply is written.
-std::string ok_text(const qt::Json& value);
+// {"ok":VALUE} around the value's text.
+std::string ok_text(std::string_view value);
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // Scale curves: list_projects, list_scenes, list_project_scenes and
 // fetch_canvas_data on workspaces of 1,000, 10,000 and 50,000 scenes, each
-// beside the same SQL run straight on sqlite3 building the same JSON.
+// beside the same SQL run straight on sqlite3 writing the same JSON text with
+// the bench's own plain writer.
 //
 // A workspace of N scenes: 20 projects; the one read ("the saga") holds half
 // the scenes, the other 19 share the rest. Scenes come 20 to a chapter and 25
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "plain_json.h"
 #include "records.h"
 #include "support.h"
 
@@ -285,13 +287,15 @@ struct CanvasRead {
   }
   std::string text(const std::string& project) {
     bench::raw_exec(db, "BEGIN");
-    qt::Json data = qt::Json::object();
-    auto& lists = data.get_ref<qt::Json::object_t&>();
-    lists.reserve(reads.size());
-    for (std::size_t i = 0; i < reads.size(); ++i)
-      lists.emplace_back(bench::kCanvasLists[i].key, reads[i]->rows(&project));
+    std::string out = "{\"ok\":{";
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      if (i > 0) out += ',';
+      bench::plain::key(out, bench::kCanvasLists[i].key);
+      reads[i]->append_rows(out, &project);
+    }
+    out += "}}";
     bench::raw_exec(db, "COMMIT");
-    return bench::ok_text(data);
+    return out;
   }
   sqlite3* db;
   std::vector<std::unique_ptr<RawRead>> reads;

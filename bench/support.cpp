@@ -76,18 +76,24 @@ Workspace::~Workspace() {
   std::filesystem::remove_all(dir);
 }
 
-qt::Json call(const std::string& command, const qt::Json& args) {
+namespace {
+
+qt::Reply call_reply(const std::string& command, const qt::Json& args) {
   qt::Reply reply = qt::dispatch_and_wait({command, args, nullptr});
   if (!reply.ok) {
     std::fprintf(stderr, "%s failed: %s\n", command.c_str(), reply.value.dump().c_str());
     std::abort();
   }
-  return std::move(reply.value);
+  return reply;
 }
+
+}  // namespace
+
+qt::Json call(const std::string& command, const qt::Json& args) { return qt::reply_value(call_reply(command, args)); }
 
 std::string reply_text(const std::string& command, const qt::Json& args) {
   std::string text;
-  qt::append_ok_envelope(text, call(command, args));
+  qt::append_ok_reply(text, call_reply(command, args));
   return text;
 }
 

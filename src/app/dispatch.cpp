@@ -6,6 +6,7 @@
 #include <future>
 #include <mutex>
 
+#include "lib/envelope.h"
 #include "lib/runtime.h"
 
 namespace qt {
@@ -36,6 +37,19 @@ std::shared_ptr<AppState> app_state() {
   return shared_state;
 }
 
+void append_ok_reply(std::string& out, const Reply& reply) {
+  if (reply.written) {
+    append_ok_envelope(out, *reply.written);
+  } else {
+    append_ok_envelope(out, reply.value);
+  }
+}
+
+Json reply_value(const Reply& reply) {
+  if (reply.ok && reply.written) return Json::parse(reply.written->text);
+  return reply.value;
+}
+
 std::string not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated,
@@ -44,12 +58,17 @@ Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, co
   Args decoded(args ? &*args : nullptr, name, repeated, arrival);
   try {
     std::shared_ptr<AppState> state = app_state();
-    if (!state) return Reply{false, Json("the workspace database is not open yet")};
-    Result<Json> result = entry.handler(decoded, *state);
-    if (!result) return Reply{false, Json(result.error().text)};
-    return Reply{true, std::move(*result)};
+    if (!state) return Reply{false, Json("the workspace database is not open yet"), std::nullopt};
+    if (const auto* writes = std::get_if<WritingHandler>(&entry.handler)) {
+      Result<WrittenJson> written = (*writes)(decoded, *state);
+      if (!written) return Reply{false, Json(written.error().text), std::nullopt};
+      return Reply{true, Json(), std::move(*written)};
+    }
+    Result<Json> result = std::get<Handler>(entry.handler)(decoded, *state);
+    if (!result) return Reply{false, Json(result.error().text), std::nullopt};
+    return Reply{true, std::move(*result), std::nullopt};
   } catch (const std::exception& e) {
-    return Reply{false, Json(exception_text(e, name))};
+    return Reply{false, Json(exception_text(e, name)), std::nullopt};
   }
 }
 
@@ -58,7 +77,7 @@ Reply dispatch_and_wait(Invocation invocation) {
   auto reply = answered.get_future();
   std::string command = invocation.command;
   invocation.respond = [&answered](Reply r) { answered.set_value(std::move(r)); };
-  if (!dispatch(std::move(invocation))) return Reply{false, Json(not_found_text(command))};
+  if (!dispatch(std::move(invocation))) return Reply{false, Json(not_found_text(command)), std::nullopt};
   return reply.get();
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "commands/command.h"
 #include "lib/args.h"
@@ -22,14 +23,23 @@ namespace qt {
 
 struct CommandEntry {
   std::string_view name;
-  Handler handler;
+  std::variant<Handler, WritingHandler> handler;
 };
 
 // One reply: ok with a JSON value, or an error whose value is the bare text.
+// A command that writes its answer leaves `value` null and holds the text in
+// `written` instead.
 struct Reply {
   bool ok = false;
   Json value;
+  std::optional<WrittenJson> written;
 };
+
+// Appends {"ok":VALUE} for an ok reply: the written text as it is, or the value dumped.
+void append_ok_reply(std::string& out, const Reply& reply);
+// The value of an ok reply as a tree (written text parsed), for tools and
+// tests that look inside it; the error text of a failed one.
+Json reply_value(const Reply& reply);
 
 struct Invocation {
   std::string command;

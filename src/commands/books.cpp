@@ -35,18 +35,20 @@ constexpr std::array<const char*, 4> kDeleteBookStatements{
 
 }  // namespace
 
-Json read_book(const Statement& row) {
-  Json book = object_with_room(8);
-  append(book, "id", row.text("id"));
-  append(book, "project_id", row.text("project_id"));
-  append(book, "title", row.text("title"));
-  append(book, "description", or_null(row.optional_text("description")));
-  append(book, "sequence", row.integer("sequence"));
-  append(book, "image_url", or_null(row.optional_text("image_url")));
-  append(book, "created_at", row.text("created_at"));
-  append(book, "updated_at", row.text("updated_at"));
-  return book;
+void write_book(const Statement& row, JsonOut& out) {
+  out.begin_object(8);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("title", row.view("title"));
+  out.field("description", row.optional_view("description"));
+  out.field("sequence", row.integer("sequence"));
+  out.field("image_url", row.optional_view("image_url"));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_book(const Statement& row) { return tree_of(row, write_book); }
 
 namespace {
 

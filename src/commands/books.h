@@ -7,6 +7,8 @@
 namespace qt {
 
 // The `Book` record of the row under the statement's cursor.
+// Writes the row's record (the same keys and values read_book gives).
+void write_book(const Statement& row, JsonOut& out);
 Json read_book(const Statement& row);
 
 Result<Json> cmd_get_book(const Args& args, AppState& state);

@@ -77,39 +77,43 @@ std::vector<ConnectionInput> decode_connections(const Json& list, const char* ke
   });
 }
 
-Json read_canvas_position(const Statement& row) {
-  Json position = object_with_room(10);
-  append(position, "id", row.text("id"));
-  append(position, "project_id", row.text("project_id"));
-  append(position, "entity_type", row.text("entity_type"));
-  append(position, "entity_id", row.text("entity_id"));
+void write_canvas_position(const Statement& row, JsonOut& out) {
+  out.begin_object(10);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("entity_type", row.view("entity_type"));
+  out.field("entity_id", row.view("entity_id"));
   // A file written elsewhere may hold an infinite number, which JSON has no form for.
-  append(position, "x", coordinate(row.real("x")));
-  append(position, "y", coordinate(row.real("y")));
+  out.field("x", coordinate(row.real("x")));
+  out.field("y", coordinate(row.real("y")));
   double width = row.real("width");
   double height = row.real("height");
-  append(position, "width", std::isfinite(width) ? width : kDefaultCardWidth);
-  append(position, "height", std::isfinite(height) ? height : kDefaultCardHeight);
+  out.field("width", std::isfinite(width) ? width : kDefaultCardWidth);
+  out.field("height", std::isfinite(height) ? height : kDefaultCardHeight);
   // Another tool may leave the flag NULL: that is a card that is not collapsed.
-  append(position, "collapsed", row.optional_integer("collapsed").value_or(0) != 0);
-  append(position, "view_mode", row.optional_text("view_mode").value_or(kDefaultViewMode));
-  return position;
+  out.field("collapsed", row.optional_integer("collapsed").value_or(0) != 0);
+  out.field("view_mode", row.optional_view("view_mode").value_or(kDefaultViewMode));
+  out.end_object();
 }
 
-Json read_canvas_connection(const Statement& row) {
-  Json connection = object_with_room(10);
-  append(connection, "id", row.text("id"));
-  append(connection, "project_id", row.text("project_id"));
-  append(connection, "from_type", row.text("from_type"));
-  append(connection, "from_id", row.text("from_id"));
-  append(connection, "to_type", row.text("to_type"));
-  append(connection, "to_id", row.text("to_id"));
-  append(connection, "connection_type", row.optional_text("connection_type").value_or("scene_to_scene"));
-  append(connection, "label", or_null(row.optional_text("label")));
-  append(connection, "source_handle", or_null(row.optional_text("source_handle")));
-  append(connection, "target_handle", or_null(row.optional_text("target_handle")));
-  return connection;
+Json read_canvas_position(const Statement& row) { return tree_of(row, write_canvas_position); }
+
+void write_canvas_connection(const Statement& row, JsonOut& out) {
+  out.begin_object(10);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("from_type", row.view("from_type"));
+  out.field("from_id", row.view("from_id"));
+  out.field("to_type", row.view("to_type"));
+  out.field("to_id", row.view("to_id"));
+  out.field("connection_type", row.optional_view("connection_type").value_or("scene_to_scene"));
+  out.field("label", row.optional_view("label"));
+  out.field("source_handle", row.optional_view("source_handle"));
+  out.field("target_handle", row.optional_view("target_handle"));
+  out.end_object();
 }
+
+Json read_canvas_connection(const Statement& row) { return tree_of(row, write_canvas_connection); }
 
 Result<Json> list_canvas_positions(Connection& conn, const std::string& project_id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare(kPositionsRead));

@@ -58,7 +58,11 @@ std::vector<ConnectionInput> decode_connections(const Json& list, const char* ke
                                                 const RepeatedKey* repeated = nullptr);
 
 // The `CanvasPosition` / `CanvasConnection` records of the row under the cursor.
+// Writes the row's record (the same keys and values read_canvas_position gives).
+void write_canvas_position(const Statement& row, JsonOut& out);
 Json read_canvas_position(const Statement& row);
+// Writes the row's record (the same keys and values read_canvas_connection gives).
+void write_canvas_connection(const Statement& row, JsonOut& out);
 Json read_canvas_connection(const Statement& row);
 
 // The project's default-view cards and its lines, on the caller's connection.

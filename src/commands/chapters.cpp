@@ -33,19 +33,21 @@ constexpr const char* kChapterScenes = "SELECT id FROM scenes WHERE chapter_id =
 
 }  // namespace
 
-Json read_chapter(const Statement& row) {
-  Json chapter = object_with_room(9);
-  append(chapter, "id", row.text("id"));
-  append(chapter, "book_id", row.text("book_id"));
-  append(chapter, "title", row.text("title"));
-  append(chapter, "summary", or_null(row.optional_text("summary")));
-  append(chapter, "sequence", row.integer("sequence"));
-  append(chapter, "image_url", or_null(row.optional_text("image_url")));
-  append(chapter, "book_title", or_null(row.optional_text("book_title")));
-  append(chapter, "created_at", row.text("created_at"));
-  append(chapter, "updated_at", row.text("updated_at"));
-  return chapter;
+void write_chapter(const Statement& row, JsonOut& out) {
+  out.begin_object(9);
+  out.field("id", row.view("id"));
+  out.field("book_id", row.view("book_id"));
+  out.field("title", row.view("title"));
+  out.field("summary", row.optional_view("summary"));
+  out.field("sequence", row.integer("sequence"));
+  out.field("image_url", row.optional_view("image_url"));
+  out.field("book_title", row.optional_view("book_title"));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_chapter(const Statement& row) { return tree_of(row, write_chapter); }
 
 namespace {
 

@@ -7,6 +7,8 @@
 namespace qt {
 
 // The `Chapter` record (with its book's title) of the row under the cursor.
+// Writes the row's record (the same keys and values read_chapter gives).
+void write_chapter(const Statement& row, JsonOut& out);
 Json read_chapter(const Statement& row);
 
 Result<Json> cmd_get_chapter(const Args& args, AppState& state);

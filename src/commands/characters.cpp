@@ -66,21 +66,23 @@ std::string text_list_json(const std::vector<std::string>& items) {
   }
 }
 
-Json read_character(const Statement& row) {
-  Json character = object_with_room(11);
-  append(character, "id", row.text("id"));
-  append(character, "project_id", row.text("project_id"));
-  append(character, "name", row.text("name"));
-  append(character, "role", row.text("role"));
-  append(character, "description", or_null(row.optional_text("description")));
-  append(character, "appearance", or_null(row.optional_text("appearance")));
-  append(character, "traits", parse_text_list(row.optional_text("traits")));
-  append(character, "backstory", or_null(row.optional_text("backstory")));
-  append(character, "avatar_url", or_null(row.optional_text("avatar_url")));
-  append(character, "created_at", row.text("created_at"));
-  append(character, "updated_at", row.text("updated_at"));
-  return character;
+void write_character(const Statement& row, JsonOut& out) {
+  out.begin_object(11);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("name", row.view("name"));
+  out.field("role", row.view("role"));
+  out.field("description", row.optional_view("description"));
+  out.field("appearance", row.optional_view("appearance"));
+  out.field("traits", parse_text_list(row.optional_text("traits")));
+  out.field("backstory", row.optional_view("backstory"));
+  out.field("avatar_url", row.optional_view("avatar_url"));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_character(const Statement& row) { return tree_of(row, write_character); }
 
 namespace {
 

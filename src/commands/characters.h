@@ -22,6 +22,8 @@ std::string text_list_json(const std::vector<std::string>& items);
 
 // The `Character` record of a `characters` row under the cursor. A NULL role
 // reads as the empty text and NULL traits as an empty list.
+// Writes the row's record (the same keys and values read_character gives).
+void write_character(const Statement& row, JsonOut& out);
 Json read_character(const Statement& row);
 
 Result<Json> cmd_list_characters(const Args& args, AppState& state);

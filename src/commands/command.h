@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/args.h"
+#include "lib/json_writer.h"
 #include "lib/result.h"
 
 namespace qt {
@@ -24,5 +25,7 @@ struct AppState {
 };
 
 using Handler = Result<Json> (*)(const Args& args, AppState& state);
+// A handler that writes its answer as JSON text itself (the large reads).
+using WritingHandler = Result<WrittenJson> (*)(const Args& args, AppState& state);
 
 }  // namespace qt

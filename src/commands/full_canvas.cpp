@@ -23,33 +23,34 @@ namespace qt {
 namespace {
 
 using RowReader = Json (*)(const Statement&);
+using RowWriter = void (*)(const Statement&, JsonOut&);
 
-Json read_scene_character(const Statement& row) {
-  Json link = object_with_room(2);
-  append(link, "scene_id", row.text("scene_id"));
-  append(link, "character_id", row.text("character_id"));
-  return link;
+void write_scene_character(const Statement& row, JsonOut& out) {
+  out.begin_object(2);
+  out.field("scene_id", row.view("scene_id"));
+  out.field("character_id", row.view("character_id"));
+  out.end_object();
 }
 
-Json read_scene_place(const Statement& row) {
-  Json link = object_with_room(2);
-  append(link, "scene_id", row.text("scene_id"));
-  append(link, "place_id", row.text("place_id"));
-  return link;
+void write_scene_place(const Statement& row, JsonOut& out) {
+  out.begin_object(2);
+  out.field("scene_id", row.view("scene_id"));
+  out.field("place_id", row.view("place_id"));
+  out.end_object();
 }
 
-Json read_perspective_character(const Statement& row) {
-  Json link = object_with_room(2);
-  append(link, "perspective_id", row.text("perspective_id"));
-  append(link, "character_id", row.text("character_id"));
-  return link;
+void write_perspective_character(const Statement& row, JsonOut& out) {
+  out.begin_object(2);
+  out.field("perspective_id", row.view("perspective_id"));
+  out.field("character_id", row.view("character_id"));
+  out.end_object();
 }
 
-Json read_perspective_place(const Statement& row) {
-  Json link = object_with_room(2);
-  append(link, "perspective_id", row.text("perspective_id"));
-  append(link, "place_id", row.text("place_id"));
-  return link;
+void write_perspective_place(const Statement& row, JsonOut& out) {
+  out.begin_object(2);
+  out.field("perspective_id", row.view("perspective_id"));
+  out.field("place_id", row.view("place_id"));
+  out.end_object();
 }
 
 Json read_detail_character(const Statement& row) {
@@ -70,7 +71,7 @@ Json read_detail_place(const Statement& row) {
 struct CanvasList {
   const char* key;
   const char* sql;  // one parameter: the project id
-  RowReader read;
+  RowWriter write;
 };
 
 // Scenes, chapters and perspectives belong to the project through a book;
@@ -81,42 +82,42 @@ const std::array<CanvasList, 14>& canvas_lists() {
   static const std::string scenes_sql =
       std::string(kSceneQuery) + "\nWHERE b.project_id = ?\nORDER BY s.sequence, s.rowid";
   static const std::array<CanvasList, 14> lists{{
-      {"books", "SELECT * FROM books WHERE project_id = ? ORDER BY sequence, rowid", read_book},
+      {"books", "SELECT * FROM books WHERE project_id = ? ORDER BY sequence, rowid", write_book},
       {"chapters",
        "SELECT c.id, c.book_id, c.title, c.summary, c.sequence, c.image_url, b.title AS book_title, c.created_at, "
        "c.updated_at FROM chapters c JOIN books b ON c.book_id = b.id WHERE b.project_id = ? "
        "ORDER BY c.sequence, c.rowid",
-       read_chapter},
-      {"scenes", scenes_sql.c_str(), read_scene},
-      {"characters", "SELECT * FROM characters WHERE project_id = ? ORDER BY name, rowid", read_character},
-      {"places", "SELECT * FROM places WHERE project_id = ? ORDER BY name, rowid", read_place},
-      {"notes", "SELECT * FROM notes WHERE project_id = ? ORDER BY rowid", read_note},
-      {"frames", "SELECT * FROM frames WHERE project_id = ? ORDER BY rowid", read_frame},
+       write_chapter},
+      {"scenes", scenes_sql.c_str(), write_scene},
+      {"characters", "SELECT * FROM characters WHERE project_id = ? ORDER BY name, rowid", write_character},
+      {"places", "SELECT * FROM places WHERE project_id = ? ORDER BY name, rowid", write_place},
+      {"notes", "SELECT * FROM notes WHERE project_id = ? ORDER BY rowid", write_note},
+      {"frames", "SELECT * FROM frames WHERE project_id = ? ORDER BY rowid", write_frame},
       {"positions", "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'",
-       read_canvas_position},
-      {"connections", "SELECT * FROM canvas_connections WHERE project_id = ? ORDER BY rowid", read_canvas_connection},
+       write_canvas_position},
+      {"connections", "SELECT * FROM canvas_connections WHERE project_id = ? ORDER BY rowid", write_canvas_connection},
       {"scene_characters",
        "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "
        "c.id JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY sc.rowid",
-       read_scene_character},
+       write_scene_character},
       {"scene_places",
        "SELECT sp.* FROM scene_places sp JOIN scenes s ON sp.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id "
        "JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY sp.rowid",
-       read_scene_place},
+       write_scene_place},
       {"perspectives",
        "SELECT p.id, p.scene_id, p.book_id, p.chapter_id, p.title, p.ai_summary, p.pov_character_id, p.time_of_day, "
        "p.mood, p.status, p.sequence, p.word_count, p.created_at, p.updated_at, b.title AS book_title, "
        "c.title AS chapter_title FROM scene_perspectives p JOIN books b ON p.book_id = b.id "
        "JOIN chapters c ON p.chapter_id = c.id WHERE b.project_id = ? ORDER BY p.sequence, p.rowid",
-       read_perspective},
+       write_perspective},
       {"perspective_characters",
        "SELECT pc.* FROM perspective_characters pc JOIN scene_perspectives p ON pc.perspective_id = p.id "
        "JOIN books b ON p.book_id = b.id WHERE b.project_id = ? ORDER BY pc.rowid",
-       read_perspective_character},
+       write_perspective_character},
       {"perspective_places",
        "SELECT pp.* FROM perspective_places pp JOIN scene_perspectives p ON pp.perspective_id = p.id "
        "JOIN books b ON p.book_id = b.id WHERE b.project_id = ? ORDER BY pp.rowid",
-       read_perspective_place},
+       write_perspective_place},
   }};
   return lists;
 }
@@ -135,13 +136,17 @@ Result<Json> run_link(Pool& pool, const char* sql, const std::string& scene_id, 
 // The fourteen lists of a project, in their fixed key order, read in one
 // snapshot. An unknown project gives fourteen empty lists; nothing checks
 // whether the project exists or is marked deleted.
-Result<Json> fetch_canvas_data_impl(Pool& pool, const std::string& project_id) {
-  return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
-    Json data = object_with_room(canvas_lists().size());
+Result<void> write_canvas_data_impl(Pool& pool, const std::string& project_id, JsonOut& out) {
+  return read_transaction(pool, [&](Connection& conn) -> Result<void> {
+    out.begin_object(canvas_lists().size());
     for (const CanvasList& list : canvas_lists()) {
-      QT_TRY_ASSIGN(data[list.key], read_list(conn, list.sql, project_id, list.read));
+      QT_TRY_ASSIGN(Statement stmt, conn.prepare(list.sql));
+      stmt.bind(1, project_id);
+      out.key(list.key);
+      QT_TRY(write_array(stmt, out, list.write));
     }
-    return data;
+    out.end_object();
+    return {};
   });
 }
 
@@ -184,8 +189,15 @@ Result<void> save_scene_content_impl(Pool& pool, const std::string& scene_id, co
 
 }  // namespace
 
-Result<Json> cmd_fetch_canvas_data(const Args& args, AppState& state) {
-  return fetch_canvas_data_impl(*state.pool, args.text("projectId"));
+Result<void> write_canvas_data(Pool& pool, const std::string& project_id, JsonOut& out) {
+  return write_canvas_data_impl(pool, project_id, out);
+}
+
+Result<WrittenJson> cmd_fetch_canvas_data(const Args& args, AppState& state) {
+  std::string project_id = args.text("projectId");
+  JsonTextWriter out;
+  QT_TRY(write_canvas_data_impl(*state.pool, project_id, out));
+  return out.take();
 }
 
 Result<Json> cmd_get_scene(const Args& args, AppState& state) {

@@ -9,11 +9,17 @@
 // one read transaction and the text save in one write transaction.
 #pragma once
 
+#include <string>
+
 #include "commands/command.h"
 
 namespace qt {
 
-Result<Json> cmd_fetch_canvas_data(const Args& args, AppState& state);
+// Writes the project's canvas data (the fourteen lists, in one read
+// transaction) to `out`; the database's text on failure, `out` then unfinished.
+Result<void> write_canvas_data(Pool& pool, const std::string& project_id, JsonOut& out);
+
+Result<WrittenJson> cmd_fetch_canvas_data(const Args& args, AppState& state);
 Result<Json> cmd_get_scene(const Args& args, AppState& state);
 Result<Json> cmd_assign_character_to_scene(const Args& args, AppState& state);
 Result<Json> cmd_unassign_character_from_scene(const Args& args, AppState& state);

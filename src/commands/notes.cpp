@@ -56,29 +56,33 @@ Result<Json> delete_by_id(Pool& pool, const char* sql, const std::string& id) {
 
 }  // namespace
 
-Json read_note(const Statement& row) {
-  Json note = object_with_room(8);
-  append(note, "id", row.text("id"));
-  append(note, "project_id", row.text("project_id"));
-  append(note, "title", row.text("title"));
-  append(note, "content", row.text("content"));
-  append(note, "tags", parse_text_list(row.optional_text("tags")));
-  append(note, "color", row.optional_text("color").value_or(kDefaultNoteColor));
-  append(note, "created_at", row.text("created_at"));
-  append(note, "updated_at", row.text("updated_at"));
-  return note;
+void write_note(const Statement& row, JsonOut& out) {
+  out.begin_object(8);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("title", row.view("title"));
+  out.field("content", row.view("content"));
+  out.field("tags", parse_text_list(row.optional_text("tags")));
+  out.field("color", row.optional_view("color").value_or(kDefaultNoteColor));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
 
-Json read_frame(const Statement& row) {
-  Json frame = object_with_room(6);
-  append(frame, "id", row.text("id"));
-  append(frame, "project_id", row.text("project_id"));
-  append(frame, "title", row.text("title"));
-  append(frame, "color", row.optional_text("color").value_or(kDefaultFrameColor));
-  append(frame, "created_at", row.text("created_at"));
-  append(frame, "updated_at", row.text("updated_at"));
-  return frame;
+Json read_note(const Statement& row) { return tree_of(row, write_note); }
+
+void write_frame(const Statement& row, JsonOut& out) {
+  out.begin_object(6);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("title", row.view("title"));
+  out.field("color", row.optional_view("color").value_or(kDefaultFrameColor));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_frame(const Statement& row) { return tree_of(row, write_frame); }
 
 namespace {
 

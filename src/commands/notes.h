@@ -15,8 +15,12 @@ namespace qt {
 
 // The `Note` record of a `notes` row under the cursor; tags parsed into a list
 // (anything but a JSON array of strings reads as none), a NULL colour as "yellow".
+// Writes the row's record (the same keys and values read_note gives).
+void write_note(const Statement& row, JsonOut& out);
 Json read_note(const Statement& row);
 // The `Frame` record of a `frames` row under the cursor; a NULL colour as "teal".
+// Writes the row's record (the same keys and values read_frame gives).
+void write_frame(const Statement& row, JsonOut& out);
 Json read_frame(const Statement& row);
 
 Result<Json> cmd_create_note(const Args& args, AppState& state);

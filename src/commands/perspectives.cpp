@@ -83,26 +83,28 @@ Result<Json> run_link_statement(AppState& state, const char* sql, const std::str
 
 }  // namespace
 
-Json read_perspective(const Statement& row) {
-  Json perspective = object_with_room(16);
-  append(perspective, "id", row.text("id"));
-  append(perspective, "scene_id", row.text("scene_id"));
-  append(perspective, "book_id", row.text("book_id"));
-  append(perspective, "chapter_id", row.text("chapter_id"));
-  append(perspective, "title", or_null(row.optional_text("title")));
-  append(perspective, "ai_summary", or_null(row.optional_text("ai_summary")));
-  append(perspective, "pov_character_id", or_null(row.optional_text("pov_character_id")));
-  append(perspective, "time_of_day", or_null(row.optional_text("time_of_day")));
-  append(perspective, "mood", or_null(row.optional_text("mood")));
-  append(perspective, "status", row.text("status"));
-  append(perspective, "sequence", row.integer("sequence"));
-  append(perspective, "word_count", row.integer("word_count"));
-  append(perspective, "book_title", row.text("book_title"));
-  append(perspective, "chapter_title", row.text("chapter_title"));
-  append(perspective, "created_at", row.text("created_at"));
-  append(perspective, "updated_at", row.text("updated_at"));
-  return perspective;
+void write_perspective(const Statement& row, JsonOut& out) {
+  out.begin_object(16);
+  out.field("id", row.view("id"));
+  out.field("scene_id", row.view("scene_id"));
+  out.field("book_id", row.view("book_id"));
+  out.field("chapter_id", row.view("chapter_id"));
+  out.field("title", row.optional_view("title"));
+  out.field("ai_summary", row.optional_view("ai_summary"));
+  out.field("pov_character_id", row.optional_view("pov_character_id"));
+  out.field("time_of_day", row.optional_view("time_of_day"));
+  out.field("mood", row.optional_view("mood"));
+  out.field("status", row.view("status"));
+  out.field("sequence", row.integer("sequence"));
+  out.field("word_count", row.integer("word_count"));
+  out.field("book_title", row.view("book_title"));
+  out.field("chapter_title", row.view("chapter_title"));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_perspective(const Statement& row) { return tree_of(row, write_perspective); }
 
 Result<Json> load_perspective(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kPerspectiveQuery) + " WHERE p.id = ?"));

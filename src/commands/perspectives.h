@@ -13,6 +13,8 @@
 namespace qt {
 
 // The `Perspective` record (16 keys, no text) of a row read by the perspective query.
+// Writes the row's record (the same keys and values read_perspective gives).
+void write_perspective(const Statement& row, JsonOut& out);
 Json read_perspective(const Statement& row);
 
 // One perspective joined to its book and chapter, or the missing-row text

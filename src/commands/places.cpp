@@ -35,18 +35,20 @@ constexpr std::array<const char*, 3> kDeletePlaceStatements{
 
 }  // namespace
 
-Json read_place(const Statement& row) {
-  Json place = object_with_room(8);
-  append(place, "id", row.text("id"));
-  append(place, "project_id", row.text("project_id"));
-  append(place, "name", row.text("name"));
-  append(place, "description", or_null(row.optional_text("description")));
-  append(place, "atmosphere", or_null(row.optional_text("atmosphere")));
-  append(place, "image_url", or_null(row.optional_text("image_url")));
-  append(place, "created_at", row.text("created_at"));
-  append(place, "updated_at", row.text("updated_at"));
-  return place;
+void write_place(const Statement& row, JsonOut& out) {
+  out.begin_object(8);
+  out.field("id", row.view("id"));
+  out.field("project_id", row.view("project_id"));
+  out.field("name", row.view("name"));
+  out.field("description", row.optional_view("description"));
+  out.field("atmosphere", row.optional_view("atmosphere"));
+  out.field("image_url", row.optional_view("image_url"));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_place(const Statement& row) { return tree_of(row, write_place); }
 
 namespace {
 

@@ -10,6 +10,8 @@
 namespace qt {
 
 // The `Place` record of a `places` row under the cursor.
+// Writes the row's record (the same keys and values read_place gives).
+void write_place(const Statement& row, JsonOut& out);
 Json read_place(const Statement& row);
 
 Result<Json> cmd_list_places(const Args& args, AppState& state);

@@ -112,27 +112,29 @@ constexpr RecordForm kSequenceForm{"SceneSequence", kSequenceFields, RecordStyle
 
 }  // namespace
 
-Json read_scene(const Statement& row) {
-  Json scene = object_with_room(17);
-  append(scene, "id", row.text("id"));
-  append(scene, "chapter_id", row.text("chapter_id"));
-  append(scene, "title", row.text("title"));
-  append(scene, "content", or_null(row.optional_text("content")));
-  append(scene, "sequence", row.integer("sequence"));
-  append(scene, "pov_character_id", or_null(row.optional_text("pov_character_id")));
-  append(scene, "time_of_day", or_null(row.optional_text("time_of_day")));
-  append(scene, "mood", or_null(row.optional_text("mood")));
-  append(scene, "word_count", row.integer("word_count"));
-  append(scene, "status", row.text("status"));
-  append(scene, "image_url", or_null(row.optional_text("image_url")));
-  append(scene, "ai_summary", or_null(row.optional_text("ai_summary")));
-  append(scene, "chapter_title", or_null(row.optional_text("chapter_title")));
-  append(scene, "book_title", or_null(row.optional_text("book_title")));
-  append(scene, "book_id", or_null(row.optional_text("book_id")));
-  append(scene, "created_at", row.text("created_at"));
-  append(scene, "updated_at", row.text("updated_at"));
-  return scene;
+void write_scene(const Statement& row, JsonOut& out) {
+  out.begin_object(17);
+  out.field("id", row.view("id"));
+  out.field("chapter_id", row.view("chapter_id"));
+  out.field("title", row.view("title"));
+  out.field("content", row.optional_view("content"));
+  out.field("sequence", row.integer("sequence"));
+  out.field("pov_character_id", row.optional_view("pov_character_id"));
+  out.field("time_of_day", row.optional_view("time_of_day"));
+  out.field("mood", row.optional_view("mood"));
+  out.field("word_count", row.integer("word_count"));
+  out.field("status", row.view("status"));
+  out.field("image_url", row.optional_view("image_url"));
+  out.field("ai_summary", row.optional_view("ai_summary"));
+  out.field("chapter_title", row.optional_view("chapter_title"));
+  out.field("book_title", row.optional_view("book_title"));
+  out.field("book_id", row.optional_view("book_id"));
+  out.field("created_at", row.view("created_at"));
+  out.field("updated_at", row.view("updated_at"));
+  out.end_object();
 }
+
+Json read_scene(const Statement& row) { return tree_of(row, write_scene); }
 
 Result<Json> load_scene(Connection& conn, const std::string& id) {
   QT_TRY_ASSIGN(Statement stmt, conn.prepare(std::string(kSceneQuery) + " WHERE s.id = ?"));
@@ -147,12 +149,12 @@ Result<Json> list_scenes(Connection& conn, const std::string& chapter_id) {
   return read_array(stmt, read_scene);
 }
 
-Result<Json> list_project_scenes(Connection& conn, const std::string& project_id) {
+Result<void> write_project_scenes(Connection& conn, const std::string& project_id, JsonOut& out) {
   QT_TRY_ASSIGN(Statement stmt,
                 conn.prepare(std::string(kSceneQuery) +
                              "\nWHERE b.project_id = ?\nORDER BY b.sequence, c.sequence, s.sequence, s.rowid"));
   stmt.bind(1, project_id);
-  return read_array(stmt, read_scene);
+  return write_array(stmt, out, write_scene);
 }
 
 Result<void> delete_scene_dependents(Connection& conn, std::string_view scene_ids, const std::string& owner_id) {
@@ -397,9 +399,11 @@ Result<Json> cmd_list_scenes(const Args& args, AppState& state) {
   return with_connection(*state.pool, [&](Connection& conn) { return list_scenes(conn, chapter_id); });
 }
 
-Result<Json> cmd_list_project_scenes(const Args& args, AppState& state) {
+Result<WrittenJson> cmd_list_project_scenes(const Args& args, AppState& state) {
   std::string project_id = args.text("projectId");
-  return with_connection(*state.pool, [&](Connection& conn) { return list_project_scenes(conn, project_id); });
+  JsonTextWriter out;
+  QT_TRY(with_connection(*state.pool, [&](Connection& conn) { return write_project_scenes(conn, project_id, out); }));
+  return out.take();
 }
 
 Result<Json> cmd_create_scene(const Args& args, AppState& state) {

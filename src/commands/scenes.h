@@ -26,14 +26,17 @@ inline constexpr const char* kSceneQuery =
 // The `Scene` record (17 keys in their fixed order, nulls written) of the row
 // under the cursor of a statement built on kSceneQuery. To embed a scene flat,
 // start the enclosing object from this one and append its own keys after.
+// Writes the row's record (the same keys and values read_scene gives).
+void write_scene(const Statement& row, JsonOut& out);
 Json read_scene(const Statement& row);
 
 // One scene by id, or the missing-row text.
 Result<Json> load_scene(Connection& conn, const std::string& id);
 // The scenes of a chapter by sequence; an empty array when there are none.
 Result<Json> list_scenes(Connection& conn, const std::string& chapter_id);
-// Every scene of a project in manuscript order (book, chapter, scene sequence).
-Result<Json> list_project_scenes(Connection& conn, const std::string& project_id);
+// Writes every scene of a project in manuscript order (book, chapter, scene
+// sequence) as one array; the database's text on failure, `out` then unfinished.
+Result<void> write_project_scenes(Connection& conn, const std::string& project_id, JsonOut& out);
 
 // Removes the rows that hang off the scenes `scene_ids` selects (links,
 // revisions, perspectives with their links), children first; the scene rows
@@ -62,7 +65,7 @@ struct SceneSequence {
 std::vector<SceneSequence> decode_scene_sequences(const Json& value, const RepeatedKey* repeated = nullptr);
 
 Result<Json> cmd_list_scenes(const Args& args, AppState& state);
-Result<Json> cmd_list_project_scenes(const Args& args, AppState& state);
+Result<WrittenJson> cmd_list_project_scenes(const Args& args, AppState& state);
 Result<Json> cmd_create_scene(const Args& args, AppState& state);
 Result<Json> cmd_update_scene(const Args& args, AppState& state);
 Result<Json> cmd_delete_scene(const Args& args, AppState& state);

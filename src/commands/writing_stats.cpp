@@ -111,22 +111,23 @@ std::int64_t goal_word_count(const Args& args) {
   return word_count;
 }
 
-Json optional_number(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json build_stats(const StatsReading& reading, const StatsDay& day) {
-  Json daily = Json::array();
+void write_stats(const StatsReading& reading, const StatsDay& day, JsonOut& out) {
   Wide total_written = 0, total_net = 0, total_saves = 0, month_added = 0, month_removed = 0;
   std::int64_t days_active = 0;
   const SessionRow* today_row = nullptr;
+  out.begin_object(6);
+  out.field("server_date", day.today);
+  out.key("daily");
+  out.begin_array();
   for (const SessionRow& row : reading.rows) {
     Wide net = Wide{row.words_added} - row.words_removed;
     Wide written = Wide{row.words_added} + row.words_removed;
-    Json entry = Json::object();
-    entry["date"] = row.date;
-    entry["words_added"] = clamp_to_int64(net);
-    entry["words_written"] = clamp_to_int64(written);
-    entry["save_count"] = row.save_count;
-    daily.push_back(std::move(entry));
+    out.begin_object(4);
+    out.field("date", row.date);
+    out.field("words_added", clamp_to_int64(net));
+    out.field("words_written", clamp_to_int64(written));
+    out.field("save_count", row.save_count);
+    out.end_object();
 
     total_written += written;
     total_net += net;
@@ -139,36 +140,42 @@ Json build_stats(const StatsReading& reading, const StatsDay& day) {
       month_removed += row.words_removed;
     }
   }
+  out.end_array();
   Streaks streaks = compute_streaks(reading.rows, day.today_day);
 
-  Json stats = Json::object();
-  stats["server_date"] = day.today;
-  stats["daily"] = std::move(daily);
-  stats["streaks"] = Json::object();
-  stats["streaks"]["current"] = streaks.current;
-  stats["streaks"]["longest"] = streaks.longest;
+  out.key("streaks");
+  out.begin_object(2);
+  out.field("current", std::int64_t{streaks.current});
+  out.field("longest", std::int64_t{streaks.longest});
+  out.end_object();
 
-  Json totals = Json::object();
-  totals["total_words_written"] = clamp_to_int64(total_written);
-  totals["total_net_words"] = clamp_to_int64(total_net);
-  totals["total_days_active"] = days_active;
-  totals["avg_words_per_active_day"] = days_active == 0 ? 0 : clamp_to_int64(divide_rounded(total_net, days_active));
-  totals["total_save_count"] = clamp_to_int64(total_saves);
-  stats["totals"] = std::move(totals);
+  out.key("totals");
+  out.begin_object(5);
+  out.field("total_words_written", clamp_to_int64(total_written));
+  out.field("total_net_words", clamp_to_int64(total_net));
+  out.field("total_days_active", days_active);
+  out.field("avg_words_per_active_day",
+            days_active == 0 ? std::int64_t{0} : clamp_to_int64(divide_rounded(total_net, days_active)));
+  out.field("total_save_count", clamp_to_int64(total_saves));
+  out.end_object();
 
-  Json daily_goal = Json::object();
-  daily_goal["word_count"] = optional_number(reading.daily_goal);
-  daily_goal["today_added"] = today_row ? today_row->words_added : 0;
-  daily_goal["today_removed"] = today_row ? today_row->words_removed : 0;
-  Json monthly_goal = Json::object();
-  monthly_goal["word_count"] = optional_number(reading.monthly_goal);
-  monthly_goal["month"] = day.month;
-  monthly_goal["month_added"] = clamp_to_int64(month_added);
-  monthly_goal["month_removed"] = clamp_to_int64(month_removed);
-  stats["goals"] = Json::object();
-  stats["goals"]["daily"] = std::move(daily_goal);
-  stats["goals"]["monthly"] = std::move(monthly_goal);
-  return stats;
+  out.key("goals");
+  out.begin_object(2);
+  out.key("daily");
+  out.begin_object(3);
+  out.field("word_count", reading.daily_goal);
+  out.field("today_added", today_row ? today_row->words_added : std::int64_t{0});
+  out.field("today_removed", today_row ? today_row->words_removed : std::int64_t{0});
+  out.end_object();
+  out.key("monthly");
+  out.begin_object(4);
+  out.field("word_count", reading.monthly_goal);
+  out.field("month", day.month);
+  out.field("month_added", clamp_to_int64(month_added));
+  out.field("month_removed", clamp_to_int64(month_removed));
+  out.end_object();
+  out.end_object();
+  out.end_object();
 }
 
 }  // namespace
@@ -228,12 +235,13 @@ Result<bool> record_word_change(Connection& conn, const char* table, const std::
 namespace {
 
 // The `WritingStats` record for the clock's current reading, all statements in
-// one read transaction; fails with the database's text and answers nothing else.
+// one read transaction; fails with the database's text and writes nothing else.
 // Sums are taken exactly and clamped to the 64-bit range only when written.
-Result<Json> get_writing_stats_impl(Pool& pool) {
+Result<void> write_writing_stats_impl(Pool& pool, JsonOut& out) {
   StatsDay day = stats_day(now());
   QT_TRY_ASSIGN(StatsReading reading, read_transaction(pool, [&](Connection& conn) { return read_stats(conn, day); }));
-  return build_stats(reading, day);
+  write_stats(reading, day, out);
+  return {};
 }
 
 // Replaces the daily goal (delete, then insert, in one transaction).
@@ -286,7 +294,13 @@ Result<Json> cmd_record_writing_session(const Args& args, AppState& state) {
   return Json(nullptr);
 }
 
-Result<Json> cmd_get_writing_stats(const Args&, AppState& state) { return get_writing_stats_impl(*state.pool); }
+Result<void> write_writing_stats(Pool& pool, JsonOut& out) { return write_writing_stats_impl(pool, out); }
+
+Result<WrittenJson> cmd_get_writing_stats(const Args&, AppState& state) {
+  JsonTextWriter out;
+  QT_TRY(write_writing_stats_impl(*state.pool, out));
+  return out.take();
+}
 
 Result<Json> cmd_upsert_daily_goal(const Args& args, AppState& state) {
   std::int64_t word_count = goal_word_count(args);

@@ -26,7 +26,11 @@ std::string session_overflow_text();
 Result<bool> record_word_change(Connection& conn, const char* table, const std::string& id, std::int64_t words);
 
 Result<Json> cmd_record_writing_session(const Args& args, AppState& state);
-Result<Json> cmd_get_writing_stats(const Args& args, AppState& state);
+// Writes the statistics for the clock's current reading to `out` (its reads
+// in one read transaction); the database's text on failure, nothing written then.
+Result<void> write_writing_stats(Pool& pool, JsonOut& out);
+
+Result<WrittenJson> cmd_get_writing_stats(const Args& args, AppState& state);
 Result<Json> cmd_upsert_daily_goal(const Args& args, AppState& state);
 Result<Json> cmd_delete_daily_goal(const Args& args, AppState& state);
 Result<Json> cmd_upsert_monthly_goal(const Args& args, AppState& state);

@@ -137,6 +137,16 @@ std::optional<std::string> Statement::optional_text(std::string_view name) const
 
 std::string Statement::text(std::string_view name) const { return optional_text(name).value_or(""); }
 
+std::optional<std::string_view> Statement::optional_view(std::string_view name) const {
+  int column = column_index(name);
+  if (column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  int size = sqlite3_column_bytes(stmt_, column);
+  return data == nullptr ? std::string_view() : std::string_view(data, static_cast<std::size_t>(size));
+}
+
+std::string_view Statement::view(std::string_view name) const { return optional_view(name).value_or(""); }
+
 std::int64_t Statement::integer_at(int column) const { return column < 0 ? 0 : sqlite3_column_int64(stmt_, column); }
 
 std::int64_t Statement::integer(std::string_view name) const { return integer_at(column_index(name)); }

@@ -106,7 +106,10 @@ class Statement {
   bool is_null(std::string_view name) const;
   std::string text(std::string_view name) const;  // NULL reads as ""
   std::optional<std::string> optional_text(std::string_view name) const;
-  std::int64_t integer(std::string_view name) const;  // NULL reads as 0
+  // The text without a copy, valid until the next step or reset; NULL reads as none.
+  std::optional<std::string_view> optional_view(std::string_view name) const;
+  std::string_view view(std::string_view name) const;  // NULL reads as ""
+  std::int64_t integer(std::string_view name) const;   // NULL reads as 0
   std::optional<std::int64_t> optional_integer(std::string_view name) const;
   double real(std::string_view name) const;
   std::int64_t integer_at(int column) const;

@@ -9,6 +9,7 @@
 
 #include "db/pool.h"
 #include "lib/args.h"
+#include "lib/json_writer.h"
 
 namespace qt {
 
@@ -47,6 +48,27 @@ auto read_all(Statement& stmt, Read&& read) -> Result<std::vector<decltype(read(
     if (!row) return rows;
     rows.push_back(read(stmt));
   }
+}
+
+// The record `write` writes for the current row, as a tree.
+template <class Write>
+Json tree_of(const Statement& row, Write&& write) {
+  JsonTreeWriter tree;
+  write(row, tree);
+  return tree.take();
+}
+
+// Writes every row with `write`, as one JSON array.
+template <class Write>
+Result<void> write_array(Statement& stmt, JsonOut& out, Write&& write) {
+  out.begin_array();
+  for (;;) {
+    QT_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) break;
+    write(stmt, out);
+  }
+  out.end_array();
+  return {};
 }
 
 // The rows as one JSON array.

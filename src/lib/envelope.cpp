@@ -31,6 +31,13 @@ void append_ok_envelope(std::string& out, const Json& value) {
   out += '}';
 }
 
+void append_ok_envelope(std::string& out, const WrittenJson& value) {
+  out.reserve(out.size() + value.text.size() + 7);
+  out += "{\"ok\":";
+  out += value.text;
+  out += '}';
+}
+
 std::string ok_envelope_text(const Json& value) {
   std::string out;
   append_ok_envelope(out, value);

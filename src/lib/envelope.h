@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "lib/args.h"
+#include "lib/json_writer.h"
 #include "lib/result.h"
 
 namespace qt {
@@ -39,6 +40,8 @@ Result<Envelope> read_envelope(std::string_view text);
 
 // Appends {"ok":VALUE} to `out`.
 void append_ok_envelope(std::string& out, const Json& value);
+// Appends {"ok":TEXT} to `out`, the text as the command wrote it.
+void append_ok_envelope(std::string& out, const WrittenJson& value);
 // {"ok":VALUE}
 std::string ok_envelope_text(const Json& value);
 // {"err":TEXT}

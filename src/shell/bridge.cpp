@@ -110,9 +110,12 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
     if (!call.body) invocation.args = args;
     invocation.repeated = std::move(repeated);
     invocation.respond = [this, reply](const Reply& result) {
-      std::string envelope =
-          result.ok ? ok_envelope(result.value)
-                    : err_envelope(result.value.is_string() ? result.value.get<std::string>() : dump(result.value));
+      std::string envelope;
+      if (result.ok) {
+        append_ok_reply(envelope, result);
+      } else {
+        envelope = err_envelope(result.value.is_string() ? result.value.get<std::string>() : dump(result.value));
+      }
       reply_later(reply, std::move(envelope));
     };
     if (!dispatch(std::move(invocation))) reply->send(err_envelope(not_found_text(command)));

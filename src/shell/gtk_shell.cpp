@@ -217,6 +217,19 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   return TRUE;
 }
 
+#ifdef QUORVEL_BRIDGE_ECHO
+// Only in the bridge benchmark's build of the window: a second handler that
+// answers the text it is sent, through the same message transport and value
+// conversions as the bridge, and nothing else. The app never has it.
+gboolean on_echo_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+  char* text = jsc_value_to_string(value);
+  auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(jsc_value_get_context(value), text));
+  g_free(text);
+  webkit_script_message_reply_return_value(reply, answer.get());
+  return TRUE;
+}
+#endif
+
 // --- navigation -------------------------------------------------------------
 
 void open_in_browser(Shell& shell, const char* uri) {
@@ -438,6 +451,10 @@ WebKitUserContentManager* make_content_manager(Shell& shell, const std::string& 
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kMessageHandler, nullptr);
   g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
                    G_CALLBACK(on_script_message), &shell);
+#ifdef QUORVEL_BRIDGE_ECHO
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "echo", nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::echo", G_CALLBACK(on_echo_message), nullptr);
+#endif
   // The key goes to the top frame of our own pages only; nested frames and
   // other origins never see it, so they cannot call the bridge.
   std::string source = "Object.defineProperty(window, \"" + std::string(kBridgeKeyGlobal) + "\", {value: \"" + key +

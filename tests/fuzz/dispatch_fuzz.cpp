@@ -399,7 +399,7 @@ void check_reply(const Reply& reply, const std::string& what) {
   if (!reply.ok && !reply.value.is_string()) broken("a refusal without a text", what + " -> " + reply.value.dump());
   std::string line;
   if (reply.ok) {
-    append_ok_envelope(line, reply.value);
+    append_ok_reply(line, reply);
   } else {
     line = err_envelope_text(reply.value.get<std::string>());
   }

@@ -14,7 +14,7 @@ TEST(CommandTable, IsSortedUniqueAndReachable) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (i > 0) EXPECT_LT(table[i - 1].name, table[i].name) << "out of order at " << table[i].name;
     EXPECT_TRUE(seen.insert(table[i].name).second) << "twice: " << table[i].name;
-    EXPECT_NE(table[i].handler, nullptr) << table[i].name;
+    EXPECT_TRUE(std::visit([](auto handler) { return handler != nullptr; }, table[i].handler)) << table[i].name;
     EXPECT_EQ(find_command(table[i].name), &table[i]) << table[i].name;
   }
 }

@@ -37,7 +37,7 @@ Reply Workspace::call(const std::string& command, const Json& args) {
 Json Workspace::ok(const std::string& command, const Json& args) {
   Reply reply = call(command, args);
   EXPECT_TRUE(reply.ok) << command << " " << args.dump() << " failed: " << reply.value.dump();
-  return reply.value;
+  return reply_value(reply);
 }
 
 std::string Workspace::err(const std::string& command, const Json& args) {
