@@ -229,7 +229,7 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
       chapter("c", "C", 1, [
         scene(
           "s",
-          `<p>Before.</p><img src="${UPLOAD}wide.png" alt="The coast"><p>Middle <img src="${JPEG}"> end.</p><p>After.</p>`,
+          `<p>Before.</p><img src="${UPLOAD}wide.png" alt="The coast &amp; &quot;its&quot; &lt;cliffs&gt;"><p>Middle <img src="${JPEG}"> end.</p><p>After.</p>`,
         ),
       ]),
     ]);
@@ -283,7 +283,7 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
     );
     expect(paragraphs.filter((text) => text !== "").slice(1)).toEqual([
       "Before.",
-      '[432x216 "The coast"]',
+      '[432x216 "The coast & "its" <cliffs>"]',
       'Middle [48x32 ""] end.',
       "After.",
     ]);
