@@ -399,6 +399,7 @@ describe("pictures inside scenes", () => {
     const pictures = new Map([
       [upload("wide.png"), wide],
       [PNG_DATA, picture(50, 40)],
+      [upload("tall.png"), picture(500, 2000)],
       // A map entry for an address the document never carries is not drawn either.
       ["https://remote.example/pic.png", picture(10, 10)],
     ]);
@@ -407,13 +408,14 @@ describe("pictures inside scenes", () => {
         scene(
           "s",
           `<p>Wide:</p><img src="${upload("wide.png")}" alt="The coast"><blockquote><img src="${upload("wide.png")}"></blockquote>` +
-            `<p>small <img src="${PNG_DATA}"> unread <img src="${upload("unread.png")}"> remote <img src="https://remote.example/pic.png"></p>`,
+            `<img src="${upload("tall.png")}"><p>small <img src="${PNG_DATA}"> unread <img src="${upload("unread.png")}"> remote <img src="https://remote.example/pic.png"></p>`,
         ),
         // A scene holding only a picture that could not be read shows nothing, and no separator.
         scene("t", `<img src="${upload("unread.png")}">`),
       ]),
     ]);
-    // Text area: 6 - 0.75 - 0.25 - 0.5 = 4.5 inches wide (432 px), 9 - 1.5 = 7.5 inches high.
+    // Text area: 6 - 0.75 - 0.25 - 0.5 = 4.5 inches wide (432 px), 9 - 1.5 = 7.5 inches high (720
+    // px), of which a picture's line at 1.5 line spacing may take two thirds.
     const layout = layoutWith({
       ...NO_MATTER,
       pageWidth: 6,
@@ -425,6 +427,7 @@ describe("pictures inside scenes", () => {
       marginBottom: 0.75,
       sectionSeparator: "asterism",
       chapterHeaderOwnPage: false,
+      lineHeight: 1.5,
     });
     const plan = buildDocxPlan(scenes, layout, 2026, pictures);
     expect(plan.sections[0].paragraphs.map(describeParagraph)).toEqual([
@@ -432,6 +435,7 @@ describe("pictures inside scenes", () => {
       "Wide:",
       '[picture 432x216 "The coast"]',
       'indent 720 [picture 384x192 ""]',
+      '[picture 120x480 ""]',
       'small |[picture 50x40 ""]| unread | remote ',
     ]);
     const drawn = plan.sections[0].paragraphs.flatMap((paragraph) => paragraph.runs.map((run) => run.picture?.source));

@@ -624,7 +624,8 @@ export function buildDocxPlan(
   const footnotes: string[] = [];
   const addFootnote = (text: string) => footnotes.push(runText(text));
   const textWidth = (page.width - page.inside - page.outside) / TWIPS_PER_PIXEL;
-  const textHeight = (page.height - page.top - page.bottom) / TWIPS_PER_PIXEL;
+  // A picture's line takes its height times the body's line spacing: it must still fit a page.
+  const textHeight = (page.height - page.top - page.bottom) / TWIPS_PER_PIXEL / Math.max(1, layout.lineHeight);
   const placePicture: PlacePicture = (address, alt, indent) => {
     const source = pictures.get(address);
     if (!source || !isCarriedPictureAddress(address)) return undefined;
