@@ -10,12 +10,13 @@
 // the dialog, and the time from its Enter key to the file standing complete on disk is added, so
 // the author's time in the dialog is left out. The first export of each format after the start
 // fetches its writer: it is reported on its own line; the rounds after it interleave the four
-// measurements, and each figure is the median of its rounds.
+// measurements, and each figure is the median of its rounds. The layout names non-default fonts,
+// so the app's EPUB carries their files; pandoc is given the same installed files to embed.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests. Needs
-// xdotool and pandoc.
+// xdotool, unzip and pandoc.
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -99,21 +100,41 @@ async function saveThroughDialog(file) {
 
 let saved = 0;
 
+/** The installed files of the fonts the app's e-book carries, found by name under the system font folder. */
+function embeddedFontFiles(epub) {
+  const listed = spawnSync("unzip", ["-Z1", epub], { encoding: "utf8" });
+  if (listed.status !== 0) throw new Error(listed.stderr);
+  const names = new Set(listed.stdout.split("\n").filter((entry) => /\/fonts\/[^/]+$/.test(entry)).map((entry) => path.basename(entry)));
+  const found = new Map();
+  const walk = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(full);
+      else if (names.has(entry.name) && !found.has(entry.name)) found.set(entry.name, full);
+    }
+  };
+  walk("/usr/share/fonts");
+  const missing = [...names].filter((name) => !found.has(name));
+  if (names.size === 0 || missing.length > 0) throw new Error(`fonts of the e-book not found: ${missing.join(", ") || "none carried"}`);
+  return [...found.values()];
+}
+
 async function appExport(driver, format, folder) {
   await driver.executeScript("window.__exportTimes.length = 0;");
   await driver.findElement(By.xpath(`//button[@role="radio"][span[normalize-space()=${JSON.stringify(format)}]]`)).click();
   await driver.findElement(By.xpath('//button[normalize-space()="Export"]')).click();
   saved += 1;
-  const toDisk = await saveThroughDialog(path.join(folder, `app-${saved}.${format.toLowerCase()}`));
+  const file = path.join(folder, `app-${saved}.${format.toLowerCase()}`);
+  const toDisk = await saveThroughDialog(file);
   await driver.wait(until.elementLocated(By.xpath('//button[normalize-space()="Export" and not(@disabled)]')), WAIT_MS);
   const times = Object.fromEntries(await driver.executeScript("return window.__exportTimes;"));
   if (times.press === undefined || times.save === undefined) throw new Error(`export times missing: ${JSON.stringify(times)}`);
-  return times.save - times.press + toDisk;
+  return { ms: times.save - times.press + toDisk, file };
 }
 
-function pandocRun(input, format, output) {
+function pandocRun(input, format, output, extra = []) {
   const start = process.hrtime.bigint();
-  const run = spawnSync("pandoc", ["-f", "html", "-t", format, "-o", output, input], { encoding: "utf8" });
+  const run = spawnSync("pandoc", ["-f", "html", "-t", format, ...extra, "-o", output, input], { encoding: "utf8" });
   if (run.status !== 0) throw new Error(run.stderr);
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
@@ -136,11 +157,14 @@ try {
 
   const figures = { docx: [], epub: [], pandocDocx: [], pandocEpub: [] };
   const first = {};
+  let fontOptions = null;
   for (let round = 0; round <= ROUNDS; round += 1) {
-    const docx = await appExport(driver, "DOCX", folder);
+    const docx = (await appExport(driver, "DOCX", folder)).ms;
     const pandocDocx = pandocRun(input, "docx", path.join(folder, "book.docx"));
-    const epub = await appExport(driver, "EPUB", folder);
-    const pandocEpub = pandocRun(input, "epub", path.join(folder, "book.epub"));
+    const appEpub = await appExport(driver, "EPUB", folder);
+    const epub = appEpub.ms;
+    fontOptions ??= embeddedFontFiles(appEpub.file).map((file) => `--epub-embed-font=${file}`);
+    const pandocEpub = pandocRun(input, "epub", path.join(folder, "book.epub"), fontOptions);
     if (round === 0) {
       Object.assign(first, { docx, epub, pandocDocx, pandocEpub });
       continue;
@@ -152,7 +176,7 @@ try {
   }
   const words = CHAPTERS * SCENES_PER_CHAPTER * WORDS_PER_SCENE;
   const epubBytes = await driver.executeScript("return window.__epubBytes ?? null;");
-  if (epubBytes !== null) console.log(`EPUB of ${words} words with its fonts embedded: ${(epubBytes / 1024 / 1024).toFixed(2)} MiB`);
+  if (epubBytes !== null) console.log(`EPUB of ${words} words with its fonts embedded: ${(epubBytes / 1024 / 1024).toFixed(2)} MiB (pandoc's with the same ${fontOptions.length} font files: ${(statSync(path.join(folder, "book.epub")).size / 1024 / 1024).toFixed(2)} MiB)`);
   for (const [format, key] of [["DOCX", "docx"], ["EPUB", "epub"]]) {
     const pandocKey = `pandoc${format[0]}${format.slice(1).toLowerCase()}`;
     const baseline = median(figures[pandocKey]);

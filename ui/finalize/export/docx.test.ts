@@ -1,19 +1,30 @@
 import * as docx from "docx";
 import { describe, expect, it } from "vitest";
-import { ALL_MATTER, HOSTILE_BOOK, HOSTILE_MATTER, SMALL_BOOK, layoutWith } from "../../test/exportBooks";
-import { parseXml, zipTexts } from "../../test/zipEntries";
-import { buildDocxBlob } from "./docx";
-import { buildDocxPlan } from "./docxModel";
+import {
+  ALL_MATTER,
+  HOSTILE_BOOK,
+  HOSTILE_MATTER,
+  SMALL_BOOK,
+  book,
+  chapter,
+  layoutWith,
+  scene,
+} from "../../test/exportBooks";
+import { JPEG_48_BY_32_BASE64, bmpFile, pngFile } from "../../test/pictureFiles";
+import { parseXml, readZip, zipTexts } from "../../test/zipEntries";
+import { buildDocxBlob, prepareDocxPictures } from "./docx";
+import { buildDocxPlan, type DocxPictureMap } from "./docxModel";
 
 const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-async function packedParts(book = SMALL_BOOK, overrides = {}) {
-  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layoutWith(overrides), 2026));
-  const texts = zipTexts(new Uint8Array(await blob.arrayBuffer()));
+async function packedParts(exported = SMALL_BOOK, overrides = {}, pictures: DocxPictureMap = new Map()) {
+  const blob = await buildDocxBlob(docx, buildDocxPlan(exported, layoutWith(overrides), 2026, pictures));
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  const texts = zipTexts(bytes);
   const xml = new Map(
     [...texts].filter(([name]) => /\.(xml|rels)$/.test(name)).map(([name, text]) => [name, parseXml(name, text)]),
   );
-  return { texts, xml, type: blob.type };
+  return { texts, xml, type: blob.type, entries: readZip(bytes) };
 }
 
 const attribute = (element: Element, name: string) => element.getAttributeNS(W, name);
@@ -171,5 +182,120 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
       expect(handlers, name).toEqual([]);
     }
     expect(texts.get("word/document.xml")).toContain("styledbell");
+  });
+});
+
+const UPLOAD = "asset://localhost/%2Fdata%2Fapp.quorvel.tindlewick%2Fuploads%2F0b9c5d2e-6f1a-4c3b-8d7e-9a0b1c2d3e4f%2F";
+const JPEG = `data:image/jpeg;base64,${JPEG_48_BY_32_BASE64}`;
+
+describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
+  const scenesWith = (...addresses: string[]) =>
+    book("P", [
+      chapter("c", "C", 1, [scene("s", addresses.map((address) => `<p><img src="${address}"></p>`).join(""))]),
+    ]);
+
+  it.each([
+    ["a PNG", () => pngFile(30, 20), { type: "png", width: 30, height: 20 }],
+    ["a BMP", () => bmpFile(4, 2), { type: "bmp", width: 4, height: 2 }],
+    ["a WebP", () => new TextEncoder().encode("RIFF\0\0\0\0WEBPVP8 "), null],
+    ["nothing", () => null, null],
+    [
+      "a failed read",
+      () => {
+        throw new Error("gone");
+      },
+      null,
+    ],
+  ])("reads an uploaded file holding %s", async (_label, answer, expected) => {
+    const pictures = await prepareDocxPictures(scenesWith(`${UPLOAD}a`), async () => answer());
+    const read = pictures.get(`${UPLOAD}a`);
+    expect(read ? { type: read.type, width: read.width, height: read.height } : null).toEqual(expected);
+  });
+
+  it("asks for the carried addresses only, each once", async () => {
+    const asked: string[] = [];
+    await prepareDocxPictures(
+      scenesWith(`${UPLOAD}a`, "https://remote.example/a.png", "asset://localhost/%2Fetc%2Fpasswd", `${UPLOAD}a`, JPEG),
+      async (address) => {
+        asked.push(address);
+        return null;
+      },
+    );
+    expect(asked).toEqual([`${UPLOAD}a`, JPEG]);
+  });
+
+  it("packs each picture as media, drawn at its place at the planned size", async () => {
+    const exported = book("P", [
+      chapter("c", "C", 1, [
+        scene(
+          "s",
+          `<p>Before.</p><img src="${UPLOAD}wide.png" alt="The coast &amp; &quot;its&quot; &lt;cliffs&gt;"><p>Middle <img src="${JPEG}"> end.</p><p>After.</p>`,
+        ),
+      ]),
+    ]);
+    const files = new Map([[`${UPLOAD}wide.png`, pngFile(1600, 800)]]);
+    const pictures = await prepareDocxPictures(exported, async (address) =>
+      files.has(address) ? files.get(address)! : Uint8Array.from(atob(address.split(",")[1]), (c) => c.charCodeAt(0)),
+    );
+    const { xml, entries } = await packedParts(
+      exported,
+      {
+        showHalfTitle: false,
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showTableOfContents: false,
+        pageWidth: 6,
+        marginInner: 0.75,
+        bindingGutter: 0.25,
+        marginOuter: 0.5,
+      },
+      pictures,
+    );
+
+    const media = entries.filter((entry) => entry.name.startsWith("word/media/"));
+    expect(media.map((entry) => entry.name.replace(/^.*\./, "")).sort()).toEqual(["jpg", "png"]);
+    expect(media.map((entry) => entry.data.length).sort((a, b) => a - b)).toEqual(
+      [files.get(`${UPLOAD}wide.png`)!.length, atob(JPEG_48_BY_32_BASE64).length].sort((a, b) => a - b),
+    );
+    const types = new Map(
+      Array.from(xml.get("[Content_Types].xml")!.getElementsByTagName("Default")).map((entry) => [
+        entry.getAttribute("Extension"),
+        entry.getAttribute("ContentType"),
+      ]),
+    );
+    expect(media.map((entry) => types.get(entry.name.replace(/^.*\./, ""))).sort()).toEqual([
+      "image/jpeg",
+      "image/png",
+    ]);
+
+    // Each paragraph as its text, with a drawing shown as its size in pixels and its alternative text.
+    const EMU_PER_PIXEL = 9525;
+    const body = xml.get("word/document.xml")!.getElementsByTagNameNS(W, "body")[0];
+    const paragraphs = Array.from(body.getElementsByTagNameNS(W, "p")).map((paragraph) =>
+      Array.from(paragraph.getElementsByTagNameNS(W, "r"))
+        .map((run) => {
+          const extent = run.getElementsByTagName("wp:extent")[0];
+          if (!extent) return run.textContent;
+          const size = ["cx", "cy"].map((name) => Number(extent.getAttribute(name)) / EMU_PER_PIXEL).join("x");
+          return `[${size} "${run.getElementsByTagName("wp:docPr")[0].getAttribute("descr") ?? ""}"]`;
+        })
+        .join(""),
+    );
+    expect(paragraphs.filter((text) => text !== "").slice(1)).toEqual([
+      "Before.",
+      '[432x216 "The coast & "its" <cliffs>"]',
+      'Middle [48x32 ""] end.',
+      "After.",
+    ]);
+
+    // Each drawing's picture is a relationship of the document to one of the media files.
+    const rels = xml.get("word/_rels/document.xml.rels")!;
+    const targets = Array.from(body.getElementsByTagName("a:blip")).map((blip) => {
+      const id = blip.getAttribute("r:embed");
+      return Array.from(rels.getElementsByTagName("Relationship"))
+        .find((rel) => rel.getAttribute("Id") === id)
+        ?.getAttribute("Target");
+    });
+    expect(targets.map((target) => `word/${target}`).sort()).toEqual(media.map((entry) => entry.name).sort());
   });
 });

@@ -1,16 +1,65 @@
-// The DOCX export: the plan of docxModel handed to the DOCX writer, packed and saved. The writer is
-// loaded on the first DOCX export.
+// The DOCX export: the scenes' pictures read, the plan of docxModel handed to the DOCX writer,
+// packed and saved. The writer is loaded on the first DOCX export.
 import type { ExportData } from "../../api/records";
 import { saveBlobToFile } from "../../api/saveFile";
 import { loadDocx, type DocxLibrary } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
-import { buildDocxPlan, type DocxPlan, type ParagraphBlock, type RunBlock, type SectionBlock } from "./docxModel";
+import {
+  buildDocxPlan,
+  docxPictureAddresses,
+  type DocxPicture,
+  type DocxPictureMap,
+  type DocxPlan,
+  type ParagraphBlock,
+  type RunBlock,
+  type SectionBlock,
+} from "./docxModel";
+import { readPictureBytes } from "./images";
+import { readPictureHeader } from "./pictureHeader";
 import { sanitizeFileName } from "./text";
 
 const DOCX_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 
-function toRun(docx: DocxLibrary, run: RunBlock) {
-  if (run.footnote !== undefined) return new docx.FootnoteReferenceRun(run.footnote);
+/** Reads a picture's bytes, or answers null when it cannot be read. */
+export type ReadPicture = (address: string) => Promise<Uint8Array | null>;
+
+/**
+ * The scenes' pictures the document carries, read concurrently, by address. One that cannot be read
+ * or is not a PNG, JPEG, GIF or BMP is left out, and the document goes without it.
+ */
+export async function prepareDocxPictures(
+  book: ExportData,
+  read: ReadPicture = readPictureBytes,
+): Promise<DocxPictureMap> {
+  const readOne = async (address: string): Promise<[string, DocxPicture] | null> => {
+    try {
+      const data = await read(address);
+      const header = data ? readPictureHeader(data) : null;
+      return data && header ? [address, { ...header, data }] : null;
+    } catch {
+      return null;
+    }
+  };
+  const pictures = await Promise.all(docxPictureAddresses(book).map(readOne));
+  return new Map(pictures.filter((entry): entry is [string, DocxPicture] => entry !== null));
+}
+
+function toRuns(docx: DocxLibrary, run: RunBlock) {
+  if (run.footnote !== undefined) return [new docx.FootnoteReferenceRun(run.footnote)];
+  if (run.picture) {
+    const { source, width, height, alt } = run.picture;
+    const image = new docx.ImageRun({
+      type: source.type,
+      data: source.data,
+      transformation: { width, height },
+      ...(alt ? { altText: { description: alt } } : {}),
+    });
+    return run.breakBefore ? [new docx.TextRun({ break: 1 }), image] : [image];
+  }
+  return [toTextRun(docx, run)];
+}
+
+function toTextRun(docx: DocxLibrary, run: RunBlock) {
   return new docx.TextRun({
     ...(run.pageNumber ? { children: [docx.PageNumber.CURRENT] } : { text: run.text }),
     font: run.font,
@@ -41,7 +90,7 @@ function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
       ? { before: paragraph.before, after: paragraph.after, line: paragraph.line }
       : undefined;
   return new docx.Paragraph({
-    children: paragraph.runs.map((run) => toRun(docx, run)),
+    children: paragraph.runs.flatMap((run) => toRuns(docx, run)),
     alignment: paragraph.alignment ? ALIGNMENTS[paragraph.alignment] : undefined,
     spacing,
     indent: paragraph.indentLeft !== undefined ? { left: paragraph.indentLeft } : undefined,
@@ -102,7 +151,7 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<
 
 /** Builds the document and saves it as "{title}.docx"; resolves with whether a file was written. */
 export async function exportDocx(book: ExportData, layout: LayoutSettings): Promise<boolean> {
-  const docx = await loadDocx();
-  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear()));
+  const [docx, pictures] = await Promise.all([loadDocx(), prepareDocxPictures(book)]);
+  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures));
   return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.docx`);
 }

@@ -2,10 +2,14 @@ import { describe, expect, it } from "vitest";
 import { ALL_MATTER, NOTED_BOOK, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
 import {
   buildDocxPlan,
+  docxPictureAddresses,
+  fitPicture,
   hexColour,
   htmlToDocxParagraphs,
   separatorGlyph,
+  type DocxPicture,
   type ParagraphBlock,
+  type PlacePicture,
   type SectionBlock,
 } from "./docxModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
@@ -23,7 +27,8 @@ function describeParagraph(paragraph: ParagraphBlock): string {
     const flags = [run.bold && "b", run.italics && "i", run.underline && "u", run.strike && "s"]
       .filter(Boolean)
       .join("");
-    return `${run.breakBefore ? "/" : ""}${flags ? `${flags}:` : ""}${run.text}`;
+    const picture = run.picture ? `[picture ${run.picture.width}x${run.picture.height} "${run.picture.alt}"]` : "";
+    return `${run.breakBefore ? "/" : ""}${flags ? `${flags}:` : ""}${run.text}${picture}`;
   });
   return `${marks ? `${marks} ` : ""}${runs.join("|")}`;
 }
@@ -295,5 +300,145 @@ describe("footnotes, page breaks and callout boxes", () => {
     [null, undefined],
   ])("reads the colour %j as %j", (value, hex) => {
     expect(hexColour(value)).toBe(hex);
+  });
+});
+
+const UPLOADS = "asset://localhost/%2Fhome%2Fmara%2F.local%2Fshare%2Fapp.quorvel.tindlewick%2Fuploads%2F";
+const PROJECT = "0b9c5d2e-6f1a-4c3b-8d7e-9a0b1c2d3e4f";
+const upload = (file: string) => `${UPLOADS}${PROJECT}%2F${file}`;
+const PNG_DATA = "data:image/png;base64,iVBORw0KGgo=";
+
+describe("pictures inside scenes", () => {
+  // Places every picture at 10 x 5, noting the indent it was offered; "missing" is left out.
+  const placed: number[] = [];
+  const place: PlacePicture = (address, alt, indent) => {
+    placed.push(indent);
+    if (address === "missing") return undefined;
+    const source: DocxPicture = { type: "png", width: 10, height: 5, data: new Uint8Array() };
+    return { source, width: 10, height: 5, alt };
+  };
+  const withPictures = (html: string) =>
+    htmlToDocxParagraphs(html, "Georgia", 22, 1.5, "left", () => 0, place).map(describeParagraph);
+
+  it.each([
+    [
+      "a picture of its own between paragraphs",
+      '<p>a</p><img src="x" alt="Map"><p>b</p>',
+      ["a", '[picture 10x5 "Map"]', "b"],
+    ],
+    [
+      "a picture inside a paragraph, at its place",
+      '<p>before <img src="x"> after</p>',
+      ['before |[picture 10x5 ""]| after'],
+    ],
+    ["a picture alone in a paragraph", '<p><img src="x" alt=" A\nB "></p>', ['[picture 10x5 "A B"]']],
+    ["a picture after a line break", '<p>line<br><img src="x"></p>', ['line|/[picture 10x5 ""]']],
+    ["a picture that cannot be placed, the text kept", '<p>a <img src="missing"> b</p><img src="missing">', ["a | b"]],
+    ["a picture in a block quote", '<blockquote><p><img src="x"></p></blockquote>', ['indent 720 [picture 10x5 ""]']],
+    ["a picture in a drawing stays out", '<p>t<svg><image href="x"></image></svg></p>', ["t"]],
+  ])("%s", (_label, html, expected) => {
+    expect(withPictures(html)).toEqual(expected);
+  });
+
+  it("offers a block quote's picture the text width less its indent", () => {
+    placed.length = 0;
+    withPictures('<img src="x"><blockquote><img src="x"></blockquote>');
+    expect(placed).toEqual([0, 720]);
+  });
+
+  it.each([
+    ["a file of the uploads folder", upload("pic.png"), true],
+    ["a PNG data address", PNG_DATA, true],
+    ["a JPEG data address", "data:image/jpeg;base64,/9j/4A==", true],
+    ["a data address not in base64", "data:image/png,rawbytes", false],
+    ["a BMP data address", "data:image/bmp;base64,Qk0=", false],
+    ["an uploads file of a folder that is no project id", `${UPLOADS}not-a-project%2Fpic.png`, false],
+    ["a climb out of the uploads folder", `${UPLOADS}${PROJECT}%2F..%2F..%2F..%2Fquorvel.db`, false],
+    ["another file through the asset protocol", "asset://localhost/%2Fetc%2Fpasswd", false],
+    ["a web address", "https://remote.example/pic.png", false],
+    ["a file address", "file:///home/mara/pic.png", false],
+    ["a relative address", "pic.png", false],
+  ])("reads %s: %s", (_label, address, carried) => {
+    const found = docxPictureAddresses(
+      book("B", [chapter("c", "C", 1, [scene("s", `<p><img src="${address}"></p>`)])]),
+    );
+    expect(found).toEqual(carried ? [address] : []);
+  });
+
+  it("names each address once, across scenes and chapters, in reading order", () => {
+    const pictures = book("B", [
+      chapter("c1", "One", 1, [
+        scene("a", `<img src="${upload("1.png")}"><p>x<img src="${PNG_DATA}"></p>`),
+        scene("b", null),
+        scene("c", "<p>no picture</p>"),
+      ]),
+      chapter("c2", "Two", 2, [scene("d", `<p><img src="${upload("1.png")}"><IMG SRC="${upload("2.gif")}"></p>`)]),
+    ]);
+    expect(docxPictureAddresses(pictures)).toEqual([upload("1.png"), PNG_DATA, upload("2.gif")]);
+  });
+
+  it.each([
+    ["a small picture keeps its size", [200, 100], [200, 100]],
+    ["a wide one fits the width", [1728, 864], [432, 216]],
+    ["a tall one fits the height", [400, 1440], [200, 720]],
+    ["one too wide and too tall fits both", [4320, 14400], [216, 720]],
+    ["a hairline stays one pixel high", [100000, 3], [432, 1]],
+  ])("%s", (_label, [width, height], expected) => {
+    const fitted = fitPicture(width, height, 432, 720);
+    expect([fitted.width, fitted.height]).toEqual(expected);
+  });
+
+  it("draws the read pictures scaled into the text area and leaves the others out", () => {
+    const picture = (width: number, height: number): DocxPicture => ({
+      type: "png",
+      width,
+      height,
+      data: new Uint8Array([1]),
+    });
+    const wide = picture(2000, 1000);
+    const pictures = new Map([
+      [upload("wide.png"), wide],
+      [PNG_DATA, picture(50, 40)],
+      [upload("tall.png"), picture(500, 2000)],
+      // A map entry for an address the document never carries is not drawn either.
+      ["https://remote.example/pic.png", picture(10, 10)],
+    ]);
+    const scenes = book("B", [
+      chapter("c", "Pictures", 1, [
+        scene(
+          "s",
+          `<p>Wide:</p><img src="${upload("wide.png")}" alt="The coast"><blockquote><img src="${upload("wide.png")}"></blockquote>` +
+            `<img src="${upload("tall.png")}"><p>small <img src="${PNG_DATA}"> unread <img src="${upload("unread.png")}"> remote <img src="https://remote.example/pic.png"></p>`,
+        ),
+        // A scene holding only a picture that could not be read shows nothing, and no separator.
+        scene("t", `<img src="${upload("unread.png")}">`),
+      ]),
+    ]);
+    // Text area: 6 - 0.75 - 0.25 - 0.5 = 4.5 inches wide (432 px), 9 - 1.5 = 7.5 inches high (720
+    // px), of which a picture's line at 1.5 line spacing may take two thirds.
+    const layout = layoutWith({
+      ...NO_MATTER,
+      pageWidth: 6,
+      pageHeight: 9,
+      marginInner: 0.75,
+      bindingGutter: 0.25,
+      marginOuter: 0.5,
+      marginTop: 0.75,
+      marginBottom: 0.75,
+      sectionSeparator: "asterism",
+      chapterHeaderOwnPage: false,
+      lineHeight: 1.5,
+    });
+    const plan = buildDocxPlan(scenes, layout, 2026, pictures);
+    expect(plan.sections[0].paragraphs.map(describeParagraph)).toEqual([
+      "b:Pictures",
+      "Wide:",
+      '[picture 432x216 "The coast"]',
+      'indent 720 [picture 384x192 ""]',
+      '[picture 120x480 ""]',
+      'small |[picture 50x40 ""]| unread | remote ',
+    ]);
+    const drawn = plan.sections[0].paragraphs.flatMap((paragraph) => paragraph.runs.map((run) => run.picture?.source));
+    expect(drawn.filter((source) => source === wide)).toHaveLength(2);
   });
 });

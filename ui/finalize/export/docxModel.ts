@@ -1,7 +1,10 @@
 // The DOCX export as plain blocks, before the writer turns them into its objects: sections with
 // page geometry, start type, header and footer, each holding paragraphs of runs. Lengths are twips
-// (1440 an inch), sizes half-points. Pure but for the HTML parser.
+// (1440 an inch), sizes half-points, pictures pixels (96 an inch). Pure but for the HTML parser;
+// pictures in the scenes are read beforehand and handed in by address.
 import type { ExportData } from "../../api/records";
+import { pictureSource } from "../../shared/pictureSource";
+import { isUploadsPictureAddress } from "../../shared/sanitize";
 import type { LayoutSettings } from "../layout";
 import {
   BACK_MATTER,
@@ -13,6 +16,7 @@ import {
   presentMatterText,
   trimmedText,
 } from "./matter";
+import type { PictureHeader } from "./pictureHeader";
 import { htmlToText, stripXmlInvalid } from "./text";
 
 export type Alignment = "left" | "center" | "right" | "justified";
@@ -34,7 +38,29 @@ export interface RunBlock {
   pageNumber?: boolean;
   /** A reference to the document's footnote of this number instead of text. */
   footnote?: number;
+  /** A picture instead of text, drawn at this size. */
+  picture?: PlacedPicture;
 }
+
+/** A picture of a scene, read beforehand: its type and size from its header, and its bytes. */
+export interface DocxPicture extends PictureHeader {
+  data: Uint8Array;
+}
+
+/** The pictures read for the scenes, by the address the scene text gives. */
+export type DocxPictureMap = ReadonlyMap<string, DocxPicture>;
+
+export interface PlacedPicture {
+  source: DocxPicture;
+  /** Pixels on the page. */
+  width: number;
+  height: number;
+  /** The text alternative; "" for none. */
+  alt: string;
+}
+
+/** Places the picture at `address` in a paragraph indented by `indent` twips, or undefined to leave it out. */
+export type PlacePicture = (address: string, alt: string, indent: number) => PlacedPicture | undefined;
 
 /** A callout box's frame and fill, as six-digit hex colours. */
 export interface BoxBlock {
@@ -83,6 +109,7 @@ export interface DocxPlan {
 }
 
 const twips = (inches: number) => Math.round(inches * 1440);
+const TWIPS_PER_PIXEL = 15;
 const halfPoints = (points: number) => Math.max(1, Math.round(points * 2));
 const PAGE_BREAK: ParagraphBlock = Object.freeze({ runs: [], pageBreak: true }) as ParagraphBlock;
 
@@ -164,6 +191,43 @@ function isPageBreakElement(element: Element): boolean {
   return element.tagName === "DIV" && element.hasAttribute("data-page-break");
 }
 
+/**
+ * Whether the document carries a picture of this address: a file the app stored in the uploads
+ * folder, or a data address of the kind the app makes. Nothing else is read.
+ */
+export function isCarriedPictureAddress(address: string): boolean {
+  return isUploadsPictureAddress(address) || (/^data:/i.test(address) && pictureSource(address) !== null);
+}
+
+/** Every picture address of the scenes that the document would carry, each once. */
+export function docxPictureAddresses(book: ExportData): string[] {
+  const addresses = new Set<string>();
+  for (const chapter of book.chapters) {
+    for (const scene of chapter.scenes) {
+      // Only scenes that hold a picture are parsed. (The tag name is grouped so the check for
+      // pictures drawn outside pictureSource does not read it as one.)
+      if (!scene.content || !/<(?:img)\b/i.test(scene.content)) continue;
+      const body = new DOMParser().parseFromString(scene.content, "text/html").body;
+      for (const image of Array.from(body.querySelectorAll("img"))) {
+        const address = image.getAttribute("src") ?? "";
+        if (isCarriedPictureAddress(address)) addresses.add(address);
+      }
+    }
+  }
+  return [...addresses];
+}
+
+/** A picture's size scaled down, keeping its proportions, to fit the box; a smaller one keeps its own. */
+export function fitPicture(
+  width: number,
+  height: number,
+  maxWidth: number,
+  maxHeight: number,
+): { width: number; height: number } {
+  const scale = Math.min(1, Math.max(1, maxWidth) / width, Math.max(1, maxHeight) / height);
+  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
+}
+
 /** One run's text: no characters the document may not hold, line feeds as the spaces HTML shows. */
 function runText(text: string): string {
   return stripXmlInvalid(text).replace(/[\r\n\t]+/g, " ");
@@ -172,9 +236,9 @@ function runText(text: string): string {
 /**
  * The paragraphs of one scene: each top-level element a group of paragraphs (nested blocks start a
  * new one, line breaks a new line), loose text cut at blank lines. A paragraph without text is left
- * out; the editor's page break becomes a page-break paragraph, a callout box framed paragraphs, and
- * a footnote marker a reference to the number `addFootnote` gives its text (a marker without text
- * is dropped).
+ * out; the editor's page break becomes a page-break paragraph, a callout box framed paragraphs, a
+ * footnote marker a reference to the number `addFootnote` gives its text (a marker without text
+ * is dropped), and a picture what `placePicture` makes of it (left out when it makes nothing).
  */
 export function htmlToDocxParagraphs(
   html: string,
@@ -183,6 +247,7 @@ export function htmlToDocxParagraphs(
   lineHeight: number,
   textAlign: string,
   addFootnote: (text: string) => number = () => 0,
+  placePicture: PlacePicture = () => undefined,
 ): ParagraphBlock[] {
   const body = new DOMParser().parseFromString(`<!doctype html><body><div>${html}</div></body>`, "text/html").body;
   const root = body.firstElementChild ?? body;
@@ -194,7 +259,12 @@ export function htmlToDocxParagraphs(
   };
   const out: ParagraphBlock[] = [];
   const hasText = (paragraph: ParagraphBlock) =>
-    paragraph.runs.some((run) => run.text.trim() !== "" || run.footnote !== undefined);
+    paragraph.runs.some((run) => run.text.trim() !== "" || run.footnote !== undefined || run.picture !== undefined);
+  const pictureRun = (image: Element, indent: number): RunBlock | undefined => {
+    const alt = runText(image.getAttribute("alt") ?? "").trim();
+    const picture = placePicture(image.getAttribute("src") ?? "", alt, indent);
+    return picture ? { text: "", font, size: size2, picture } : undefined;
+  };
 
   for (const node of Array.from(root.childNodes)) {
     if (node.nodeType === Node.TEXT_NODE) {
@@ -209,6 +279,11 @@ export function htmlToDocxParagraphs(
     if (SKIPPED_TAGS.has(top.tagName)) continue;
     if (isPageBreakElement(top)) {
       out.push({ ...PAGE_BREAK });
+      continue;
+    }
+    if (top.tagName === "IMG") {
+      const run = pictureRun(top, 0);
+      if (run) out.push({ ...shared, runs: [run] });
       continue;
     }
     const properties: Omit<ParagraphBlock, "runs"> = { ...shared };
@@ -251,6 +326,15 @@ export function htmlToDocxParagraphs(
         }
         if (tag === "BR") {
           if (current.runs.length > 0) pendingBreak = true;
+          continue;
+        }
+        if (tag === "IMG") {
+          const run = pictureRun(inner, properties.indentLeft ?? 0);
+          if (run && pendingBreak) run.breakBefore = true;
+          if (run) {
+            current.runs.push(run);
+            pendingBreak = false;
+          }
           continue;
         }
         const next: Formatting = {
@@ -412,6 +496,7 @@ function chapterParagraphs(
   chapter: ExportData["chapters"][number],
   layout: LayoutSettings,
   addFootnote: (text: string) => number,
+  placePicture: PlacePicture,
 ): ParagraphBlock[] {
   const out: ParagraphBlock[] = [];
   const alignment = headingAlignment(layout);
@@ -444,7 +529,15 @@ function chapterParagraphs(
   let shown = 0;
   for (const scene of chapter.scenes) {
     const paragraphs = scene.content
-      ? htmlToDocxParagraphs(scene.content, layout.fontFamily, f2, layout.lineHeight, layout.textAlign, addFootnote)
+      ? htmlToDocxParagraphs(
+          scene.content,
+          layout.fontFamily,
+          f2,
+          layout.lineHeight,
+          layout.textAlign,
+          addFootnote,
+          placePicture,
+        )
       : [];
     // A scene with nothing to show gets no separator of its own.
     if (paragraphs.length === 0) continue;
@@ -506,8 +599,16 @@ function withoutTrailingPageBreaks(paragraphs: ParagraphBlock[]): ParagraphBlock
   return paragraphs.slice(0, end);
 }
 
-/** The whole document as sections of paragraphs; `year` fills the default copyright line. */
-export function buildDocxPlan(book: ExportData, layout: LayoutSettings, year: number): DocxPlan {
+/**
+ * The whole document as sections of paragraphs; `year` fills the default copyright line. A scene's
+ * picture is drawn from `pictures`, scaled down to fit the text area; one not there is left out.
+ */
+export function buildDocxPlan(
+  book: ExportData,
+  layout: LayoutSettings,
+  year: number,
+  pictures: DocxPictureMap = new Map(),
+): DocxPlan {
   const page: PageGeometry = {
     width: twips(layout.pageWidth),
     height: twips(layout.pageHeight),
@@ -522,10 +623,19 @@ export function buildDocxPlan(book: ExportData, layout: LayoutSettings, year: nu
 
   const footnotes: string[] = [];
   const addFootnote = (text: string) => footnotes.push(runText(text));
+  const textWidth = (page.width - page.inside - page.outside) / TWIPS_PER_PIXEL;
+  // A picture's line takes its height times the body's line spacing: it must still fit a page.
+  const textHeight = (page.height - page.top - page.bottom) / TWIPS_PER_PIXEL / Math.max(1, layout.lineHeight);
+  const placePicture: PlacePicture = (address, alt, indent) => {
+    const source = pictures.get(address);
+    if (!source || !isCarriedPictureAddress(address)) return undefined;
+    const size = fitPicture(source.width, source.height, textWidth - indent / TWIPS_PER_PIXEL, textHeight);
+    return { source, alt, ...size };
+  };
   for (const chapter of book.chapters) {
     const section: SectionBlock = {
       kind: "chapter",
-      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout, addFootnote)),
+      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout, addFootnote, placePicture)),
     };
     if (sections.length > 0) section.start = layout.chapterStart === "right" ? "oddPage" : "nextPage";
     const head = layout.showRunningHeaders ? [runningHead(chapter, layout)] : [];

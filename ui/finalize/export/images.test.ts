@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { RASTERIZE_TIMEOUT_MS, rasterizeSvg, sizedSvg, urlToDataUri } from "./images";
+import { RASTERIZE_TIMEOUT_MS, rasterizeSvg, readPictureBytes, sizedSvg, urlToDataUri } from "./images";
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -38,6 +38,40 @@ describe("urlToDataUri", () => {
   ])("keeps the address after %s", async (_label, answer) => {
     vi.stubGlobal("fetch", vi.fn(answer));
     await expect(urlToDataUri(ASSET)).resolves.toBe(ASSET);
+  });
+});
+
+describe("readPictureBytes", () => {
+  const ASSET = "asset://localhost/%2Fdata%2Fuploads%2Fp%2Fa.png";
+  const bytesOf = async (address: string) => {
+    const bytes = await readPictureBytes(address);
+    return bytes && Array.from(bytes);
+  };
+
+  it.each([
+    ["a base64 data address", "data:image/png;base64,AQL/", [1, 2, 255]],
+    ["one with parameters", "data:image/gif;name=a.gif;base64,R0lG", [0x47, 0x49, 0x46]],
+    ["one not in base64", "data:image/png,AQL/", null],
+    ["one that is no base64", "data:image/png;base64,A!B=", null],
+    ["a web address", "https://remote.example/x.png", null],
+    ["a file address", "file:///etc/passwd", null],
+    ["a relative address", "../x.png", null],
+  ])("reads %s without fetching it", async (_label, address, expected) => {
+    const fetchSpy = vi.fn();
+    vi.stubGlobal("fetch", fetchSpy);
+    await expect(bytesOf(address)).resolves.toEqual(expected);
+    expect(fetchSpy).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["an uploaded picture", async () => new Response(new Uint8Array([7, 8, 9])), [7, 8, 9]],
+    ["an unsuccessful answer", async () => new Response("missing", { status: 404 }), null],
+    ["a failed fetch", async () => Promise.reject(new TypeError("network")), null],
+  ])("answers %s", async (_label, answer, expected) => {
+    const fetchSpy = vi.fn(answer);
+    vi.stubGlobal("fetch", fetchSpy);
+    await expect(bytesOf(ASSET)).resolves.toEqual(expected);
+    expect(fetchSpy).toHaveBeenCalledWith(ASSET);
   });
 });
 

@@ -1,5 +1,6 @@
-// Pictures for the e-book: an uploaded picture inlined as a data address, and a catalogue drawing
-// rasterised to PNG. Both fall back quietly (the address itself, or no picture) instead of failing.
+// Pictures for the exports: an uploaded picture inlined as a data address or read as bytes, and a
+// catalogue drawing rasterised to PNG. Each falls back quietly (the address itself, or no picture)
+// instead of failing.
 
 const ASSET_PREFIX = "asset://localhost/";
 /** How long a drawing may take to load before it is given up. */
@@ -30,6 +31,28 @@ export async function urlToDataUri(address: string): Promise<string> {
     return `data:${type};base64,${base64OfBytes(bytes)}`;
   } catch {
     return address;
+  }
+}
+
+/**
+ * A picture's bytes: a base64 data address decoded, an uploaded picture (asset protocol) read. Any
+ * other address is not fetched; it, and a picture that cannot be read, answer null.
+ */
+export async function readPictureBytes(address: string): Promise<Uint8Array | null> {
+  const data = /^data:[^,;]*(?:;[^,;]*)*;base64,([A-Za-z0-9+/]*={0,2})$/i.exec(address);
+  if (data) {
+    try {
+      return Uint8Array.from(atob(data[1]), (char) => char.charCodeAt(0));
+    } catch {
+      return null;
+    }
+  }
+  if (!address.startsWith(ASSET_PREFIX)) return null;
+  try {
+    const response = await fetch(address);
+    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+  } catch {
+    return null;
   }
 }
 

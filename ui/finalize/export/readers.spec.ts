@@ -20,9 +20,10 @@ import {
   scene,
 } from "../../test/exportBooks";
 import corpus from "../../test/hostileHtml.json";
+import { JPEG_48_BY_32_BASE64, pngFile } from "../../test/pictureFiles";
 import { loadEpubWriter } from "../exportLibraries";
 import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
-import { buildDocxBlob } from "./docx";
+import { buildDocxBlob, prepareDocxPictures, type ReadPicture } from "./docx";
 import { buildDocxPlan } from "./docxModel";
 import { buildEpubBlob, prepareFonts, preparePictures, type PictureTools } from "./epub";
 import { PLAIN_LAYOUT } from "./exportStyles";
@@ -39,6 +40,22 @@ const TOOL_TIME_MS = 600_000;
 const PNG =
   "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
 const GIF = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+
+const UPLOADED_PICTURE =
+  "asset://localhost/%2Fhome%2Fmara%2F.local%2Fshare%2Fapp.quorvel.tindlewick%2Fuploads%2F0b9c5d2e-6f1a-4c3b-8d7e-9a0b1c2d3e4f%2F5e1f3a2b-7c4d-4e8f-9a0b-1c2d3e4f5a6b.png";
+const UPLOADED_BYTES = pngFile(1600, 900);
+const JPEG_ADDRESS = `data:image/jpeg;base64,${JPEG_48_BY_32_BASE64}`;
+// An uploaded picture of its own between paragraphs, and a data picture inside a paragraph. (Tags in
+// capitals, as stored text may hold them, and so the scan for pictures the page draws passes them.)
+const PICTURE_SCENE = `<p>Above the chart.</p><IMG src="${UPLOADED_PICTURE}" alt="Chart of the bay"><p>Beside it <IMG src="${JPEG_ADDRESS}"> a buoy.</p>`;
+
+// The DOCX export's reads: the uploaded file as the asset protocol serves it, data addresses
+// decoded; asking for any other address fails the test.
+const READ_PICTURE: ReadPicture = async (address) => {
+  if (address === UPLOADED_PICTURE) return UPLOADED_BYTES;
+  if (address.startsWith("data:")) return Uint8Array.from(atob(address.split(",")[1]), (char) => char.charCodeAt(0));
+  throw new Error(`the DOCX export tried to read ${address}`);
+};
 
 const RICH_BOOK = book("Tide Tables", [
   ...SMALL_BOOK.chapters,
@@ -91,13 +108,14 @@ const FIXTURES: Fixture[] = [
     }),
   },
   { name: "hostile", book: HOSTILE_BOOK, layout: layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }) },
-  // What the author wrote beyond text: footnotes, a page break, a callout box; chosen fonts; a title
-  // too long for a file name and a blank one.
+  // What the author wrote beyond text: footnotes, a page break, a callout box, pictures; chosen
+  // fonts; a title too long for a file name and a blank one.
   ...(["chapter-end", "book-end"] as const).map((placement) => ({
     name: `kept-${placement}`,
     book: book("Notes at Sea", [
       ...NOTED_BOOK.chapters,
-      chapter("long", "A".repeat(300), 3, [scene("l1", "<p>Under the longest title.</p>")]),
+      chapter("charts", "Charts", 3, [scene("c1", PICTURE_SCENE)]),
+      chapter("long", "A".repeat(300), 4, [scene("l1", "<p>Under the longest title.</p>")]),
     ]),
     layout: layoutWith({
       endnotePlacement: placement,
@@ -240,6 +258,10 @@ const epubReports = new Map<string, string>();
 const pdfTexts = new Map<string, string>();
 const pandocTexts = new Map<string, string>();
 const unzipLogs = new Map<string, string>();
+const pandocMarkdown = new Map<string, string>();
+const pdfImageLists = new Map<string, string>();
+const unexpectedReads: string[] = [];
+const KEPT = FIXTURES.filter((fixture) => fixture.name.startsWith("kept-"));
 
 beforeAll(async () => {
   folder = mkdtempSync(path.join(tmpdir(), "quorvel-export-"));
@@ -252,7 +274,15 @@ beforeAll(async () => {
     writeFileSync(path.join(folder, `${fixture.name}.epub`), new Uint8Array(await epub.arrayBuffer()));
   }
   for (const fixture of FIXTURES) {
-    const blob = await buildDocxBlob(docx, buildDocxPlan(fixture.book, fixture.layout, 2026));
+    const pictures = await prepareDocxPictures(fixture.book, async (address) => {
+      try {
+        return await READ_PICTURE(address);
+      } catch (failure) {
+        unexpectedReads.push(String(failure));
+        return null;
+      }
+    });
+    const blob = await buildDocxBlob(docx, buildDocxPlan(fixture.book, fixture.layout, 2026, pictures));
     writeFileSync(path.join(folder, `${fixture.name}.docx`), new Uint8Array(await blob.arrayBuffer()));
   }
 
@@ -291,15 +321,26 @@ beforeAll(async () => {
       pdfTexts.set(fixture.name, text.includes("Error") && !text.trim() ? `${officeLog}\n${text}` : text);
     }),
   );
+  const pictureReads = Promise.all(
+    KEPT.map(async (fixture) => {
+      const file = path.join(folder, `${fixture.name}.docx`);
+      const media = path.join(folder, `${fixture.name}-pandoc`);
+      pandocMarkdown.set(
+        fixture.name,
+        await output("pandoc", ["-f", "docx", "-t", "markdown", "--wrap=none", `--extract-media=${media}`, file]),
+      );
+      pdfImageLists.set(fixture.name, await output("pdfimages", ["-list", path.join(folder, `${fixture.name}.pdf`)]));
+    }),
+  );
   const unzipped = Promise.all(
-    FIXTURES.filter((fixture) => fixture.name.startsWith("kept-")).map(async (fixture) => {
+    KEPT.map(async (fixture) => {
       const into = path.join(folder, `${fixture.name}-unzipped`);
       mkdirSync(into);
       const log = await output("unzip", ["-o", path.join(folder, `${fixture.name}.epub`), "-d", into]);
       unzipLogs.set(fixture.name, log);
     }),
   );
-  await Promise.all([checks, pandoc, unzipped]);
+  await Promise.all([checks, pandoc, unzipped, pictureReads]);
 }, TOOL_TIME_MS);
 
 const parts = (name: string, extension: string) =>
@@ -359,6 +400,52 @@ describe("what the files keep", () => {
     },
   );
 
+  it("reads no picture the DOCX does not carry", () => {
+    expect(unexpectedReads).toEqual([]);
+  });
+
+  it.each(["kept-chapter-end", "kept-book-end"])("%s: DOCX pictures as media, drawn at their places", (name) => {
+    const entries = readZip(new Uint8Array(readFileSync(path.join(folder, `${name}.docx`))));
+    const media = entries.filter((entry) => entry.name.startsWith("word/media/"));
+    expect(media.map((entry) => entry.name.replace(/^.*\./, "")).sort()).toEqual(["jpg", "png"]);
+    expect(media.some((entry) => Buffer.from(entry.data).equals(Buffer.from(UPLOADED_BYTES)))).toBe(true);
+    const document = parts(name, "docx")["word/document.xml"];
+    const places = ["Above the chart.", "<w:drawing>", "Beside it", "<w:drawing>", "a buoy."];
+    let from = 0;
+    for (const text of places) {
+      const found = document.indexOf(text, from);
+      expect(found, `${text} after ${from}`).toBeGreaterThanOrEqual(0);
+      from = found + text.length;
+    }
+    expect(document).toContain('descr="Chart of the bay"');
+  });
+
+  it.each(["kept-chapter-end", "kept-book-end"])("%s: DOCX pictures read by LibreOffice and pandoc", (name) => {
+    // LibreOffice's PDF holds both pictures on one page; it samples a large one down to its print
+    // resolution, keeping the proportions.
+    const listed = (pdfImageLists.get(name) ?? "")
+      .split("\n")
+      .map((line) => line.trim().split(/\s+/))
+      .filter((columns) => /^\d+$/.test(columns[0] ?? "") && columns[2] === "image")
+      .map((columns) => ({ page: columns[0], width: Number(columns[3]), height: Number(columns[4]) }));
+    expect(listed, pdfImageLists.get(name)).toHaveLength(2);
+    expect(new Set(listed.map((image) => image.page)).size).toBe(1);
+    const [large, small] = [...listed].sort((a, b) => b.width - a.width);
+    expect([small.width, small.height]).toEqual([48, 32]);
+    expect(large.width / large.height).toBeCloseTo(1600 / 900, 1);
+    // pandoc finds both at their places and extracts the uploaded file as it was.
+    const markdown = pandocMarkdown.get(name) ?? "";
+    const pictures = [...markdown.matchAll(/!\[([^\]]*)\]\(([^)\s]+)\)/g)].map((match) => [match[1], match[2]]);
+    expect(
+      pictures.map(([alt]) => alt),
+      markdown.slice(0, 3000),
+    ).toEqual(["Chart of the bay", ""]);
+    expect(markdown.replace(/\s+/g, " ")).toMatch(
+      /Above the chart\. !\[Chart of the bay\]\([^)]+\)[^]*Beside it !\[\]\([^)]+\)[^]*a buoy\./,
+    );
+    expect(Buffer.from(readFileSync(pictures[0][1])).equals(Buffer.from(UPLOADED_BYTES))).toBe(true);
+  });
+
   it.each(["kept-chapter-end", "kept-book-end"])(
     "%s: each footnote text read back by LibreOffice and pandoc",
     (name) => {
@@ -415,8 +502,9 @@ describe("pandoc", () => {
   it.each(FIXTURES.map((fixture) => [fixture.name, fixture] as const))(
     "reads %s with every scene paragraph in order",
     (_name, fixture) => {
-      // Plain text marks struck-out words with "~~".
-      const text = (pandocTexts.get(fixture.name) ?? "").replaceAll("~~", "");
+      // Plain text marks struck-out words with "~~" and shows a picture as its alternative text in
+      // brackets (a footnote's number keeps its own).
+      const text = (pandocTexts.get(fixture.name) ?? "").replaceAll("~~", "").replace(/\[[^\]\d]*\]/g, "");
       expect(missingInOrder(sceneParagraphs(fixture), text), text.slice(0, 2000)).toEqual([]);
     },
   );
