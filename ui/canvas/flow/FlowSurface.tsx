@@ -8,6 +8,8 @@ import {
   ReactFlowProvider,
   applyEdgeChanges,
   applyNodeChanges,
+  getNodesBounds,
+  getViewportForBounds,
   useReactFlow,
   useViewport,
   type Connection,
@@ -25,6 +27,7 @@ import "@xyflow/react/dist/style.css";
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -50,14 +53,25 @@ import { useLongPress } from "../useLongPress";
 import { StoryboardEdge } from "./StoryboardEdge";
 import {
   alignmentGuides,
+  allSizesKnown,
   carryWithFrames,
   FIT_VIEW_PADDING,
   mergeRebuiltNodes,
+  withKnownSizes,
   type Guides,
   type SurfaceChange,
 } from "./surfaceRules";
 
 export const REPORT_DELAY_MS = 2000;
+const MIN_ZOOM = 0.1;
+const MAX_ZOOM = 2;
+const DEFAULT_VIEWPORT: Viewport = { x: 0, y: 0, zoom: 0.8 };
+
+/** The cards the surface starts with, and the fitted view when it is known before any is measured. */
+interface SurfaceStart {
+  nodes: CanvasNode[];
+  fit: { viewport: Viewport; width: number; height: number } | null;
+}
 
 export interface ZoomControls {
   zoomIn: () => void;
@@ -135,9 +149,9 @@ function GuideLines({ guides }: { guides: Guides }) {
   );
 }
 
-function Surface(props: FlowSurfaceProps) {
+function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
   const flow = useReactFlow();
-  const [nodes, setNodes] = useState<CanvasNode[]>(props.initialNodes);
+  const [nodes, setNodes] = useState<CanvasNode[]>(props.start.nodes);
   const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
   const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
   const [dragLine, setDragLine] = useState<{ x1: number; y1: number; x2: number; y2: number; color: string } | null>(
@@ -176,7 +190,7 @@ function Surface(props: FlowSurfaceProps) {
       firstNodes.current = false;
       return;
     }
-    const next = mergeRebuiltNodes(nodesNow.current, props.initialNodes);
+    const next = withKnownSizes(mergeRebuiltNodes(nodesNow.current, props.initialNodes));
     publishNodes(next);
     setNodes(next);
     if (timerRef.current !== null) restartReport();
@@ -468,9 +482,9 @@ function Surface(props: FlowSurfaceProps) {
           onDrop={props.onDrop}
           onDragOver={props.onDragOver}
           connectionRadius={80}
-          minZoom={0.1}
-          maxZoom={2}
-          defaultViewport={{ x: 0, y: 0, zoom: 0.8 }}
+          minZoom={MIN_ZOOM}
+          maxZoom={MAX_ZOOM}
+          defaultViewport={props.start.fit?.viewport ?? DEFAULT_VIEWPORT}
           fitView
           fitViewOptions={{ padding: FIT_VIEW_PADDING }}
           panOnDrag={[2]}
@@ -509,10 +523,48 @@ function Surface(props: FlowSurfaceProps) {
   );
 }
 
+/**
+ * Measures the room first, so that when every card's size is known the first frame is already the
+ * fitted view: the cards are then drawn once, at the detail that view gives them, and not first
+ * whole at the default zoom. The fit after measuring still runs, as before.
+ */
 export function FlowSurface(props: FlowSurfaceProps) {
+  const room = useRef<HTMLDivElement>(null);
+  const [start, setStart] = useState<SurfaceStart | null>(null);
+  useLayoutEffect(() => {
+    const nodes = withKnownSizes(props.initialNodes);
+    const width = room.current?.clientWidth ?? 0;
+    const height = room.current?.clientHeight ?? 0;
+    if (width <= 0 || height <= 0 || !allSizesKnown(nodes)) {
+      setStart({ nodes, fit: null });
+      return;
+    }
+    const bounds = getNodesBounds(nodes as unknown as Node[]);
+    const viewport = getViewportForBounds(bounds, width, height, MIN_ZOOM, MAX_ZOOM, FIT_VIEW_PADDING);
+    setStart({ nodes, fit: { viewport, width, height } });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the first cards only; later ones arrive as rebuilds.
+  }, []);
+  const fit = start?.fit;
   return (
-    <ReactFlowProvider>
-      <Surface {...props} />
-    </ReactFlowProvider>
+    <div ref={room} className="relative h-full w-full">
+      {start &&
+        (fit ? (
+          <ReactFlowProvider
+            initialNodes={start.nodes as unknown as Node[]}
+            initialWidth={fit.width}
+            initialHeight={fit.height}
+            fitView
+            initialFitViewOptions={{ padding: FIT_VIEW_PADDING }}
+            initialMinZoom={MIN_ZOOM}
+            initialMaxZoom={MAX_ZOOM}
+          >
+            <Surface {...props} start={start} />
+          </ReactFlowProvider>
+        ) : (
+          <ReactFlowProvider>
+            <Surface {...props} start={start} />
+          </ReactFlowProvider>
+        ))}
+    </div>
   );
 }

@@ -24,6 +24,26 @@ export function cardSize(
 }
 
 /**
+ * The cards with the size their style gives them as the size to assume until measured, so the
+ * surface can show, cull and fit them before it has measured any. Measured cards, and cards whose
+ * height follows their content, stay as they are.
+ */
+export function withKnownSizes<N extends CanvasNode>(nodes: readonly N[]): N[] {
+  return nodes.map((node) => {
+    if (node.measured?.width !== undefined || node.initialWidth !== undefined) return node;
+    const width = node.style?.width;
+    const height = node.style?.height;
+    if (typeof width !== "number" || typeof height !== "number" || width <= 0 || height <= 0) return node;
+    return { ...node, initialWidth: width, initialHeight: height };
+  });
+}
+
+/** Whether every card has a size before it is measured, so a fit from those sizes is the measured fit. */
+export function allSizesKnown(nodes: readonly CanvasNode[]): boolean {
+  return nodes.length > 0 && nodes.every((node) => node.initialWidth !== undefined && node.initialHeight !== undefined);
+}
+
+/**
  * The new node list after the view handed new cards: a card already on screen keeps its live
  * place, size and measurement, everything else comes from the view; cards it no longer has go.
  */

@@ -77,6 +77,9 @@ export interface CanvasNode {
   /** Set by the component when the author resizes the card. */
   width?: number;
   height?: number;
+  /** The size the component assumes until it has measured the card. */
+  initialWidth?: number;
+  initialHeight?: number;
   measured?: { width?: number; height?: number };
   selected?: boolean;
 }
