@@ -14,6 +14,7 @@ import { avatarColor, moodColor, PLACE_ACCENT, timeOfDayIcon } from "./cardRules
 import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { InlineField } from "./InlineField";
 import { LinkPicker } from "./LinkPicker";
+import { SCENE_MIN_SIZE } from "./handleBoxes";
 import { SceneHandles } from "./SceneHandles";
 import { SceneSketch } from "./SceneSketch";
 import { SceneSummary } from "./SceneSummary";
@@ -24,7 +25,7 @@ import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
 
-const CARD_SIZE = { minWidth: 220, minHeight: 120 };
+const CARD_SIZE = { minWidth: SCENE_MIN_SIZE.width, minHeight: SCENE_MIN_SIZE.height };
 // The resting shadow comes from the card class; a selected card draws its ring and shadow itself.
 const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)", borderImageSource: "none" };
 

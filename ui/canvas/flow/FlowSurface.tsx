@@ -56,6 +56,7 @@ import {
   allSizesKnown,
   carryWithFrames,
   FIT_VIEW_PADDING,
+  forgetAssumedHandles,
   mergeRebuiltNodes,
   withKnownSizes,
   type Guides,
@@ -251,10 +252,16 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       } else {
         batch = carryWithFrames(batch, nodesNow.current, carried.current);
       }
-      const next = applyNodeChanges(
-        batch as unknown as NodeChange<Node>[],
-        nodesNow.current as unknown as Node[],
-      ) as unknown as CanvasNode[];
+      const measured = new Set<string>();
+      for (const change of batch)
+        if (change.type === "dimensions" && typeof change.id === "string") measured.add(change.id);
+      const next = forgetAssumedHandles(
+        applyNodeChanges(
+          batch as unknown as NodeChange<Node>[],
+          nodesNow.current as unknown as Node[],
+        ) as unknown as CanvasNode[],
+        measured,
+      );
       publishNodes(next);
       setNodes(next);
 
