@@ -67,6 +67,9 @@ export const REPORT_DELAY_MS = 2000;
 const MIN_ZOOM = 0.1;
 const MAX_ZOOM = 2;
 const DEFAULT_VIEWPORT: Viewport = { x: 0, y: 0, zoom: 0.8 };
+// A fit counts every card with a size, also those never drawn (out of view since opening), which
+// the component would otherwise leave out as unmeasured.
+const FIT_OPTIONS = { padding: FIT_VIEW_PADDING, includeHiddenNodes: true };
 
 /** The cards the surface starts with, and the fitted view when it is known before any is measured. */
 interface SurfaceStart {
@@ -236,7 +239,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       props.zoomRef.current = {
         zoomIn: () => void flow.zoomIn({ duration: 200 }),
         zoomOut: () => void flow.zoomOut({ duration: 200 }),
-        fitView: () => void flow.fitView({ duration: 300, padding: FIT_VIEW_PADDING }),
+        fitView: () => void flow.fitView({ ...FIT_OPTIONS, duration: 300 }),
       };
     }
   }, [flow, props.screenToFlowRef, props.zoomRef]);
@@ -493,7 +496,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
           maxZoom={MAX_ZOOM}
           defaultViewport={props.start.fit?.viewport ?? DEFAULT_VIEWPORT}
           fitView
-          fitViewOptions={{ padding: FIT_VIEW_PADDING }}
+          fitViewOptions={FIT_OPTIONS}
           panOnDrag={[2]}
           selectionOnDrag
           zoomOnDoubleClick={false}
@@ -561,7 +564,7 @@ export function FlowSurface(props: FlowSurfaceProps) {
             initialWidth={fit.width}
             initialHeight={fit.height}
             fitView
-            initialFitViewOptions={{ padding: FIT_VIEW_PADDING }}
+            initialFitViewOptions={FIT_OPTIONS}
             initialMinZoom={MIN_ZOOM}
             initialMaxZoom={MAX_ZOOM}
           >
