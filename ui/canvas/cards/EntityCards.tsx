@@ -6,6 +6,7 @@ import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import type { CharacterPayload, PlacePayload } from "../model/types";
 import { CHARACTER_ACCENT, PLACE_ACCENT, roleChip, roleLabel } from "./cardRules";
 import { CARD_SHADOW_CLASS } from "./cardShadows";
+import { ANCHOR_DOT_PX, ANCHOR_HANDLES } from "./handleBoxes";
 import { pictureSource } from "../../shared/pictureSource";
 
 const frameClass = `overflow-hidden rounded-[10px] bg-white ${CARD_SHADOW_CLASS.entity}`;
@@ -133,25 +134,30 @@ export const PlaceCard = memo(function PlaceCard({ data, selected }: NodeProps) 
   );
 });
 
-const hidden = { opacity: 0, width: 12, height: 12, border: "none", minWidth: 0, minHeight: 0 };
+const hidden = {
+  opacity: 0,
+  width: ANCHOR_DOT_PX,
+  height: ANCHOR_DOT_PX,
+  border: "none",
+  minWidth: 0,
+  minHeight: 0,
+  left: 0,
+  top: 0,
+  transform: "none",
+};
 
 export const AnchorDot = memo(function AnchorDot() {
   return (
     <div className="relative h-3 w-3 cursor-grab rounded-full bg-gray-500/50 hover:bg-gray-500/80" data-card="anchor">
-      <Handle type="target" position={Position.Left} style={{ ...hidden, left: 0, top: 0, transform: "none" }} />
-      <Handle type="source" position={Position.Right} style={{ ...hidden, left: 0, top: 0, transform: "none" }} />
-      <Handle
-        type="target"
-        id="top"
-        position={Position.Top}
-        style={{ ...hidden, left: 0, top: 0, transform: "none" }}
-      />
-      <Handle
-        type="source"
-        id="bottom"
-        position={Position.Bottom}
-        style={{ ...hidden, left: 0, top: 0, transform: "none" }}
-      />
+      {ANCHOR_HANDLES.map((handle) => (
+        <Handle
+          key={`${handle.type}-${handle.id ?? "default"}`}
+          type={handle.type}
+          id={handle.id ?? undefined}
+          position={handle.position as Position}
+          style={hidden}
+        />
+      ))}
     </div>
   );
 });

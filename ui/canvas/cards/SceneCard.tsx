@@ -14,6 +14,7 @@ import { avatarColor, moodColor, PLACE_ACCENT, timeOfDayIcon } from "./cardRules
 import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { InlineField } from "./InlineField";
 import { LinkPicker } from "./LinkPicker";
+import { SCENE_MIN_SIZE } from "./handleBoxes";
 import { SceneHandles } from "./SceneHandles";
 import { SceneSketch } from "./SceneSketch";
 import { SceneSummary } from "./SceneSummary";
@@ -24,10 +25,10 @@ import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
 
-const CARD_SIZE = { minWidth: 220, minHeight: 120 };
+const CARD_SIZE = { minWidth: SCENE_MIN_SIZE.width, minHeight: SCENE_MIN_SIZE.height };
 // A stored height can be short of what the card holds (a link row that appeared after it was
 // stored): the card then grows to its content instead of letting its footer spill out.
-const WHOLE_CARD_SIZE = { minWidth: 220, minHeight: "max(100%, 120px)" };
+const WHOLE_CARD_SIZE = { minWidth: SCENE_MIN_SIZE.width, minHeight: `max(100%, ${SCENE_MIN_SIZE.height}px)` };
 // The resting shadow comes from the card class; a selected card draws its ring and shadow itself.
 const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0.10)", borderImageSource: "none" };
 

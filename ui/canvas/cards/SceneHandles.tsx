@@ -4,28 +4,22 @@
 // of the same class, place and name, which the lines and a connection's snap find just the same.
 import { Handle, Position, useNodeId, useStore } from "@xyflow/react";
 import { memo, type CSSProperties } from "react";
+import { HANDLE_STRIP_PX, SCENE_HANDLES } from "./handleBoxes";
 
 const strip = { background: "transparent", border: "none", borderRadius: 0, opacity: 0, minWidth: 0, minHeight: 0 };
+const STRIP = HANDLE_STRIP_PX;
 const side = (position: Position): CSSProperties => {
-  if (position === Position.Left) return { ...strip, width: 14, height: "100%", top: 0, left: 0, transform: "none" };
+  if (position === Position.Left) return { ...strip, width: STRIP, height: "100%", top: 0, left: 0, transform: "none" };
   if (position === Position.Right)
-    return { ...strip, width: 14, height: "100%", top: 0, left: "auto", right: 0, transform: "none" };
-  if (position === Position.Top) return { ...strip, height: 14, width: "100%", left: 0, top: 0, transform: "none" };
-  return { ...strip, height: 14, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" };
+    return { ...strip, width: STRIP, height: "100%", top: 0, left: "auto", right: 0, transform: "none" };
+  if (position === Position.Top) return { ...strip, height: STRIP, width: "100%", left: 0, top: 0, transform: "none" };
+  return { ...strip, height: STRIP, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" };
 };
 
-// The handles with ids for the other direction come first, so the default pair lies on top and
-// a drag from a side starts the usual way round.
-const HANDLES: { id: string | null; type: "source" | "target"; position: Position; style: CSSProperties }[] = [
-  { id: "left-source", type: "source", position: Position.Left },
-  { id: "right-target", type: "target", position: Position.Right },
-  { id: "top-source", type: "source", position: Position.Top },
-  { id: "bottom-target", type: "target", position: Position.Bottom },
-  { id: null, type: "target", position: Position.Left },
-  { id: null, type: "source", position: Position.Right },
-  { id: "top", type: "target", position: Position.Top },
-  { id: "bottom", type: "source", position: Position.Bottom },
-].map((handle) => ({ ...handle, type: handle.type as "source" | "target", style: side(handle.position) }));
+const HANDLES = SCENE_HANDLES.map((handle) => {
+  const position = handle.position as Position;
+  return { ...handle, position, style: side(position) };
+});
 
 const flowIdOf = (state: { rfId: string }) => state.rfId;
 

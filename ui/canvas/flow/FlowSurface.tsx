@@ -8,6 +8,8 @@ import {
   ReactFlowProvider,
   applyEdgeChanges,
   applyNodeChanges,
+  getNodesBounds,
+  getViewportForBounds,
   useReactFlow,
   useViewport,
   type Connection,
@@ -25,6 +27,7 @@ import "@xyflow/react/dist/style.css";
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -50,14 +53,29 @@ import { useLongPress } from "../useLongPress";
 import { StoryboardEdge } from "./StoryboardEdge";
 import {
   alignmentGuides,
+  allSizesKnown,
   carryWithFrames,
   FIT_VIEW_PADDING,
+  forgetAssumedHandles,
   mergeRebuiltNodes,
+  withKnownSizes,
   type Guides,
   type SurfaceChange,
 } from "./surfaceRules";
 
 export const REPORT_DELAY_MS = 2000;
+const MIN_ZOOM = 0.1;
+const MAX_ZOOM = 2;
+const DEFAULT_VIEWPORT: Viewport = { x: 0, y: 0, zoom: 0.8 };
+// A fit counts every card with a size, also those never drawn (out of view since opening), which
+// the component would otherwise leave out as unmeasured.
+const FIT_OPTIONS = { padding: FIT_VIEW_PADDING, includeHiddenNodes: true };
+
+/** The cards the surface starts with, and the fitted view when it is known before any is measured. */
+interface SurfaceStart {
+  nodes: CanvasNode[];
+  fit: { viewport: Viewport; width: number; height: number } | null;
+}
 
 export interface ZoomControls {
   zoomIn: () => void;
@@ -135,9 +153,9 @@ function GuideLines({ guides }: { guides: Guides }) {
   );
 }
 
-function Surface(props: FlowSurfaceProps) {
+function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
   const flow = useReactFlow();
-  const [nodes, setNodes] = useState<CanvasNode[]>(props.initialNodes);
+  const [nodes, setNodes] = useState<CanvasNode[]>(props.start.nodes);
   const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
   const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
   const [dragLine, setDragLine] = useState<{ x1: number; y1: number; x2: number; y2: number; color: string } | null>(
@@ -176,7 +194,7 @@ function Surface(props: FlowSurfaceProps) {
       firstNodes.current = false;
       return;
     }
-    const next = mergeRebuiltNodes(nodesNow.current, props.initialNodes);
+    const next = withKnownSizes(mergeRebuiltNodes(nodesNow.current, props.initialNodes));
     publishNodes(next);
     setNodes(next);
     if (timerRef.current !== null) restartReport();
@@ -221,7 +239,7 @@ function Surface(props: FlowSurfaceProps) {
       props.zoomRef.current = {
         zoomIn: () => void flow.zoomIn({ duration: 200 }),
         zoomOut: () => void flow.zoomOut({ duration: 200 }),
-        fitView: () => void flow.fitView({ duration: 300, padding: FIT_VIEW_PADDING }),
+        fitView: () => void flow.fitView({ ...FIT_OPTIONS, duration: 300 }),
       };
     }
   }, [flow, props.screenToFlowRef, props.zoomRef]);
@@ -237,10 +255,16 @@ function Surface(props: FlowSurfaceProps) {
       } else {
         batch = carryWithFrames(batch, nodesNow.current, carried.current);
       }
-      const next = applyNodeChanges(
-        batch as unknown as NodeChange<Node>[],
-        nodesNow.current as unknown as Node[],
-      ) as unknown as CanvasNode[];
+      const measured = new Set<string>();
+      for (const change of batch)
+        if (change.type === "dimensions" && typeof change.id === "string") measured.add(change.id);
+      const next = forgetAssumedHandles(
+        applyNodeChanges(
+          batch as unknown as NodeChange<Node>[],
+          nodesNow.current as unknown as Node[],
+        ) as unknown as CanvasNode[],
+        measured,
+      );
       publishNodes(next);
       setNodes(next);
 
@@ -468,11 +492,11 @@ function Surface(props: FlowSurfaceProps) {
           onDrop={props.onDrop}
           onDragOver={props.onDragOver}
           connectionRadius={80}
-          minZoom={0.1}
-          maxZoom={2}
-          defaultViewport={{ x: 0, y: 0, zoom: 0.8 }}
+          minZoom={MIN_ZOOM}
+          maxZoom={MAX_ZOOM}
+          defaultViewport={props.start.fit?.viewport ?? DEFAULT_VIEWPORT}
           fitView
-          fitViewOptions={{ padding: FIT_VIEW_PADDING }}
+          fitViewOptions={FIT_OPTIONS}
           panOnDrag={[2]}
           selectionOnDrag
           zoomOnDoubleClick={false}
@@ -509,10 +533,48 @@ function Surface(props: FlowSurfaceProps) {
   );
 }
 
+/**
+ * Measures the room first, so that when every card's size is known the first frame is already the
+ * fitted view: the cards are then drawn once, at the detail that view gives them, and not first
+ * whole at the default zoom. The fit after measuring still runs, as before.
+ */
 export function FlowSurface(props: FlowSurfaceProps) {
+  const room = useRef<HTMLDivElement>(null);
+  const [start, setStart] = useState<SurfaceStart | null>(null);
+  useLayoutEffect(() => {
+    const nodes = withKnownSizes(props.initialNodes);
+    const width = room.current?.clientWidth ?? 0;
+    const height = room.current?.clientHeight ?? 0;
+    if (width <= 0 || height <= 0 || !allSizesKnown(nodes)) {
+      setStart({ nodes, fit: null });
+      return;
+    }
+    const bounds = getNodesBounds(nodes as unknown as Node[]);
+    const viewport = getViewportForBounds(bounds, width, height, MIN_ZOOM, MAX_ZOOM, FIT_VIEW_PADDING);
+    setStart({ nodes, fit: { viewport, width, height } });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the first cards only; later ones arrive as rebuilds.
+  }, []);
+  const fit = start?.fit;
   return (
-    <ReactFlowProvider>
-      <Surface {...props} />
-    </ReactFlowProvider>
+    <div ref={room} className="relative h-full w-full">
+      {start &&
+        (fit ? (
+          <ReactFlowProvider
+            initialNodes={start.nodes as unknown as Node[]}
+            initialWidth={fit.width}
+            initialHeight={fit.height}
+            fitView
+            initialFitViewOptions={FIT_OPTIONS}
+            initialMinZoom={MIN_ZOOM}
+            initialMaxZoom={MAX_ZOOM}
+          >
+            <Surface {...props} start={start} />
+          </ReactFlowProvider>
+        ) : (
+          <ReactFlowProvider>
+            <Surface {...props} start={start} />
+          </ReactFlowProvider>
+        ))}
+    </div>
   );
 }

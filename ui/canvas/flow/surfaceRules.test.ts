@@ -1,6 +1,14 @@
 import { describe, expect, it } from "vitest";
 import type { CanvasNode } from "../model/types";
-import { alignmentGuides, carryWithFrames, mergeRebuiltNodes, type SurfaceChange } from "./surfaceRules";
+import {
+  alignmentGuides,
+  allSizesKnown,
+  carryWithFrames,
+  forgetAssumedHandles,
+  mergeRebuiltNodes,
+  withKnownSizes,
+  type SurfaceChange,
+} from "./surfaceRules";
 
 const node = (id: string, x: number, y: number, extra: Partial<CanvasNode> = {}): CanvasNode => ({
   id,
@@ -83,5 +91,75 @@ describe("rebuilt nodes", () => {
       { ...incoming[0], position: { x: 5, y: 6 }, width: 250, measured: { width: 250, height: 120 }, selected: true },
       incoming[1],
     ]);
+  });
+});
+
+describe("sizes known before measuring", () => {
+  const cases: {
+    name: string;
+    card: Partial<CanvasNode>;
+    expected: { initialWidth: number; initialHeight: number; handles?: number } | null;
+  }[] = [
+    {
+      name: "a scene of a stored size",
+      card: { style: { width: 240, height: 200 } },
+      expected: { initialWidth: 240, initialHeight: 200, handles: 8 },
+    },
+    {
+      name: "a scene smaller than a card draws",
+      card: { style: { width: 100, height: 200 } },
+      expected: { initialWidth: 100, initialHeight: 200 },
+    },
+    {
+      name: "an anchor",
+      card: { type: "anchor", style: { width: 12, height: 12 } },
+      expected: { initialWidth: 12, initialHeight: 12, handles: 4 },
+    },
+    {
+      name: "a note of a stored size",
+      card: { type: "note", style: { width: 180, height: 180 } },
+      expected: { initialWidth: 180, initialHeight: 180 },
+    },
+    { name: "a height that follows the content", card: { style: { width: 240 } }, expected: null },
+    { name: "a size in CSS text", card: { style: { width: "240px", height: 200 } }, expected: null },
+    { name: "a zero height", card: { style: { width: 240, height: 0 } }, expected: null },
+    { name: "no style", card: {}, expected: null },
+    {
+      name: "a card already measured",
+      card: { style: { width: 240, height: 200 }, measured: { width: 250, height: 210 } },
+      expected: null,
+    },
+  ];
+  it.each(cases)("$name", ({ card, expected }) => {
+    const given = node("scene:a", 1, 2, card);
+    const [result] = withKnownSizes([given]);
+    if (expected === null) return expect(result).toBe(given);
+    const { handles, ...sizes } = expected;
+    expect(result).toMatchObject({ ...given, ...sizes });
+    expect(result.handles?.length).toBe(handles);
+  });
+
+  it("fit before measuring only when every card has a size", () => {
+    const sized = node("scene:a", 0, 0, { style: { width: 240, height: 200 } });
+    const open = node("scene:b", 0, 0, { style: { width: 240 } });
+    expect(allSizesKnown(withKnownSizes([sized, sized]))).toBe(true);
+    expect(allSizesKnown(withKnownSizes([sized, open]))).toBe(false);
+    expect(allSizesKnown([])).toBe(false);
+  });
+});
+
+describe("assumed connection points", () => {
+  it("go once the flow has measured the card, and stay on the others", () => {
+    const [a, b] = withKnownSizes([
+      node("scene:a", 0, 0, { type: "scene", style: { width: 240, height: 200 } }),
+      node("scene:b", 0, 0, { type: "scene", style: { width: 240, height: 200 } }),
+    ]);
+    const [measuredA, keptB] = forgetAssumedHandles(
+      [{ ...a, measured: { width: 240, height: 200 } }, b],
+      new Set(["scene:a"]),
+    );
+    expect(measuredA).not.toHaveProperty("handles");
+    expect(measuredA.measured).toEqual({ width: 240, height: 200 });
+    expect(keptB).toBe(b);
   });
 });

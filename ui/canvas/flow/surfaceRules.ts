@@ -1,6 +1,7 @@
-// The flow surface's own rules, kept apart from the component so they can be tested alone: how
-// rebuilt cards keep their live place, which cards a dragged frame carries, and where alignment
-// guides are drawn. Pure.
+// The flow surface's own rules, kept apart from the component so they can be tested alone: the
+// sizes and connection points assumed for cards not yet measured, how rebuilt cards keep their live
+// place, which cards a dragged frame carries, and where alignment guides are drawn. Pure.
+import { anchorHandleBoxes, sceneHandleBoxes } from "../cards/handleBoxes";
 import type { CanvasNode } from "../model/types";
 
 export const GUIDE_THRESHOLD = 5;
@@ -21,6 +22,49 @@ export function cardSize(
     width: positive(node.measured?.width) ?? positive(node.width) ?? positive(node.style?.width) ?? fallback.width,
     height: positive(node.measured?.height) ?? positive(node.height) ?? positive(node.style?.height) ?? fallback.height,
   };
+}
+
+/**
+ * The cards with the size their style gives them as the size to assume until measured, so the
+ * surface can show, cull and fit them before it has measured any; a scene card or anchor also with
+ * its connection points, so the surface draws only the cards in view from the first frame and their
+ * lines before measuring them. Measured cards, and cards whose height follows their content, stay
+ * as they are.
+ */
+export function withKnownSizes<N extends CanvasNode>(nodes: readonly N[]): N[] {
+  return nodes.map((node) => {
+    if (node.measured?.width !== undefined || node.initialWidth !== undefined) return node;
+    const width = node.style?.width;
+    const height = node.style?.height;
+    if (typeof width !== "number" || typeof height !== "number" || width <= 0 || height <= 0) return node;
+    const handles =
+      node.type === "scene"
+        ? sceneHandleBoxes(width, height)
+        : node.type === "anchor"
+          ? anchorHandleBoxes(width, height)
+          : null;
+    return handles
+      ? { ...node, initialWidth: width, initialHeight: height, handles }
+      : { ...node, initialWidth: width, initialHeight: height };
+  });
+}
+
+/**
+ * The cards after the flow measured those in `measuredIds`: the connection points assumed for them
+ * go, so the points the flow found on the page stand from then on, also after a resize.
+ */
+export function forgetAssumedHandles<N extends CanvasNode>(nodes: readonly N[], measuredIds: ReadonlySet<string>): N[] {
+  if (measuredIds.size === 0) return nodes as N[];
+  return nodes.map((node) => {
+    if (!node.handles || !measuredIds.has(node.id)) return node;
+    const { handles: _assumed, ...rest } = node;
+    return rest as N;
+  });
+}
+
+/** Whether every card has a size before it is measured, so a fit from those sizes is the measured fit. */
+export function allSizesKnown(nodes: readonly CanvasNode[]): boolean {
+  return nodes.length > 0 && nodes.every((node) => node.initialWidth !== undefined && node.initialHeight !== undefined);
 }
 
 /**

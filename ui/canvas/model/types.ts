@@ -65,6 +65,16 @@ export interface CardStyle {
   height?: number | string;
 }
 
+export interface CardHandle {
+  id: string | null;
+  type: "source" | "target";
+  position: "left" | "right" | "top" | "bottom";
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
 export interface CanvasNode {
   id: string;
   type: string;
@@ -77,6 +87,11 @@ export interface CanvasNode {
   /** Set by the component when the author resizes the card. */
   width?: number;
   height?: number;
+  /** The size the component assumes until it has measured the card. */
+  initialWidth?: number;
+  initialHeight?: number;
+  /** Where its connection points lie until the component has measured the card. */
+  handles?: CardHandle[];
   measured?: { width?: number; height?: number };
   selected?: boolean;
 }
