@@ -240,5 +240,14 @@ describe("a long scene as it opens", () => {
     const share = parseFloat(box.style.height) / (paragraphs * 400);
     expect(share).toBeGreaterThan(0.85);
     expect(share).toBeLessThan(1.15);
+    // A few at a time, the guessed blocks are drawn and boxed again at their real heights.
+    expect(document.querySelectorAll('[data-offscreen="guessed"]').length).toBeGreaterThan(0);
+    vi.advanceTimersByTime(1000);
+    expect(document.querySelectorAll('[data-offscreen="guessed"]')).toHaveLength(0);
+    const measured = blocks().find((block) => block.hasAttribute("data-offscreen") && block.style.display !== "none")!;
+    const boxedRun = blocks()
+      .slice(blocks().indexOf(measured))
+      .filter((block) => block.hasAttribute("data-offscreen")).length;
+    expect(measured.style.height).toBe(`${boxedRun * 400}px`);
   });
 });

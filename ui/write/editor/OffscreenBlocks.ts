@@ -8,8 +8,9 @@
 //
 // A scene opens with only its first blocks drawn: the rest start as boxes whose heights are guessed
 // from their length, so the first frame lays out a few views of text instead of the whole scene.
-// The guess is set right by the drawn blocks' own heights once they are laid out, and every block
-// drawn later is boxed again at its real height.
+// The guess is set right by the drawn blocks' own heights once they are laid out; then, a few at a
+// time after the first frame, the guessed blocks are drawn and boxed again at their real heights, so
+// that once they all are the text below a box never moves as it is drawn.
 //
 // Which blocks are boxed lives here, not in decorations: a decoration per boxed block would make
 // the editor compare hundreds of them for every block at every keystroke. A transaction carries
@@ -34,6 +35,9 @@ const TYPING_PAUSE_MS = 300;
 const FIRST_DRAWN_CHARACTERS = 12_000;
 /** Height a character of a boxed block is guessed at until drawn blocks tell their own. */
 const GUESSED_HEIGHT_PER_CHARACTER = 0.2;
+/** Guessed blocks drawn at a time to be measured, and the pause between two such turns. */
+const MEASURED_AT_A_TIME = 40;
+const MEASURING_PAUSE_MS = 50;
 
 /** A boxed block as it was last drawn. */
 interface Box {
@@ -84,7 +88,7 @@ class BlockView implements NodeView {
     this.box = boxes.boxed.get(node);
     if (this.box) {
       this.dom.setAttribute("contenteditable", "false");
-      this.dom.setAttribute("data-offscreen", "");
+      this.dom.setAttribute("data-offscreen", this.box.guessedFrom === undefined ? "" : "guessed");
       this.dom.style.display = "none";
       boxes.runsChanged = true;
     } else {
@@ -266,6 +270,7 @@ class BoxKeeper {
   destroy() {
     cancelAnimationFrame(this.frame);
     clearTimeout(this.pause);
+    clearTimeout(this.measuring);
     this.resizes?.disconnect();
     this.scroller?.removeEventListener("scroll", this.onScroll);
   }
@@ -285,6 +290,34 @@ class BoxKeeper {
   }
 
   private pendingAlways = false;
+  private measuring: ReturnType<typeof setTimeout> | undefined;
+
+  /** Draws the next few guessed blocks; the refresh after it boxes them again at their real heights. */
+  private measureGuessed() {
+    this.measuring = undefined;
+    const { view, boxes } = this;
+    if (view.isDestroyed) return;
+    const starts: number[] = [];
+    view.state.doc.forEach((node, offset) => {
+      if (starts.length < MEASURED_AT_A_TIME && boxes.boxed.get(node)?.guessedFrom !== undefined) {
+        boxes.boxed.delete(node);
+        starts.push(offset);
+      }
+    });
+    this.redraw(starts);
+    if (starts.length) this.schedule(true);
+  }
+
+  /** Once the view has settled, measures the guessed blocks that are left, a few at a time. */
+  private measureGuessedLater() {
+    if (this.measuring !== undefined) return;
+    const { doc } = this.view.state;
+    let left = false;
+    doc.forEach((node) => {
+      left ||= this.boxes.boxed.get(node)?.guessedFrom !== undefined;
+    });
+    if (left) this.measuring = setTimeout(() => this.measureGuessed(), MEASURING_PAUSE_MS);
+  }
 
   /** Redraws the blocks starting at `starts` with what `boxes` now says of them. */
   private redraw(starts: number[]) {
@@ -314,7 +347,6 @@ class BoxKeeper {
       const box = boxes.boxed.get(node);
       if (box?.guessedFrom === undefined) return;
       Object.assign(box, { height: box.guessedFrom * perCharacter, marginTop, marginBottom });
-      delete box.guessedFrom;
     });
     boxes.guessed = false;
     layOutRuns(view, boxes);
@@ -392,6 +424,7 @@ class BoxKeeper {
       else boxes.boxed.delete(change.node);
     }
     this.redraw(changes.map((change) => change.start));
+    this.measureGuessedLater();
   }
 }
 
