@@ -36,7 +36,7 @@ const FIRST_DRAWN_CHARACTERS = 12_000;
 /** Height a character of a boxed block is guessed at until drawn blocks tell their own. */
 const GUESSED_HEIGHT_PER_CHARACTER = 0.2;
 /** Guessed blocks drawn at a time to be measured, and the pause between two such turns. */
-const MEASURED_AT_A_TIME = 40;
+const MEASURED_AT_A_TIME = 10;
 const MEASURING_PAUSE_MS = 50;
 
 /** A boxed block as it was last drawn. */
