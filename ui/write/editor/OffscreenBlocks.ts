@@ -262,6 +262,7 @@ class BoxKeeper {
     }
     // Typing changes heights and places a little; the boxes are checked again once it pauses.
     if (view.state.doc !== previous.doc) {
+      this.editedAt = performance.now();
       clearTimeout(this.pause);
       this.pause = setTimeout(() => this.schedule(true), TYPING_PAUSE_MS);
     }
@@ -291,12 +292,18 @@ class BoxKeeper {
 
   private pendingAlways = false;
   private measuring: ReturnType<typeof setTimeout> | undefined;
+  private editedAt = -Infinity;
 
   /** Draws the next few guessed blocks; the refresh after it boxes them again at their real heights. */
   private measureGuessed() {
     this.measuring = undefined;
     const { view, boxes } = this;
     if (view.isDestroyed) return;
+    // Typing goes first: the measuring waits for a pause in it.
+    if (performance.now() - this.editedAt < TYPING_PAUSE_MS) {
+      this.measuring = setTimeout(() => this.measureGuessed(), TYPING_PAUSE_MS);
+      return;
+    }
     const starts: number[] = [];
     view.state.doc.forEach((node, offset) => {
       if (starts.length < MEASURED_AT_A_TIME && boxes.boxed.get(node)?.guessedFrom !== undefined) {
