@@ -35,6 +35,7 @@ const layout = (driver) =>
     const text = document.querySelector('.ProseMirror');
     return {
       boxed: text.querySelectorAll('[data-offscreen]').length,
+      guessed: text.querySelectorAll('[data-offscreen="guessed"]').length,
       lastTop: text.lastElementChild.offsetTop,
       scrollHeight: document.querySelector('.scene-editor').scrollHeight,
     };`);
@@ -69,8 +70,9 @@ async function openLongScene(content) {
   await openSceneInWrite(app.driver, ids, "Night Watch", WAIT_MS);
   const start = await app.driver.wait(async () => {
     const now = await layout(app.driver);
-    return now.boxed > 100 ? now : null;
-  }, WAIT_MS, "no paragraph left the page");
+    // The blocks boxed at guessed heights as the scene opened are measured soon after.
+    return now.boxed > 100 && now.guessed === 0 ? now : null;
+  }, WAIT_MS, "no paragraph left the page at its own height");
   return { ids, start };
 }
 

@@ -24,6 +24,11 @@ describe("prepareSceneHtml", () => {
       "First line\nsecond line\n\nNext < para",
       "<p>First line<br>second line</p><p>Next &lt; para</p>",
     ],
+    ["a paragraph after white space, as markup", "\n  <p>a</p>", "\n  <p>a</p>"],
+    ["a heading in capitals, as markup", "<H2 class=x>T</H2>", '<h2 class="x">T</h2>'],
+    ["a tag that only starts like a block, as markup", "<pre-x>a</pre-x>b", "ab"],
+    ["a table row alone, as plain text", "<tr>a\n\nb", "<p>&lt;tr&gt;a</p><p>b</p>"],
+    ["text before the first tag, as markup", "a <p>b</p>", "a <p>b</p>"],
   ])("%s", (_label, input, expected) => {
     expect(prepareSceneHtml(input)).toBe(expected);
   });

@@ -21,7 +21,12 @@ export function plainTextToHtml(text: string): string {
     .join("");
 }
 
+// Text that opens with one of these tags, after white space only, makes an element in the body.
+const OPENS_WITH_BLOCK = /^\s*<(?:p|h[1-6]|div|ul|ol|blockquote|pre)[\s/>]/i;
+
 function hasMarkup(text: string): boolean {
+  // What the editor stores opens so: a long scene is then not parsed once more only to learn it.
+  if (OPENS_WITH_BLOCK.test(text)) return true;
   const body = new DOMParser().parseFromString(`<body>${text}</body>`, "text/html").body;
   return body.children.length > 0;
 }

@@ -83,6 +83,43 @@ function slice(range: Range, element: Element, from: [Node, number] | null, to: 
 }
 
 /**
+ * Narrows the search from where the lines of the whole block, laid out under the prefix, end: the
+ * words up to the last line that ends above the limit are measured, and those and one more. When the
+ * first fits and the second does not, that is the answer and the search is left with nothing to do;
+ * otherwise it goes on between what was measured.
+ */
+function guessFromLines(
+  box: MeasureBox,
+  count: number,
+  limit: number,
+  fits: (count: number) => boolean,
+): { best: number; low: number; high: number } {
+  if (fits(count)) return { best: count, low: count + 1, high: count };
+  let lastAbove = 0;
+  for (let low = 1, high = count; low <= high;) {
+    const middle = Math.floor((low + high) / 2);
+    if (box.wordLineBottom!(middle - 1) <= limit) {
+      lastAbove = middle;
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  let best = 0;
+  let low = 1;
+  let high = count;
+  if (lastAbove > 0) {
+    if (fits(lastAbove)) [best, low] = [lastAbove, lastAbove + 1];
+    else high = lastAbove - 1;
+  }
+  if (lastAbove < count && low === lastAbove + 1) {
+    if (fits(lastAbove + 1)) [best, low] = [lastAbove + 1, lastAbove + 2];
+    else high = lastAbove;
+  }
+  return { best, low, high };
+}
+
+/**
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
  * its first word fits, the first part is empty. Both parts are bare elements of the block's tag.
@@ -105,15 +142,23 @@ export function splitBlockToFit(
   const range = own.createRange();
   const firstPart = (n: number) => slice(range, element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
   box.setHeight(heightLimit);
+  const fits = (count: number) => {
+    box.setHtml(prefix + firstPart(count));
+    return !isOverflowing(box, heightLimit, tolerance);
+  };
+  // The most words that fit, by halving [low, high]; a part's height only grows with its words.
   let best = 0;
-  for (let low = 1, high = words.length; low <= high;) {
+  let low = 1;
+  let high = words.length;
+  const guess = box.wordLineBottom && guessFromLines(box, words.length, heightLimit - tolerance, fits);
+  if (guess) ({ best, low, high } = guess);
+  while (low <= high) {
     const middle = Math.floor((low + high) / 2);
-    box.setHtml(prefix + firstPart(middle));
-    if (isOverflowing(box, heightLimit, tolerance)) {
-      high = middle - 1;
-    } else {
+    if (fits(middle)) {
       best = middle;
       low = middle + 1;
+    } else {
+      high = middle - 1;
     }
   }
   if (best === 0) return ["", blockHtml];

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeLayoutWithDefaults } from "../layout";
 import { pageGeometry } from "./geometry";
-import { measureBoxStyle } from "./measure";
+import { measureBoxStyle, pieceWiseContent } from "./measure";
 import { paginateBook } from "./paginate";
 import { contentTypographyCss } from "./typography";
 
@@ -62,5 +62,50 @@ describe("the page's own measuring box", () => {
       ".s p.chapter-first-para::first-letter { float: left !important; font-size: 50pt !important; line-height: 1 !important; padding-right: 0.1em !important; font-weight: bold !important; }",
       ".s p.chapter-first-para::first-line { font-variant: small-caps !important; letter-spacing: 0.05em !important; }",
     ]);
+  });
+});
+
+describe("the measuring box's content set piece by piece", () => {
+  const para = (text: string) => `<p>${text}</p>`;
+  const spacer = '<div style="height:67px"></div>';
+  // Each case: the HTML given one after another; the box must hold what the last one parses to.
+  const cases: { name: string; steps: string[] }[] = [
+    { name: "a page growing by a block", steps: [para("a"), para("a") + para("b"), para("a") + para("b") + para("c")] },
+    {
+      name: "a split trying parts under the page",
+      steps: [para("a") + para("b c d"), para("a") + para("b"), para("a") + para("b c")],
+    },
+    { name: "a new page", steps: [para("a") + para("b"), para("c")] },
+    { name: "the same page again", steps: [para("a") + spacer, para("a") + spacer] },
+    { name: "a shorter page", steps: [para("a") + para("b") + para("c"), para("a")] },
+    { name: "emptied", steps: [para("a"), ""] },
+    { name: "an unclosed piece joins what follows", steps: ["<p>a", "<p>a b</p>", "<p>a" + para("c")] },
+    { name: "a piece the parser mends", steps: ["<b><p>x</b></p>", "<b><p>x</b></p>y</b>"] },
+    { name: "text beside elements", steps: ["a" + para("b"), "a" + para("b") + "c", "a" + para("b") + "c<em>d</em>"] },
+    { name: "a prefix that ends inside an element", steps: [para("a b"), para("a b") + para("c"), para("a")] },
+  ];
+  it.each(cases)("holds what the whole HTML parses to: $name", ({ steps }) => {
+    const box = document.createElement("div");
+    const content = pieceWiseContent(box);
+    const whole = document.createElement("div");
+    for (const html of steps) {
+      content.set(html);
+      whole.innerHTML = html;
+      expect(box.innerHTML, html).toBe(whole.innerHTML);
+      expect(box.childNodes.length, html).toBe(whole.childNodes.length);
+    }
+  });
+
+  it("keeps the nodes of the pieces the next HTML begins with", () => {
+    const box = document.createElement("div");
+    const content = pieceWiseContent(box);
+    content.set(para("a") + para("b"));
+    const [first, second] = [...box.children];
+    content.set(para("a") + para("b") + para("c"));
+    expect(box.children[0]).toBe(first);
+    expect(box.children[1]).toBe(second);
+    content.set(para("a") + para("x"));
+    expect(box.children[0]).toBe(first);
+    expect(box.children).toHaveLength(2);
   });
 });

@@ -13,6 +13,12 @@ export interface MeasureBox {
   readonly clientHeight: number;
   /** The content's height with the box's height automatic and overflow visible; both are restored. */
   naturalHeight(): number;
+  /**
+   * Where the line of the `index`-th word (a run of non-space characters of its text) of the box's
+   * last element ends, in pixels from the box's top, as laid out now. A box that cannot tell leaves
+   * it out; the splitting then searches by measuring alone.
+   */
+  wordLineBottom?(index: number): number;
 }
 
 export interface OpenMeasureBox extends MeasureBox {
@@ -56,6 +62,47 @@ export function measureBoxStyle(layout: LayoutSettings, geometry: PageGeometry):
   ].join("; ");
 }
 
+/**
+ * The box's content kept as the pieces of HTML it was given, each with the nodes parsed from it. A
+ * page grows by a block at a time and a split tries one part after another under the same page, so
+ * new HTML that begins with the pieces already in the box parses only what follows them, and the web
+ * view lays out again only the changed end instead of the whole page. Pieces are parsed in a `div`
+ * of an inert document, the same context as the box's own `innerHTML`; only a piece that reads back
+ * as written (every element closed, nothing mended by the parser) is kept for what follows it, so
+ * that parsing it apart gives the nodes parsing the whole would.
+ */
+export function pieceWiseContent(box: HTMLElement) {
+  const parser = document.implementation.createHTMLDocument("").createElement("div");
+  let pieces: { html: string; nodes: ChildNode[]; closed: boolean }[] = [];
+  return {
+    set(html: string) {
+      let kept = 0;
+      let offset = 0;
+      while (kept < pieces.length && pieces[kept].closed && html.startsWith(pieces[kept].html, offset)) {
+        offset += pieces[kept].html.length;
+        kept += 1;
+      }
+      if (kept === pieces.length && offset === html.length) return;
+      if (kept === 0) {
+        box.innerHTML = "";
+        pieces = [];
+      } else {
+        for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
+      }
+      const tail = html.slice(offset);
+      if (tail === "") return;
+      parser.innerHTML = tail;
+      const closed = parser.innerHTML === tail;
+      const nodes = [...parser.childNodes];
+      box.append(...nodes);
+      // Read back as written, the elements' own HTML joins to the tail: each is a piece of its own.
+      if (closed && nodes.every((node) => node instanceof Element))
+        for (const node of nodes as Element[]) pieces.push({ html: node.outerHTML, nodes: [node], closed });
+      else pieces.push({ html: tail, nodes, closed });
+    },
+  };
+}
+
 // An unreachable font service must not hold the preview for ever.
 const FONT_WAIT_MS = 3000;
 
@@ -75,9 +122,16 @@ export const pageMeasurer: Measurer = {
       }) + "\n.paginate-measure { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
     document.body.appendChild(box);
+    const content = pieceWiseContent(box);
+    const range = document.createRange();
+    let words: { element: Element | null; ends: [Text, number, number][]; lineHeight: number } = {
+      element: null,
+      ends: [],
+      lineHeight: 0,
+    };
     return {
       setHtml(html) {
-        box.innerHTML = html;
+        content.set(html);
       },
       setHeight(px) {
         // An unchanged height is not written again, so it does not make the next read lay out anew.
@@ -89,6 +143,25 @@ export const pageMeasurer: Measurer = {
       },
       get clientHeight() {
         return box.clientHeight;
+      },
+      wordLineBottom(index) {
+        const element = box.lastElementChild;
+        if (words.element !== element) {
+          words = { element, ends: [], lineHeight: element ? parseFloat(getComputedStyle(element).lineHeight) : 0 };
+          const walker = document.createTreeWalker(element ?? box, NodeFilter.SHOW_TEXT);
+          for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+            for (const match of node.data.matchAll(/\S+/g))
+              words.ends.push([node, match.index, match.index + match[0].length]);
+        }
+        const word = words.ends[index];
+        if (!word) return Infinity;
+        range.setStart(word[0], word[1]);
+        range.setEnd(word[0], word[2]);
+        const rect = range.getBoundingClientRect();
+        const top = box.getBoundingClientRect().top;
+        // A line is as tall as its line height, centred on its text.
+        const lineHeight = words.lineHeight || rect.height;
+        return (rect.top + rect.bottom) / 2 + lineHeight / 2 - top;
       },
       naturalHeight() {
         const { height, overflow } = box.style;

@@ -29,16 +29,30 @@ function heightOf(html: string): number {
   return total;
 }
 
-function fakeMeasurer(): Measurer & { opened: number; closed: number } {
+/**
+ * `lines`: the box also tells where each word's line of the last element ends, that far off (a
+ * wrong guess must not change the split).
+ */
+function fakeMeasurer(lines?: { off: number }): Measurer & { opened: number; closed: number; sets: number } {
   const measurer = {
     opened: 0,
     closed: 0,
+    sets: 0,
     open(): OpenMeasureBox {
       measurer.opened += 1;
       let html = "";
       let height = 0;
+      const wordLineBottom = (index: number) => {
+        const holder = inertDocument().createElement("div");
+        holder.innerHTML = html;
+        const last = holder.lastElementChild!;
+        last.remove();
+        return heightOf(holder.innerHTML) + (Math.floor(index / WORDS_PER_LINE) + 1) * LINE + lines!.off;
+      };
       return {
+        ...(lines ? { wordLineBottom } : {}),
         setHtml: (next) => {
+          measurer.sets += 1;
           html = next;
         },
         setHeight: (px) => {
@@ -402,4 +416,33 @@ describe("the measuring box", () => {
     expect(splitBlockToFit(box, "<p>single</p>", 10, 2, para(50))).toEqual(["<p>single</p>", ""]);
     expect(splitBlockToFit(box, "just text", 100, 2, "")).toEqual(["just text", ""]);
   });
+
+  // Each case: the block's words, the limit and the prefix's words (none for no prefix).
+  const splits: [number, number, number][] = [
+    [30, 42, 0],
+    [30, 62, 0],
+    [30, 41, 0],
+    [95, 150, 0],
+    [95, 150, 25],
+    [30, 42, 20],
+    [200, 700, 35],
+    [12, 21, 0],
+    [2, 30, 0],
+  ];
+  it.each(splits)(
+    "splits %i words under %i px after %i the same whether or not the box tells where lines end",
+    (count, limit, prefixWords) => {
+      const prefix = prefixWords ? para(prefixWords, 1000) : "";
+      const split = (measurer: ReturnType<typeof fakeMeasurer>) =>
+        splitBlockToFit(measurer.open(mergeLayoutWithDefaults({}), {} as never), para(count), limit, 2, prefix);
+      const searched = fakeMeasurer();
+      const expected = split(searched);
+      for (const off of [0, -1, 1, -LINE, LINE, -3 * LINE, 5 * LINE]) {
+        const guided = fakeMeasurer({ off });
+        expect(split(guided), `lines off by ${off}`).toEqual(expected);
+        // Told right, the split measures the whole block and the two parts around the answer.
+        if (off === 0) expect(guided.sets).toBeLessThanOrEqual(Math.min(3, searched.sets));
+      }
+    },
+  );
 });

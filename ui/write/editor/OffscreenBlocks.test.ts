@@ -188,3 +188,66 @@ describe("the selection", () => {
     expect(editor.state.doc.childCount).toBe(20);
   });
 });
+
+describe("a long scene as it opens", () => {
+  // Paragraphs of about 600 characters with marks, a footnote and headings between them.
+  const long = Array.from({ length: 26 }, (_, i) =>
+    i % 12 === 10
+      ? `<h2>Part ${i}</h2>`
+      : `<p>Paragraph ${i} ${"with <em>some</em> words and <strong>more</strong> ".repeat(24)}${
+          i === 22 ? '<sup data-footnote-id="n" data-footnote-text="Note"></sup>' : ""
+        }end.</p>`,
+  ).join("");
+  const withoutBoxes = () => sceneExtensions().filter((extension) => extension.name !== "offscreenBlocks");
+
+  it("draws only its first blocks and the last, and holds and saves the same document as an editor without boxes", () => {
+    editor = mount([long]);
+    const plain = new Editor({ element: document.createElement("div"), extensions: withoutBoxes(), content: long });
+    try {
+      const drawn = blocks().flatMap((block, index) => (block.hasAttribute("data-offscreen") ? [] : [index]));
+      // The first blocks up to about 12,000 characters, and the last.
+      const lengths = blocks().map((_, index) => editor.state.doc.child(index).textContent.length);
+      const firstBoxed = lengths.findIndex((_, index) => lengths.slice(0, index).reduce((a, b) => a + b, 0) >= 12_000);
+      expect(drawn).toEqual([...range(0, firstBoxed - 1), 25]);
+      expect(blocks()[firstBoxed].textContent).toBe("");
+      expect(editor.getJSON()).toEqual(plain.getJSON());
+      expect(editor.storage.characterCount.words()).toBe(plain.storage.characterCount.words());
+      // Typing at both ends lands in the same places.
+      for (const target of [editor, plain]) {
+        target.commands.setTextSelection(target.state.doc.content.size - 1);
+        target.commands.insertContent(" last");
+        target.commands.setTextSelection(1);
+        target.commands.insertContent("first ");
+      }
+      expect(editor.getHTML()).toBe(plain.getHTML());
+    } finally {
+      plain.destroy();
+    }
+  });
+
+  it("sizes the guessed boxes from the drawn blocks once they are laid out", () => {
+    blockHeight = 400;
+    editor = mount([long]);
+    // Before any layout, the boxes after the drawn blocks stand as one run of guessed height.
+    expect(blocks().find((block) => block.hasAttribute("data-offscreen"))!.style.height).not.toBe("");
+    vi.advanceTimersByTime(20);
+    // Laid out at 400 px a block, the drawn blocks' characters give the boxed paragraphs about as much.
+    const box = blocks().find((block) => block.hasAttribute("data-offscreen") && block.style.display !== "none")!;
+    const paragraphs = blocks()
+      .slice(blocks().indexOf(box))
+      .filter((block) => block.hasAttribute("data-offscreen") && block.tagName === "P").length;
+    expect(paragraphs).toBeGreaterThan(0);
+    const share = parseFloat(box.style.height) / (paragraphs * 400);
+    expect(share).toBeGreaterThan(0.85);
+    expect(share).toBeLessThan(1.15);
+    // A few at a time, the guessed blocks are drawn and boxed again at their real heights.
+    expect(document.querySelectorAll('[data-offscreen="guessed"]').length).toBeGreaterThan(0);
+    vi.advanceTimersByTime(1000);
+    expect(document.querySelectorAll('[data-offscreen="guessed"]')).toHaveLength(0);
+    const measured = blocks().find((block) => block.hasAttribute("data-offscreen") && block.style.display !== "none")!;
+    const boxedRun = blocks()
+      .slice(blocks().indexOf(measured))
+      .filter((block) => block.hasAttribute("data-offscreen")).length;
+    expect(measured.style.height).toBe(`${boxedRun * 400}px`);
+  });
+});

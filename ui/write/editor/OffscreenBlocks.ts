@@ -6,6 +6,12 @@
 // word. The blocks at and beside the selection's two ends, and the first and the last block, are
 // always drawn, so the caret never lands in a box.
 //
+// A scene opens with only its first blocks drawn: the rest start as boxes whose heights are guessed
+// from their length, so the first frame lays out a few views of text instead of the whole scene.
+// The guess is set right by the drawn blocks' own heights once they are laid out; then, a few at a
+// time after the first frame, the guessed blocks are drawn and boxed again at their real heights, so
+// that once they all are the text below a box never moves as it is drawn.
+//
 // Which blocks are boxed lives here, not in decorations: a decoration per boxed block would make
 // the editor compare hundreds of them for every block at every keystroke. A transaction carries
 // short-lived decorations only to make the editor redraw the blocks that change between the two.
@@ -25,6 +31,13 @@ const BOXED_BEYOND_VIEWS = 2;
 const MIN_VIEW_HEIGHT = 400;
 /** After typing pauses this long, the boxes are checked against the text's new heights. */
 const TYPING_PAUSE_MS = 300;
+/** A new editor draws its first blocks up to about this many characters; the rest start boxed. */
+const FIRST_DRAWN_CHARACTERS = 12_000;
+/** Height a character of a boxed block is guessed at until drawn blocks tell their own. */
+const GUESSED_HEIGHT_PER_CHARACTER = 0.2;
+/** Guessed blocks drawn at a time to be measured, and the pause between two such turns. */
+const MEASURED_AT_A_TIME = 10;
+const MEASURING_PAUSE_MS = 50;
 
 /** A boxed block as it was last drawn. */
 interface Box {
@@ -32,6 +45,8 @@ interface Box {
   marginTop: number;
   marginBottom: number;
   footnotes: number;
+  /** The block's length, when its height is a guess from it rather than a measure of it. */
+  guessedFrom?: number;
 }
 
 /** One editor's boxed blocks and the views drawing its boxable blocks. */
@@ -40,6 +55,8 @@ interface Boxes {
   views: WeakMap<Element, BlockView>;
   /** Set when a box was made or removed from the page, so the runs must be laid out again. */
   runsChanged: boolean;
+  /** Set while some boxes carry guessed heights that no drawn block has set right yet. */
+  guessed: boolean;
 }
 
 const offscreenBlocksKey = new PluginKey<DecorationSet>("offscreenBlocks");
@@ -71,7 +88,7 @@ class BlockView implements NodeView {
     this.box = boxes.boxed.get(node);
     if (this.box) {
       this.dom.setAttribute("contenteditable", "false");
-      this.dom.setAttribute("data-offscreen", "");
+      this.dom.setAttribute("data-offscreen", this.box.guessedFrom === undefined ? "" : "guessed");
       this.dom.style.display = "none";
       boxes.runsChanged = true;
     } else {
@@ -164,6 +181,30 @@ function besideSelection(doc: DocumentNode, from: number, to: number): Set<numbe
   return indexes;
 }
 
+/**
+ * Boxes the blocks of a new editor's document that lie past its first few views of text, with
+ * heights guessed from their length: the first frame then lays out only what it can show.
+ */
+function boxBeyondFirstViews(boxes: Boxes, doc: DocumentNode, from: number, to: number) {
+  const selected = besideSelection(doc, from, to);
+  let characters = 0;
+  doc.forEach((node, _offset, index) => {
+    const length = node.textContent.length;
+    const keepDrawn =
+      characters < FIRST_DRAWN_CHARACTERS || !isBoxable(node) || index === doc.childCount - 1 || selected.has(index);
+    characters += length;
+    if (keepDrawn) return;
+    boxes.boxed.set(node, {
+      height: length * GUESSED_HEIGHT_PER_CHARACTER,
+      marginTop: 0,
+      marginBottom: 0,
+      footnotes: footnotesIn(node),
+      guessedFrom: length,
+    });
+    boxes.guessed = true;
+  });
+}
+
 /** Unboxes the blocks at and beside the selection's two ends; answers where those blocks start. */
 function drawBesideSelection(boxes: Boxes, tr: Transaction): number[] {
   const { doc, selection } = tr;
@@ -207,6 +248,10 @@ class BoxKeeper {
   ) {
     this.resizes = typeof ResizeObserver === "function" ? new ResizeObserver(() => this.schedule()) : null;
     this.resizes?.observe(view.dom);
+    if (boxes.runsChanged) {
+      boxes.runsChanged = false;
+      layOutRuns(view, boxes);
+    }
     this.schedule();
   }
 
@@ -217,6 +262,7 @@ class BoxKeeper {
     }
     // Typing changes heights and places a little; the boxes are checked again once it pauses.
     if (view.state.doc !== previous.doc) {
+      this.editedAt = performance.now();
       clearTimeout(this.pause);
       this.pause = setTimeout(() => this.schedule(true), TYPING_PAUSE_MS);
     }
@@ -225,6 +271,7 @@ class BoxKeeper {
   destroy() {
     cancelAnimationFrame(this.frame);
     clearTimeout(this.pause);
+    clearTimeout(this.measuring);
     this.resizes?.disconnect();
     this.scroller?.removeEventListener("scroll", this.onScroll);
   }
@@ -244,11 +291,72 @@ class BoxKeeper {
   }
 
   private pendingAlways = false;
+  private measuring: ReturnType<typeof setTimeout> | undefined;
+  private editedAt = -Infinity;
+
+  /** Draws the next few guessed blocks; the refresh after it boxes them again at their real heights. */
+  private measureGuessed() {
+    this.measuring = undefined;
+    const { view, boxes } = this;
+    if (view.isDestroyed) return;
+    // Typing goes first: the measuring waits for a pause in it.
+    if (performance.now() - this.editedAt < TYPING_PAUSE_MS) {
+      this.measuring = setTimeout(() => this.measureGuessed(), TYPING_PAUSE_MS);
+      return;
+    }
+    const starts: number[] = [];
+    view.state.doc.forEach((node, offset) => {
+      if (starts.length < MEASURED_AT_A_TIME && boxes.boxed.get(node)?.guessedFrom !== undefined) {
+        boxes.boxed.delete(node);
+        starts.push(offset);
+      }
+    });
+    this.redraw(starts);
+    if (starts.length) this.schedule(true);
+  }
+
+  /** Once the view has settled, measures the guessed blocks that are left, a few at a time. */
+  private measureGuessedLater() {
+    if (this.measuring !== undefined) return;
+    const { doc } = this.view.state;
+    let left = false;
+    doc.forEach((node) => {
+      left ||= this.boxes.boxed.get(node)?.guessedFrom !== undefined;
+    });
+    if (left) this.measuring = setTimeout(() => this.measureGuessed(), MEASURING_PAUSE_MS);
+  }
 
   /** Redraws the blocks starting at `starts` with what `boxes` now says of them. */
   private redraw(starts: number[]) {
     if (starts.length)
       this.view.dispatch(this.view.state.tr.setMeta(offscreenBlocksKey, redrawing(this.view.state.doc, starts)));
+  }
+
+  /** Guessed boxes take the height a character of the drawn blocks has, and their margins. */
+  private setGuessesRight() {
+    const { view, boxes } = this;
+    let height = 0;
+    let characters = 0;
+    const last: { element?: HTMLElement; node?: DocumentNode } = {};
+    view.state.doc.forEach((node, offset) => {
+      if (!isBoxable(node) || boxes.boxed.has(node)) return;
+      const element = view.nodeDOM(offset) as HTMLElement | null;
+      if (!element) return;
+      height += element.getBoundingClientRect().height;
+      characters += node.textContent.length;
+      Object.assign(last, { element, node });
+    });
+    if (characters === 0 || !last.element || !last.node) return;
+    const perCharacter = height / characters;
+    // The first block may have the page's own margins; a later one has the text's.
+    const { marginTop, marginBottom } = measure(last.element, last.node, 0);
+    view.state.doc.forEach((node) => {
+      const box = boxes.boxed.get(node);
+      if (box?.guessedFrom === undefined) return;
+      Object.assign(box, { height: box.guessedFrom * perCharacter, marginTop, marginBottom });
+    });
+    boxes.guessed = false;
+    layOutRuns(view, boxes);
   }
 
   private refresh(always: boolean) {
@@ -284,6 +392,7 @@ class BoxKeeper {
     if (!always && last && Math.abs(scroller.scrollTop - last.scrollTop) < (viewHeight * BOXED_BEYOND_VIEWS) / 2)
       return;
     this.measuredAt = { scrollTop: scroller.scrollTop, width, fontSize };
+    if (boxes.guessed) this.setGuessesRight();
 
     const shown = scroller.getBoundingClientRect();
     const changes: { start: number; node: DocumentNode; box: Box | null }[] = [];
@@ -322,6 +431,7 @@ class BoxKeeper {
       else boxes.boxed.delete(change.node);
     }
     this.redraw(changes.map((change) => change.start));
+    this.measureGuessedLater();
   }
 }
 
@@ -329,13 +439,16 @@ export const OffscreenBlocks = Extension.create({
   name: "offscreenBlocks",
 
   addProseMirrorPlugins() {
-    const boxes: Boxes = { boxed: new WeakMap(), views: new WeakMap(), runsChanged: false };
+    const boxes: Boxes = { boxed: new WeakMap(), views: new WeakMap(), runsChanged: false, guessed: false };
     const blockView = (node: DocumentNode) => new BlockView(node, boxes);
     return [
       new Plugin<DecorationSet>({
         key: offscreenBlocksKey,
         state: {
-          init: () => DecorationSet.empty,
+          init: (_config, state) => {
+            boxBeyondFirstViews(boxes, state.doc, state.selection.from, state.selection.to);
+            return DecorationSet.empty;
+          },
           apply(tr, previous) {
             const redraw = tr.getMeta(offscreenBlocksKey) as DecorationSet | undefined;
             if (redraw) return redraw;

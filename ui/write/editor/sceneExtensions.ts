@@ -11,6 +11,44 @@ import { Footnote } from "./Footnote";
 import { OffscreenBlocks } from "./OffscreenBlocks";
 import { PageBreak } from "./PageBreak";
 
+/**
+ * The character counter whose word count is read once per document: the documents never change, and
+ * the count of a long scene is asked for by the view and its bar for the same one. Words are runs of
+ * characters between spaces of the document's text, as the counter's own rule has them, counted
+ * without cutting the text into pieces.
+ */
+const CountOncePerDocument = CharacterCount.extend({
+  onBeforeCreate(event) {
+    this.parent?.(event);
+    const words = this.storage.words;
+    const counted = new WeakMap<object, number>();
+    this.storage.words = (options) => {
+      if (options?.node) return words(options);
+      const { doc } = this.editor.state;
+      let count = counted.get(doc);
+      if (count === undefined) {
+        count = words(options);
+        counted.set(doc, count);
+      }
+      return count;
+    };
+  },
+}).configure({ wordCounter: countSpaceSeparated });
+
+/** Runs of characters other than " ". */
+export function countSpaceSeparated(text: string): number {
+  let count = 0;
+  let inWord = false;
+  for (let i = 0; i < text.length; i += 1) {
+    if (text.charCodeAt(i) === 32) inWord = false;
+    else if (!inWord) {
+      inWord = true;
+      count += 1;
+    }
+  }
+  return count;
+}
+
 export const PLACEHOLDER_TEXT = "Start writing your scene...";
 
 const ALLOWED_LINK = /^(?:https?:|mailto:)/i;
@@ -41,7 +79,7 @@ export function sceneExtensions(): Extensions {
       },
     }),
     Placeholder.configure({ placeholder: PLACEHOLDER_TEXT }),
-    CharacterCount,
+    CountOncePerDocument,
     Typography,
     ColourCheckedHighlight.configure({ multicolor: true }),
     TextAlign.configure({ types: ["heading", "paragraph"] }),
