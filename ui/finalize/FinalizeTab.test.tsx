@@ -7,6 +7,7 @@ import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/
 import { FinalizeTab } from "./FinalizeTab";
 import { flushAllLayoutSaves } from "./layoutSaves";
 import { layoutStorageKey, legacyLayoutStorageKey } from "./layoutStorage";
+import { emptyProjectData } from "../test/projectData";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
@@ -26,22 +27,7 @@ function bookRecord(id: string, title: string): Book {
 }
 
 function canvasData(books: Book[]): FullCanvasData {
-  return {
-    books,
-    chapters: [],
-    scenes: [],
-    characters: [],
-    places: [],
-    notes: [],
-    frames: [],
-    positions: [],
-    connections: [],
-    scene_characters: [],
-    scene_places: [],
-    perspectives: [],
-    perspective_characters: [],
-    perspective_places: [],
-  };
+  return { ...emptyProjectData(), books };
 }
 
 // The native side as far as the tab reaches it: stored layouts and revisions per book, commands

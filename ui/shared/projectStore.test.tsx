@@ -9,6 +9,7 @@ import {
   useProjectData,
   type ProjectStore,
 } from "./projectStore";
+import { emptyProjectData } from "../test/projectData";
 
 const ARRIVAL: Scene = {
   id: "s1",
@@ -31,22 +32,7 @@ const ARRIVAL: Scene = {
 };
 
 function dataSet(): FullCanvasData {
-  return {
-    books: [],
-    chapters: [],
-    scenes: [ARRIVAL],
-    characters: [],
-    places: [],
-    notes: [],
-    frames: [],
-    positions: [],
-    connections: [],
-    scene_characters: [],
-    scene_places: [],
-    perspectives: [],
-    perspective_characters: [],
-    perspective_places: [],
-  };
+  return { ...emptyProjectData(), scenes: [ARRIVAL] };
 }
 
 const moved = (data: FullCanvasData, x: number): FullCanvasData => ({

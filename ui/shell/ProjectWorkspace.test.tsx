@@ -7,6 +7,7 @@ import { failingPanes, paneMounts } from "../test/paneProbe";
 import { bridgeCalls, resetBridge, respondWith } from "../test/recordingBridge";
 import { useMode } from "../shared/ModeContext";
 import { ProjectWorkspace } from "./ProjectWorkspace";
+import { emptyProjectData } from "../test/projectData";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 vi.mock("../canvas/PlanTab", async () => ({ PlanTab: (await import("../test/paneProbe")).paneProbe("plan") }));
@@ -44,23 +45,7 @@ vi.mock("../finalize/ImportBookDialog", () => ({
 const PROJECT = "5f0c6f52-8e7a-4c1e-9d2b-3a4b5c6d7e8f";
 
 function canvasWithBooks(...ids: string[]): FullCanvasData {
-  const empty = {
-    books: [],
-    chapters: [],
-    scenes: [],
-    characters: [],
-    places: [],
-    notes: [],
-    frames: [],
-    positions: [],
-    connections: [],
-    scene_characters: [],
-    scene_places: [],
-    perspectives: [],
-    perspective_characters: [],
-    perspective_places: [],
-  };
-  return { ...empty, books: ids.map((id) => ({ id, title: `Book ${id}` })) } as unknown as FullCanvasData;
+  return { ...emptyProjectData(), books: ids.map((id) => ({ id, title: `Book ${id}` })) } as unknown as FullCanvasData;
 }
 
 let navigate: ReturnType<typeof useNavigate>;

@@ -12,27 +12,11 @@ import type {
   Place,
   Scene,
 } from "../../api/records";
+import { emptyProjectData } from "../../test/projectData";
 
 const STAMP = "2026-01-01T00:00:00.000000Z";
 
-export function emptyData(): FullCanvasData {
-  return {
-    books: [],
-    chapters: [],
-    scenes: [],
-    characters: [],
-    places: [],
-    notes: [],
-    frames: [],
-    positions: [],
-    connections: [],
-    scene_characters: [],
-    scene_places: [],
-    perspectives: [],
-    perspective_characters: [],
-    perspective_places: [],
-  };
-}
+export const emptyData = emptyProjectData;
 
 export function book(id: string, sequence: number, title = `Book ${id}`): Book {
   return {
