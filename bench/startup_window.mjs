@@ -97,7 +97,9 @@ async function start(binary, dataHome) {
   let frames = "";
   watch.stdout.on("data", (chunk) => (frames += chunk));
   while (!frames.includes("]")) await sleep(5); // the first picture: the screen before the start
-  const env = { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: path.join(dataHome, "cache") };
+  // Classic scrollbars on both sides: an overlay scrollbar fades for seconds after a page taller than
+  // the window appears, which the screen watcher would count as the page still drawing.
+  const env = { ...process.env, GTK_OVERLAY_SCROLLING: "0", XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: path.join(dataHome, "cache") };
   const startedAt = nowMs();
   const child = spawn(binary, [], { env, stdio: "ignore" });
   const exited = new Promise((resolve) => child.on("exit", resolve));
