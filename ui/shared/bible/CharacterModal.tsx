@@ -19,15 +19,7 @@ import {
   type RelationshipDraft,
 } from "./CharacterRelationshipsTab";
 import { EMPTY_CHARACTER_FORM, createFieldsOf, formFromCharacter, updateFieldsOf } from "./characterForm";
-import {
-  DANGER_ARMED_BUTTON,
-  DANGER_BUTTON,
-  DialogFrame,
-  DialogLoading,
-  LoadFailed,
-  PRIMARY_BUTTON,
-  SECONDARY_BUTTON,
-} from "./DialogFrame";
+import { DialogFooter, DialogFrame, DialogLoading, LoadFailed } from "./DialogFrame";
 import { useEntityDialog } from "./useEntityDialog";
 
 export interface CharacterModalProps {
@@ -194,28 +186,16 @@ function CharacterDialog({ projectId, characterId, characters, onClose, onSaved 
             />
           )}
         </div>
-        <div className="border-t border-blush px-5 py-3">
-          {error && <p className="mb-2 text-xs text-red-600">{error}</p>}
-          <div className="flex items-center gap-2">
-            {editedId && (
-              <button
-                type="button"
-                disabled={deleting}
-                className={deleteArmed ? DANGER_ARMED_BUTTON : DANGER_BUTTON}
-                onClick={onDeleteClick}
-              >
-                {deleting ? "Deleting..." : deleteArmed ? "Confirm Delete" : "Delete"}
-              </button>
-            )}
-            <span className="flex-1" />
-            <button type="button" className={SECONDARY_BUTTON} onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit" className={PRIMARY_BUTTON} disabled={saving || form.name.trim() === ""}>
-              {submitLabel}
-            </button>
-          </div>
-        </div>
+        <DialogFooter
+          error={error}
+          deletable={Boolean(editedId)}
+          deleting={deleting}
+          deleteArmed={deleteArmed}
+          onDeleteClick={onDeleteClick}
+          onClose={onClose}
+          saveDisabled={saving || form.name.trim() === ""}
+          submitLabel={submitLabel}
+        />
       </form>
     </DialogFrame>
   );

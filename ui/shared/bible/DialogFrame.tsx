@@ -62,6 +62,48 @@ export function DialogFrame({ title, widthClass, onClose, children }: DialogFram
   );
 }
 
+export interface DialogFooterProps {
+  error: string | null;
+  /** The record exists, so it can be deleted (a second press confirms). */
+  deletable: boolean;
+  deleting: boolean;
+  deleteArmed: boolean;
+  onDeleteClick: () => void;
+  onClose: () => void;
+  /** The save button is off while saving or while the name is blank. */
+  saveDisabled: boolean;
+  submitLabel: string;
+}
+
+/** The error line, the delete button and Cancel / save under the character and place forms. */
+export function DialogFooter(props: DialogFooterProps) {
+  const { error, deletable, deleting, deleteArmed, onDeleteClick, onClose, saveDisabled, submitLabel } = props;
+  return (
+    <div className="border-t border-blush px-5 py-3">
+      {error && <p className="mb-2 text-xs text-red-600">{error}</p>}
+      <div className="flex items-center gap-2">
+        {deletable && (
+          <button
+            type="button"
+            disabled={deleting}
+            className={deleteArmed ? DANGER_ARMED_BUTTON : DANGER_BUTTON}
+            onClick={onDeleteClick}
+          >
+            {deleting ? "Deleting..." : deleteArmed ? "Confirm Delete" : "Delete"}
+          </button>
+        )}
+        <span className="flex-1" />
+        <button type="button" className={SECONDARY_BUTTON} onClick={onClose}>
+          Cancel
+        </button>
+        <button type="submit" className={PRIMARY_BUTTON} disabled={saveDisabled}>
+          {submitLabel}
+        </button>
+      </div>
+    </div>
+  );
+}
+
 /** Shown while a dialog reads its record: no way out, clicks do nothing. */
 export function DialogLoading() {
   return (

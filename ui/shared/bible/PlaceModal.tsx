@@ -2,17 +2,7 @@
 // closes it after `onClose`, or after `onSaved` and a reload of its own data.
 import { createPlace, deletePlace, getPlace, updatePlace } from "../../api/bible";
 import { ImageUpload } from "../ImageUpload";
-import {
-  DANGER_ARMED_BUTTON,
-  DANGER_BUTTON,
-  DialogFrame,
-  DialogLoading,
-  FIELD,
-  LABEL,
-  LoadFailed,
-  PRIMARY_BUTTON,
-  SECONDARY_BUTTON,
-} from "./DialogFrame";
+import { DialogFooter, DialogFrame, DialogLoading, FIELD, LABEL, LoadFailed } from "./DialogFrame";
 import { EMPTY_PLACE_FORM, createFieldsOf, formFromPlace, updateFieldsOf } from "./placeForm";
 import { useEntityDialog } from "./useEntityDialog";
 
@@ -120,28 +110,16 @@ function PlaceDialog({ projectId, placeId, onClose, onSaved }: PlaceModalProps) 
             />
           </div>
         </div>
-        <div className="border-t border-blush px-5 py-3">
-          {error && <p className="mb-2 text-xs text-red-600">{error}</p>}
-          <div className="flex items-center gap-2">
-            {editing && (
-              <button
-                type="button"
-                disabled={deleting}
-                className={deleteArmed ? DANGER_ARMED_BUTTON : DANGER_BUTTON}
-                onClick={onDeleteClick}
-              >
-                {deleting ? "Deleting..." : deleteArmed ? "Confirm Delete" : "Delete"}
-              </button>
-            )}
-            <span className="flex-1" />
-            <button type="button" className={SECONDARY_BUTTON} onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit" className={PRIMARY_BUTTON} disabled={saving || form.name.trim() === ""}>
-              {submitLabel}
-            </button>
-          </div>
-        </div>
+        <DialogFooter
+          error={error}
+          deletable={Boolean(editing)}
+          deleting={deleting}
+          deleteArmed={deleteArmed}
+          onDeleteClick={onDeleteClick}
+          onClose={onClose}
+          saveDisabled={saving || form.name.trim() === ""}
+          submitLabel={submitLabel}
+        />
       </form>
     </DialogFrame>
   );
