@@ -9,27 +9,15 @@ import {
   useProjectData,
   type ProjectStore,
 } from "./projectStore";
-import { emptyProjectData } from "../test/projectData";
+import { emptyProjectData, sceneRecord } from "../test/projectData";
 
-const ARRIVAL: Scene = {
+const ARRIVAL: Scene = sceneRecord({
   id: "s1",
   chapter_id: "c1",
   title: "Arrival",
-  content: null,
-  sequence: 0,
-  pov_character_id: null,
-  time_of_day: null,
-  mood: null,
-  word_count: 0,
-  status: "draft",
-  image_url: null,
-  ai_summary: null,
-  chapter_title: null,
-  book_title: null,
-  book_id: null,
   created_at: "2025-03-05T10:00:00.000000Z",
   updated_at: "2025-03-05T10:00:00.000000Z",
-};
+});
 
 function dataSet(): FullCanvasData {
   return { ...emptyProjectData(), scenes: [ARRIVAL] };

@@ -17,6 +17,7 @@ import type {
 import { ProjectStoreContext, createProjectStore } from "../shared/projectStore";
 import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { respondWith, type BridgeCall } from "../test/recordingBridge";
+import { sceneRecord } from "../test/projectData";
 import { WriteTab } from "./WriteTab";
 
 export interface Workspace {
@@ -53,26 +54,15 @@ export function chapter(id: string, bookId: string, title: string, sequence = 0)
 }
 
 export function scene(id: string, chapterId: string, fields: Partial<Scene> = {}): Scene {
-  return {
+  const stamp = "2025-03-05T10:00:00.000000Z";
+  return sceneRecord({
     id,
     chapter_id: chapterId,
     title: `Title ${id}`,
-    content: null,
-    sequence: 0,
-    pov_character_id: null,
-    time_of_day: null,
-    mood: null,
-    word_count: 0,
-    status: "draft",
-    image_url: null,
-    ai_summary: null,
-    chapter_title: null,
-    book_title: null,
-    book_id: null,
-    created_at: "2025-03-05T10:00:00.000000Z",
-    updated_at: "2025-03-05T10:00:00.000000Z",
+    created_at: stamp,
+    updated_at: stamp,
     ...fields,
-  };
+  });
 }
 
 export function character(id: string, name: string, role: string | null = null): Character {

@@ -12,7 +12,7 @@ import type {
   Place,
   Scene,
 } from "../../api/records";
-import { emptyProjectData } from "../../test/projectData";
+import { emptyProjectData, sceneRecord } from "../../test/projectData";
 
 const STAMP = "2026-01-01T00:00:00.000000Z";
 
@@ -46,26 +46,15 @@ export function chapter(id: string, bookId: string, sequence: number, title = `C
 }
 
 export function scene(id: string, chapterId: string, sequence: number, extra: Partial<Scene> = {}): Scene {
-  return {
+  return sceneRecord({
     id,
     chapter_id: chapterId,
     title: `Scene ${id}`,
-    content: null,
     sequence,
-    pov_character_id: null,
-    time_of_day: null,
-    mood: null,
-    word_count: 0,
-    status: "draft",
-    image_url: null,
-    ai_summary: null,
-    chapter_title: null,
-    book_title: null,
-    book_id: null,
     created_at: STAMP,
     updated_at: STAMP,
     ...extra,
-  };
+  });
 }
 
 export function character(id: string, name = `Name ${id}`, extra: Partial<Character> = {}): Character {
