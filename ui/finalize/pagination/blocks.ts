@@ -84,9 +84,9 @@ function slice(range: Range, element: Element, from: [Node, number] | null, to: 
 
 /**
  * Narrows the search from where the lines of the whole block, laid out under the prefix, end: the
- * words up to the last line that ends above the limit are measured, and those and one more. When the
- * first fits and the second does not, that is the answer and the search is left with nothing to do;
- * otherwise it goes on between what was measured.
+ * words up to the last line that ends above the limit and one more are measured, and then those
+ * without the one more. When the second fits and the first does not, that is the answer, the box
+ * is left holding it and the search has nothing to do; otherwise it goes on between what was measured.
  */
 function guessFromLines(
   box: MeasureBox,
@@ -108,13 +108,13 @@ function guessFromLines(
   let best = 0;
   let low = 1;
   let high = count;
+  if (lastAbove < count) {
+    if (fits(lastAbove + 1)) return { best: lastAbove + 1, low: lastAbove + 2, high };
+    high = lastAbove;
+  }
   if (lastAbove > 0) {
     if (fits(lastAbove)) [best, low] = [lastAbove, lastAbove + 1];
     else high = lastAbove - 1;
-  }
-  if (lastAbove < count && low === lastAbove + 1) {
-    if (fits(lastAbove + 1)) [best, low] = [lastAbove + 1, lastAbove + 2];
-    else high = lastAbove;
   }
   return { best, low, high };
 }

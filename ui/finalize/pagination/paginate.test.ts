@@ -6,9 +6,11 @@ import { defaultCopyrightText, paginateBook, type PaginatedPage, type Pagination
 
 // A deterministic box: every top-level element is 20 px a line of ten words, plus its bottom
 // padding; an element with a fixed pixel height (separator space) is that high; an inline chapter
-// heading is 100 px between its top and bottom padding.
+// heading is 100 px between its top and bottom padding. With `paddingKeepsMargins`, the padding of
+// any element but a bare paragraph counts twice, as a margin inside it no longer collapses.
 const LINE = 20;
 const WORDS_PER_LINE = 10;
+let paddingKeepsMargins = false;
 
 function heightOf(html: string): number {
   const holder = inertDocument().createElement("div");
@@ -24,7 +26,11 @@ function heightOf(html: string): number {
     else
       total +=
         Math.max(1, Math.ceil((element.textContent ?? "").split(/\s+/).filter(Boolean).length / WORDS_PER_LINE)) * LINE;
-    if (padding) total += Number(padding[1]);
+    const bare =
+      element.tagName === "P" &&
+      /^padding-bottom:\d+px;$/.test(style) &&
+      [...element.querySelectorAll("*")].every((inner) => ["EM", "STRONG", "BR"].includes(inner.tagName));
+    if (padding) total += Number(padding[1]) * (paddingKeepsMargins && !bare ? 2 : 1);
   }
   return total;
 }
@@ -310,6 +316,30 @@ describe("scene text on pages", () => {
     expect(full.htmlContent!.startsWith('<p style="padding-bottom:1px;">w0 w1 w2</p>')).toBe(true);
     expect(last.htmlContent).toBe(Array.from({ length: 5 }, (_, i) => para(3, 105 + i * 3)).join(""));
     expect(textOf(pages)).toBe(words(120));
+  });
+
+  it.each([
+    { blocks: "bare paragraphs", block: (text: string) => `<p>${text}</p>`, padded: true },
+    { blocks: "emphasis", block: (text: string) => `<p><em>${text}</em><br></p>`, padded: true },
+    { blocks: "quotes", block: (text: string) => `<blockquote>${text}</blockquote>`, padded: false },
+    { blocks: "lists", block: (text: string) => `<ul><li>${text}</li></ul>`, padded: false },
+    {
+      blocks: "aligned paragraphs",
+      block: (text: string) => `<p style="text-align: center">${text}</p>`,
+      padded: false,
+    },
+    { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: false },
+  ])("spreads the free height over $blocks only where it still fits", async ({ block, padded }) => {
+    const scene = Array.from({ length: 40 }, (_, i) => block(words(3, i * 3))).join("");
+    paddingKeepsMargins = true;
+    try {
+      const { pages } = await paginate(bookOf([scene]), { showTableOfContents: false });
+      const full = pages.find((p) => p.type === "content")!;
+      expect(full.htmlContent!.includes("padding-bottom:1px;")).toBe(padded);
+      expect(textOf(pages)).toBe(words(120));
+    } finally {
+      paddingKeepsMargins = false;
+    }
   });
 
   it.each([

@@ -122,6 +122,12 @@ function markOpeningBlock(blocks: Block[]): void {
   }
 }
 
+// A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
+// padding, which then adds exactly its pixels to the page, so a page of them that was measured to
+// leave those pixels free still fits once they are spread over its gaps.
+const PLAIN_PARAGRAPH = /^<p>(?:[^<]|<\/?(?:em|strong|i|b|u|s)>|<br>)*<\/p>$/;
+const padsExactly = (html: string) => PLAIN_PARAGRAPH.test(html);
+
 function withBottomPadding(html: string, pixels: number): string {
   if (pixels <= 0) return html;
   const holder = inertDocument().createElement("div");
@@ -132,7 +138,22 @@ function withBottomPadding(html: string, pixels: number): string {
   return holder.innerHTML;
 }
 
-const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/**
+ * Lets the page handle what waits (input, painting, an abort) between chapters. A message to a
+ * channel of its own comes back after the tasks already queued, without the 4 ms that a browser adds
+ * to every timer set from a timer, which a run between chapters would otherwise wait each time.
+ */
+export function yieldToEventLoop(): Promise<void> {
+  if (typeof MessageChannel === "undefined") return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 /** The book's printed pages and the first page of every chapter listed in the contents. */
 export async function paginateBook(
@@ -180,26 +201,21 @@ export async function paginateBook(
         ...flagOf(id),
       };
     };
-    // The page so far is measured as it grows; what was measured last is not measured again when the
-    // page ends or a block has to be split under it. Splitting fills the box itself: `last` is then void.
-    let last: { html: string; overflows: boolean; natural: number | null } | null = null;
+    // The page so far is measured as it grows; the last two pages measured are not measured again
+    // when the page ends or a block that does not fit has to be split under the page before it.
+    let recent: { html: string; overflows: boolean; natural: number }[] = [];
     const measure = (html: string) => {
-      if (last?.html === html) return last;
+      const known = recent.find((measured) => measured.html === html);
+      if (known) return known;
       box.setHeight(T);
       box.setHtml(html);
-      last = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: null };
-      return last;
+      const measured = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: box.naturalHeight() };
+      recent = [measured, ...recent.slice(0, 1)];
+      return measured;
     };
-    const heightOf = (html: string) => {
-      const measured = measure(html);
-      measured.natural ??= box.naturalHeight();
-      return measured.natural;
-    };
+    const heightOf = (html: string) => measure(html).natural;
     const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
-    const splitToFit = (html: string, prefix: string) => {
-      last = null;
-      return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
-    };
+    const splitToFit = (html: string, prefix: string) => splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
 
     for (const id of layout.frontMatterOrder) {
       const page = { chapterId: "", chapterTitle: "", ...flagOf(id) };
@@ -304,7 +320,7 @@ export async function paginateBook(
                   : block,
               );
               const paddedHtml = compose(padded);
-              if (fits(paddedHtml)) html = paddedHtml;
+              if (pageBlocks.every(padsExactly) || fits(paddedHtml)) html = paddedHtml;
             }
           }
           add({
