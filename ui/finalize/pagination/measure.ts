@@ -19,6 +19,11 @@ export interface MeasureBox {
    * it out; the splitting then searches by measuring alone.
    */
   wordLineBottom?(index: number): number;
+  /**
+   * Where each top-level element of the box ends, in pixels from the box's top, as laid out now: all
+   * read from one layout. A box that cannot tell leaves it out; pagination then measures page by page.
+   */
+  elementBottoms?(): number[];
 }
 
 export interface OpenMeasureBox extends MeasureBox {
@@ -174,6 +179,10 @@ export const pageMeasurer: Measurer = {
       },
       naturalHeight() {
         return holder.getBoundingClientRect().height;
+      },
+      elementBottoms() {
+        const top = holder.getBoundingClientRect().top;
+        return [...holder.children].map((element) => element.getBoundingClientRect().bottom - top);
       },
       close() {
         box.remove();

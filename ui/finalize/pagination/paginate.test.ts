@@ -37,9 +37,12 @@ function heightOf(html: string): number {
 
 /**
  * `lines`: the box also tells where each word's line of the last element ends, that far off (a
- * wrong guess must not change the split).
+ * wrong guess must not change the split). `bottoms`: it also tells where each element ends.
  */
-function fakeMeasurer(lines?: { off: number }): Measurer & { opened: number; closed: number; sets: number } {
+function fakeMeasurer(
+  lines?: { off: number },
+  bottoms = false,
+): Measurer & { opened: number; closed: number; sets: number } {
   const measurer = {
     opened: 0,
     closed: 0,
@@ -55,8 +58,15 @@ function fakeMeasurer(lines?: { off: number }): Measurer & { opened: number; clo
         last.remove();
         return heightOf(holder.innerHTML) + (Math.floor(index / WORDS_PER_LINE) + 1) * LINE + lines!.off;
       };
+      const elementBottoms = () => {
+        const holder = inertDocument().createElement("div");
+        holder.innerHTML = html;
+        let bottom = 0;
+        return [...holder.children].map((element) => (bottom += heightOf(element.outerHTML)));
+      };
       return {
         ...(lines ? { wordLineBottom } : {}),
+        ...(bottoms ? { elementBottoms } : {}),
         setHtml: (next) => {
           measurer.sets += 1;
           html = next;
@@ -275,6 +285,48 @@ describe("page structure", () => {
 });
 
 describe("scene text on pages", () => {
+  const mixed = (from: number) =>
+    para(35, from) + `<blockquote>${words(12, from + 35)}</blockquote>` + para(80, from + 47) + para(4, from + 127);
+  // Each case: chapters of scenes, the blocks of a scene joined.
+  it.each<[string, string[][], Partial<LayoutSettings>]>([
+    ["paragraphs of many lengths", [[para(12) + para(150, 12) + para(3, 162) + para(61, 165) + para(230, 226)]], {}],
+    ["paragraphs and a quote", [[mixed(0) + mixed(131)]], {}],
+    [
+      "emphasis and a page break",
+      [[para(90) + '<p><em>w90</em> w91</p><div data-page-break="true"></div>' + para(140, 92)]],
+      {},
+    ],
+    [
+      "scenes on running pages",
+      [[para(150) + para(20, 150), para(100, 170) + para(90, 270)]],
+      { sceneStartsNewPage: false },
+    ],
+    ["scenes on new pages", [[para(150) + para(200, 150), para(100, 350) + para(8, 450)]], {}],
+    [
+      "inline headings",
+      [[para(180) + para(40, 180)], [para(100, 220) + para(30, 320)]],
+      { chapterHeaderOwnPage: false },
+    ],
+    ["a drop cap", [[para(4) + para(300, 4) + para(30, 304)]], { showDropCap: true }],
+  ])("gives the same pages when the box tells where its elements end: %s", async (_name, chapters, members) => {
+    const book = bookOf(...chapters);
+    const measured = fakeMeasurer();
+    const told = fakeMeasurer(undefined, true);
+    const expected = (await paginate(book, members, measured)).pages;
+    expect((await paginate(book, members, told)).pages).toEqual(expected);
+    expect(told.sets).toBeLessThanOrEqual(measured.sets);
+  });
+
+  it("measures a page of bare paragraphs in one layout with the paragraphs that follow", async () => {
+    const book = bookOf([Array.from({ length: 30 }, (_, i) => para(25, i * 25)).join("")]);
+    const measured = fakeMeasurer();
+    const told = fakeMeasurer(undefined, true);
+    const expected = (await paginate(book, {}, measured)).pages;
+    expect(expected.filter((page) => page.type === "content")).toHaveLength(3);
+    expect((await paginate(book, {}, told)).pages).toEqual(expected);
+    expect(told.sets).toBeLessThan(measured.sets / 2);
+  });
+
   it("puts the separator placeholder before a scene that does not start a page", async () => {
     const { pages } = await paginate(bookOf([para(3), para(3, 3)]), { sceneStartsNewPage: false });
     const content = pages.filter((p) => p.type === "content");

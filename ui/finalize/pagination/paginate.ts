@@ -125,8 +125,25 @@ function markOpeningBlock(blocks: Block[]): void {
 // A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
 // leave those pixels free still fits once they are spread over its gaps.
-const PLAIN_PARAGRAPH = /^<p>(?:[^<]|<\/?(?:em|strong|i|b|u|s)>|<br>)*<\/p>$/;
-const padsExactly = (html: string) => PLAIN_PARAGRAPH.test(html);
+const EMPHASIS_TAGS = new Set(
+  ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
+);
+function padsExactly(html: string): boolean {
+  if (!html.startsWith("<p>") || !html.endsWith("</p>")) return false;
+  const end = html.length - 4;
+  for (let at = html.indexOf("<", 3); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
+    const close = html.indexOf(">", at);
+    if (close < 0 || close >= end || !EMPHASIS_TAGS.has(html.slice(at, close + 1))) return false;
+  }
+  return true;
+}
+const LOOK_AHEAD_BLOCKS = 16;
+
+interface Measured {
+  html: string;
+  overflows: boolean;
+  natural: number;
+}
 
 function withBottomPadding(html: string, pixels: number): string {
   if (pixels <= 0) return html;
@@ -203,15 +220,42 @@ export async function paginateBook(
     };
     // The page so far is measured as it grows; the last two pages measured are not measured again
     // when the page ends or a block that does not fit has to be split under the page before it.
-    let recent: { html: string; overflows: boolean; natural: number }[] = [];
+    let recent: Measured[] = [];
     const measure = (html: string) => {
-      const known = recent.find((measured) => measured.html === html);
+      const known = recent.find((measured) => measured.html === html) ?? foreseen.get(html);
       if (known) return known;
       box.setHeight(T);
       box.setHtml(html);
       const measured = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: box.naturalHeight() };
       recent = [measured, ...recent.slice(0, 1)];
       return measured;
+    };
+    // Bare paragraphs on a page of them (and separator space) reach no further than their own
+    // bottoms and none moves an earlier one, so one layout of the page with the paragraphs that
+    // follow tells how tall the page would be after each of them. What it tells is kept until the
+    // next look ahead; a page of anything else is measured as it grows.
+    const foreseen = new Map<string, Measured>();
+    let longestPage = Infinity; // the longest page's HTML so far: how far a look ahead goes
+    const lookAhead = (under: string, block: Block, queue: Block[]) => {
+      if (!box.elementBottoms || !padsExactly(block.html)) return;
+      const parts = [block.html];
+      let length = under.length + block.html.length;
+      for (const next of queue) {
+        if (length > longestPage || parts.length === LOOK_AHEAD_BLOCKS) break;
+        if (next.isPageBreak || next.isSceneBreak || !padsExactly(next.html)) break;
+        parts.push(next.html);
+        length += next.html.length;
+      }
+      if (parts.length < 2) return;
+      box.setHeight(T);
+      box.setHtml(under + parts.join(""));
+      const bottoms = box.elementBottoms().slice(-parts.length);
+      foreseen.clear();
+      let html = under;
+      parts.forEach((part, index) => {
+        html += part;
+        foreseen.set(html, { html, overflows: bottoms[index] > T + 1, natural: bottoms[index] });
+      });
     };
     const heightOf = (html: string) => measure(html).natural;
     const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
@@ -323,6 +367,7 @@ export async function paginateBook(
               if (pageBlocks.every(padsExactly) || fits(paddedHtml)) html = paddedHtml;
             }
           }
+          longestPage = longestPage === Infinity ? html.length : Math.max(longestPage, html.length);
           add({
             type: "content",
             chapterId: chapter.id,
@@ -359,6 +404,8 @@ export async function paginateBook(
         }
         const opensScene = block.isSceneBreak && pageBlocks.length > 0;
         const under = measured + (opensScene && separatorShown ? spacer : "");
+        if (pending === null && !foreseen.has(under + block.html) && pageBlocks.every(padsExactly))
+          lookAhead(under, block, queue);
         if (fits(under + block.html)) {
           join(block.html, opensScene);
           measured = under + block.html;
