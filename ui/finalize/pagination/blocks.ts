@@ -119,6 +119,18 @@ function guessFromLines(
   return { best, low, high };
 }
 
+// Splitting has an inert document of its own and one range in it, used by every split: each live
+// range weighs on every later change to its document, and a document for each split would cost
+// more than the split's own work.
+let splitDocument: { own: Document; range: Range } | null = null;
+function splitting(): { own: Document; range: Range } {
+  if (!splitDocument) {
+    const own = document.implementation.createHTMLDocument("");
+    splitDocument = { own, range: own.createRange() };
+  }
+  return splitDocument;
+}
+
 /**
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
@@ -131,15 +143,13 @@ export function splitBlockToFit(
   tolerance: number,
   prefix = "",
 ): [string, string] {
-  // A document of its own: its range goes with it instead of weighing on the shared inert document.
-  const own = document.implementation.createHTMLDocument("");
+  const { own, range } = splitting();
   const holder = own.createElement("div");
   holder.innerHTML = blockHtml;
   const element = holder.firstElementChild;
   if (!element) return [blockHtml, ""];
   const words = wordsIn(element);
   if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
-  const range = own.createRange();
   const firstPart = (n: number) => slice(range, element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
   box.setHeight(heightLimit);
   const fits = (count: number) => {
