@@ -21,9 +21,10 @@ export interface MeasureBox {
   wordLineBottom?(index: number): number;
   /**
    * Where each top-level element of the box ends, in pixels from the box's top, as laid out now: all
-   * read from one layout. A box that cannot tell leaves it out; pagination then measures page by page.
+   * read from one layout; null for an element whose content reaches out below it. A box that cannot
+   * tell leaves it out; pagination then measures page by page.
    */
-  elementBottoms?(): number[];
+  elementBottoms?(): (number | null)[];
 }
 
 export interface OpenMeasureBox extends MeasureBox {
@@ -182,7 +183,9 @@ export const pageMeasurer: Measurer = {
       },
       elementBottoms() {
         const top = holder.getBoundingClientRect().top;
-        return [...holder.children].map((element) => element.getBoundingClientRect().bottom - top);
+        return [...holder.children].map((element) =>
+          element.scrollHeight > element.clientHeight ? null : element.getBoundingClientRect().bottom - top,
+        );
       },
       close() {
         box.remove();

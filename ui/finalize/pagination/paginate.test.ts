@@ -7,10 +7,27 @@ import { defaultCopyrightText, paginateBook, type PaginatedPage, type Pagination
 // A deterministic box: every top-level element is 20 px a line of ten words, plus its bottom
 // padding; an element with a fixed pixel height (separator space) is that high; an inline chapter
 // heading is 100 px between its top and bottom padding. With `paddingKeepsMargins`, the padding of
-// any element but a bare paragraph counts twice, as a margin inside it no longer collapses.
+// any element but a bare paragraph counts twice, as a margin inside it no longer collapses. An
+// element holding the word "tall" reaches 25 px out below itself, as a big picture or glyph would.
 const LINE = 20;
 const WORDS_PER_LINE = 10;
+const REACH = 25;
 let paddingKeepsMargins = false;
+
+const reachesOut = (element: Element) => (element.textContent ?? "").split(/\s+/).includes("tall");
+
+/** How far the elements of `html` reach: their height, or more where one reaches out below itself. */
+function reachOf(html: string): number {
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = html;
+  let bottom = 0;
+  let reach = 0;
+  for (const element of [...holder.children]) {
+    bottom += heightOf(element.outerHTML);
+    reach = Math.max(reach, bottom + (reachesOut(element) ? REACH : 0));
+  }
+  return reach;
+}
 
 function heightOf(html: string): number {
   const holder = inertDocument().createElement("div");
@@ -62,7 +79,10 @@ function fakeMeasurer(
         const holder = inertDocument().createElement("div");
         holder.innerHTML = html;
         let bottom = 0;
-        return [...holder.children].map((element) => (bottom += heightOf(element.outerHTML)));
+        return [...holder.children].map((element) => {
+          bottom += heightOf(element.outerHTML);
+          return reachesOut(element) ? null : bottom;
+        });
       };
       return {
         ...(lines ? { wordLineBottom } : {}),
@@ -75,7 +95,7 @@ function fakeMeasurer(
           height = px;
         },
         get scrollHeight() {
-          return Math.max(heightOf(html), height);
+          return Math.max(reachOf(html), height);
         },
         get clientHeight() {
           return height;
@@ -317,6 +337,14 @@ describe("scene text on pages", () => {
     expect(told.sets).toBeLessThanOrEqual(measured.sets);
   });
 
+  it("gives the same pages when a paragraph that the box tells about reaches out below itself", async () => {
+    // Its lines end 20 px above the page's foot and what reaches out passes it.
+    const book = bookOf([para(340) + "<p>tall w340 w341</p>" + para(200, 342)]);
+    const expected = (await paginate(book, {}, fakeMeasurer())).pages;
+    expect(expected.find((page) => page.type === "content")!.htmlContent).toBe(para(340));
+    expect((await paginate(book, {}, fakeMeasurer(undefined, true))).pages).toEqual(expected);
+  });
+
   it("measures a page of bare paragraphs in one layout with the paragraphs that follow", async () => {
     const book = bookOf([Array.from({ length: 30 }, (_, i) => para(25, i * 25)).join("")]);
     const measured = fakeMeasurer();
@@ -381,14 +409,25 @@ describe("scene text on pages", () => {
       padded: false,
     },
     { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: false },
+    {
+      blocks: "bare paragraphs, one reaching out near the foot",
+      block: (text: string, index: number) => `<p>${index === 33 ? "tall " : ""}${text}</p>`,
+      padded: false,
+    },
   ])("spreads the free height over $blocks only where it still fits", async ({ block, padded }) => {
-    const scene = Array.from({ length: 40 }, (_, i) => block(words(3, i * 3))).join("");
+    const scene = Array.from({ length: 40 }, (_, i) => block(words(3, i * 3), i)).join("");
     paddingKeepsMargins = true;
     try {
-      const { pages } = await paginate(bookOf([scene]), { showTableOfContents: false });
-      const full = pages.find((p) => p.type === "content")!;
-      expect(full.htmlContent!.includes("padding-bottom:1px;")).toBe(padded);
-      expect(textOf(pages)).toBe(words(120));
+      for (const bottoms of [false, true]) {
+        const { pages } = await paginate(
+          bookOf([scene]),
+          { showTableOfContents: false },
+          fakeMeasurer(undefined, bottoms),
+        );
+        const full = pages.find((p) => p.type === "content")!;
+        expect(full.htmlContent!.includes("padding-bottom:1px;"), `bottoms told: ${bottoms}`).toBe(padded);
+        expect(textOf(pages).replace("tall ", "")).toBe(words(120));
+      }
     } finally {
       paddingKeepsMargins = false;
     }

@@ -230,10 +230,10 @@ export async function paginateBook(
       recent = [measured, ...recent.slice(0, 1)];
       return measured;
     };
-    // Bare paragraphs on a page of them (and separator space) reach no further than their own
-    // bottoms and none moves an earlier one, so one layout of the page with the paragraphs that
-    // follow tells how tall the page would be after each of them. What it tells is kept until the
-    // next look ahead; a page of anything else is measured as it grows.
+    // Bare paragraphs on a page of them (and separator space) move no earlier one, so one layout of
+    // the page with the paragraphs that follow tells how tall the page would be after each of them,
+    // as far as none reaches out below itself. What it tells is kept until the next look ahead; a
+    // page of anything else is measured as it grows.
     const foreseen = new Map<string, Measured>();
     let longestPage = Infinity; // the longest page's HTML so far: how far a look ahead goes
     const lookAhead = (under: string, block: Block, queue: Block[]) => {
@@ -249,13 +249,24 @@ export async function paginateBook(
       if (parts.length < 2) return;
       box.setHeight(T);
       box.setHtml(under + parts.join(""));
-      const bottoms = box.elementBottoms().slice(-parts.length);
+      const bottoms = box.elementBottoms();
+      const first = bottoms.length - parts.length;
+      if (bottoms.slice(0, first).includes(null)) return;
       foreseen.clear();
       let html = under;
-      parts.forEach((part, index) => {
+      for (const [index, part] of parts.entries()) {
+        const bottom = bottoms[first + index];
+        if (bottom === null) break;
         html += part;
-        foreseen.set(html, { html, overflows: bottoms[index] > T + 1, natural: bottoms[index] });
-      });
+        foreseen.set(html, { html, overflows: bottom > T + 1, natural: bottom });
+      }
+    };
+    // Nothing on the page reaches out below its element, so nothing a padding moves down can pass the page.
+    const staysInside = (html: string) => {
+      if (!box.elementBottoms) return false;
+      box.setHeight(T);
+      box.setHtml(html);
+      return !box.elementBottoms().includes(null);
     };
     const heightOf = (html: string) => measure(html).natural;
     const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
@@ -364,7 +375,7 @@ export async function paginateBook(
                   : block,
               );
               const paddedHtml = compose(padded);
-              if (pageBlocks.every(padsExactly) || fits(paddedHtml)) html = paddedHtml;
+              if ((pageBlocks.every(padsExactly) && staysInside(measured)) || fits(paddedHtml)) html = paddedHtml;
             }
           }
           longestPage = longestPage === Infinity ? html.length : Math.max(longestPage, html.length);
@@ -415,6 +426,7 @@ export async function paginateBook(
           if (T - heightOf(measured) >= geometry.lineHeight) {
             const [first, rest] = splitToFit(block.html, under);
             if (first) join(first, opensScene);
+            measured = under + first;
             endPage();
             if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
           } else {
@@ -427,6 +439,7 @@ export async function paginateBook(
         const [first, rest] = splitToFit(block.html, measured);
         if (first) {
           join(first, false);
+          measured += first;
           endPage();
           if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
         } else if (pending !== null) {
