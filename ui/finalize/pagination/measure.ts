@@ -11,7 +11,7 @@ export interface MeasureBox {
   setHeight(px: number): void;
   readonly scrollHeight: number;
   readonly clientHeight: number;
-  /** The content's height with the box's height automatic and overflow visible; both are restored. */
+  /** The content's height as it would be with the box's height automatic and its overflow visible. */
   naturalHeight(): number;
   /**
    * Where the line of the `index`-th word (a run of non-space characters of its text) of the box's

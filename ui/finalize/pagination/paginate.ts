@@ -137,6 +137,7 @@ function padsExactly(html: string): boolean {
   }
   return true;
 }
+// A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
 const LOOK_AHEAD_BLOCKS = 16;
 
 interface Measured {
