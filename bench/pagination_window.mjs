@@ -90,7 +90,7 @@ const RUN = `
           blocks += 1;
         }
       }
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      await P.yieldToEventLoop();
     }
   } finally {
     box.close();

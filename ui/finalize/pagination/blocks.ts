@@ -84,9 +84,9 @@ function slice(range: Range, element: Element, from: [Node, number] | null, to: 
 
 /**
  * Narrows the search from where the lines of the whole block, laid out under the prefix, end: the
- * words up to the last line that ends above the limit are measured, and those and one more. When the
- * first fits and the second does not, that is the answer and the search is left with nothing to do;
- * otherwise it goes on between what was measured.
+ * words up to the last line that ends above the limit and one more are measured, and then those
+ * without the one more. When the second fits and the first does not, that is the answer, the box
+ * is left holding it and the search has nothing to do; otherwise it goes on between what was measured.
  */
 function guessFromLines(
   box: MeasureBox,
@@ -108,15 +108,27 @@ function guessFromLines(
   let best = 0;
   let low = 1;
   let high = count;
+  if (lastAbove < count) {
+    if (fits(lastAbove + 1)) return { best: lastAbove + 1, low: lastAbove + 2, high };
+    high = lastAbove;
+  }
   if (lastAbove > 0) {
     if (fits(lastAbove)) [best, low] = [lastAbove, lastAbove + 1];
     else high = lastAbove - 1;
   }
-  if (lastAbove < count && low === lastAbove + 1) {
-    if (fits(lastAbove + 1)) [best, low] = [lastAbove + 1, lastAbove + 2];
-    else high = lastAbove;
-  }
   return { best, low, high };
+}
+
+// Splitting has an inert document of its own and one range in it, used by every split: each live
+// range weighs on every later change to its document, and a document for each split would cost
+// more than the split's own work.
+let splitDocument: { own: Document; range: Range } | null = null;
+function splitting(): { own: Document; range: Range } {
+  if (!splitDocument) {
+    const own = document.implementation.createHTMLDocument("");
+    splitDocument = { own, range: own.createRange() };
+  }
+  return splitDocument;
 }
 
 /**
@@ -131,15 +143,13 @@ export function splitBlockToFit(
   tolerance: number,
   prefix = "",
 ): [string, string] {
-  // A document of its own: its range goes with it instead of weighing on the shared inert document.
-  const own = document.implementation.createHTMLDocument("");
+  const { own, range } = splitting();
   const holder = own.createElement("div");
   holder.innerHTML = blockHtml;
   const element = holder.firstElementChild;
   if (!element) return [blockHtml, ""];
   const words = wordsIn(element);
   if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
-  const range = own.createRange();
   const firstPart = (n: number) => slice(range, element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
   box.setHeight(heightLimit);
   const fits = (count: number) => {

@@ -11,7 +11,7 @@ export interface MeasureBox {
   setHeight(px: number): void;
   readonly scrollHeight: number;
   readonly clientHeight: number;
-  /** The content's height with the box's height automatic and overflow visible; both are restored. */
+  /** The content's height as it would be with the box's height automatic and its overflow visible. */
   naturalHeight(): number;
   /**
    * Where the line of the `index`-th word (a run of non-space characters of its text) of the box's
@@ -19,6 +19,12 @@ export interface MeasureBox {
    * it out; the splitting then searches by measuring alone.
    */
   wordLineBottom?(index: number): number;
+  /**
+   * Where each top-level element of the box ends, in pixels from the box's top, as laid out now: all
+   * read from one layout; null for an element whose content reaches out below it. A box that cannot
+   * tell leaves it out; pagination then measures page by page.
+   */
+  elementBottoms?(): (number | null)[];
 }
 
 export interface OpenMeasureBox extends MeasureBox {
@@ -106,23 +112,32 @@ export function pieceWiseContent(box: HTMLElement) {
 // An unreachable font service must not hold the preview for ever.
 const FONT_WAIT_MS = 3000;
 
-/** The real measurer: one off-screen box in this page, its typography in a style element beside it. */
+/**
+ * The real measurer: one off-screen box in this page, its typography in a style element beside it.
+ * The box keeps the text area's height and clips; the content sits in an element of its own that
+ * contains its floats and margins as the box would, so its height is the content's natural height
+ * and both are read from one layout instead of toggling the box's height for every measurement.
+ */
 export const pageMeasurer: Measurer = {
   open(layout, geometry) {
     const box = document.createElement("div");
     box.className = "paginate-measure";
     box.setAttribute("style", measureBoxStyle(layout, geometry));
+    const holder = document.createElement("div");
+    holder.className = "paginate-measure-content";
+    holder.style.display = "flow-root";
+    box.appendChild(holder);
     const style = document.createElement("style");
     style.textContent =
-      contentTypographyCss(".paginate-measure", layout.fontSize, {
+      contentTypographyCss(".paginate-measure-content", layout.fontSize, {
         showDropCap: layout.showDropCap,
         dropCapLines: layout.dropCapLines,
         firstLineSmallCaps: layout.firstLineSmallCaps,
         lineHeight: layout.lineHeight,
-      }) + "\n.paginate-measure { word-wrap: break-word; overflow-wrap: break-word; }";
+      }) + "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
     document.body.appendChild(box);
-    const content = pieceWiseContent(box);
+    const content = pieceWiseContent(holder);
     const range = document.createRange();
     let words: { element: Element | null; ends: [Text, number, number][]; lineHeight: number } = {
       element: null,
@@ -145,10 +160,10 @@ export const pageMeasurer: Measurer = {
         return box.clientHeight;
       },
       wordLineBottom(index) {
-        const element = box.lastElementChild;
+        const element = holder.lastElementChild;
         if (words.element !== element) {
           words = { element, ends: [], lineHeight: element ? parseFloat(getComputedStyle(element).lineHeight) : 0 };
-          const walker = document.createTreeWalker(element ?? box, NodeFilter.SHOW_TEXT);
+          const walker = document.createTreeWalker(element ?? holder, NodeFilter.SHOW_TEXT);
           for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
             for (const match of node.data.matchAll(/\S+/g))
               words.ends.push([node, match.index, match.index + match[0].length]);
@@ -164,13 +179,13 @@ export const pageMeasurer: Measurer = {
         return (rect.top + rect.bottom) / 2 + lineHeight / 2 - top;
       },
       naturalHeight() {
-        const { height, overflow } = box.style;
-        box.style.height = "auto";
-        box.style.overflow = "visible";
-        const natural = box.getBoundingClientRect().height;
-        box.style.height = height;
-        box.style.overflow = overflow;
-        return natural;
+        return holder.getBoundingClientRect().height;
+      },
+      elementBottoms() {
+        const top = holder.getBoundingClientRect().top;
+        return [...holder.children].map((element) =>
+          element.scrollHeight > element.clientHeight ? null : element.getBoundingClientRect().bottom - top,
+        );
       },
       close() {
         box.remove();

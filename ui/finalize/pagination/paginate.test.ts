@@ -6,9 +6,28 @@ import { defaultCopyrightText, paginateBook, type PaginatedPage, type Pagination
 
 // A deterministic box: every top-level element is 20 px a line of ten words, plus its bottom
 // padding; an element with a fixed pixel height (separator space) is that high; an inline chapter
-// heading is 100 px between its top and bottom padding.
+// heading is 100 px between its top and bottom padding. With `paddingKeepsMargins`, the padding of
+// any element but a bare paragraph counts twice, as a margin inside it no longer collapses. An
+// element holding the word "tall" reaches 25 px out below itself, as a big picture or glyph would.
 const LINE = 20;
 const WORDS_PER_LINE = 10;
+const REACH = 25;
+let paddingKeepsMargins = false;
+
+const reachesOut = (element: Element) => (element.textContent ?? "").split(/\s+/).includes("tall");
+
+/** How far the elements of `html` reach: their height, or more where one reaches out below itself. */
+function reachOf(html: string): number {
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = html;
+  let bottom = 0;
+  let reach = 0;
+  for (const element of [...holder.children]) {
+    bottom += heightOf(element.outerHTML);
+    reach = Math.max(reach, bottom + (reachesOut(element) ? REACH : 0));
+  }
+  return reach;
+}
 
 function heightOf(html: string): number {
   const holder = inertDocument().createElement("div");
@@ -24,16 +43,23 @@ function heightOf(html: string): number {
     else
       total +=
         Math.max(1, Math.ceil((element.textContent ?? "").split(/\s+/).filter(Boolean).length / WORDS_PER_LINE)) * LINE;
-    if (padding) total += Number(padding[1]);
+    const bare =
+      element.tagName === "P" &&
+      /^padding-bottom:\d+px;$/.test(style) &&
+      [...element.querySelectorAll("*")].every((inner) => ["EM", "STRONG", "BR"].includes(inner.tagName));
+    if (padding) total += Number(padding[1]) * (paddingKeepsMargins && !bare ? 2 : 1);
   }
   return total;
 }
 
 /**
  * `lines`: the box also tells where each word's line of the last element ends, that far off (a
- * wrong guess must not change the split).
+ * wrong guess must not change the split). `bottoms`: it also tells where each element ends.
  */
-function fakeMeasurer(lines?: { off: number }): Measurer & { opened: number; closed: number; sets: number } {
+function fakeMeasurer(
+  lines?: { off: number },
+  bottoms = false,
+): Measurer & { opened: number; closed: number; sets: number } {
   const measurer = {
     opened: 0,
     closed: 0,
@@ -49,8 +75,18 @@ function fakeMeasurer(lines?: { off: number }): Measurer & { opened: number; clo
         last.remove();
         return heightOf(holder.innerHTML) + (Math.floor(index / WORDS_PER_LINE) + 1) * LINE + lines!.off;
       };
+      const elementBottoms = () => {
+        const holder = inertDocument().createElement("div");
+        holder.innerHTML = html;
+        let bottom = 0;
+        return [...holder.children].map((element) => {
+          bottom += heightOf(element.outerHTML);
+          return reachesOut(element) ? null : bottom;
+        });
+      };
       return {
         ...(lines ? { wordLineBottom } : {}),
+        ...(bottoms ? { elementBottoms } : {}),
         setHtml: (next) => {
           measurer.sets += 1;
           html = next;
@@ -59,7 +95,7 @@ function fakeMeasurer(lines?: { off: number }): Measurer & { opened: number; clo
           height = px;
         },
         get scrollHeight() {
-          return Math.max(heightOf(html), height);
+          return Math.max(reachOf(html), height);
         },
         get clientHeight() {
           return height;
@@ -269,6 +305,56 @@ describe("page structure", () => {
 });
 
 describe("scene text on pages", () => {
+  const mixed = (from: number) =>
+    para(35, from) + `<blockquote>${words(12, from + 35)}</blockquote>` + para(80, from + 47) + para(4, from + 127);
+  // Each case: chapters of scenes, the blocks of a scene joined.
+  it.each<[string, string[][], Partial<LayoutSettings>]>([
+    ["paragraphs of many lengths", [[para(12) + para(150, 12) + para(3, 162) + para(61, 165) + para(230, 226)]], {}],
+    ["paragraphs and a quote", [[mixed(0) + mixed(131)]], {}],
+    [
+      "emphasis and a page break",
+      [[para(90) + '<p><em>w90</em> w91</p><div data-page-break="true"></div>' + para(140, 92)]],
+      {},
+    ],
+    [
+      "scenes on running pages",
+      [[para(150) + para(20, 150), para(100, 170) + para(90, 270)]],
+      { sceneStartsNewPage: false },
+    ],
+    ["scenes on new pages", [[para(150) + para(200, 150), para(100, 350) + para(8, 450)]], {}],
+    [
+      "inline headings",
+      [[para(180) + para(40, 180)], [para(100, 220) + para(30, 320)]],
+      { chapterHeaderOwnPage: false },
+    ],
+    ["a drop cap", [[para(4) + para(300, 4) + para(30, 304)]], { showDropCap: true }],
+  ])("gives the same pages when the box tells where its elements end: %s", async (_name, chapters, members) => {
+    const book = bookOf(...chapters);
+    const measured = fakeMeasurer();
+    const told = fakeMeasurer(undefined, true);
+    const expected = (await paginate(book, members, measured)).pages;
+    expect((await paginate(book, members, told)).pages).toEqual(expected);
+    expect(told.sets).toBeLessThanOrEqual(measured.sets);
+  });
+
+  it("gives the same pages when a paragraph that the box tells about reaches out below itself", async () => {
+    // Its lines end 20 px above the page's foot and what reaches out passes it.
+    const book = bookOf([para(340) + "<p>tall w340 w341</p>" + para(200, 342)]);
+    const expected = (await paginate(book, {}, fakeMeasurer())).pages;
+    expect(expected.find((page) => page.type === "content")!.htmlContent).toBe(para(340));
+    expect((await paginate(book, {}, fakeMeasurer(undefined, true))).pages).toEqual(expected);
+  });
+
+  it("measures a page of bare paragraphs in one layout with the paragraphs that follow", async () => {
+    const book = bookOf([Array.from({ length: 30 }, (_, i) => para(25, i * 25)).join("")]);
+    const measured = fakeMeasurer();
+    const told = fakeMeasurer(undefined, true);
+    const expected = (await paginate(book, {}, measured)).pages;
+    expect(expected.filter((page) => page.type === "content")).toHaveLength(3);
+    expect((await paginate(book, {}, told)).pages).toEqual(expected);
+    expect(told.sets).toBeLessThan(measured.sets / 2);
+  });
+
   it("puts the separator placeholder before a scene that does not start a page", async () => {
     const { pages } = await paginate(bookOf([para(3), para(3, 3)]), { sceneStartsNewPage: false });
     const content = pages.filter((p) => p.type === "content");
@@ -310,6 +396,41 @@ describe("scene text on pages", () => {
     expect(full.htmlContent!.startsWith('<p style="padding-bottom:1px;">w0 w1 w2</p>')).toBe(true);
     expect(last.htmlContent).toBe(Array.from({ length: 5 }, (_, i) => para(3, 105 + i * 3)).join(""));
     expect(textOf(pages)).toBe(words(120));
+  });
+
+  it.each([
+    { blocks: "bare paragraphs", block: (text: string) => `<p>${text}</p>`, padded: true },
+    { blocks: "emphasis", block: (text: string) => `<p><em>${text}</em><br></p>`, padded: true },
+    { blocks: "quotes", block: (text: string) => `<blockquote>${text}</blockquote>`, padded: false },
+    { blocks: "lists", block: (text: string) => `<ul><li>${text}</li></ul>`, padded: false },
+    {
+      blocks: "aligned paragraphs",
+      block: (text: string) => `<p style="text-align: center">${text}</p>`,
+      padded: false,
+    },
+    { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: false },
+    {
+      blocks: "bare paragraphs, one reaching out near the foot",
+      block: (text: string, index: number) => `<p>${index === 33 ? "tall " : ""}${text}</p>`,
+      padded: false,
+    },
+  ])("spreads the free height over $blocks only where it still fits", async ({ block, padded }) => {
+    const scene = Array.from({ length: 40 }, (_, i) => block(words(3, i * 3), i)).join("");
+    paddingKeepsMargins = true;
+    try {
+      for (const bottoms of [false, true]) {
+        const { pages } = await paginate(
+          bookOf([scene]),
+          { showTableOfContents: false },
+          fakeMeasurer(undefined, bottoms),
+        );
+        const full = pages.find((p) => p.type === "content")!;
+        expect(full.htmlContent!.includes("padding-bottom:1px;"), `bottoms told: ${bottoms}`).toBe(padded);
+        expect(textOf(pages).replace("tall ", "")).toBe(words(120));
+      }
+    } finally {
+      paddingKeepsMargins = false;
+    }
   });
 
   it.each([

@@ -122,6 +122,30 @@ function markOpeningBlock(blocks: Block[]): void {
   }
 }
 
+// A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
+// padding, which then adds exactly its pixels to the page, so a page of them that was measured to
+// leave those pixels free still fits once they are spread over its gaps.
+const EMPHASIS_TAGS = new Set(
+  ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
+);
+function padsExactly(html: string): boolean {
+  if (!html.startsWith("<p>") || !html.endsWith("</p>")) return false;
+  const end = html.length - 4;
+  for (let at = html.indexOf("<", 3); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
+    const close = html.indexOf(">", at);
+    if (close < 0 || close >= end || !EMPHASIS_TAGS.has(html.slice(at, close + 1))) return false;
+  }
+  return true;
+}
+// A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
+const LOOK_AHEAD_BLOCKS = 16;
+
+interface Measured {
+  html: string;
+  overflows: boolean;
+  natural: number;
+}
+
 function withBottomPadding(html: string, pixels: number): string {
   if (pixels <= 0) return html;
   const holder = inertDocument().createElement("div");
@@ -132,7 +156,22 @@ function withBottomPadding(html: string, pixels: number): string {
   return holder.innerHTML;
 }
 
-const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/**
+ * Lets the page handle what waits (input, painting, an abort) between chapters. A message to a
+ * channel of its own comes back after the tasks already queued, without the 4 ms that a browser adds
+ * to every timer set from a timer, which a run between chapters would otherwise wait each time.
+ */
+export function yieldToEventLoop(): Promise<void> {
+  if (typeof MessageChannel === "undefined") return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 /** The book's printed pages and the first page of every chapter listed in the contents. */
 export async function paginateBook(
@@ -180,26 +219,59 @@ export async function paginateBook(
         ...flagOf(id),
       };
     };
-    // The page so far is measured as it grows; what was measured last is not measured again when the
-    // page ends or a block has to be split under it. Splitting fills the box itself: `last` is then void.
-    let last: { html: string; overflows: boolean; natural: number | null } | null = null;
+    // The page so far is measured as it grows; the last two pages measured are not measured again
+    // when the page ends or a block that does not fit has to be split under the page before it.
+    let recent: Measured[] = [];
     const measure = (html: string) => {
-      if (last?.html === html) return last;
+      const known = recent.find((measured) => measured.html === html) ?? foreseen.get(html);
+      if (known) return known;
       box.setHeight(T);
       box.setHtml(html);
-      last = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: null };
-      return last;
+      const measured = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: box.naturalHeight() };
+      recent = [measured, ...recent.slice(0, 1)];
+      return measured;
     };
-    const heightOf = (html: string) => {
-      const measured = measure(html);
-      measured.natural ??= box.naturalHeight();
-      return measured.natural;
+    // Bare paragraphs on a page of them (and separator space) move no earlier one, so one layout of
+    // the page with the paragraphs that follow tells how tall the page would be after each of them,
+    // as far as none reaches out below itself. What it tells is kept until the next look ahead; a
+    // page of anything else is measured as it grows.
+    const foreseen = new Map<string, Measured>();
+    let longestPage = Infinity; // the longest page's HTML so far: how far a look ahead goes
+    const lookAhead = (under: string, block: Block, queue: Block[]) => {
+      if (!box.elementBottoms || !padsExactly(block.html)) return;
+      const parts = [block.html];
+      let length = under.length + block.html.length;
+      for (const next of queue) {
+        if (length > longestPage || parts.length === LOOK_AHEAD_BLOCKS) break;
+        if (next.isPageBreak || next.isSceneBreak || !padsExactly(next.html)) break;
+        parts.push(next.html);
+        length += next.html.length;
+      }
+      if (parts.length < 2) return;
+      box.setHeight(T);
+      box.setHtml(under + parts.join(""));
+      const bottoms = box.elementBottoms();
+      const first = bottoms.length - parts.length;
+      if (bottoms.slice(0, first).includes(null)) return;
+      foreseen.clear();
+      let html = under;
+      for (const [index, part] of parts.entries()) {
+        const bottom = bottoms[first + index];
+        if (bottom === null) break;
+        html += part;
+        foreseen.set(html, { html, overflows: bottom > T + 1, natural: bottom });
+      }
     };
+    // Nothing on the page reaches out below its element, so nothing a padding moves down can pass the page.
+    const staysInside = (html: string) => {
+      if (!box.elementBottoms) return false;
+      box.setHeight(T);
+      box.setHtml(html);
+      return !box.elementBottoms().includes(null);
+    };
+    const heightOf = (html: string) => measure(html).natural;
     const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
-    const splitToFit = (html: string, prefix: string) => {
-      last = null;
-      return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
-    };
+    const splitToFit = (html: string, prefix: string) => splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
 
     for (const id of layout.frontMatterOrder) {
       const page = { chapterId: "", chapterTitle: "", ...flagOf(id) };
@@ -304,9 +376,10 @@ export async function paginateBook(
                   : block,
               );
               const paddedHtml = compose(padded);
-              if (fits(paddedHtml)) html = paddedHtml;
+              if ((pageBlocks.every(padsExactly) && staysInside(measured)) || fits(paddedHtml)) html = paddedHtml;
             }
           }
+          longestPage = longestPage === Infinity ? html.length : Math.max(longestPage, html.length);
           add({
             type: "content",
             chapterId: chapter.id,
@@ -343,6 +416,8 @@ export async function paginateBook(
         }
         const opensScene = block.isSceneBreak && pageBlocks.length > 0;
         const under = measured + (opensScene && separatorShown ? spacer : "");
+        if (pending === null && !foreseen.has(under + block.html) && pageBlocks.every(padsExactly))
+          lookAhead(under, block, queue);
         if (fits(under + block.html)) {
           join(block.html, opensScene);
           measured = under + block.html;
@@ -352,6 +427,7 @@ export async function paginateBook(
           if (T - heightOf(measured) >= geometry.lineHeight) {
             const [first, rest] = splitToFit(block.html, under);
             if (first) join(first, opensScene);
+            measured = under + first;
             endPage();
             if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
           } else {
@@ -364,6 +440,7 @@ export async function paginateBook(
         const [first, rest] = splitToFit(block.html, measured);
         if (first) {
           join(first, false);
+          measured += first;
           endPage();
           if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
         } else if (pending !== null) {
