@@ -90,46 +90,38 @@ JsonTextWriter::JsonTextWriter() = default;
 JsonTextWriter::~JsonTextWriter() = default;
 
 void JsonTextWriter::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (first_.empty()) return;
-  if (first_.back()) {
-    first_.back() = false;
-  } else {
-    out_ += ',';
-  }
+  if (comma_) out_ += ',';
+  comma_ = true;
 }
 
 void JsonTextWriter::begin_object(std::size_t) {
   before_value();
   out_ += '{';
-  first_.push_back(true);
+  comma_ = false;
 }
 
 void JsonTextWriter::end_object() {
   out_ += '}';
-  first_.pop_back();
+  comma_ = true;
 }
 
 void JsonTextWriter::begin_array() {
   before_value();
   out_ += '[';
-  first_.push_back(true);
+  comma_ = false;
 }
 
 void JsonTextWriter::end_array() {
   out_ += ']';
-  first_.pop_back();
+  comma_ = true;
 }
 
 void JsonTextWriter::key(const char* name) {
-  before_value();
+  if (comma_) out_ += ',';
   out_ += '"';
   out_ += name;
   out_ += "\":";
-  after_key_ = true;
+  comma_ = false;
 }
 
 void JsonTextWriter::string(std::string_view text) {
@@ -173,8 +165,7 @@ void JsonTextWriter::dump(const Json& json) {
 WrittenJson JsonTextWriter::take() {
   WrittenJson written{std::move(out_)};
   out_.clear();
-  first_.clear();
-  after_key_ = false;
+  comma_ = false;
   return written;
 }
 

@@ -123,6 +123,11 @@ void write_sample(JsonOut& out) {
   out.end_object();
   out.key("rows");
   out.begin_array();
+  // Empty containers first in a list and followed by siblings.
+  out.begin_array();
+  out.end_array();
+  out.begin_object();
+  out.end_object();
   for (int i = 0; i < 3; ++i) {
     out.begin_object(2);
     out.field("i", std::int64_t{i});
@@ -146,7 +151,7 @@ TEST(JsonWriter, NestedTextIsTheTreesDump) {
   write_sample(tree);
   Json value = tree.take();
   EXPECT_EQ(text.take().text, dumped(value));
-  EXPECT_EQ(value["rows"].size(), 6u);
+  EXPECT_EQ(value["rows"].size(), 8u);
   EXPECT_EQ(value["list"][1], "\x01two");
 }
 
