@@ -64,12 +64,7 @@ class JsonOut {
     }
   }
   void field(const char* name, const std::optional<std::string>& text) {
-    key(name);
-    if (text) {
-      string(*text);
-    } else {
-      null();
-    }
+    field(name, text ? std::optional<std::string_view>(*text) : std::nullopt);
   }
   void field(const char* name, std::int64_t number) {
     key(name);
