@@ -5,6 +5,8 @@
 // Each pair runs through bench::compare: interleaved rounds, medians, ratio.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,13 @@ Book& book() {
   return b;
 }
 
+// The command refuses a book with a NULL in a required column, so the baseline looks too.
+void require(sqlite3_stmt* stmt, std::initializer_list<int> columns) {
+  for (int column : columns) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) std::abort();
+  }
+}
+
 struct RawChapter {
   std::string id;
   std::string record;  // its fields before "scenes", written
@@ -88,6 +97,7 @@ std::string export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* 
   key(out, "book");
   sqlite3_bind_text(book_stmt, 1, book_id.c_str(), -1, SQLITE_STATIC);
   sqlite3_step(book_stmt);
+  require(book_stmt, {0, 1});
   out += '{';
   key(out, "id");
   column_text(out, book_stmt, 0);
@@ -102,6 +112,7 @@ std::string export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* 
   std::vector<RawChapter> chapters;
   sqlite3_bind_text(chapters_stmt, 1, book_id.c_str(), -1, SQLITE_STATIC);
   while (sqlite3_step(chapters_stmt) == SQLITE_ROW) {
+    require(chapters_stmt, {0, 1, 2});
     RawChapter chapter;
     chapter.id = reinterpret_cast<const char*>(sqlite3_column_text(chapters_stmt, 0));
     std::string& r = chapter.record;
@@ -131,6 +142,7 @@ std::string export_data_raw(sqlite3* db, sqlite3_stmt* book_stmt, sqlite3_stmt* 
     sqlite3_bind_text(scenes_stmt, 1, chapters[c].id.c_str(), -1, SQLITE_STATIC);
     bool first = true;
     while (sqlite3_step(scenes_stmt) == SQLITE_ROW) {
+      require(scenes_stmt, {0, 1, 3, 4});
       if (!first) out += ',';
       first = false;
       out += '{';

@@ -1,13 +1,15 @@
 // get_writing_stats over two full years of daily sessions and both goals,
 // against its three SELECTs run straight on sqlite3 in one read transaction,
 // the same sums and streaks taken from the rows, and the same reply text
-// written by the bench's own plain writer.
+// written by the bench's own plain writer; and the same command dispatched
+// against it run on the calling thread, which is the hop to the task pool.
 #include <chrono>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/dispatch.h"
 #include "commands/streaks.h"
 #include "lib/clock.h"
 #include "plain_json.h"
@@ -187,9 +189,7 @@ struct RawStats {
 };
 
 // A session on each of the last 731 days (a few idle), a daily goal and this month's goal.
-void BM_GetWritingStats(benchmark::State& state) {
-  bench::Workspace workspace("stats");
-  sqlite3* db = workspace.raw;
+void seed_two_years(sqlite3* db) {
   auto today = std::chrono::floor<std::chrono::days>(qt::now());
   bench::raw_exec(db, "BEGIN");
   sqlite3_stmt* insert = bench::raw_prepare(
@@ -209,6 +209,12 @@ void BM_GetWritingStats(benchmark::State& state) {
   bench::raw_exec(db, "COMMIT");
   bench::call("upsert_daily_goal", {{"wordCount", 500}});
   bench::call("upsert_monthly_goal", {{"wordCount", 15000}, {"goalMonth", qt::local_month(qt::now())}});
+}
+
+void BM_GetWritingStats(benchmark::State& state) {
+  bench::Workspace workspace("stats");
+  sqlite3* db = workspace.raw;
+  seed_two_years(db);
   RawStats raw(db);
   std::string ours;
   std::string baseline;
@@ -218,5 +224,27 @@ void BM_GetWritingStats(benchmark::State& state) {
   bench::expect_same("get_writing_stats", ours, baseline);
 }
 BENCHMARK(BM_GetWritingStats)->Apply(bench::paired);
+
+// What the hop to the task pool and back costs: the same command dispatched,
+// as the bridge and the runner call it, against the same command run on the
+// calling thread, both answered as the same reply text.
+void BM_DispatchHop(benchmark::State& state) {
+  bench::Workspace workspace("hop");
+  seed_two_years(workspace.raw);
+  const qt::CommandEntry* entry = qt::find_command("get_writing_stats");
+  const qt::Json args = qt::Json::object();
+  std::string dispatched;
+  std::string here;
+  bench::compare(
+      state, "get_writing_stats dispatched vs run on the calling thread",
+      [&] { dispatched = bench::reply_text("get_writing_stats", args); },
+      [&] {
+        here.clear();
+        qt::append_ok_reply(here, qt::run_command(*entry, args));
+      },
+      41, 0.5);
+  bench::expect_same("get_writing_stats on the calling thread", dispatched, here);
+}
+BENCHMARK(BM_DispatchHop)->Apply(bench::paired);
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "commands/exports.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/rows.h"
 
@@ -15,102 +17,127 @@ Error unexpected_null(std::string_view column) {
 
 // Required columns are read strictly: another tool may have left a NULL there,
 // and reading it as 0 or "" would put a wrong book into an export.
-Result<std::string> required_text(const Statement& row, std::string_view column) {
-  if (row.is_null(column)) return unexpected_null(column);
-  return row.text(column);
+Result<std::string_view> required_view(const Statement& row, std::string_view column) {
+  std::optional<std::string_view> text = row.optional_view(column);
+  if (!text) return unexpected_null(column);
+  return *text;
 }
 
 Result<std::int64_t> required_integer(const Statement& row, std::string_view column) {
-  if (row.is_null(column)) return unexpected_null(column);
-  return row.integer(column);
+  std::optional<std::int64_t> number = row.optional_integer(column);
+  if (!number) return unexpected_null(column);
+  return *number;
 }
 
-Result<Json> read_book(const Statement& row) {
-  Json book = object_with_room(3);
-  QT_TRY_ASSIGN(std::string id, required_text(row, "id"));
-  QT_TRY_ASSIGN(std::string title, required_text(row, "title"));
-  append(book, "id", std::move(id));
-  append(book, "title", std::move(title));
-  append(book, "description", or_null(row.optional_text("description")));
-  return book;
-}
+// A chapter's fields, kept while its scenes are read: all chapters are read
+// (and checked) before the first scene, as the reply lists them.
+struct ExportChapter {
+  std::string id;
+  std::string title;
+  std::int64_t sequence = 0;
+  std::optional<std::string> image_url;
+};
 
-Result<Json> read_chapter(const Statement& row) {
-  Json chapter = object_with_room(5);
-  QT_TRY_ASSIGN(std::string id, required_text(row, "id"));
-  QT_TRY_ASSIGN(std::string title, required_text(row, "title"));
-  QT_TRY_ASSIGN(std::int64_t sequence, required_integer(row, "sequence"));
-  append(chapter, "id", std::move(id));
-  append(chapter, "title", std::move(title));
-  append(chapter, "sequence", sequence);
-  append(chapter, "image_url", or_null(row.optional_text("image_url")));
+Result<ExportChapter> read_chapter(const Statement& row) {
+  ExportChapter chapter;
+  QT_TRY_ASSIGN(std::string_view id, required_view(row, "id"));
+  QT_TRY_ASSIGN(std::string_view title, required_view(row, "title"));
+  QT_TRY_ASSIGN(chapter.sequence, required_integer(row, "sequence"));
+  chapter.id = id;
+  chapter.title = title;
+  chapter.image_url = row.optional_text("image_url");
   return chapter;
 }
 
-Result<Json> read_scene(const Statement& row) {
-  Json scene = object_with_room(5);
-  QT_TRY_ASSIGN(std::string id, required_text(row, "id"));
-  QT_TRY_ASSIGN(std::string title, required_text(row, "title"));
+Result<void> write_book(const Statement& row, JsonOut& out) {
+  QT_TRY_ASSIGN(std::string_view id, required_view(row, "id"));
+  QT_TRY_ASSIGN(std::string_view title, required_view(row, "title"));
+  out.begin_object(3);
+  out.field("id", id);
+  out.field("title", title);
+  out.field("description", row.optional_view("description"));
+  out.end_object();
+  return {};
+}
+
+Result<void> write_scene(const Statement& row, JsonOut& out) {
+  QT_TRY_ASSIGN(std::string_view id, required_view(row, "id"));
+  QT_TRY_ASSIGN(std::string_view title, required_view(row, "title"));
   QT_TRY_ASSIGN(std::int64_t sequence, required_integer(row, "sequence"));
   QT_TRY_ASSIGN(std::int64_t words, required_integer(row, "word_count"));
-  append(scene, "id", std::move(id));
-  append(scene, "title", std::move(title));
-  append(scene, "content", or_null(row.optional_text("content")));
-  append(scene, "sequence", sequence);
-  append(scene, "word_count", words);
-  return scene;
+  out.begin_object(5);
+  out.field("id", id);
+  out.field("title", title);
+  out.field("content", row.optional_view("content"));
+  out.field("sequence", sequence);
+  out.field("word_count", words);
+  out.end_object();
+  return {};
 }
 
-// Every row of `stmt` through a reader that may refuse it.
-template <class Read>
-Result<Json> read_rows(Statement& stmt, Read&& read) {
-  Json rows = Json::array();
-  for (;;) {
-    QT_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) return rows;
-    QT_TRY_ASSIGN(Json record, read(stmt));
-    rows.push_back(std::move(record));
-  }
-}
-
-// The `ExportData` of the book. An unknown book fails with the missing-row
-// text; a NULL in a required column (id, title, sequence, word_count) fails
-// the whole call with a text naming the column.
-Result<Json> get_export_data_impl(Pool& pool, const std::string& book_id) {
-  return read_transaction(pool, [&](Connection& conn) -> Result<Json> {
+// The `ExportData` of the book, written as it is read.
+Result<void> write_export_data_impl(Pool& pool, const std::string& book_id, JsonOut& out) {
+  return read_transaction(pool, [&](Connection& conn) -> Result<void> {
     QT_TRY_ASSIGN(Statement book_stmt, conn.prepare("SELECT id, title, description FROM books WHERE id = ?"));
     book_stmt.bind(1, book_id);
     QT_TRY_ASSIGN(bool found, book_stmt.step());
     if (!found) return Error{kMissingRowText};
-    QT_TRY_ASSIGN(Json book, read_book(book_stmt));
+
+    out.begin_object(2);
+    out.key("book");
+    QT_TRY(write_book(book_stmt, out));
 
     // Ties in sequence keep the order the rows were written in, whichever index a read goes through.
     QT_TRY_ASSIGN(Statement chapter_stmt, conn.prepare("SELECT id, title, sequence, image_url FROM chapters "
                                                        "WHERE book_id = ? ORDER BY sequence, rowid"));
     chapter_stmt.bind(1, book_id);
-    QT_TRY_ASSIGN(Json chapters, read_rows(chapter_stmt, read_chapter));
+    std::vector<ExportChapter> chapters;
+    for (;;) {
+      QT_TRY_ASSIGN(bool row, chapter_stmt.step());
+      if (!row) break;
+      QT_TRY_ASSIGN(ExportChapter chapter, read_chapter(chapter_stmt));
+      chapters.push_back(std::move(chapter));
+    }
 
-    for (Json& chapter : chapters) {
+    out.key("chapters");
+    out.begin_array();
+    for (const ExportChapter& chapter : chapters) {
+      out.begin_object(5);
+      out.field("id", chapter.id);
+      out.field("title", chapter.title);
+      out.field("sequence", chapter.sequence);
+      out.field("image_url", chapter.image_url);
       // Taken from the connection's cache each time; handing it back resets it for the next chapter.
       QT_TRY_ASSIGN(Statement scene_stmt, conn.prepare("SELECT id, title, content, sequence, word_count FROM scenes "
                                                        "WHERE chapter_id = ? ORDER BY sequence, rowid"));
-      scene_stmt.bind(1, chapter.at("id").get_ref<const std::string&>());
-      QT_TRY_ASSIGN(Json scenes, read_rows(scene_stmt, read_scene));
-      append(chapter, "scenes", std::move(scenes));
+      scene_stmt.bind(1, chapter.id);
+      out.key("scenes");
+      out.begin_array();
+      for (;;) {
+        QT_TRY_ASSIGN(bool row, scene_stmt.step());
+        if (!row) break;
+        QT_TRY(write_scene(scene_stmt, out));
+      }
+      out.end_array();
+      out.end_object();
     }
-
-    Json data = object_with_room(2);
-    append(data, "book", std::move(book));
-    append(data, "chapters", std::move(chapters));
-    return data;
+    out.end_array();
+    out.end_object();
+    return {};
   });
 }
 
 }  // namespace
 
-Result<Json> cmd_get_export_data(const Args& args, AppState& state) {
+Result<void> write_export_data(Pool& pool, const std::string& book_id, JsonOut& out) {
+  return write_export_data_impl(pool, book_id, out);
+}
+
+Result<WrittenJson> cmd_get_export_data(const Args& args, AppState& state) {
   std::string book_id = args.text("bookId");
-  return get_export_data_impl(*state.pool, book_id);
+  JsonTextWriter out;
+  QT_TRY(write_export_data_impl(*state.pool, book_id, out));
+  return out.take();
 }
 
 }  // namespace qt

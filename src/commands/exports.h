@@ -6,10 +6,17 @@
 // one read transaction, so the reply shows one state of the book.
 #pragma once
 
+#include <string>
+
 #include "commands/command.h"
 
 namespace qt {
 
-Result<Json> cmd_get_export_data(const Args& args, AppState& state);
+// Writes the `ExportData` of the book to `out`. Fails with the missing-row
+// text for an unknown book, or with a text naming the column when a required
+// one (id, title, sequence, word_count) holds NULL; `out` is then unfinished.
+Result<void> write_export_data(Pool& pool, const std::string& book_id, JsonOut& out);
+
+Result<WrittenJson> cmd_get_export_data(const Args& args, AppState& state);
 
 }  // namespace qt

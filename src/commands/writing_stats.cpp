@@ -66,9 +66,11 @@ constexpr const char* kDailyGoalRead = "SELECT word_count FROM writing_goals WHE
 constexpr const char* kMonthlyGoalRead =
     "SELECT word_count FROM writing_goals WHERE type = 'monthly' AND goal_month = ? LIMIT 1";
 
+// Read by position, as both statements that read sessions name their columns
+// (date, words_added, words_removed, save_count): a statistics read takes
+// hundreds of rows, and a lookup by name per column costs more than the row.
 SessionRow read_session_row(const Statement& row) {
-  return SessionRow{row.text("date"), row.integer("words_added"), row.integer("words_removed"),
-                    row.integer("save_count")};
+  return SessionRow{row.optional_text_at(0).value_or(""), row.integer_at(1), row.integer_at(2), row.integer_at(3)};
 }
 
 Result<std::optional<std::int64_t>> read_goal(Statement& stmt) {

@@ -1,6 +1,8 @@
 #include "lib/json_writer.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "lib/utf8.h"
@@ -9,6 +11,19 @@ namespace qt {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+
+// True when one of the eight bytes of `word` is a control character, '"',
+// '\\' or not ASCII, so that stretch needs the byte-by-byte path; prose
+// holds none of them for long runs, and checking a word at a time is what
+// keeps a megabyte reply from costing a branch per byte.
+constexpr bool needs_care(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  auto has_zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
+  return ((word & kHighs) | below_space | has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) !=
+         0;
+}
 
 // Appends `text` as a JSON string in the serializer's form: `"` and `\` and
 // the control characters escaped (the short forms where JSON has them, else
@@ -21,6 +36,14 @@ bool append_plain_string(std::string& out, std::string_view text) {
   std::size_t run = 0;  // first byte not copied yet
   std::size_t i = 0;
   while (i < text.size()) {
+    if (text.size() - i >= sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!needs_care(word)) {
+        i += sizeof word;
+        continue;
+      }
+    }
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       Utf8Scalar scalar = decode_utf8(text, i);
@@ -90,46 +113,38 @@ JsonTextWriter::JsonTextWriter() = default;
 JsonTextWriter::~JsonTextWriter() = default;
 
 void JsonTextWriter::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (first_.empty()) return;
-  if (first_.back()) {
-    first_.back() = false;
-  } else {
-    out_ += ',';
-  }
+  if (comma_) out_ += ',';
+  comma_ = true;
 }
 
 void JsonTextWriter::begin_object(std::size_t) {
   before_value();
   out_ += '{';
-  first_.push_back(true);
+  comma_ = false;
 }
 
 void JsonTextWriter::end_object() {
   out_ += '}';
-  first_.pop_back();
+  comma_ = true;
 }
 
 void JsonTextWriter::begin_array() {
   before_value();
   out_ += '[';
-  first_.push_back(true);
+  comma_ = false;
 }
 
 void JsonTextWriter::end_array() {
   out_ += ']';
-  first_.pop_back();
+  comma_ = true;
 }
 
 void JsonTextWriter::key(const char* name) {
-  before_value();
+  if (comma_) out_ += ',';
   out_ += '"';
   out_ += name;
   out_ += "\":";
-  after_key_ = true;
+  comma_ = false;
 }
 
 void JsonTextWriter::string(std::string_view text) {
@@ -173,8 +188,7 @@ void JsonTextWriter::dump(const Json& json) {
 WrittenJson JsonTextWriter::take() {
   WrittenJson written{std::move(out_)};
   out_.clear();
-  first_.clear();
-  after_key_ = false;
+  comma_ = false;
   return written;
 }
 

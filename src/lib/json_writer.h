@@ -63,6 +63,9 @@ class JsonOut {
       null();
     }
   }
+  void field(const char* name, const std::optional<std::string>& text) {
+    field(name, text ? std::optional<std::string_view>(*text) : std::nullopt);
+  }
   void field(const char* name, std::int64_t number) {
     key(name);
     integer(number);
@@ -128,8 +131,9 @@ class JsonTextWriter final : public JsonOut {
 
   std::string out_;
   std::unique_ptr<Dumper> dumper_;
-  std::vector<bool> first_;  // per open container: no value written in it yet
-  bool after_key_ = false;
+  // A comma goes before the next key or value: the last thing written was a
+  // value or a container's end, not an opening bracket or a key.
+  bool comma_ = false;
 };
 
 class JsonTreeWriter final : public JsonOut {

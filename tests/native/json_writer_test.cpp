@@ -77,11 +77,25 @@ TEST(JsonWriter, EveryShortByteTextIsTheLibrarysDump) {
   EXPECT_EQ(differing, 0);
 }
 
+// Long runs are checked eight bytes at a time: one byte that needs care, or a
+// whole sequence, at every place of such a stretch and across two of them.
+TEST(JsonWriter, BytesThatNeedCareAnywhereInALongRunAreTheLibrarysDump) {
+  const std::vector<std::string> pieces{
+      "\"",       "\\",           std::string(1, '\0'), "\x1f",     "\n", "\x20", "\x21", "\x7f", "\x80", "\xff",
+      "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x90\x89",   "\xe2\x82", "[",  "]",    "#"};
+  for (const std::string& piece : pieces) {
+    for (std::size_t at = 0; at <= 24; ++at) {
+      std::string text = std::string(at, 'a') + piece + std::string(24 - at, 'z');
+      ASSERT_EQ(written_string(text), dumped(Json(text))) << "text: " << dumped(Json(text));
+    }
+  }
+}
+
 // Random texts drawn from bytes that start, continue, cut and escape sequences.
 TEST(JsonWriter, RandomByteTextsAreTheLibrarysDump) {
   const std::string alphabet = "a\"\\\n\x01\x7f\x80\xbf\xc2\xc3\xdf\xe0\xe2\xed\xef\xf0\xf4\xf5\xff\xa0\x9f\x8f\x90";
   std::mt19937 random(5);
-  std::uniform_int_distribution<std::size_t> length(0, 14);
+  std::uniform_int_distribution<std::size_t> length(0, 30);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   for (int i = 0; i < 20000; ++i) {
     std::string text;
@@ -123,6 +137,11 @@ void write_sample(JsonOut& out) {
   out.end_object();
   out.key("rows");
   out.begin_array();
+  // Empty containers first in a list and followed by siblings.
+  out.begin_array();
+  out.end_array();
+  out.begin_object();
+  out.end_object();
   for (int i = 0; i < 3; ++i) {
     out.begin_object(2);
     out.field("i", std::int64_t{i});
@@ -146,7 +165,7 @@ TEST(JsonWriter, NestedTextIsTheTreesDump) {
   write_sample(tree);
   Json value = tree.take();
   EXPECT_EQ(text.take().text, dumped(value));
-  EXPECT_EQ(value["rows"].size(), 6u);
+  EXPECT_EQ(value["rows"].size(), 8u);
   EXPECT_EQ(value["list"][1], "\x01two");
 }
 

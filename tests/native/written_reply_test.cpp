@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/exports.h"
 #include "commands/full_canvas.h"
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
@@ -157,6 +158,13 @@ TEST_F(WrittenReplies, TextIsTheTreesDumpOnHostileRows) {
     });
     EXPECT_EQ(sent("list_project_scenes", args), scenes);
     EXPECT_EQ(Json::parse(scenes)["ok"].size(), 2u);
+
+    // b1 holds a scene with text in every column, b2 one with NULLs.
+    for (const char* book : {"b1", "b2"}) {
+      std::string exported = tree_text([&](JsonOut& out) { return write_export_data(*state->pool, book, out); });
+      EXPECT_EQ(sent("get_export_data", {{"bookId", book}}), exported) << book;
+      EXPECT_EQ(Json::parse(exported)["ok"]["chapters"][0]["scenes"].size(), 1u) << book;
+    }
 
     std::string stats = tree_text([&](JsonOut& out) { return write_writing_stats(*state->pool, out); });
     EXPECT_EQ(sent("get_writing_stats", Json::object()), stats);
