@@ -4,6 +4,8 @@ import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/
 import { character, manuscript, note, position } from "./model/testData";
 import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
 import { inProject } from "./canvasTestKit";
+import { REPORT_DELAY_MS } from "./flow/FlowSurface";
+import { cacheKey } from "./model/positions";
 import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
 import { flushBeforeClose } from "../api/pageSaves";
 
@@ -166,4 +168,58 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     });
     expect(sent("save_canvas_positions")).toHaveLength(1);
   });
+
+  // The surface reports its layout after a click selects the note; what it reports is stored only
+  // when storing it changes the stored rows.
+  const placed = () => {
+    const data = seed();
+    data.positions.push(position("scene", "s1", 300, 40));
+    return data;
+  };
+  it.each([
+    ["every card at its stored place and size", 0, placed, null],
+    ["a scene without a stored place", 1, seed, null],
+    ["a stored size the card replaces", 1, () => withRow(placed(), position("note", "n1", 10, 10, 180, 0)), null],
+    ["a stored row of a card not drawn", 1, () => withRow(placed(), position("character", "gone", 5, 5)), null],
+    ["a place kept from before a restart", 1, placed, { entity_id: "n1", x: 15 }],
+  ])("after measuring, with %s, the layout is sent %i times", async (name, saves, data, cached) => {
+    const projectId = `report-${name}`;
+    if (cached) {
+      const entry = { entity_type: "note", y: 10, width: 180, height: 180, collapsed: false, ...cached };
+      localStorage.setItem(cacheKey(projectId), JSON.stringify({ positions: [entry], ts: Date.now() }));
+    }
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    render(<StoryCanvas projectId={projectId} />, { wrapper: inProject(data()) });
+    fireEvent.click(document.querySelector("[data-note-id='n1']")?.closest(".react-flow__node") as HTMLElement);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(REPORT_DELAY_MS)));
+    expect(sent("save_canvas_positions")).toHaveLength(saves);
+  });
+
+  it("a report of the list sent last is not sent again, unless that list is still on its way", async () => {
+    const first = deferred<unknown>();
+    respondWith((call: BridgeCall) =>
+      call.cmd === "save_canvas_positions" && sent(call.cmd).length === 1 ? first.promise : null,
+    );
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    render(<StoryCanvas projectId="report-sent" />, { wrapper: inProject(seed()) });
+    // Each report follows a click that selects another card.
+    const report = async (card: string) => {
+      fireEvent.click(document.querySelector(`[data-id='${card}']`) as HTMLElement);
+      await act(async () => void (await vi.advanceTimersByTimeAsync(REPORT_DELAY_MS)));
+    };
+    await report("note:n1");
+    await report("scene:s1");
+    expect(sent("save_canvas_positions")).toHaveLength(1);
+    first.resolve(null);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+    expect(sent("save_canvas_positions")).toHaveLength(2);
+    await report("note:n1");
+    expect(sent("save_canvas_positions")).toHaveLength(2);
+    expect(sent("save_canvas_positions")[1]).toEqual(sent("save_canvas_positions")[0]);
+  });
 });
+
+function withRow(data: ReturnType<typeof seed>, row: ReturnType<typeof position>) {
+  data.positions = [...data.positions.filter((entry) => entry.entity_id !== row.entity_id), row];
+  return data;
+}

@@ -36,6 +36,7 @@ import type { CanvasSidebarHooks, PanelRequest } from "./view/sidebarHooks";
 import { useCanvasCore } from "./view/useCanvasCore";
 import { useCanvasDrops } from "./view/useCanvasDrops";
 import { useCanvasPreferences } from "./view/useCanvasPreferences";
+import { rememberOpenedPlaces } from "./useCanvasSaves";
 import { useCardCommands } from "./view/useCardCommands";
 import { useEntityCommands } from "./view/useEntityCommands";
 
@@ -88,6 +89,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
   // draws: once drawn, the surface keeps the places it shows.
   const [ready, setReady] = useState(false);
   useLayoutEffect(() => {
+    rememberOpenedPlaces(projectId, store.getState().positions);
     store.setState((current) => applyCachedPositions(current, projectId));
     setReady(true);
   }, [store, projectId]);
@@ -129,7 +131,7 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
   const lineData = useProjectData(selectProject, sameLines);
   const edges = useMemo(() => buildCanvasEdges(lineData, colorMap), [lineData, colorMap]);
 
-  const onNodesChanged = useCallback((live: CanvasNode[]) => saves.savePositions(toPositionInputs(live)), [saves]);
+  const onNodesChanged = useCallback((live: CanvasNode[]) => saves.reportPositions(toPositionInputs(live)), [saves]);
   const onEdgesChanged = useCallback(
     (live: CanvasEdge[]) => {
       setData((current) => ({ ...current, connections: connectionsFromEdges(live, projectId) }));

@@ -2,11 +2,12 @@
 // list and the whole connection list of a project (one in flight each, the newest next, retried
 // after a failure), and note and frame changes one at a time per record, the fields that came in
 // meanwhile merged into one next change. The position list is also kept as the local copy.
+// The surface's layout report after measuring is sent only when it would change what is stored.
 import { useEffect, useMemo, useRef } from "react";
 import { saveCanvasConnections, saveCanvasPositions, updateFrame, updateNote } from "../api/canvas";
 import type { ConnectionInput } from "../api/records";
 import { createSaveLane } from "../api/saveLane";
-import { saveCachedPositionList, type SavedPosition } from "./model/positions";
+import { saveCachedPositionList, storesSamePlaces, type SavedPosition } from "./model/positions";
 
 type NoteChange = { content?: string; color?: string };
 type FrameChange = { title?: string; color?: string };
@@ -24,6 +25,15 @@ const connectionSaves = createSaveLane<ConnectionInput[]>({
   send: (projectId, list) => saveCanvasConnections(projectId, list),
   onFailure: (_key, error) => console.error("Failed to save canvas connections:", error),
 });
+// Per project, the card places stored once its position saves have landed: the last list sent,
+// else the places the project was opened with. A failed list is sent again, so it still counts.
+const storedPlaces = new Map<string, readonly SavedPosition[]>();
+
+/** The places the whole-project read gave, as stored, unless this session has sent a list since. */
+export function rememberOpenedPlaces(projectId: string, positions: readonly SavedPosition[]): void {
+  if (!storedPlaces.has(projectId)) storedPlaces.set(projectId, positions);
+}
+
 // Keyed by record; a failed change is not tried again, the view reports it.
 const noteSaves = createSaveLane<NoteChange>({
   send: (noteId, fields) => updateNote(noteId, fields),
@@ -40,6 +50,8 @@ const frameSaves = createSaveLane<FrameChange>({
 
 export interface CanvasSaves {
   savePositions: (list: SavedPosition[]) => void;
+  /** As `savePositions`, but a list that would store what is stored already is not sent. */
+  reportPositions: (list: SavedPosition[]) => void;
   saveConnections: (list: ConnectionInput[]) => void;
   updateNote: (noteId: string, fields: { content?: string; color?: string }) => void;
   updateFrame: (frameId: string, fields: { title?: string; color?: string }) => void;
@@ -68,11 +80,19 @@ export function useCanvasSaves(projectId: string, onRecordFailure: () => void): 
       stopFrames();
     };
   }, []);
-  return useMemo(
-    (): CanvasSaves => ({
-      savePositions: (list) => {
-        saveCachedPositionList(projectId, list);
-        positionSaves.push(projectId, list);
+  return useMemo((): CanvasSaves => {
+    const savePositions = (list: SavedPosition[]) => {
+      storedPlaces.set(projectId, list);
+      saveCachedPositionList(projectId, list);
+      positionSaves.push(projectId, list);
+    };
+    return {
+      savePositions,
+      reportPositions: (list) => {
+        const stored = storedPlaces.get(projectId);
+        // While a list is on its way what is stored is not known yet: send.
+        if (stored && !positionSaves.busy(projectId) && storesSamePlaces(list, stored)) return;
+        savePositions(list);
       },
       saveConnections: (list) => connectionSaves.push(projectId, list),
       updateNote: (id, fields) => noteSaves.push(id, fields),
@@ -92,7 +112,6 @@ export function useCanvasSaves(projectId: string, onRecordFailure: () => void): 
       },
       positionsSettled: () => positionSaves.flush(projectId),
       connectionsSettled: () => connectionSaves.flush(projectId),
-    }),
-    [projectId],
-  );
+    };
+  }, [projectId]);
 }

@@ -54,23 +54,28 @@ const PROJECTS = [
 beforeEach(() => resetBridge());
 
 describe("ProjectPage", () => {
-  it("loads the title first, then the data set, and shows the workspace", async () => {
-    const pending = holdAnswers();
-    renderPage("p1");
-    expect(screen.getByText("Loading project...")).toBeTruthy();
-    expect(bridgeCalls.map((call) => call.cmd)).toEqual(["list_projects"]);
-    expect(bridgeCalls[0].sent).toEqual({});
+  it.each([
+    ["the title first", [0, 1]],
+    ["the data set first", [1, 0]],
+  ])(
+    "asks for the title and the data set at once; answered %s, it shows the workspace after both",
+    async (_order, answers) => {
+      const pending = holdAnswers();
+      renderPage("p1");
+      expect(screen.getByText("Loading project...")).toBeTruthy();
+      expect(bridgeCalls.map((call) => [call.cmd, call.sent])).toEqual([
+        ["list_projects", {}],
+        ["fetch_canvas_data", { projectId: "p1" }],
+      ]);
+      const replies = [PROJECTS, { books: [{ id: "b1" }] }];
+      await act(async () => pending[answers[0]].resolve(replies[answers[0]]));
+      expect(screen.getByText("Loading project...")).toBeTruthy();
 
-    await act(async () => pending[0].resolve(PROJECTS));
-    expect(bridgeCalls.map((call) => [call.cmd, call.sent])).toEqual([
-      ["list_projects", {}],
-      ["fetch_canvas_data", { projectId: "p1" }],
-    ]);
-    expect(screen.getByText("Loading project...")).toBeTruthy();
-
-    await act(async () => pending[1].resolve({ books: [{ id: "b1" }] }));
-    expect(screen.getByRole("heading").textContent).toBe("Harbour Lights (p1) books=1");
-  });
+      await act(async () => pending[answers[1]].resolve(replies[answers[1]]));
+      expect(screen.getByRole("heading").textContent).toBe("Harbour Lights (p1) books=1");
+      expect(bridgeCalls).toHaveLength(2);
+    },
+  );
 
   it.each([
     ["p2", ""],
@@ -81,19 +86,23 @@ describe("ProjectPage", () => {
     expect(screen.getByRole("heading").textContent).toBe(`${title} (${projectId}) books=0`);
   });
 
-  it("after a failed project list it logs, sends nothing more and keeps the loading text", async () => {
-    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
-    respondWith(() => {
-      throw "pool timed out while waiting for an open connection";
-    });
-    await act(async () => renderPage("p1"));
-    expect(logged).toHaveBeenCalledWith(
-      "Failed to load project:",
-      "pool timed out while waiting for an open connection",
-    );
-    expect(bridgeCalls.map((call) => call.cmd)).toEqual(["list_projects"]);
-    expect(screen.getByText("Loading project...")).toBeTruthy();
-  });
+  it.each(["list_projects", "fetch_canvas_data"])(
+    "after a failed %s it logs once, sends nothing more and keeps the loading text",
+    async (failing) => {
+      const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+      respondWith(({ cmd }) => {
+        if (cmd === failing) throw "pool timed out while waiting for an open connection";
+        return cmd === "list_projects" ? PROJECTS : { books: [] };
+      });
+      await act(async () => renderPage("p1"));
+      expect(logged.mock.calls).toEqual([
+        ["Failed to load project:", "pool timed out while waiting for an open connection"],
+      ]);
+      expect(bridgeCalls.map((call) => call.cmd)).toEqual(["list_projects", "fetch_canvas_data"]);
+      expect(screen.getByText("Loading project...")).toBeTruthy();
+      logged.mockRestore();
+    },
+  );
 
   it("opens the settings page as a new history entry", async () => {
     respondWith(({ cmd }) => (cmd === "list_projects" ? PROJECTS : { books: [] }));

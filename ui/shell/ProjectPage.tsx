@@ -25,11 +25,12 @@ function ProjectLoader({ projectId }: { projectId: string | undefined }) {
     let current = true;
     void (async () => {
       try {
-        const projects = await listProjects();
+        // Both asked at once: the data set does not wait for the title's round trip.
+        const [projects, canvasData] = await Promise.all([listProjects(), fetchCanvasData(projectId)]);
         const project = projects.find((entry) => entry.id === projectId);
-        if (current && project) setTitle(project.title);
-        const canvasData = await fetchCanvasData(projectId);
-        if (current) setData(canvasData);
+        if (!current) return;
+        if (project) setTitle(project.title);
+        setData(canvasData);
       } catch (error) {
         console.error("Failed to load project:", error);
       } finally {

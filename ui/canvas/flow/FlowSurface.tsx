@@ -120,7 +120,15 @@ export interface FlowSurfaceProps {
 }
 
 const edgeTypes: EdgeTypes = { storyboard: StoryboardEdge };
+// The flow's props keep their identity across renders: a new list or handler makes the flow render
+// every card on screen again each time the surface renders (a measurement, a rebuild).
 const DELETE_KEYS = ["Backspace", "Delete"];
+const MULTI_SELECTION_KEYS = ["Meta", "Control"];
+const PAN_BUTTONS = [2];
+const SNAP_GRID: [number, number] = [20, 20];
+const PRO_OPTIONS = { hideAttribution: true };
+const SURFACE_STYLE = { background: "#FAF8F4" };
+const preventDefault = (event: { preventDefault: () => void }) => event.preventDefault();
 
 /** One guide from (x1, y1) to (x2, y2) in flow coordinates, drawn on the screen. */
 function GuideLine({ view, x1, x2, y1, y2 }: { view: Viewport; x1: number; x2: number; y1: number; y2: number }) {
@@ -155,6 +163,10 @@ function GuideLines({ guides }: { guides: Guides }) {
 
 function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
   const flow = useReactFlow();
+  // The flow's helpers read its store when called; the object itself is new once the view is set
+  // up, and handlers kept through this ref keep their identity (see the constants above).
+  const flowNow = useRef(flow);
+  flowNow.current = flow;
   const [nodes, setNodes] = useState<CanvasNode[]>(props.start.nodes);
   const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
   const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
@@ -342,24 +354,21 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
     connectFrom.current = params.nodeId;
   }, []);
 
-  const onConnectEnd = useCallback(
-    (event: MouseEvent | TouchEvent, state: FinalConnectionState) => {
-      const from = connectFrom.current;
-      connectFrom.current = null;
-      const handler = latest.current.onConnectToEmpty;
-      if (!from || !from.startsWith("scene:") || !handler) return;
-      if (state.toHandle) return;
-      const point = "changedTouches" in event ? event.changedTouches[0] : (event as MouseEvent);
-      if (!point) return;
-      const target =
-        "changedTouches" in event
-          ? document.elementFromPoint(point.clientX, point.clientY)
-          : (event.target as Element | null);
-      if (!target || !(target as Element).classList?.contains("react-flow__pane")) return;
-      handler(from, flow.screenToFlowPosition({ x: point.clientX, y: point.clientY }));
-    },
-    [flow],
-  );
+  const onConnectEnd = useCallback((event: MouseEvent | TouchEvent, state: FinalConnectionState) => {
+    const from = connectFrom.current;
+    connectFrom.current = null;
+    const handler = latest.current.onConnectToEmpty;
+    if (!from || !from.startsWith("scene:") || !handler) return;
+    if (state.toHandle) return;
+    const point = "changedTouches" in event ? event.changedTouches[0] : (event as MouseEvent);
+    if (!point) return;
+    const target =
+      "changedTouches" in event
+        ? document.elementFromPoint(point.clientX, point.clientY)
+        : (event.target as Element | null);
+    if (!target || !(target as Element).classList?.contains("react-flow__pane")) return;
+    handler(from, flowNow.current.screenToFlowPosition({ x: point.clientX, y: point.clientY }));
+  }, []);
 
   const onSelectionChange = useCallback(({ nodes: selected }: OnSelectionChangeParams) => {
     const ids = selected.map((node) => node.id);
@@ -373,6 +382,26 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       const node = nodesNow.current.find((item) => item.id === id);
       if (node) latest.current.onNodeContextMenu?.(point, node);
     },
+  );
+
+  const flowHandlers = useMemo(
+    () => ({
+      onNodeContextMenu: (event: ReactMouseEvent, node: Node) => {
+        event.preventDefault();
+        latest.current.onNodeContextMenu?.(event, node as unknown as CanvasNode);
+      },
+      onMoveStart: () => surfaceRef.current?.setAttribute(VIEWPORT_MOVING, ""),
+      onMoveEnd: () => surfaceRef.current?.removeAttribute(VIEWPORT_MOVING),
+      onNodeDragStart: () => latest.current.onUndoCapture?.(),
+      onNodeDragStop: () => setGuides({ horizontal: [], vertical: [] }),
+      onPaneClick: (event: ReactMouseEvent) =>
+        latest.current.onPaneClickCapture?.(
+          flowNow.current.screenToFlowPosition({ x: event.clientX, y: event.clientY }),
+        ),
+      onDrop: (event: DragEvent) => latest.current.onDrop?.(event),
+      onDragOver: (event: DragEvent) => latest.current.onDragOver?.(event),
+    }),
+    [],
   );
 
   const startButtons = useMemo<StartButtons>(() => {
@@ -391,7 +420,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
         )
           return false;
         passed = true;
-        const { x, y, zoom } = flow.getViewport();
+        const { x, y, zoom } = flowNow.current.getViewport();
         const bounds = document.querySelector(".react-flow")?.getBoundingClientRect();
         setDragLine({
           x1: start.x * zoom + x + (bounds?.left ?? 0),
@@ -405,7 +434,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       const finish = (clientX: number, clientY: number) => {
         setDragLine(null);
         if (!passed) return;
-        const point = flow.screenToFlowPosition({ x: clientX, y: clientY });
+        const point = flowNow.current.screenToFlowPosition({ x: clientX, y: clientY });
         const hit = sceneAt(point, nodesNow.current, nodeId);
         if (!hit) {
           latest.current.onConnectToEmpty?.(nodeId, point);
@@ -449,7 +478,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
         if (touch) follow(nodeId, side, touch.clientX, touch.clientY, true);
       },
     };
-  }, [flow, addConnection]);
+  }, [addConnection]);
 
   return (
     <StartButtonContext.Provider value={startButtons}>
@@ -477,35 +506,30 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
           onConnectStart={onConnectStart}
           onConnectEnd={onConnectEnd}
           onSelectionChange={onSelectionChange}
-          onNodeContextMenu={(event, node) => {
-            event.preventDefault();
-            latest.current.onNodeContextMenu?.(event, node as unknown as CanvasNode);
-          }}
-          onPaneContextMenu={(event) => event.preventDefault()}
-          onMoveStart={() => surfaceRef.current?.setAttribute(VIEWPORT_MOVING, "")}
-          onMoveEnd={() => surfaceRef.current?.removeAttribute(VIEWPORT_MOVING)}
-          onNodeDragStart={() => latest.current.onUndoCapture?.()}
-          onNodeDragStop={() => setGuides({ horizontal: [], vertical: [] })}
-          onPaneClick={(event) =>
-            latest.current.onPaneClickCapture?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))
-          }
-          onDrop={props.onDrop}
-          onDragOver={props.onDragOver}
+          onNodeContextMenu={flowHandlers.onNodeContextMenu}
+          onPaneContextMenu={preventDefault}
+          onMoveStart={flowHandlers.onMoveStart}
+          onMoveEnd={flowHandlers.onMoveEnd}
+          onNodeDragStart={flowHandlers.onNodeDragStart}
+          onNodeDragStop={flowHandlers.onNodeDragStop}
+          onPaneClick={flowHandlers.onPaneClick}
+          onDrop={props.onDrop && flowHandlers.onDrop}
+          onDragOver={props.onDragOver && flowHandlers.onDragOver}
           connectionRadius={80}
           minZoom={MIN_ZOOM}
           maxZoom={MAX_ZOOM}
           defaultViewport={props.start.fit?.viewport ?? DEFAULT_VIEWPORT}
           fitView
           fitViewOptions={FIT_OPTIONS}
-          panOnDrag={[2]}
+          panOnDrag={PAN_BUTTONS}
           selectionOnDrag
           zoomOnDoubleClick={false}
           deleteKeyCode={props.active === false ? null : DELETE_KEYS}
-          multiSelectionKeyCode={["Meta", "Control"]}
+          multiSelectionKeyCode={MULTI_SELECTION_KEYS}
           snapToGrid={props.snapToGrid ?? false}
-          snapGrid={[20, 20]}
-          proOptions={{ hideAttribution: true }}
-          style={{ background: "#FAF8F4" }}
+          snapGrid={SNAP_GRID}
+          proOptions={PRO_OPTIONS}
+          style={SURFACE_STYLE}
         >
           <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
           <GuideLines guides={guides} />

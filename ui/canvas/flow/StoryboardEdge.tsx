@@ -12,7 +12,6 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
   const { id, sourceX, sourceY, targetX, targetY, sourcePosition, targetPosition, markerEnd } = props;
   const data = props.data as EdgePayload | undefined;
   const { edgeScale } = useDisplaySettings();
-  const { setEdges } = useReactFlow();
   const [hovered, setHovered] = useState(false);
   const [toggled, setToggled] = useState(false);
   const [path] = getSmoothStepPath({
@@ -62,37 +61,59 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
         onClick={() => setToggled((value) => !value)}
       />
       {(hovered || toggled) && (
-        <EdgeLabelRenderer>
-          <button
-            type="button"
-            title="Delete edge"
-            className="nodrag nopan absolute flex items-center justify-center rounded-full text-white shadow"
-            style={{
-              width: 22,
-              height: 22,
-              background: "#e74c3c",
-              border: "2px solid white",
-              fontSize: 12,
-              lineHeight: 1,
-              transform: `translate(-50%, -50%) translate(${midX}px, ${midY}px)`,
-              pointerEvents: "all",
-            }}
-            onMouseEnter={() => setHovered(true)}
-            onMouseLeave={() => {
-              setHovered(false);
-              setToggled(false);
-            }}
-            onClick={(event) => {
-              event.stopPropagation();
-              setToggled(false);
-              setHovered(false);
-              setEdges((edges) => edges.filter((edge) => edge.id !== id));
-            }}
-          >
-            ×
-          </button>
-        </EdgeLabelRenderer>
+        <DeleteEdgeButton
+          id={id}
+          x={midX}
+          y={midY}
+          onHover={() => setHovered(true)}
+          onLeave={() => {
+            setHovered(false);
+            setToggled(false);
+          }}
+        />
       )}
     </>
   );
 });
+
+interface DeleteEdgeButtonProps {
+  id: string;
+  x: number;
+  y: number;
+  onHover: () => void;
+  onLeave: () => void;
+}
+
+// Only the button reaches for the flow's helpers: a line that asked for them itself would be drawn
+// again, every line in view at once, when the flow's view is first set up.
+function DeleteEdgeButton({ id, x, y, onHover, onLeave }: DeleteEdgeButtonProps) {
+  const { setEdges } = useReactFlow();
+  return (
+    <EdgeLabelRenderer>
+      <button
+        type="button"
+        title="Delete edge"
+        className="nodrag nopan absolute flex items-center justify-center rounded-full text-white shadow"
+        style={{
+          width: 22,
+          height: 22,
+          background: "#e74c3c",
+          border: "2px solid white",
+          fontSize: 12,
+          lineHeight: 1,
+          transform: `translate(-50%, -50%) translate(${x}px, ${y}px)`,
+          pointerEvents: "all",
+        }}
+        onMouseEnter={onHover}
+        onMouseLeave={onLeave}
+        onClick={(event) => {
+          event.stopPropagation();
+          onLeave();
+          setEdges((edges) => edges.filter((edge) => edge.id !== id));
+        }}
+      >
+        ×
+      </button>
+    </EdgeLabelRenderer>
+  );
+}

@@ -6,7 +6,9 @@ import {
   clearCachedPositions,
   saveCachedPositionList,
   sideHandles,
+  storesSamePlaces,
   toPositionInputs,
+  type SavedPosition,
 } from "./positions";
 import { manuscript, position } from "./testData";
 import type { CanvasNode } from "./types";
@@ -41,6 +43,35 @@ describe("toPositionInputs", () => {
       ["character", "x:y"],
       ["place", "p"],
     ]);
+  });
+});
+
+describe("storesSamePlaces", () => {
+  const place = (id: string, extra: Partial<SavedPosition> = {}): SavedPosition => ({
+    entity_type: "scene",
+    entity_id: id,
+    x: 10,
+    y: 20,
+    width: 240,
+    height: 200,
+    collapsed: false,
+    ...extra,
+  });
+  // A row as the whole-project read answers it, with its id and view.
+  const stored = [place("a"), place("b"), position("note", "n", 10, 20)];
+  it.each([
+    ["the same rows in another order", [stored[2], place("b"), place("a")], stored, true],
+    ["nothing against nothing", [], [], true],
+    ["a card moved", [place("a", { x: 11 }), place("b"), stored[2]], stored, false],
+    ["a card resized", [place("a"), place("b", { height: 201 }), stored[2]], stored, false],
+    ["a card collapsed", [place("a", { collapsed: true }), place("b"), stored[2]], stored, false],
+    ["a card of another kind", [place("a", { entity_type: "note" }), place("b"), stored[2]], stored, false],
+    ["a card fewer", [place("a"), place("b")], stored, false],
+    ["a card more", [...stored, place("c")], stored, false],
+    ["a card twice, another missing", [place("a"), place("a"), stored[2]], stored, false],
+    ["a stored card twice", [place("a"), place("b")], [place("a"), place("a")], false],
+  ])("%s", (_name, list, rows, expected) => {
+    expect(storesSamePlaces(list, rows)).toBe(expected);
   });
 });
 

@@ -55,6 +55,33 @@ export function toPositionInputs(nodes: readonly CanvasNode[]): SavedPosition[] 
   return list;
 }
 
+/**
+ * Whether storing `list` would leave the rows `stored` already holds as they are (order aside): the
+ * same cards, each at the same place, size and collapse state. The stored rows may be those of the
+ * whole-project read. A list naming a card twice never does.
+ */
+export function storesSamePlaces(list: readonly SavedPosition[], stored: readonly SavedPosition[]): boolean {
+  if (list.length !== stored.length) return false;
+  const byKey = new Map<string, SavedPosition>();
+  for (const entry of stored) byKey.set(`${entry.entity_type}:${entry.entity_id}`, entry);
+  if (byKey.size !== stored.length) return false;
+  const seen = new Set<string>();
+  for (const entry of list) {
+    const key = `${entry.entity_type}:${entry.entity_id}`;
+    const row = byKey.get(key);
+    if (!row || seen.has(key)) return false;
+    seen.add(key);
+    const same =
+      row.x === entry.x &&
+      row.y === entry.y &&
+      row.width === entry.width &&
+      row.height === entry.height &&
+      row.collapsed === entry.collapsed;
+    if (!same) return false;
+  }
+  return true;
+}
+
 export interface HandlePair {
   from_id: string;
   to_id: string;
