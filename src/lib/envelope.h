@@ -47,4 +47,10 @@ std::string ok_envelope_text(const Json& value);
 // {"err":TEXT}
 std::string err_envelope_text(std::string_view text);
 
+// The same JSON text with every character outside ASCII written as a \u
+// escape (a pair of them above U+FFFF) and a malformed byte as \ufffd, so a
+// JSON reader gets the same value from it. An all-ASCII text comes back as it
+// is, without a copy.
+std::string ascii_json_text(std::string text);
+
 }  // namespace qt
