@@ -100,4 +100,19 @@ std::string ascii_json_text(std::string text) {
   return out;
 }
 
+bool narrower_as_ascii(std::string_view text) {
+  std::size_t ascii_bytes = 0;
+  std::size_t units = 0;  // UTF-16 units of the other characters, each a six-byte escape
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t next = next_non_ascii(text, at);
+    ascii_bytes += next - at;
+    if (next == text.size()) break;
+    Utf8Scalar scalar = decode_utf8(text, next);
+    units += scalar.valid && scalar.code_point > 0xFFFF ? 2 : 1;
+    at = next + scalar.length;
+  }
+  return ascii_bytes + 6 * units <= 2 * (ascii_bytes + units);
+}
+
 }  // namespace qt

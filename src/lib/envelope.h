@@ -52,5 +52,9 @@ std::string err_envelope_text(std::string_view text);
 // JSON reader gets the same value from it. An all-ASCII text comes back as it
 // is, without a copy.
 std::string ascii_json_text(std::string text);
+// Whether ascii_json_text() of the text takes fewer bytes than the text takes
+// at two bytes a character (how a web view holds a string with any character
+// outside Latin-1): true unless the text is mostly characters outside ASCII.
+bool narrower_as_ascii(std::string_view text);
 
 }  // namespace qt

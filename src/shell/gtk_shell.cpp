@@ -200,12 +200,13 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // --- the message transport --------------------------------------------------
 
-// A reply as the page's value. The text goes in its all-ASCII form: the web
-// view then keeps it one byte a character, where a single other character
-// would widen the whole string to two bytes each on every copy. And from
-// counted bytes, which JSC reads several times faster than a NUL-ended text.
+// A reply as the page's value. The text goes in its all-ASCII form unless
+// that is the wider one: the web view then keeps it one byte a character,
+// where a single other character would widen the whole string to two bytes
+// each on every copy. And from counted bytes, which JSC reads several times
+// faster than a NUL-ended text.
 void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::string text) {
-  auto* owned = new std::string(ascii_json_text(std::move(text)));
+  auto* owned = new std::string(narrower_as_ascii(text) ? ascii_json_text(std::move(text)) : std::move(text));
   BytesPtr bytes = BytesPtr::adopt(g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
   auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(context, bytes.get()));

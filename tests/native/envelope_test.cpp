@@ -72,6 +72,34 @@ TEST(Envelope, AsciiTextEscapesWhatIsNotAscii) {
   for (const Case& c : cases) EXPECT_EQ(ascii_json_text(c.text), c.expected) << c.text;
 }
 
+TEST(Envelope, AsciiTextIsChosenWhileItIsTheNarrowerForm) {
+  struct Case {
+    std::string text;
+    bool narrower;
+  };
+  const std::string cyrillic_word = "\xd0\xbd\xd0\xbe\xd1\x87\xd1\x8c";  // four characters
+  const std::vector<Case> cases{
+      {"", true},
+      {"{\"ok\":[1,2]}", true},
+      {"\"B\xc3\xb6k \xe2\x80\x94 the keeper\xe2\x80\x99s\"", true},
+      // Four ASCII bytes a character outside ASCII is where the two forms weigh the same.
+      {"abcd\xc3\xa9", true},
+      {"abc\xc3\xa9", false},
+      {"\"" + cyrillic_word + " " + cyrillic_word + "\"", false},
+      {std::string(16, 'x') + "\xf0\x9f\x90\x89\xf0\x9f\x90\x89", true},
+      {std::string(15, 'x') + "\xf0\x9f\x90\x89\xf0\x9f\x90\x89", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrower_as_ascii(c.text), c.narrower) << c.text;
+    // The rule weighs exactly the text ascii_json_text() makes.
+    std::size_t characters = 0;
+    for (unsigned char byte : c.text) characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+    std::size_t units = characters;
+    for (unsigned char byte : c.text) units += byte >= 0xF0 ? 1 : 0;
+    EXPECT_EQ(ascii_json_text(c.text).size() <= 2 * units, c.narrower) << c.text;
+  }
+}
+
 // A reader gets the same value: the text is the library's own ASCII-only dump.
 TEST(Envelope, AsciiTextIsTheAsciiDump) {
   const std::vector<Json> values{
