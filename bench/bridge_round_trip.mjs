@@ -3,17 +3,103 @@
 // script message handler that answers the text it is sent, built into the benchmark's copy of the
 // window, build/bin/quorvel_bridge_echo). The echo side does the page's share of the work too: it
 // writes the same call text and reads the answer as JSON. Rounds of BATCH calls of each side run
-// interleaved, the order turning each round; the figures are the medians of the rounds' means.
+// interleaved, each round in the next of the six orders, so every side follows every other as
+// often; the figures are the medians of the rounds' means.
 //
-//   (cd tests/e2e && npm ci) && xvfb-run -a node bench/bridge_round_trip.mjs [rounds]
+// Then the large reply: the whole-project read of a project of SCENES scenes (seeded through the
+// headless runner before the window starts) against the echo of a text of the same size, read as
+// JSON too; beside them the read alone in the runner and the page's JSON.parse of the reply.
+//
+//   (cd tests/e2e && npm ci) && xvfb-run -a node bench/bridge_round_trip.mjs [rounds] [scenes]
+import { spawnSync } from "node:child_process";
 import path from "node:path";
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import { appIdentifier, freshDataHome, startApp } from "../tests/e2e/lib/app.mjs";
 import { median, root } from "./lib.mjs";
 
 const ROUNDS = Number(process.argv[2] ?? 21);
+const SCENES = Number(process.argv[3] ?? 10_000);
+const LARGE_ROUNDS = 9;
 const BATCH = 200;
+const runner = path.join(root, "build/bin/quorvel-invoke");
 
-const app = await startApp({ binary: path.join(root, "build/bin/quorvel_bridge_echo") });
+/** Runs `calls` ({cmd, args}) in one runner process; answers their values and the wall time. */
+function runCalls(appDataDir, calls) {
+  const input = calls.map((call) => JSON.stringify(call)).join("\n") + "\n";
+  const start = performance.now();
+  const run = spawnSync(runner, ["--data-dir", appDataDir], { input, encoding: "utf8", maxBuffer: 1 << 30 });
+  const ms = performance.now() - start;
+  if (run.status !== 0) throw new Error(`${runner} ended with ${run.status}: ${run.stderr}`);
+  const answers = run.stdout.trim().split("\n").map((text) => JSON.parse(text));
+  const values = answers.map((answer, i) => {
+    if (!("ok" in answer)) throw new Error(`${calls[i].cmd}: ${JSON.stringify(answer)}`);
+    return answer.ok;
+  });
+  return { values, ms };
+}
+
+/** A project of `count` scenes in 4 books of 40 chapters, each placed on the canvas, 3 in 4 linked. */
+function seedLargeProject(appDataDir, count) {
+  const calls = (list) => runCalls(appDataDir, list).values;
+  const [project] = calls([{ cmd: "create_project", args: { title: "Large", genres: [] } }]);
+  const book = (b) => ({ projectId: project.id, title: `Book ${b}`, description: null, imageUrl: null });
+  const books = calls([0, 1, 2, 3].map((b) => ({ cmd: "create_book", args: book(b) })));
+  const chapter = (c) => ({ bookId: books[c % 4].id, title: `Chapter ${c}`, summary: null, imageUrl: null });
+  const chapters = calls(Array.from({ length: 40 }, (_, c) => ({ cmd: "create_chapter", args: chapter(c) })));
+  const scene = (s) => ({
+    chapterId: chapters[s % 40].id,
+    title: `Scene ${s}`,
+    // Typographic quotes and dashes, as the editor writes them.
+    content: "<p>The tide came in \u2014 the keeper\u2019s lantern burned.</p>",
+    mood: "calm",
+    timeOfDay: "night",
+    status: null,
+    povCharacterId: null,
+    imageUrl: null,
+  });
+  const scenes = calls(Array.from({ length: count }, (_, s) => ({ cmd: "create_scene", args: scene(s) })));
+  const positions = scenes.map(({ id }, s) => ({
+    entity_type: "scene",
+    entity_id: id,
+    x: (s % 50) * 264,
+    y: Math.floor(s / 50) * 260,
+    width: 240,
+    height: 200,
+    collapsed: false,
+  }));
+  const connections = scenes.slice(0, (count * 3) / 4).map(({ id }, s) => ({
+    from_type: "scene",
+    from_id: id,
+    to_type: "scene",
+    to_id: scenes[s + 1].id,
+    connection_type: "scene_to_scene",
+    label: null,
+    source_handle: null,
+    target_handle: null,
+  }));
+  calls([
+    { cmd: "save_canvas_positions", args: { projectId: project.id, positions } },
+    { cmd: "save_canvas_connections", args: { projectId: project.id, connections } },
+  ]);
+  return project.id;
+}
+
+const home = await freshDataHome();
+const appDataDir = path.join(home, appIdentifier);
+const projectId = SCENES > 0 ? seedLargeProject(appDataDir, SCENES) : null;
+// The read alone: what a runner of five reads takes beyond one of a single read, per read.
+let readAloneMs = null;
+if (projectId) {
+  const read = { cmd: "fetch_canvas_data", args: { projectId } };
+  const once = [];
+  const five = [];
+  for (let round = 0; round < 3; round += 1) {
+    once.push(runCalls(appDataDir, [read]).ms);
+    five.push(runCalls(appDataDir, [read, read, read, read, read]).ms);
+  }
+  readAloneMs = (median(five) - median(once)) / 4;
+}
+
+const app = await startApp({ dataHome: home, binary: path.join(root, "build/bin/quorvel_bridge_echo") });
 try {
   const times = await app.run(
     `const [rounds, batch] = arguments;
@@ -39,12 +125,12 @@ try {
          for (let i = 0; i < batch; i += 1) await bridge.invoke("list_projects", {});
        },
      };
-     const names = Object.keys(sides);
-     const times = Object.fromEntries(names.map((name) => [name, []]));
-     for (const name of names) await sides[name]();
+     const [a, b, c] = Object.keys(sides);
+     const orders = [[a, b, c], [c, b, a], [b, c, a], [a, c, b], [c, a, b], [b, a, c]];
+     const times = Object.fromEntries(orders[0].map((name) => [name, []]));
+     for (const name of orders[0]) await sides[name]();
      for (let round = 0; round < rounds; round += 1) {
-       const order = round % 2 === 0 ? names : [...names].reverse();
-       for (const name of order) {
+       for (const name of orders[round % orders.length]) {
          const start = performance.now();
          await sides[name]();
          times[name].push((performance.now() - start) / batch);
@@ -65,6 +151,41 @@ try {
     console.log(
       `  ${label.padEnd(24)} ${value.toFixed(3).padStart(8)} ms   ratio to bare echo ${(value / echo).toFixed(2)}`,
     );
+  }
+
+  if (projectId) {
+    const large = await app.run(
+      `const [rounds, projectId] = arguments;
+       const echo = window.webkit.messageHandlers.echo;
+       // The text the page is sent, to echo one of the same size and to time its parse.
+       const text = await window.webkit.messageHandlers.quorvel.postMessage(
+         JSON.stringify({ cmd: "fetch_canvas_data", args: { projectId }, key: window.__quorvelBridgeKey }),
+       );
+       const times = { read: [], echo: [], parse: [], bytes: new TextEncoder().encode(text).length, scenes: 0 };
+       for (let round = 0; round < rounds; round += 1) {
+         for (const side of round % 2 === 0 ? ["read", "echo"] : ["echo", "read"]) {
+           const start = performance.now();
+           if (side === "read") times.scenes = (await bridge.invoke("fetch_canvas_data", { projectId })).scenes.length;
+           else JSON.parse(await echo.postMessage(text));
+           times[side].push(performance.now() - start);
+         }
+         const start = performance.now();
+         JSON.parse(text);
+         times.parse.push(performance.now() - start);
+       }
+       return times;`,
+      LARGE_ROUNDS,
+      projectId,
+    );
+    if (large.scriptError) throw new Error(large.scriptError);
+    if (large.scenes !== SCENES) throw new Error(`the read answered ${large.scenes} scenes`);
+    const read = median(large.read);
+    const echoed = median(large.echo);
+    const megabytes = (large.bytes / 1e6).toFixed(1);
+    console.log(`whole-project read, ${SCENES} scenes (${megabytes} MB reply), median of ${LARGE_ROUNDS} rounds`);
+    console.log(`  invoke(fetch_canvas_data) ${read.toFixed(0).padStart(6)} ms   ratio to the echo ${(read / echoed).toFixed(2)}`);
+    console.log(`  echo of the same text     ${echoed.toFixed(0).padStart(6)} ms (there and back)`);
+    console.log(`  the read alone in the runner ${readAloneMs.toFixed(0)} ms; the page's JSON.parse ${median(large.parse).toFixed(0)} ms`);
   }
 } finally {
   await app.quit();

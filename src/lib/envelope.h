@@ -47,4 +47,14 @@ std::string ok_envelope_text(const Json& value);
 // {"err":TEXT}
 std::string err_envelope_text(std::string_view text);
 
+// The same JSON text with every character outside ASCII written as a \u
+// escape (a pair of them above U+FFFF) and a malformed byte as \ufffd, so a
+// JSON reader gets the same value from it. An all-ASCII text comes back as it
+// is, without a copy.
+std::string ascii_json_text(std::string text);
+// Whether ascii_json_text() of the text takes fewer bytes than the text takes
+// at two bytes a character (how a web view holds a string with any character
+// outside Latin-1): true unless the text is mostly characters outside ASCII.
+bool narrower_as_ascii(std::string_view text);
+
 }  // namespace qt

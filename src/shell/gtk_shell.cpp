@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "db/path.h"
+#include "lib/envelope.h"
 #include "shell/asset_server.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
@@ -199,6 +200,19 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // --- the message transport --------------------------------------------------
 
+// A reply as the page's value. The text goes in its all-ASCII form unless
+// that is the wider one: the web view then keeps it one byte a character,
+// where a single other character would widen the whole string to two bytes
+// each on every copy. And from counted bytes, which JSC reads several times
+// faster than a NUL-ended text.
+void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::string text) {
+  auto* owned = new std::string(narrower_as_ascii(text) ? ascii_json_text(std::move(text)) : std::move(text));
+  BytesPtr bytes = BytesPtr::adopt(g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
+  auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(context, bytes.get()));
+  webkit_script_message_reply_return_value(reply, answer.get());
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   BridgeCall call;
@@ -210,9 +224,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   call.caller = caller_of(shell, shell.view);
   auto held_reply = ScriptReplyPtr::retain(reply);
   auto context = GObjectPtr<JSCContext>::retain(jsc_value_get_context(value));
-  shell.bridge->handle(std::move(call), [held_reply, context](const std::string& envelope) {
-    auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context.get(), envelope.c_str()));
-    webkit_script_message_reply_return_value(held_reply.get(), answer.get());
+  shell.bridge->handle(std::move(call), [held_reply, context](std::string envelope) {
+    return_text(held_reply.get(), context.get(), std::move(envelope));
   });
   return TRUE;
 }
@@ -223,9 +236,9 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
 // conversions as the bridge, and nothing else. The app never has it.
 gboolean on_echo_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
   char* text = jsc_value_to_string(value);
-  auto answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(jsc_value_get_context(value), text));
+  std::string message = text;
   g_free(text);
-  webkit_script_message_reply_return_value(reply, answer.get());
+  return_text(reply, jsc_value_get_context(value), std::move(message));
   return TRUE;
 }
 #endif

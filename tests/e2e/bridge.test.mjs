@@ -40,6 +40,24 @@ test("application commands and the app queries answer", async () => {
   assert.deepEqual(await app.invoke("plugin:path|resolve_directory", { directory: 14 }), { ok: app.appDataDir });
 });
 
+test("text outside ASCII comes back as it was stored, in a mostly-ASCII reply and a mostly-Cyrillic one", async () => {
+  const titles = [
+    "The keeper\u2019s lantern \u2014 caf\u00e9, \u96ea and \ud83d\udc09",
+    // Long enough that the reply is mostly characters outside ASCII.
+    "\u041d\u043e\u0447\u044c \u0441\u043c\u043e\u0442\u0440\u0438\u0442\u0435\u043b\u044f \ud83c\udf0a ".repeat(20),
+  ];
+  const created = [];
+  for (const title of titles) {
+    const { ok: project } = await app.invoke("create_project", { title, genres: [] });
+    assert.equal(project?.title, title);
+    created.push(project.id);
+  }
+  const { ok: listed } = await app.invoke("list_projects");
+  for (const [i, id] of created.entries()) {
+    assert.equal(listed.find((project) => project.id === id)?.title, titles[i]);
+  }
+});
+
 test("write_file writes inside the data folder and refuses paths outside it", async () => {
   const folder = `uploads/${randomUUID()}`;
   const bytes = new Uint8Array([0, 1, 2, 253, 254, 255, 10, 13]);

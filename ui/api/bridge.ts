@@ -35,26 +35,31 @@ function errorText(error: unknown): string {
   return String(error);
 }
 
-function openEnvelope<T>(text: unknown): T {
-  if (typeof text !== "string") throw "the native side answered without a reply";
-  const envelope = JSON.parse(text) as Envelope;
-  if ("err" in envelope) throw errorText(envelope.err);
-  return envelope.ok as T;
+/** Settles a call with its answer: the envelope's value, or its error as bare text. */
+function settle<T>(answer: unknown, resolve: (value: T) => void, reject: (reason: string) => void): void {
+  if (typeof answer !== "string") return reject("the native side answered without a reply");
+  try {
+    const envelope = JSON.parse(answer) as Envelope;
+    if ("err" in envelope) return reject(errorText(envelope.err));
+    resolve(envelope.ok as T);
+  } catch (error) {
+    // Text that is not JSON, or JSON that is not an object.
+    reject(errorText(error));
+  }
 }
 
-async function send(message: string, body?: Uint8Array): Promise<unknown> {
+function send(message: string, body?: Uint8Array): Promise<unknown> {
   if (body === undefined) {
     const handler = messageHandler();
-    if (!handler) throw "the native bridge is not available";
+    if (!handler) return Promise.reject("the native bridge is not available");
     return handler.postMessage(message);
   }
-  const response = await fetch(INVOKE_PATH, {
+  return fetch(INVOKE_PATH, {
     method: "POST",
     headers: { [INVOKE_HEADER]: encodeURIComponent(message), "Content-Type": "application/octet-stream" },
     // The bytes as they are; a shared buffer is copied first, as fetch requires.
     body: body.buffer instanceof ArrayBuffer ? (body as Uint8Array<ArrayBuffer>) : new Uint8Array(body),
-  });
-  return response.text();
+  }).then((response) => response.text());
 }
 
 /**
@@ -63,17 +68,21 @@ async function send(message: string, body?: Uint8Array): Promise<unknown> {
  * out; `body` travels as raw bytes.
  */
 export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>, body?: Uint8Array): Promise<T> {
-  let message: string;
-  try {
-    message = JSON.stringify({ cmd, args: args ?? {}, key: bridgeKey() });
-  } catch (error) {
-    return Promise.reject(errorText(error));
-  }
-  return send(message, body)
-    .then((answer) => openEnvelope<T>(answer))
-    .catch((error: unknown) => {
-      throw errorText(error);
-    });
+  // One promise settled directly, without throwing: a refused call is common
+  // (unknown names, validation errors) and every throw and extra promise hop
+  // shows in the round trip.
+  return new Promise<T>((resolve, reject) => {
+    let sent: Promise<unknown>;
+    try {
+      sent = send(JSON.stringify({ cmd, args: args ?? {}, key: bridgeKey() }), body);
+    } catch (error) {
+      return reject(errorText(error));
+    }
+    sent.then(
+      (answer) => settle(answer, resolve, reject),
+      (error: unknown) => reject(errorText(error)),
+    );
+  });
 }
 
 /** The asset-protocol address of a file: "asset://localhost/" + the whole path as one URI component. */
