@@ -8,6 +8,7 @@ import type { Project } from "../api/records";
 import { finiteNumber } from "../shared/normalize";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { Image } from "../shared/Image";
+import { settledFirstList, takeFirstRead } from "./firstRead";
 import { parseGenres } from "./genres";
 import { NewProjectDialog } from "./NewProjectDialog";
 import { ProjectCard, type ProjectCardData } from "./ProjectCard";
@@ -43,14 +44,14 @@ export interface ProjectsHomeProps {
 
 export function ProjectsHome({ activity = null }: ProjectsHomeProps) {
   const navigate = useNavigate();
-  const [projects, setProjects] = useState<Project[]>([]);
+  const [projects, setProjects] = useState<Project[]>(() => settledFirstList() ?? []);
   const [creating, setCreating] = useState(false);
   const [pendingDelete, setPendingDelete] = useState<string | null>(null);
   const [archivedOpen, setArchivedOpen] = useState(false);
 
   useEffect(() => {
     let current = true;
-    listProjects()
+    (takeFirstRead()?.list ?? listProjects())
       .then((reply) => {
         if (current) setProjects(reply);
       })

@@ -5,8 +5,19 @@ import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
 
+// The canvas cards' shadow pictures are drawn when a project first opens, while its screens load;
+// until they are ready the cards wear the same shadows as plain box-shadows.
+function drawCardShadows(): void {
+  import("../canvas/cards/cardShadows")
+    .then(({ installCardShadows }) => installCardShadows(document))
+    .catch((error: unknown) => console.error("Failed to draw the card shadows:", error));
+}
+
 // The home page comes first; a project and the settings page are chunks fetched when first opened.
-const ProjectPage = lazy(async () => ({ default: (await import("./ProjectPage")).ProjectPage }));
+const ProjectPage = lazy(async () => {
+  drawCardShadows();
+  return { default: (await import("./ProjectPage")).ProjectPage };
+});
 const SettingsPage = lazy(async () => ({ default: (await import("../settings/SettingsPage")).SettingsPage }));
 
 export function AppRoutes() {
