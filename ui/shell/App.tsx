@@ -1,6 +1,7 @@
 // The interface root: error screen, hash router and the route table.
 import { lazy, Suspense } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
+import { firstStats } from "../projects/firstRead";
 import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
@@ -23,7 +24,7 @@ const SettingsPage = lazy(async () => ({ default: (await import("../settings/Set
 export function AppRoutes() {
   return (
     <Routes>
-      <Route path="/" element={<ProjectsHome activity={<WritingActivity />} />} />
+      <Route path="/" element={<ProjectsHome activity={<WritingActivity firstRead={firstStats} />} />} />
       <Route path="/dashboard" element={<Navigate to="/" replace />} />
       <Route
         path="/projects/:projectId"
