@@ -16,6 +16,7 @@ export interface FirstRead<T> {
 
 interface Slot<T> extends FirstRead<T> {
   start: (read: () => Promise<T>) => Promise<void>;
+  forget: () => void;
 }
 
 function slot<T>(): Slot<T> {
@@ -38,6 +39,9 @@ function slot<T>(): Slot<T> {
       early = null;
       return reply;
     },
+    forget() {
+      early = null;
+    },
   };
 }
 
@@ -48,8 +52,8 @@ export const firstStats: FirstRead<WritingStats> = stats;
 
 /** Drops the reads no screen has taken: once the home page has drawn, they are stale. */
 export function forgetFirstReads(): void {
-  list.take();
-  stats.take();
+  list.forget();
+  stats.forget();
 }
 
 /** True when the window opens on the home page: an empty hash route or "/", with or without a query. */
