@@ -20,7 +20,7 @@ function keepExportChunks(): Plugin {
 }
 
 // The native build embeds dist/ file by file, so its contents must stay exactly the page, the main
-// script, the two export chunks, one stylesheet and the icons: no preload helper, no CSS split, no maps.
+// script, the chunks fetched when first shown, one stylesheet and the icons: no CSS split, no maps.
 export default defineConfig({
   root: uiRoot,
   base: "/",

@@ -3,6 +3,7 @@ import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Project } from "../api/records";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
+import { firstStats, forgetFirstReads, opensOnHome, readHomeFirst } from "./firstRead";
 import { GENRES } from "./genres";
 import { CREATE_FAILED_TEXT, DETAILS_FAILED_TEXT, TARGET_INVALID_TEXT } from "./NewProjectDialog";
 import { ProjectsHome } from "./ProjectsHome";
@@ -59,7 +60,10 @@ async function chooseFromMenu(title: string, entry: string) {
   });
 }
 
-beforeEach(() => resetBridge());
+beforeEach(() => {
+  resetBridge();
+  forgetFirstReads();
+});
 
 describe("ProjectsHome states", () => {
   it("with no projects shows the empty state, the plural count and no activity block", async () => {
@@ -109,6 +113,91 @@ describe("ProjectsHome states", () => {
     await renderHome(() => Promise.reject("database is locked"));
     expect(logged).toHaveBeenCalledWith("Failed to load projects:", "database is locked");
     expect(screen.getByText("No projects yet")).toBeTruthy();
+  });
+});
+
+describe("the list read while the interface starts", () => {
+  it.each([
+    ["", true],
+    ["#", true],
+    ["#/", true],
+    ["#/?mode=plan", true],
+    ["#/settings", false],
+    ["#/projects/p1", false],
+    ["#/dashboard", false],
+  ])("the address hash %j opens on the home page: %s", (hash, expected) => {
+    expect(opensOnHome(hash)).toBe(expected);
+  });
+
+  function mountHome() {
+    return render(
+      <MemoryRouter initialEntries={["/"]}>
+        <ProjectsHome activity={<p>writing activity block</p>} />
+      </MemoryRouter>,
+    );
+  }
+
+  /** Lists `projects`; the statistics read answers `stats`. */
+  function answer(projects: () => unknown, stats: unknown = { server_date: "2025-03-12" }) {
+    respondWith((call) => (call.cmd === "list_projects" ? projects() : stats));
+  }
+
+  const both = [
+    ["list_projects", {}],
+    ["get_writing_stats", {}],
+  ];
+
+  it("replies already in are the first picture, read once side by side; a later visit reads afresh", async () => {
+    answer(() => [project({ id: "p1" })]);
+    await readHomeFirst(1000);
+    expect(commands()).toEqual(both);
+    const first = mountHome();
+    // Before any effect's reply: the cards come from the early read.
+    expect(screen.getByRole("heading", { name: "Title p1" })).toBeTruthy();
+    expect(screen.getByText("writing activity block")).toBeTruthy();
+    await act(async () => undefined);
+    expect(commands()).toEqual(both);
+    first.unmount();
+    answer(() => [project({ id: "p2" })]);
+    await act(async () => {
+      mountHome();
+    });
+    expect(commands()).toEqual([...both, ["list_projects", {}]]);
+    expect(screen.getByRole("heading", { name: "Title p2" })).toBeTruthy();
+  });
+
+  it("drops the statistics read the page did not draw, so a block shown later reads afresh", async () => {
+    answer(() => []);
+    await readHomeFirst(1000);
+    await act(async () => {
+      mountHome();
+    });
+    expect(screen.getByText("No projects yet")).toBeTruthy();
+    expect(firstStats.settled()).toBeUndefined();
+    expect(firstStats.take()).toBeNull();
+  });
+
+  it("a reply later than the limit draws the empty page first and fills it in from the same read", async () => {
+    let reply: (projects: Project[]) => void = () => undefined;
+    answer(() => new Promise<Project[]>((resolve) => (reply = resolve)));
+    await readHomeFirst(1);
+    mountHome();
+    expect(screen.getByText("No projects yet")).toBeTruthy();
+    await act(async () => reply([project({ id: "p1" })]));
+    expect(screen.getByRole("heading", { name: "Title p1" })).toBeTruthy();
+    expect(commands()).toEqual(both);
+  });
+
+  it("a failed early read settles the start and is logged by the page, which stays empty", async () => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    answer(() => Promise.reject("database is locked"));
+    await readHomeFirst(1000);
+    await act(async () => {
+      mountHome();
+    });
+    expect(logged).toHaveBeenCalledWith("Failed to load projects:", "database is locked");
+    expect(screen.getByText("No projects yet")).toBeTruthy();
+    expect(commands()).toEqual(both);
   });
 });
 

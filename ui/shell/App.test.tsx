@@ -1,4 +1,4 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation, useNavigate, useNavigationType, useParams } from "react-router-dom";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { App, AppRoutes } from "./App";
@@ -82,5 +82,29 @@ describe("App on the hash address", () => {
     render(<App />);
     expect(screen.getByRole("heading").textContent).toBe("Projects home");
     expect(window.location.hash).toBe("#/");
+  });
+});
+
+describe("the canvas cards' shadow rules", () => {
+  it("are put in the page when a project first opens, not while the home page shows", async () => {
+    document.getElementById("card-shadows")?.remove();
+    vi.resetModules();
+    const fresh = await import("./App");
+    const home = render(
+      <MemoryRouter initialEntries={["/"]}>
+        <fresh.AppRoutes />
+      </MemoryRouter>,
+    );
+    expect(screen.getByRole("heading").textContent).toBe("Projects home");
+    await act(async () => undefined);
+    expect(document.getElementById("card-shadows")).toBeNull();
+    home.unmount();
+    render(
+      <MemoryRouter initialEntries={["/projects/P"]}>
+        <fresh.AppRoutes />
+      </MemoryRouter>,
+    );
+    await screen.findByRole("heading", { name: /^Project P/ });
+    await waitFor(() => expect(document.getElementById("card-shadows")?.textContent).toMatch(/box-shadow/));
   });
 });

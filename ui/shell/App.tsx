@@ -1,18 +1,30 @@
 // The interface root: error screen, hash router and the route table.
 import { lazy, Suspense } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
+import { firstStats } from "../projects/firstRead";
 import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
 
+// The canvas cards' shadow pictures are drawn when a project first opens, while its screens load;
+// until they are ready the cards wear the same shadows as plain box-shadows.
+function drawCardShadows(): void {
+  import("../canvas/cards/cardShadows")
+    .then(({ installCardShadows }) => installCardShadows(document))
+    .catch((error: unknown) => console.error("Failed to draw the card shadows:", error));
+}
+
 // The home page comes first; a project and the settings page are chunks fetched when first opened.
-const ProjectPage = lazy(async () => ({ default: (await import("./ProjectPage")).ProjectPage }));
+const ProjectPage = lazy(async () => {
+  drawCardShadows();
+  return { default: (await import("./ProjectPage")).ProjectPage };
+});
 const SettingsPage = lazy(async () => ({ default: (await import("../settings/SettingsPage")).SettingsPage }));
 
 export function AppRoutes() {
   return (
     <Routes>
-      <Route path="/" element={<ProjectsHome activity={<WritingActivity />} />} />
+      <Route path="/" element={<ProjectsHome activity={<WritingActivity firstRead={firstStats} />} />} />
       <Route path="/dashboard" element={<Navigate to="/" replace />} />
       <Route
         path="/projects/:projectId"

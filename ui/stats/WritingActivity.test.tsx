@@ -83,6 +83,49 @@ describe("WritingActivity loading", () => {
   });
 });
 
+describe("WritingActivity with a read made before it shows", () => {
+  /** A first read as the home page hands it down: `reply` is the read in flight, `settled` its value when in. */
+  function firstRead(reply: Promise<WritingStats>, settled?: WritingStats) {
+    let taken = false;
+    return {
+      settled: () => (taken ? undefined : settled),
+      take: () => {
+        if (taken) return null;
+        taken = true;
+        return reply;
+      },
+    };
+  }
+
+  it("draws a reply already in at once and sends nothing; a later mount reads afresh", async () => {
+    const stats = statsReply({ streaks: { current: 3 } });
+    const read = firstRead(Promise.resolve(stats), stats);
+    const first = render(<WritingActivity firstRead={read} />);
+    expect(first.container.querySelector("[aria-busy='true']")).toBeNull();
+    expect(statCardValue("Current streak")).toBe("3 days");
+    await act(async () => undefined);
+    expect(bridgeCalls).toHaveLength(0);
+    first.unmount();
+    respondWith(() => statsReply({ streaks: { current: 4 } }));
+    await act(async () => {
+      render(<WritingActivity firstRead={read} />);
+    });
+    expect(bridgeCalls.map((call) => call.cmd)).toEqual(["get_writing_stats"]);
+    expect(statCardValue("Current streak")).toBe("4 days");
+  });
+
+  it("shows the placeholder while the read is in flight, then its reply, without a second read", async () => {
+    let answer: (value: WritingStats) => void = () => undefined;
+    const { container } = render(
+      <WritingActivity firstRead={firstRead(new Promise((resolve) => (answer = resolve)))} />,
+    );
+    expect(container.querySelector("[aria-busy='true']")).not.toBeNull();
+    await act(async () => answer(statsReply({ streaks: { longest: 5 } })));
+    expect(statCardValue("Longest streak")).toBe("5 days");
+    expect(bridgeCalls).toHaveLength(0);
+  });
+});
+
 describe("WritingActivity figures", () => {
   it("with no active day shows the cards, the monthly invitation and the empty-state box", async () => {
     await renderWith(statsReply());

@@ -20,6 +20,11 @@ import { compactWords, dayCount } from "./wordFormat";
 export interface WritingActivityProps {
   /** Handed to the statistics read, which covers the whole workspace whatever it is. */
   projectId?: string;
+  /** A read made before the block first shows: its reply, when in, is the first picture. */
+  firstRead?: {
+    settled: () => WritingStats | undefined;
+    take: () => Promise<WritingStats> | null;
+  };
 }
 
 const CARD = "bg-white border border-blush rounded-xl p-6 mb-8";
@@ -32,14 +37,14 @@ function withMonthlyGoal(stats: WritingStats, wordCount: number | null): Writing
   return { ...stats, goals: { ...stats.goals, monthly: { ...stats.goals.monthly, word_count: wordCount } } };
 }
 
-export function WritingActivity({ projectId }: WritingActivityProps) {
-  const [stats, setStats] = useState<WritingStats | null>(null);
-  const [loading, setLoading] = useState(true);
+export function WritingActivity({ projectId, firstRead }: WritingActivityProps) {
+  const [stats, setStats] = useState<WritingStats | null>(() => firstRead?.settled() ?? null);
+  const [loading, setLoading] = useState(() => firstRead?.settled() === undefined);
   const [failed, setFailed] = useState(false);
 
   useEffect(() => {
     let current = true;
-    fetchWritingStats()
+    (firstRead?.take() ?? fetchWritingStats())
       .then((reply) => {
         if (current) setStats(reply ?? null);
       })
@@ -53,7 +58,8 @@ export function WritingActivity({ projectId }: WritingActivityProps) {
     return () => {
       current = false;
     };
-  }, [projectId]);
+    // The first read is handed out once, so a new project id reads afresh.
+  }, [projectId, firstRead]);
 
   if (loading) return <LoadingPlaceholder />;
   if (failed || !stats) return null;
