@@ -376,6 +376,8 @@ class BoxKeeper {
     layOutRuns(view, boxes);
     const moved = anchor ? anchor.element.getBoundingClientRect().top - anchor.top : 0;
     if (moved) scroller.scrollTop += moved;
+    // A box that changed height may have come within reach of the view.
+    this.schedule(true);
     this.measuring = setTimeout(() => this.measureGuessed(), MEASURING_PAUSE_MS);
   }
 
