@@ -11,7 +11,11 @@
 // the scene and builds its editor anew but fetches no code.
 // Scrolling: the scene's scroll area is moved down by half its height at every frame, from the top
 // to the bottom, and the time between frames is recorded: its median and 95th percentile, and the
-// share of frames that came within a 60-per-second frame (16.7 ms, plus 2 ms for the clock).
+// share of frames that came within a 60-per-second frame (16.7 ms, plus 2 ms for the clock). Beside
+// it, as the baseline, the same scroll of the same text drawn whole as a plain page in the same
+// scroll area (the editor's own HTML, classes and styles, with no editor behind it): what the web
+// view itself takes to draw that text as it scrolls by. The two scrolls of a scene alternate in order
+// from round to round.
 // Rounds interleave the scenes; each figure is the median over the rounds.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
@@ -48,11 +52,24 @@ const OPEN = `
     window.location.hash = address;
   });`;
 
-// In the page: the nearest scrolling ancestor of the editor, moved down by half its height a frame.
+// In the page: the nearest scrolling ancestor of the editor, moved down by half its height a frame;
+// with \`plain\`, the editor is first replaced by a copy of its text as a plain page, and put back after.
 const SCROLL = `
-  let area = document.querySelector(".ProseMirror");
+  const [plain] = arguments;
+  const editor = document.querySelector(".ProseMirror");
+  let area = editor;
   while (area && !(area.scrollHeight > area.clientHeight + 1 && /(auto|scroll)/.test(getComputedStyle(area).overflowY))) area = area.parentElement;
   if (!area) return { frames: [] };
+  let putBack = () => {};
+  if (plain) {
+    const copy = document.createElement("div");
+    copy.className = editor.className;
+    // An editing host gets the web view's own text styles for editing too.
+    copy.setAttribute("contenteditable", "true");
+    copy.innerHTML = editor.editor.getHTML();
+    editor.replaceWith(copy);
+    putBack = () => copy.replaceWith(editor);
+  }
   area.scrollTop = 0;
   return await new Promise((resolve) => {
     const frames = [];
@@ -60,7 +77,11 @@ const SCROLL = `
     const step = (now) => {
       if (last !== null) frames.push(now - last);
       last = now;
-      if (area.scrollTop + area.clientHeight >= area.scrollHeight - 1) return resolve({ frames, height: area.scrollHeight });
+      if (area.scrollTop + area.clientHeight >= area.scrollHeight - 1) {
+        const height = area.scrollHeight;
+        putBack();
+        return resolve({ frames, height });
+      }
       area.scrollTop += area.clientHeight / 2;
       requestAnimationFrame(step);
     };
@@ -87,41 +108,50 @@ try {
   await home();
 
   const opened = new Map(SIZES.map((words) => [words, []]));
-  const scrolled = new Map(SIZES.map((words) => [words, { median: [], p95: [], within: [], frames: 0, height: 0 }]));
+  const figuresOf = () => ({ median: [], p95: [], within: [], frames: 0, height: 0 });
+  const scrolled = new Map(SIZES.map((words) => [words, { editor: figuresOf(), plain: figuresOf() }]));
   for (let round = 0; round < ROUNDS; round += 1) {
     const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
     for (const scene of order) {
       opened.get(scene.words).push(await app.run(OPEN, address(scene), scene.words));
-      const { frames, height } = await app.run(SCROLL);
-      const figures = scrolled.get(scene.words);
-      if (frames.length > 0) {
-        figures.median.push(median(frames));
-        figures.p95.push(percentile(frames, 0.95));
-        figures.within.push(frames.filter((frame) => frame <= FRAME_BUDGET_MS).length / frames.length);
-        figures.frames = frames.length;
-        figures.height = height;
+      for (const kind of round % 2 ? ["plain", "editor"] : ["editor", "plain"]) {
+        const { frames, height } = await app.run(SCROLL, kind === "plain");
+        const figures = scrolled.get(scene.words)[kind];
+        if (frames.length > 0) {
+          figures.median.push(median(frames));
+          figures.p95.push(percentile(frames, 0.95));
+          figures.within.push(frames.filter((frame) => frame <= FRAME_BUDGET_MS).length / frames.length);
+          figures.frames = frames.length;
+          figures.height = height;
+        }
       }
       await home();
     }
   }
   const label = (words) => `${words.toLocaleString("en-US")}-word scene`.padEnd(20);
-  console.log(`opening a scene, to the first frame with the text and the caret (medians of ${ROUNDS} interleaved rounds):`);
+  console.log(
+    `opening a scene, to the first frame with the text and the caret (medians of ${ROUNDS} interleaved rounds):`,
+  );
   const empty = median(opened.get(0));
   for (const words of SIZES) {
     const ms = median(opened.get(words));
     console.log(`  ${label(words)} ${ms.toFixed(0).padStart(6)} ms   ratio to empty ${(ms / empty).toFixed(2)}`);
   }
-  console.log("scrolling top to bottom, half a view a frame (medians of the rounds):");
+  console.log(
+    "scrolling top to bottom, half a view a frame, the editor and the same text as a plain page (medians of the rounds):",
+  );
   for (const words of SIZES) {
-    const figures = scrolled.get(words);
-    if (figures.median.length === 0) {
+    const { editor, plain } = scrolled.get(words);
+    if (editor.median.length === 0) {
       console.log(`  ${label(words)} fits in the view: nothing to scroll`);
       continue;
     }
-    console.log(
-      `  ${label(words)} ${figures.frames} frames over ${figures.height} px   frame ${median(figures.median).toFixed(1)} ms median, ` +
-        `${median(figures.p95).toFixed(1)} ms 95th percentile   within 60 per second ${(100 * median(figures.within)).toFixed(0)}%`,
-    );
+    const line = (figures) =>
+      `frame ${median(figures.median).toFixed(1)} ms median, ${median(figures.p95).toFixed(1)} ms 95th percentile, ` +
+      `within 60 per second ${(100 * median(figures.within)).toFixed(0)}%`;
+    console.log(`  ${label(words)} ${editor.frames} frames over ${editor.height} px`);
+    console.log(`    editor      ${line(editor)}`);
+    console.log(`    plain page  ${line(plain)}   (p95 ratio ${(median(editor.p95) / median(plain.p95)).toFixed(2)})`);
   }
 } finally {
   await app.quit();

@@ -35,7 +35,10 @@ function mount(paragraphs: string[]): Editor {
   scroller.style.overflowY = "auto";
   document.body.appendChild(scroller);
   Object.defineProperty(scroller, "clientHeight", { get: () => VIEW });
-  Object.defineProperty(scroller, "scrollTop", { get: () => scrollTop });
+  Object.defineProperty(scroller, "scrollTop", {
+    get: () => scrollTop,
+    set: (value: number) => (scrollTop = value),
+  });
   const element = document.createElement("div");
   scroller.appendChild(element);
   const created = new Editor({ element, extensions: sceneExtensions(), content: paragraphs.join("") });
@@ -249,5 +252,27 @@ describe("a long scene as it opens", () => {
       .slice(blocks().indexOf(measured))
       .filter((block) => block.hasAttribute("data-offscreen")).length;
     expect(measured.style.height).toBe(`${boxedRun * 400}px`);
+  });
+
+  it("measures the guessed blocks once scrolling pauses, keeping the text in view where it was", () => {
+    blockHeight = 400;
+    editor = mount([long]);
+    vi.advanceTimersByTime(20);
+    // Near the end, farther than two views from the first guessed blocks.
+    scrollTo(9_900);
+    // The text lays out taller than its first blocks foretold.
+    blockHeight = 500;
+    const guessed = () => document.querySelectorAll('[data-offscreen="guessed"]').length;
+    const lastBlockTop = () => blocks()[25].getBoundingClientRect().top;
+    const before = { guessed: guessed(), top: lastBlockTop(), scrollTop };
+    expect(before.guessed).toBeGreaterThan(0);
+    vi.advanceTimersByTime(150);
+    expect(guessed()).toBe(before.guessed);
+    vi.advanceTimersByTime(1000);
+    expect(guessed()).toBe(0);
+    // The boxes above the view grew, and the view moved down with them.
+    expect(scrollTop).toBeGreaterThan(before.scrollTop);
+    expect(Math.abs(lastBlockTop() - before.top)).toBeLessThan(1);
+    expect(editor.getHTML()).toContain("<p>Paragraph 25 ");
   });
 });

@@ -9,14 +9,15 @@
 // A scene opens with only its first blocks drawn: the rest start as boxes whose heights are guessed
 // from their length, so the first frame lays out a few views of text instead of the whole scene.
 // The guess is set right by the drawn blocks' own heights once they are laid out; then, a few at a
-// time after the first frame, the guessed blocks are drawn and boxed again at their real heights, so
-// that once they all are the text below a box never moves as it is drawn.
+// time in pauses of typing and scrolling, each guessed block's text is laid out for a moment in its
+// own box, outside the editor's reach, and the box takes its real height, so that once they all have
+// it the text below a box never moves as it is drawn.
 //
 // Which blocks are boxed lives here, not in decorations: a decoration per boxed block would make
 // the editor compare hundreds of them for every block at every keystroke. A transaction carries
 // short-lived decorations only to make the editor redraw the blocks that change between the two.
 import { Extension } from "@tiptap/core";
-import { DOMSerializer, type Node as DocumentNode } from "@tiptap/pm/model";
+import { DOMSerializer, type Node as DocumentNode, type Schema } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
 import { Decoration, DecorationSet, type EditorView, type NodeView } from "@tiptap/pm/view";
 import { Footnote } from "./Footnote";
@@ -35,9 +36,17 @@ const TYPING_PAUSE_MS = 300;
 const FIRST_DRAWN_CHARACTERS = 12_000;
 /** Height a character of a boxed block is guessed at until drawn blocks tell their own. */
 const GUESSED_HEIGHT_PER_CHARACTER = 0.2;
-/** Guessed blocks drawn at a time to be measured, and the pause between two such turns. */
-const MEASURED_AT_A_TIME = 10;
-const MEASURING_PAUSE_MS = 50;
+/** Characters of guessed blocks laid out at a time to be measured, and the pause between two turns. */
+const MEASURED_CHARACTERS_AT_A_TIME = 4_000;
+const MEASURING_PAUSE_MS = 20;
+/** The measuring waits until the view has not scrolled for this long. */
+const SCROLLING_PAUSE_MS = 200;
+/**
+ * The page's text styles have rules on a paragraph's place among its kind, so every block is styled
+ * anew whenever one is added or removed; a box, empty and sized by its own style, needs none of them,
+ * and is styled many times faster without them.
+ */
+const UNSTYLED_BOX = "not-prose";
 
 /** A boxed block as it was last drawn. */
 interface Box {
@@ -89,6 +98,7 @@ class BlockView implements NodeView {
     if (this.box) {
       this.dom.setAttribute("contenteditable", "false");
       this.dom.setAttribute("data-offscreen", this.box.guessedFrom === undefined ? "" : "guessed");
+      this.dom.classList.add(UNSTYLED_BOX);
       this.dom.style.display = "none";
       boxes.runsChanged = true;
     } else {
@@ -234,6 +244,25 @@ function measure(element: HTMLElement, node: DocumentNode, height: number): Box 
   };
 }
 
+const serializers = new WeakMap<Schema, DOMSerializer>();
+
+function serializerFor(schema: Schema): DOMSerializer {
+  let serializer = serializers.get(schema);
+  if (!serializer) serializers.set(schema, (serializer = DOMSerializer.fromSchema(schema)));
+  return serializer;
+}
+
+/** The first drawn block whose bottom lies in the view, and where its top is. */
+function firstShown(view: EditorView, boxes: Boxes, scroller: HTMLElement) {
+  const { top } = scroller.getBoundingClientRect();
+  for (const element of view.dom.children) {
+    if (boxes.views.get(element)?.box) continue;
+    const rect = element.getBoundingClientRect();
+    if (rect.bottom > top) return { element, top: rect.top };
+  }
+  return null;
+}
+
 /** Boxes or draws the blocks as the view scrolls, resizes or its text changes. */
 class BoxKeeper {
   private scroller: HTMLElement | null = null;
@@ -276,7 +305,10 @@ class BoxKeeper {
     this.scroller?.removeEventListener("scroll", this.onScroll);
   }
 
-  private readonly onScroll = () => this.schedule();
+  private readonly onScroll = () => {
+    this.scrolledAt = performance.now();
+    this.schedule();
+  };
 
   private schedule(always = false) {
     if (this.frame) {
@@ -293,26 +325,60 @@ class BoxKeeper {
   private pendingAlways = false;
   private measuring: ReturnType<typeof setTimeout> | undefined;
   private editedAt = -Infinity;
+  private scrolledAt = -Infinity;
 
-  /** Draws the next few guessed blocks; the refresh after it boxes them again at their real heights. */
+  /**
+   * Lays out the next few guessed blocks' text in their own boxes, reads their heights and empties
+   * the boxes again before the page is drawn; the editor never sees it, and the view keeps its text
+   * in place while the boxes above it change height.
+   */
   private measureGuessed() {
     this.measuring = undefined;
-    const { view, boxes } = this;
-    if (view.isDestroyed) return;
-    // Typing goes first: the measuring waits for a pause in it.
-    if (performance.now() - this.editedAt < TYPING_PAUSE_MS) {
-      this.measuring = setTimeout(() => this.measureGuessed(), TYPING_PAUSE_MS);
+    const { view, boxes, scroller } = this;
+    if (view.isDestroyed || !scroller) return;
+    // Typing and scrolling go first: the measuring waits for a pause in them.
+    const now = performance.now();
+    const waited = Math.min(now - this.editedAt - TYPING_PAUSE_MS, now - this.scrolledAt - SCROLLING_PAUSE_MS);
+    if (waited < 0 || view.composing) {
+      this.measuring = setTimeout(() => this.measureGuessed(), Math.max(-waited, MEASURING_PAUSE_MS));
       return;
     }
-    const starts: number[] = [];
+    const turn: { element: HTMLElement; node: DocumentNode; box: Box; style: string }[] = [];
+    let characters = 0;
     view.state.doc.forEach((node, offset) => {
-      if (starts.length < MEASURED_AT_A_TIME && boxes.boxed.get(node)?.guessedFrom !== undefined) {
-        boxes.boxed.delete(node);
-        starts.push(offset);
-      }
+      const box = boxes.boxed.get(node);
+      if (characters >= MEASURED_CHARACTERS_AT_A_TIME || box?.guessedFrom === undefined) return;
+      const element = view.nodeDOM(offset) as HTMLElement | null;
+      if (!element || boxes.views.get(element)?.box !== box) return;
+      turn.push({ element, node, box, style: element.style.cssText });
+      characters += box.guessedFrom + 1;
     });
-    this.redraw(starts);
-    if (starts.length) this.schedule(true);
+    if (!turn.length) return;
+    const anchor = firstShown(view, boxes, scroller);
+    const serializer = serializerFor(view.state.schema);
+    for (const { element, node } of turn) {
+      element.style.cssText = "";
+      element.classList.remove(UNSTYLED_BOX);
+      element.append(serializer.serializeFragment(node.content));
+      // The editor ends a block that is empty or ends in other than text with a break of its own.
+      if (!node.lastChild?.isText) element.append(document.createElement("br"));
+    }
+    for (const { element, node, box } of turn) {
+      Object.assign(box, measure(element, node, element.getBoundingClientRect().height));
+      delete box.guessedFrom;
+    }
+    for (const { element, style } of turn) {
+      element.replaceChildren();
+      element.classList.add(UNSTYLED_BOX);
+      element.style.cssText = style;
+      element.setAttribute("data-offscreen", "");
+    }
+    layOutRuns(view, boxes);
+    const moved = anchor ? anchor.element.getBoundingClientRect().top - anchor.top : 0;
+    if (moved) scroller.scrollTop += moved;
+    // A box that changed height may have come within reach of the view.
+    this.schedule(true);
+    this.measuring = setTimeout(() => this.measureGuessed(), MEASURING_PAUSE_MS);
   }
 
   /** Once the view has settled, measures the guessed blocks that are left, a few at a time. */
