@@ -52,8 +52,8 @@ export function withKnownSizes<N extends CanvasNode>(nodes: readonly N[]): N[] {
 
 /**
  * The cards with assumed points that the first view draws as sketches or anchors, marked as
- * measured at their assumed size: the page lays those out exactly as assumed, so the flow neither
- * reads their points back nor hands every card back measured to be drawn again. A card drawn whole
+ * measured at their assumed size: the page lays those out exactly as assumed, so measuring them
+ * changes no size and the flow hands no card back to be drawn again. A card drawn whole
  * may outgrow its stored height, and one out of view may be drawn whole later, so the flow still
  * measures those; a card that lays out otherwise than assumed is measured anyway.
  */
