@@ -3,23 +3,15 @@
 // flow's live handles, which follow each connection in progress. Elsewhere each is an inert element
 // of the same class, place and name, which the lines and a connection's snap find just the same.
 import { Handle, Position, useNodeId, useStore } from "@xyflow/react";
-import { memo, type CSSProperties } from "react";
-import { HANDLE_STRIP_PX, SCENE_HANDLES } from "./handleBoxes";
+import { memo } from "react";
+import { SCENE_HANDLES } from "./handleBoxes";
+import "./sceneHandles.css";
 
-const strip = { background: "transparent", border: "none", borderRadius: 0, opacity: 0, minWidth: 0, minHeight: 0 };
-const STRIP = HANDLE_STRIP_PX;
-const side = (position: Position): CSSProperties => {
-  if (position === Position.Left) return { ...strip, width: STRIP, height: "100%", top: 0, left: 0, transform: "none" };
-  if (position === Position.Right)
-    return { ...strip, width: STRIP, height: "100%", top: 0, left: "auto", right: 0, transform: "none" };
-  if (position === Position.Top) return { ...strip, height: STRIP, width: "100%", left: 0, top: 0, transform: "none" };
-  return { ...strip, height: STRIP, width: "100%", left: 0, top: "auto", bottom: 0, transform: "none" };
-};
-
-const HANDLES = SCENE_HANDLES.map((handle) => {
-  const position = handle.position as Position;
-  return { ...handle, position, style: side(position) };
-});
+const HANDLES = SCENE_HANDLES.map((handle) => ({
+  ...handle,
+  position: handle.position as Position,
+  strip: `scene-strip scene-strip-${handle.position}`,
+}));
 
 const flowIdOf = (state: { rfId: string }) => state.rfId;
 
@@ -34,7 +26,7 @@ export const SceneHandles = memo(function SceneHandles({ live }: { live: boolean
         id={handle.id ?? undefined}
         type={handle.type}
         position={handle.position}
-        style={handle.style}
+        className={handle.strip}
       />
     ));
   }
@@ -45,8 +37,7 @@ export const SceneHandles = memo(function SceneHandles({ live }: { live: boolean
       data-nodeid={nodeId}
       data-handlepos={handle.position}
       data-id={`${flowId}-${nodeId}-${handle.id}-${handle.type}`}
-      className={`react-flow__handle react-flow__handle-${handle.position} nodrag nopan ${handle.type} connectable connectablestart connectableend connectionindicator`}
-      style={handle.style}
+      className={`react-flow__handle react-flow__handle-${handle.position} nodrag nopan ${handle.type} connectable connectablestart connectableend connectionindicator ${handle.strip}`}
     />
   ));
 });

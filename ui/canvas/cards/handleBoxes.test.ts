@@ -1,5 +1,8 @@
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
-import { anchorHandleBoxes, sceneHandleBoxes } from "./handleBoxes";
+import { anchorHandleBoxes, HANDLE_STRIP_PX, sceneHandleBoxes } from "./handleBoxes";
 
 const render = (boxes: ReturnType<typeof sceneHandleBoxes>) =>
   boxes?.map((box) => `${box.type}:${box.id ?? "-"}@${box.x},${box.y} ${box.width}x${box.height}`).join(" | ") ?? null;
@@ -26,6 +29,18 @@ describe("scene card connection points", () => {
   ];
   it.each(cases)("a card of $size", ({ size, expected }) => {
     expect(render(sceneHandleBoxes(size[0], size[1]))).toBe(expected);
+  });
+});
+
+describe("scene card strips as drawn", () => {
+  it("are as deep in the stylesheet as the assumed points", () => {
+    const stripRules = readFileSync(
+      path.join(path.dirname(fileURLToPath(import.meta.url)), "sceneHandles.css"),
+      "utf8",
+    );
+    const depths = stripRules.match(/\d+px/g) ?? [];
+    expect(depths).toHaveLength(4);
+    expect(new Set(depths)).toEqual(new Set([`${HANDLE_STRIP_PX}px`]));
   });
 });
 

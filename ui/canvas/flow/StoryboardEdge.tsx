@@ -4,12 +4,16 @@ import { BaseEdge, EdgeLabelRenderer, getSmoothStepPath, useReactFlow, useStore,
 import { memo, useState } from "react";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import type { EdgePayload } from "../model/types";
-import { FAR_EDGE_ZOOM, drawnEdge, farEdge } from "./edgeStyles";
+import { FAR_EDGE_ZOOM, drawnEdge, drawnEnd, drawsSame, farEdge } from "./edgeStyles";
 
 const isFar = (state: { transform: [number, number, number] }) => state.transform[2] < FAR_EDGE_ZOOM;
 
 export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
-  const { id, sourceX, sourceY, targetX, targetY, sourcePosition, targetPosition, markerEnd } = props;
+  const { id, sourcePosition, targetPosition, markerEnd } = props;
+  const sourceX = drawnEnd(props.sourceX);
+  const sourceY = drawnEnd(props.sourceY);
+  const targetX = drawnEnd(props.targetX);
+  const targetY = drawnEnd(props.targetY);
   const data = props.data as EdgePayload | undefined;
   const { edgeScale } = useDisplaySettings();
   const [hovered, setHovered] = useState(false);
@@ -74,7 +78,7 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
       )}
     </>
   );
-});
+}, drawsSame);
 
 interface DeleteEdgeButtonProps {
   id: string;

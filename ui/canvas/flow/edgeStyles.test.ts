@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { drawnEdge, farEdge } from "./edgeStyles";
+import { drawnEdge, drawsSame, farEdge } from "./edgeStyles";
 
 describe("drawn connections", () => {
   it.each([
@@ -57,5 +57,22 @@ describe("drawn connections", () => {
   ])("far out, a %s is drawn whole", (_name, near, expected) => {
     const far = farEdge(near);
     expect({ ...far, opacity: Math.round(far.opacity * 100) / 100 }).toEqual(expected);
+  });
+});
+
+describe("a line drawn again", () => {
+  const data = { connectionType: "scene_to_scene" };
+  const line = { id: "k1", sourceX: 240, sourceY: 100, targetX: 504, targetY: 100, data, selected: false };
+  it.each([
+    { name: "the same props", next: { ...line }, same: true },
+    { name: "an end moved by a layout rounding error", next: { ...line, targetX: 504.0000038146973 }, same: true },
+    { name: "an end moved by a hundredth", next: { ...line, sourceY: 100.01 }, same: false },
+    { name: "an end moved by a whole unit", next: { ...line, targetY: 101 }, same: false },
+    { name: "selected", next: { ...line, selected: true }, same: false },
+    { name: "new data of the same content", next: { ...line, data: { ...data } }, same: false },
+    { name: "a prop more", next: { ...line, animated: true }, same: false },
+    { name: "a prop renamed", next: { ...(({ selected: _s, ...rest }) => rest)(line), animated: false }, same: false },
+  ])("$name: drawn the same is $same", ({ next, same }) => {
+    expect(drawsSame<object>(line, next)).toBe(same);
   });
 });

@@ -52,3 +52,24 @@ export function farEdge(drawn: DrawnEdge): DrawnEdge {
   if (drawn.dash === undefined) return drawn;
   return { ...drawn, dash: undefined, opacity: drawn.opacity * 0.6 };
 }
+
+/**
+ * A line's end as drawn, to a thousandth of a flow unit: measuring the cards moves the ends by
+ * rounding errors of the page's layout, and those should not draw every line again.
+ */
+export const drawnEnd = (value: number) => Math.round(value * 1000) / 1000;
+
+const ENDS = new Set(["sourceX", "sourceY", "targetX", "targetY"]);
+
+/** Whether a line given `next` draws as it did given `previous`: the same props, the ends as drawn. */
+export function drawsSame<P extends object>(previous: P, next: P): boolean {
+  const before = previous as Record<string, unknown>;
+  const after = next as Record<string, unknown>;
+  const keys = Object.keys(after);
+  if (keys.length !== Object.keys(before).length) return false;
+  return keys.every((key) => {
+    if (!Object.prototype.hasOwnProperty.call(before, key)) return false;
+    if (ENDS.has(key)) return drawnEnd(before[key] as number) === drawnEnd(after[key] as number);
+    return Object.is(before[key], after[key]);
+  });
+}

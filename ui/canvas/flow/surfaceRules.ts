@@ -1,6 +1,7 @@
 // The flow surface's own rules, kept apart from the component so they can be tested alone: the
 // sizes and connection points assumed for cards not yet measured, how rebuilt cards keep their live
 // place, which cards a dragged frame carries, and where alignment guides are drawn. Pure.
+import { cardDetail } from "../cards/cardDetail";
 import { anchorHandleBoxes, sceneHandleBoxes } from "../cards/handleBoxes";
 import type { CanvasNode } from "../model/types";
 
@@ -46,6 +47,32 @@ export function withKnownSizes<N extends CanvasNode>(nodes: readonly N[]): N[] {
     return handles
       ? { ...node, initialWidth: width, initialHeight: height, handles }
       : { ...node, initialWidth: width, initialHeight: height };
+  });
+}
+
+/**
+ * The cards with assumed points that the first view draws as sketches or anchors, marked as
+ * measured at their assumed size: the page lays those out exactly as assumed, so measuring them
+ * changes no size and the flow hands no card back to be drawn again. A card drawn whole
+ * may outgrow its stored height, and one out of view may be drawn whole later, so the flow still
+ * measures those; a card that lays out otherwise than assumed is measured anyway.
+ */
+export function withAssumedMeasures<N extends CanvasNode>(
+  nodes: readonly N[],
+  view: { x: number; y: number; zoom: number; width: number; height: number },
+): N[] {
+  const left = -view.x / view.zoom;
+  const top = -view.y / view.zoom;
+  const right = left + view.width / view.zoom;
+  const bottom = top + view.height / view.zoom;
+  return nodes.map((node) => {
+    const width = node.initialWidth;
+    const height = node.initialHeight;
+    if (!node.handles || node.measured !== undefined || width === undefined || height === undefined) return node;
+    if (node.type !== "anchor" && cardDetail(height, view.zoom) === "full") return node;
+    const { x, y } = node.position;
+    if (x >= right || y >= bottom || x + width <= left || y + height <= top) return node;
+    return { ...node, measured: { width, height } };
   });
 }
 
