@@ -50,6 +50,20 @@ export default {
           to: { transform: "rotate(360deg)" },
         },
       },
+      // The quotation marks on a quote's first and last paragraph, asked of a paragraph inside a
+      // quote only: in the plugin's own form the web view tested every paragraph's place among its
+      // kind, so adding or removing a block of a long scene restyled all of them. Same paragraphs,
+      // same marks, same weight.
+      typography: {
+        DEFAULT: {
+          css: {
+            "blockquote p:first-of-type::before": null,
+            "blockquote p:last-of-type::after": null,
+            "p:is(blockquote *):first-of-type::before": { content: "open-quote" },
+            "p:is(blockquote *):last-of-type::after": { content: "close-quote" },
+          },
+        },
+      },
       animation: {
         "fade-in": "fade-in 0.3s ease-out",
         "slide-in-left": "slide-in-left 0.15s ease-out",

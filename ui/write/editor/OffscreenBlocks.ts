@@ -41,11 +41,7 @@ const MEASURED_CHARACTERS_AT_A_TIME = 4_000;
 const MEASURING_PAUSE_MS = 20;
 /** The measuring waits until the view has not scrolled for this long. */
 const SCROLLING_PAUSE_MS = 200;
-/**
- * The page's text styles have rules on a paragraph's place among its kind, so every block is styled
- * anew whenever one is added or removed; a box, empty and sized by its own style, needs none of them,
- * and is styled many times faster without them.
- */
+/** A box, empty and sized by its own style, needs none of the page's text styles: it is styled faster without them. */
 const UNSTYLED_BOX = "not-prose";
 
 /** A boxed block as it was last drawn. */
