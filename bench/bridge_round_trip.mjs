@@ -11,81 +11,19 @@
 // JSON too; beside them the read alone in the runner and the page's JSON.parse of the reply.
 //
 //   (cd tests/e2e && npm ci) && xvfb-run -a node bench/bridge_round_trip.mjs [rounds] [scenes]
-import { spawnSync } from "node:child_process";
 import path from "node:path";
 import { appIdentifier, freshDataHome, startApp } from "../tests/e2e/lib/app.mjs";
-import { median, root } from "./lib.mjs";
+import { median, root, runnerCalls, seedCanvasProject } from "./lib.mjs";
 
 const ROUNDS = Number(process.argv[2] ?? 21);
 const SCENES = Number(process.argv[3] ?? 10_000);
 const LARGE_ROUNDS = 9;
 const BATCH = 200;
-const runner = path.join(root, "build/bin/quorvel-invoke");
-
-/** Runs `calls` ({cmd, args}) in one runner process; answers their values and the wall time. */
-function runCalls(appDataDir, calls) {
-  const input = calls.map((call) => JSON.stringify(call)).join("\n") + "\n";
-  const start = performance.now();
-  const run = spawnSync(runner, ["--data-dir", appDataDir], { input, encoding: "utf8", maxBuffer: 1 << 30 });
-  const ms = performance.now() - start;
-  if (run.status !== 0) throw new Error(`${runner} ended with ${run.status}: ${run.stderr}`);
-  const answers = run.stdout.trim().split("\n").map((text) => JSON.parse(text));
-  const values = answers.map((answer, i) => {
-    if (!("ok" in answer)) throw new Error(`${calls[i].cmd}: ${JSON.stringify(answer)}`);
-    return answer.ok;
-  });
-  return { values, ms };
-}
-
-/** A project of `count` scenes in 4 books of 40 chapters, each placed on the canvas, 3 in 4 linked. */
-function seedLargeProject(appDataDir, count) {
-  const calls = (list) => runCalls(appDataDir, list).values;
-  const [project] = calls([{ cmd: "create_project", args: { title: "Large", genres: [] } }]);
-  const book = (b) => ({ projectId: project.id, title: `Book ${b}`, description: null, imageUrl: null });
-  const books = calls([0, 1, 2, 3].map((b) => ({ cmd: "create_book", args: book(b) })));
-  const chapter = (c) => ({ bookId: books[c % 4].id, title: `Chapter ${c}`, summary: null, imageUrl: null });
-  const chapters = calls(Array.from({ length: 40 }, (_, c) => ({ cmd: "create_chapter", args: chapter(c) })));
-  const scene = (s) => ({
-    chapterId: chapters[s % 40].id,
-    title: `Scene ${s}`,
-    // Typographic quotes and dashes, as the editor writes them.
-    content: "<p>The tide came in \u2014 the keeper\u2019s lantern burned.</p>",
-    mood: "calm",
-    timeOfDay: "night",
-    status: null,
-    povCharacterId: null,
-    imageUrl: null,
-  });
-  const scenes = calls(Array.from({ length: count }, (_, s) => ({ cmd: "create_scene", args: scene(s) })));
-  const positions = scenes.map(({ id }, s) => ({
-    entity_type: "scene",
-    entity_id: id,
-    x: (s % 50) * 264,
-    y: Math.floor(s / 50) * 260,
-    width: 240,
-    height: 200,
-    collapsed: false,
-  }));
-  const connections = scenes.slice(0, (count * 3) / 4).map(({ id }, s) => ({
-    from_type: "scene",
-    from_id: id,
-    to_type: "scene",
-    to_id: scenes[s + 1].id,
-    connection_type: "scene_to_scene",
-    label: null,
-    source_handle: null,
-    target_handle: null,
-  }));
-  calls([
-    { cmd: "save_canvas_positions", args: { projectId: project.id, positions } },
-    { cmd: "save_canvas_connections", args: { projectId: project.id, connections } },
-  ]);
-  return project.id;
-}
-
 const home = await freshDataHome();
 const appDataDir = path.join(home, appIdentifier);
-const projectId = SCENES > 0 ? seedLargeProject(appDataDir, SCENES) : null;
+// Typographic quotes and dashes in every scene, as the editor writes them.
+const projectId =
+  SCENES > 0 ? seedCanvasProject(appDataDir, SCENES, { content: "<p>The tide came in \u2014 the keeper\u2019s lantern burned.</p>" }) : null;
 // The read alone: what a runner of five reads takes beyond one of a single read, per read.
 let readAloneMs = null;
 if (projectId) {
@@ -93,8 +31,8 @@ if (projectId) {
   const once = [];
   const five = [];
   for (let round = 0; round < 3; round += 1) {
-    once.push(runCalls(appDataDir, [read]).ms);
-    five.push(runCalls(appDataDir, [read, read, read, read, read]).ms);
+    once.push(runnerCalls(appDataDir, [read]).ms);
+    five.push(runnerCalls(appDataDir, [read, read, read, read, read]).ms);
   }
   readAloneMs = (median(five) - median(once)) / 4;
 }

@@ -21,7 +21,6 @@
 // ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only opens
 // it. The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests; the
 // bare web view is $QUORVEL_BARE_VIEW or build/bin/quorvel_bare_view.
-import { spawnSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { mkdtemp, readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -30,7 +29,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { appIdentifier, freshDataHome, startApp } from "../tests/e2e/lib/app.mjs";
 import { skipWelcomeTour } from "../tests/e2e/lib/tour.mjs";
-import { compileUi, median, root, uiModules } from "./lib.mjs";
+import { compileUi, median, root, seedCanvasProject, uiModules } from "./lib.mjs";
 
 const { By, Origin, until } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("selenium-webdriver");
 
@@ -102,61 +101,6 @@ async function modelBenchmark(model, sceneCount) {
   const value = median(modelTimes);
   const clone = median(cloneTimes);
   console.log(`canvas model, ${label(sceneCount).padEnd(14)} ${value.toFixed(3)} ms   structured clone ${clone.toFixed(3)} ms   ratio ${(value / clone).toFixed(2)}`);
-}
-
-const runner = process.env.QUORVEL_INVOKE ?? path.join(root, "build/bin/quorvel-invoke");
-
-/** Answers of `calls` ({cmd, args}) run in order through the headless command runner on `appDataDir`. */
-function runCalls(appDataDir, calls) {
-  const input = calls.map((call) => JSON.stringify(call)).join("\n") + "\n";
-  const run = spawnSync(runner, ["--data-dir", appDataDir], { input, encoding: "utf8", maxBuffer: 256 * 1024 * 1024 });
-  if (run.status !== 0) throw new Error(`${runner} ended with ${run.status}: ${run.stderr}`);
-  const answers = run.stdout.trim().split("\n").map((text) => JSON.parse(text));
-  if (answers.length !== calls.length) throw new Error(`${calls.length} calls, ${answers.length} answers`);
-  return answers.map((answer, i) => {
-    if (!("ok" in answer)) throw new Error(`${calls[i].cmd}: ${JSON.stringify(answer)}`);
-    return answer.ok;
-  });
-}
-
-/**
- * The benchmark's project of `sceneCount` scenes, written into the database file before the window
- * starts. The same commands the page would send, one transaction each, without the window's round
- * trips.
- */
-function seedProject(appDataDir, sceneCount) {
-  const anchorCount = sceneCount / 4;
-  const connectionCount = (sceneCount * 3) / 4;
-  const [large] = runCalls(appDataDir, [{ cmd: "create_project", args: { title: "Large", genres: [] } }]);
-  const books = runCalls(
-    appDataDir,
-    Array.from({ length: BOOKS }, (_, b) => ({ cmd: "create_book", args: { projectId: large.id, title: `Book ${b}`, description: null, imageUrl: null } })),
-  );
-  const chapters = runCalls(
-    appDataDir,
-    Array.from({ length: CHAPTERS }, (_, c) => ({ cmd: "create_chapter", args: { bookId: books[c % BOOKS].id, title: `Chapter ${c}`, summary: null, imageUrl: null } })),
-  );
-  const scenes = runCalls(
-    appDataDir,
-    Array.from({ length: sceneCount }, (_, s) => ({
-      cmd: "create_scene",
-      args: { chapterId: chapters[s % CHAPTERS].id, title: `Scene ${s}`, content: "<p>The tide came in.</p>", mood: "calm", timeOfDay: "night", status: null, povCharacterId: null, imageUrl: null },
-    })),
-  );
-  const positions = scenes.map((scene, s) => ({ entity_type: "scene", entity_id: scene.id, x: (s % 50) * 264, y: Math.floor(s / 50) * 260, width: 240, height: 200, collapsed: false }));
-  for (let a = 0; a < anchorCount; a += 1) positions.push({ entity_type: "anchor", entity_id: `anchor-${a}`, x: a * 7, y: -100, width: 12, height: 12, collapsed: false });
-  const connections = [];
-  for (let k = 0; k < connectionCount; k += 1) {
-    connections.push({ from_type: "scene", from_id: scenes[k].id, to_type: "scene", to_id: scenes[k + 1].id, connection_type: "scene_to_scene", label: null, source_handle: null, target_handle: null });
-  }
-  runCalls(appDataDir, [
-    { cmd: "save_canvas_positions", args: { projectId: large.id, positions } },
-    { cmd: "save_canvas_connections", args: { projectId: large.id, connections } },
-  ]);
-  const stored = runCalls(appDataDir, [{ cmd: "fetch_canvas_data", args: { projectId: large.id } }])[0];
-  const counts = [stored.scenes.length, stored.positions.length, stored.connections.length].join(", ");
-  if (counts !== [sceneCount, sceneCount + anchorCount, connectionCount].join(", ")) throw new Error(`stored scenes, positions, connections: ${counts}`);
-  return large.id;
 }
 
 /**
@@ -344,7 +288,7 @@ for (const scenes of SIZES) {
   await modelBenchmark(model, scenes);
   const dataHome = await freshDataHome();
   const seedStart = performance.now();
-  const projectId = seedProject(path.join(dataHome, appIdentifier), scenes);
+  const projectId = seedCanvasProject(path.join(dataHome, appIdentifier), scenes, { content: "<p>The tide came in.</p>", anchors: scenes / 4 });
   console.log(`seeded ${label(scenes)} in ${((performance.now() - seedStart) / 1000).toFixed(1)} s`);
   const app = await startApp({ dataHome });
   const bare = await startApp({ binary: bareView });

@@ -1,6 +1,8 @@
 // What the window benchmarks share: the median of a run's samples, prose of a known size, a project
-// of scenes of given sizes, and interface modules compiled to plain modules so that Node can time
+// of scenes of given sizes, the headless runner's calls and a canvas project seeded through it, and
+// interface modules compiled to plain modules so that Node can time
 // them outside the window.
+import { spawnSync } from "node:child_process";
 import { mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -10,6 +12,70 @@ import { ok } from "../tests/e2e/lib/app.mjs";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const ts = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("typescript");
+const runner = process.env.QUORVEL_INVOKE ?? path.join(root, "build/bin/quorvel-invoke");
+
+/** Runs `calls` ({cmd, args}) in order in one headless runner on `appDataDir`: their values and the wall time. */
+export function runnerCalls(appDataDir, calls) {
+  const input = calls.map((call) => JSON.stringify(call)).join("\n") + "\n";
+  const start = performance.now();
+  const run = spawnSync(runner, ["--data-dir", appDataDir], { input, encoding: "utf8", maxBuffer: 1 << 30 });
+  const ms = performance.now() - start;
+  if (run.status !== 0) throw new Error(`${runner} ended with ${run.status}: ${run.stderr}`);
+  const answers = run.stdout.trim().split("\n").map((text) => JSON.parse(text));
+  if (answers.length !== calls.length) throw new Error(`${calls.length} calls, ${answers.length} answers`);
+  const values = answers.map((answer, i) => {
+    if (!("ok" in answer)) throw new Error(`${calls[i].cmd}: ${JSON.stringify(answer)}`);
+    return answer.ok;
+  });
+  return { values, ms };
+}
+
+/**
+ * A project of `sceneCount` scenes in 4 books of 40 chapters, written through the runner before the
+ * window starts: every scene placed on the canvas (and `anchors` anchors), 3 in 4 linked to the next,
+ * each scene holding `content`. Checks what was stored and answers the project's id.
+ */
+export function seedCanvasProject(appDataDir, sceneCount, { content, anchors = 0 }) {
+  const calls = (list) => runnerCalls(appDataDir, list).values;
+  const [project] = calls([{ cmd: "create_project", args: { title: "Large", genres: [] } }]);
+  const book = (b) => ({ projectId: project.id, title: `Book ${b}`, description: null, imageUrl: null });
+  const books = calls([0, 1, 2, 3].map((b) => ({ cmd: "create_book", args: book(b) })));
+  const chapter = (c) => ({ bookId: books[c % 4].id, title: `Chapter ${c}`, summary: null, imageUrl: null });
+  const chapters = calls(Array.from({ length: 40 }, (_, c) => ({ cmd: "create_chapter", args: chapter(c) })));
+  const scene = (s) => ({
+    chapterId: chapters[s % 40].id,
+    title: `Scene ${s}`,
+    content,
+    mood: "calm",
+    timeOfDay: "night",
+    status: null,
+    povCharacterId: null,
+    imageUrl: null,
+  });
+  const scenes = calls(Array.from({ length: sceneCount }, (_, s) => ({ cmd: "create_scene", args: scene(s) })));
+  const place = (type, id, x, y, width, height) => ({ entity_type: type, entity_id: id, x, y, width, height, collapsed: false });
+  const positions = scenes.map(({ id }, s) => place("scene", id, (s % 50) * 264, Math.floor(s / 50) * 260, 240, 200));
+  for (let a = 0; a < anchors; a += 1) positions.push(place("anchor", `anchor-${a}`, a * 7, -100, 12, 12));
+  const connectionCount = (sceneCount * 3) / 4;
+  const connections = scenes.slice(0, connectionCount).map(({ id }, s) => ({
+    from_type: "scene",
+    from_id: id,
+    to_type: "scene",
+    to_id: scenes[s + 1].id,
+    connection_type: "scene_to_scene",
+    label: null,
+    source_handle: null,
+    target_handle: null,
+  }));
+  calls([
+    { cmd: "save_canvas_positions", args: { projectId: project.id, positions } },
+    { cmd: "save_canvas_connections", args: { projectId: project.id, connections } },
+  ]);
+  const [stored] = calls([{ cmd: "fetch_canvas_data", args: { projectId: project.id } }]);
+  const counts = [stored.scenes.length, stored.positions.length, stored.connections.length].join(", ");
+  if (counts !== [sceneCount, sceneCount + anchors, connectionCount].join(", ")) throw new Error(`stored scenes, positions, connections: ${counts}`);
+  return project.id;
+}
 
 /**
  * Stores, through the app's bridge, a project with one book and chapter holding a scene of each
