@@ -117,22 +117,22 @@ void JsonTextWriter::before_value() {
   comma_ = true;
 }
 
-void JsonTextWriter::begin_object(std::size_t) {
-  before_value();
-  out_ += '{';
+// The comma when due and `mark`, in one append: the writer runs for every
+// field of every row.
+void JsonTextWriter::open(char mark) {
+  const char marks[] = {',', mark};
+  out_.append(comma_ ? marks : marks + 1, comma_ ? 2 : 1);
   comma_ = false;
 }
+
+void JsonTextWriter::begin_object(std::size_t) { open('{'); }
 
 void JsonTextWriter::end_object() {
   out_ += '}';
   comma_ = true;
 }
 
-void JsonTextWriter::begin_array() {
-  before_value();
-  out_ += '[';
-  comma_ = false;
-}
+void JsonTextWriter::begin_array() { open('['); }
 
 void JsonTextWriter::end_array() {
   out_ += ']';
@@ -140,10 +140,24 @@ void JsonTextWriter::end_array() {
 }
 
 void JsonTextWriter::key(const char* name) {
-  if (comma_) out_ += ',';
-  out_ += '"';
-  out_ += name;
-  out_ += "\":";
+  std::size_t length = std::strlen(name);
+  char text[64];
+  if (length + 4 > sizeof text) {
+    if (comma_) out_ += ',';
+    out_ += '"';
+    out_.append(name, length);
+    out_ += "\":";
+  } else {
+    // `,"name":` in one append.
+    char* at = text;
+    if (comma_) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, name, length);
+    at += length;
+    *at++ = '"';
+    *at++ = ':';
+    out_.append(text, static_cast<std::size_t>(at - text));
+  }
   comma_ = false;
 }
 
@@ -158,10 +172,12 @@ void JsonTextWriter::null() {
 }
 
 void JsonTextWriter::integer(std::int64_t number) {
-  before_value();
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out_.append(digits, end);
+  char digits[24];  // a comma and at most 20 characters
+  char* at = digits;
+  if (comma_) *at++ = ',';
+  comma_ = true;
+  at = std::to_chars(at, digits + sizeof digits, number).ptr;
+  out_.append(digits, at);
 }
 
 void JsonTextWriter::number(double number) {

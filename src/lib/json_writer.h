@@ -127,6 +127,7 @@ class JsonTextWriter final : public JsonOut {
  private:
   class Dumper;
   void before_value();
+  void open(char mark);
   void dump(const Json& json);
 
   std::string out_;

@@ -112,6 +112,12 @@ TEST(JsonWriter, NumbersAreTheLibrarysDump) {
     out.integer(n);
     EXPECT_EQ(out.take().text, dumped(Json(n))) << n;
   }
+  // After a sibling each comes with its comma.
+  JsonTextWriter list;
+  list.begin_array();
+  for (std::int64_t n : integers) list.integer(n);
+  list.end_array();
+  EXPECT_EQ(list.take().text, dumped(Json(integers)));
   const std::vector<double> reals{0.0,  -0.0,   0.1,           280.0,   -400.0, 1e300,    1e21,
                                   1e-7, 5e-324, 123456789.125, 1.0 / 3, NAN,    INFINITY, -INFINITY};
   for (double n : reals) {
@@ -155,6 +161,9 @@ void write_sample(JsonOut& out) {
   out.value(Json::parse(R"({"stored":[1,"two",{"three":null}]})"));
   out.end_array();
   out.field("tree", Json::array({1.5, "\n"}));
+  // Longer than the keys a record uses.
+  static const std::string long_key(100, 'k');
+  out.field(long_key.c_str(), std::int64_t{1});
   out.end_object();
 }
 
