@@ -62,7 +62,11 @@ Workspace::Workspace(const std::string& name) {
   state->pool = *pool;
   state->data_dir = dir;
   activate();
-  if (sqlite3_open((dir / "quorvel.db").c_str(), &raw) != SQLITE_OK) std::abort();
+  // Opened as the pool opens its connections: without SQLite's own mutex, which would otherwise
+  // cost the baselines a lock at every column read that the commands do not pay.
+  if (sqlite3_open_v2((dir / "quorvel.db").c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    std::abort();
   sqlite3_busy_timeout(raw, 5000);
   raw_exec(raw, "PRAGMA foreign_keys = ON");
 }
