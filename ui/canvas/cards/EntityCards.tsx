@@ -6,7 +6,8 @@ import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import type { CharacterPayload, PlacePayload } from "../model/types";
 import { CHARACTER_ACCENT, PLACE_ACCENT, roleChip, roleLabel } from "./cardRules";
 import { CARD_SHADOW_CLASS } from "./cardShadows";
-import { ANCHOR_DOT_PX, ANCHOR_HANDLES } from "./handleBoxes";
+import { ANCHOR_HANDLES } from "./handleBoxes";
+import "./anchorPoints.css";
 import { pictureSource } from "../../shared/pictureSource";
 
 const frameClass = `overflow-hidden rounded-[10px] bg-white ${CARD_SHADOW_CLASS.entity}`;
@@ -134,18 +135,6 @@ export const PlaceCard = memo(function PlaceCard({ data, selected }: NodeProps) 
   );
 });
 
-const hidden = {
-  opacity: 0,
-  width: ANCHOR_DOT_PX,
-  height: ANCHOR_DOT_PX,
-  border: "none",
-  minWidth: 0,
-  minHeight: 0,
-  left: 0,
-  top: 0,
-  transform: "none",
-};
-
 export const AnchorDot = memo(function AnchorDot() {
   return (
     <div className="relative h-3 w-3 cursor-grab rounded-full bg-gray-500/50 hover:bg-gray-500/80" data-card="anchor">
@@ -155,7 +144,7 @@ export const AnchorDot = memo(function AnchorDot() {
           type={handle.type}
           id={handle.id ?? undefined}
           position={handle.position as Position}
-          style={hidden}
+          className="anchor-point"
         />
       ))}
     </div>

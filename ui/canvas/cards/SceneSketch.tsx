@@ -1,6 +1,8 @@
 // A scene card as drawn when it is too small on screen to read: a box of the card's size in its
 // colours, with the header's title once a title can be read. The header keeps the whole card's
-// height and padding, so growing into the whole card moves nothing.
+// height and padding, so growing into the whole card moves nothing. A box without a title paints
+// its header as a band of its own background: far out thousands of boxes are in view at once, and
+// each is then two elements fewer to style and lay out.
 import { memo } from "react";
 import type { CardDetail } from "./cardDetail";
 import { CARD_SHADOW_CLASS } from "./cardShadows";
@@ -16,6 +18,9 @@ export interface SceneSketchProps {
   cardStyle: React.CSSProperties;
 }
 
+/** The header's height: its padding and one line of 12 px text at the page's line height (18 px). */
+const HEADER_PX = 8 + 18 + 8;
+
 export const SceneSketch = memo(function SceneSketch({
   detail,
   sceneId,
@@ -25,6 +30,20 @@ export const SceneSketch = memo(function SceneSketch({
   cardStyle,
 }: SceneSketchProps) {
   const s = (px: number) => px * scale;
+  if (detail === "box") {
+    const band = `${s(HEADER_PX)}px`;
+    return (
+      <div
+        className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
+        style={{ ...cardStyle, backgroundImage: `linear-gradient(${chapterColor} ${band}, transparent ${band})` }}
+        data-card="scene"
+        data-card-detail={detail}
+        data-scene-id={sceneId}
+      >
+        <SceneHandles live={false} />
+      </div>
+    );
+  }
   return (
     <div
       className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
@@ -38,13 +57,9 @@ export const SceneSketch = memo(function SceneSketch({
         className="flex items-center rounded-t-[10px] text-white"
         style={{ background: chapterColor, padding: `${s(8)}px ${s(12)}px` }}
       >
-        {detail === "title" ? (
-          <span className="min-w-0 flex-1 truncate font-semibold" style={{ fontSize: s(12), paddingLeft: s(18) }}>
-            {title}
-          </span>
-        ) : (
-          <span style={{ height: s(18) }} />
-        )}
+        <span className="min-w-0 flex-1 truncate font-semibold" style={{ fontSize: s(12), paddingLeft: s(18) }}>
+          {title}
+        </span>
       </div>
       <SceneHandles live={false} />
     </div>

@@ -13,6 +13,7 @@ import {
   useReactFlow,
   useViewport,
   type Connection,
+  type ReactFlowInstance,
   type Edge,
   type EdgeChange,
   type FinalConnectionState,
@@ -162,12 +163,39 @@ function GuideLines({ guides }: { guides: Guides }) {
   );
 }
 
-function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
+type FlowHelpers = ReactFlowInstance<Node, Edge>;
+
+interface FlowHelperProps {
+  flowNow: MutableRefObject<FlowHelpers | null>;
+  screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
+  zoomRef?: MutableRefObject<ZoomControls | null>;
+}
+
+/**
+ * Hands the flow's helpers to the surface's handlers and to the view. The helpers object is new once
+ * the flow's view is set up; only this empty component is drawn again for it, not the surface and
+ * the flow with every card in view.
+ */
+function FlowHelperRefs({ flowNow, screenToFlowRef, zoomRef }: FlowHelperProps) {
   const flow = useReactFlow();
-  // The flow's helpers read its store when called; the object itself is new once the view is set
-  // up, and handlers kept through this ref keep their identity (see the constants above).
-  const flowNow = useRef(flow);
   flowNow.current = flow;
+  useEffect(() => {
+    if (screenToFlowRef) screenToFlowRef.current = (point) => flow.screenToFlowPosition(point);
+    if (zoomRef) {
+      zoomRef.current = {
+        zoomIn: () => void flow.zoomIn({ duration: 200 }),
+        zoomOut: () => void flow.zoomOut({ duration: 200 }),
+        fitView: () => void flow.fitView({ ...FIT_OPTIONS, duration: 300 }),
+      };
+    }
+  }, [flow, screenToFlowRef, zoomRef]);
+  return null;
+}
+
+function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
+  // The flow's helpers read its store when called; handlers reach them through this ref and keep
+  // their identity (see the constants above).
+  const flowNow = useRef<FlowHelpers | null>(null);
   const [nodes, setNodes] = useState<CanvasNode[]>(props.start.nodes);
   const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
   const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
@@ -245,17 +273,6 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       setNodes(next);
     };
   }, [props.placeRef, publishNodes]);
-
-  useEffect(() => {
-    if (props.screenToFlowRef) props.screenToFlowRef.current = (point) => flow.screenToFlowPosition(point);
-    if (props.zoomRef) {
-      props.zoomRef.current = {
-        zoomIn: () => void flow.zoomIn({ duration: 200 }),
-        zoomOut: () => void flow.zoomOut({ duration: 200 }),
-        fitView: () => void flow.fitView({ ...FIT_OPTIONS, duration: 300 }),
-      };
-    }
-  }, [flow, props.screenToFlowRef, props.zoomRef]);
 
   const onNodesChange = useCallback(
     (changes: NodeChange<Node>[]) => {
@@ -368,7 +385,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
         ? document.elementFromPoint(point.clientX, point.clientY)
         : (event.target as Element | null);
     if (!target || !(target as Element).classList?.contains("react-flow__pane")) return;
-    handler(from, flowNow.current.screenToFlowPosition({ x: point.clientX, y: point.clientY }));
+    handler(from, flowNow.current!.screenToFlowPosition({ x: point.clientX, y: point.clientY }));
   }, []);
 
   const onSelectionChange = useCallback(({ nodes: selected }: OnSelectionChangeParams) => {
@@ -397,7 +414,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       onNodeDragStop: () => setGuides({ horizontal: [], vertical: [] }),
       onPaneClick: (event: ReactMouseEvent) =>
         latest.current.onPaneClickCapture?.(
-          flowNow.current.screenToFlowPosition({ x: event.clientX, y: event.clientY }),
+          flowNow.current!.screenToFlowPosition({ x: event.clientX, y: event.clientY }),
         ),
       onDrop: (event: DragEvent) => latest.current.onDrop?.(event),
       onDragOver: (event: DragEvent) => latest.current.onDragOver?.(event),
@@ -421,7 +438,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
         )
           return false;
         passed = true;
-        const { x, y, zoom } = flowNow.current.getViewport();
+        const { x, y, zoom } = flowNow.current!.getViewport();
         const bounds = document.querySelector(".react-flow")?.getBoundingClientRect();
         setDragLine({
           x1: start.x * zoom + x + (bounds?.left ?? 0),
@@ -435,7 +452,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       const finish = (clientX: number, clientY: number) => {
         setDragLine(null);
         if (!passed) return;
-        const point = flowNow.current.screenToFlowPosition({ x: clientX, y: clientY });
+        const point = flowNow.current!.screenToFlowPosition({ x: clientX, y: clientY });
         const hit = sceneAt(point, nodesNow.current, nodeId);
         if (!hit) {
           latest.current.onConnectToEmpty?.(nodeId, point);
@@ -483,6 +500,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
 
   return (
     <StartButtonContext.Provider value={startButtons}>
+      <FlowHelperRefs flowNow={flowNow} screenToFlowRef={props.screenToFlowRef} zoomRef={props.zoomRef} />
       <div
         ref={surfaceRef}
         className="relative h-full w-full"
