@@ -1,11 +1,14 @@
 // A bare web view for the benchmarks: one GTK window of the app's size holding one WebKitGTK view
-// with default settings and nothing of the app (no scheme, no bridge, no content script). The
+// with default settings and nothing of the app (no scheme, no bridge, no content script), painting
+// where the app paints: on the CPU when the machine has no GPU render node. The
 // benchmark starts it through WebKitWebDriver as it starts the app ("--automation"), then points
 // it at a page it serves itself, so both are timed the same way.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -24,12 +27,22 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_view), view);
 }
 
+bool has_render_node() {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/dev/dri", error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 // WebDriver closes its browsing context by asking the view to close; the window goes with it.
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   gtk_init(&argc, &argv);
   bool automation = false;
   const char* uri = "about:blank";

@@ -1,6 +1,7 @@
 // The start-up baseline: a bare web view in a 1280 x 800 window, set up as the app sets up its own
-// (persistent website data, a custom scheme registered secure and CORS-enabled) and showing one
-// small page served from that scheme. Nothing else: no bridge, no assets, no database.
+// (persistent website data, a custom scheme registered secure and CORS-enabled, painting on the
+// CPU when the machine has no GPU render node) and showing one small page served from that
+// scheme. Nothing else: no bridge, no assets, no database.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -16,6 +17,15 @@ static void on_request(WebKitURISchemeRequest* request, gpointer unused) {
   g_object_unref(stream);
 }
 
+static gboolean has_render_node(void) {
+  GDir* dir = g_dir_open("/dev/dri", 0, NULL);
+  if (dir == NULL) return FALSE;
+  gboolean found = FALSE;
+  for (const char* name; !found && (name = g_dir_read_name(dir)) != NULL;) found = g_str_has_prefix(name, "renderD");
+  g_dir_close(dir);
+  return found;
+}
+
 static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer unused) {
   (void)window, (void)event, (void)unused;
   gtk_main_quit();
@@ -23,6 +33,7 @@ static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer unused) {
 }
 
 int main(int argc, char** argv) {
+  if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   gtk_init(&argc, &argv);
   char* data_dir = g_build_filename(g_get_user_data_dir(), "bare-webview", NULL);
   char* cache_dir = g_build_filename(g_get_user_cache_dir(), "bare-webview", NULL);

@@ -524,6 +524,12 @@ void create_main_window(Shell& shell, const std::string& key) {
 }  // namespace
 
 Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions options, int& argc, char**& argv) {
+  // Without a GPU the web view's GPU painting runs on a software GL: every new
+  // kind of shape (the home page's SVG icons) has its shaders compiled on the
+  // first paint, and its buffers cost tens of MB. Its CPU painting draws the
+  // same page without either. The web processes read this at their start; a
+  // value the user set wins.
+  if (lacks_render_node("/dev/dri")) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   if (!gtk_init_check(&argc, &argv)) {
     const char* display = g_getenv("DISPLAY");
     return make_error(std::string("failed to open the display ") +

@@ -35,6 +35,14 @@ NavigationVerdict decide_navigation(std::string_view target, std::string_view ow
   return web_link && clicked ? NavigationVerdict::open_in_browser : NavigationVerdict::refuse;
 }
 
+bool lacks_render_node(const std::filesystem::path& dri_dir) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(dri_dir, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename().string().starts_with("renderD")) return false;
+  }
+  return true;
+}
+
 CloseSequence::OnRequest CloseSequence::close_requested() {
   if (requested_ || closing_) return OnRequest::quit_now;
   requested_ = true;

@@ -58,6 +58,12 @@ enum class NavigationVerdict {
 NavigationVerdict decide_navigation(std::string_view target, std::string_view own_prefix, bool new_window,
                                     bool clicked);
 
+// True when `dri_dir` (normally "/dev/dri") holds no render node
+// ("renderD..."): GL is then a software rasterizer, on which the web view's
+// GPU painting costs more time and memory than painting on the CPU. A missing
+// or unreadable folder counts as none.
+bool lacks_render_node(const std::filesystem::path& dri_dir);
+
 // Closing window "main": the page first stores its unsaved text through its
 // own save queue, then unloads; the window waits (bounded) for calls in
 // flight, such as that last save, before the loop ends. The GTK side feeds it

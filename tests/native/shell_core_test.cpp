@@ -1,5 +1,6 @@
 // The shell's platform-neutral rules: the scopes it builds from the context,
-// which navigations window "main" takes, and the steps of closing it.
+// which navigations window "main" takes, whether the machine has a GPU to
+// paint with, and the steps of closing it.
 #include <gtest/gtest.h>
 
 #include "shell/shell.h"
@@ -69,6 +70,33 @@ TEST(Navigation, OnlyOurOwnPagesStayInTheWindow) {
     EXPECT_EQ(decide_navigation(c.target, kOwn, c.new_window, c.clicked), c.verdict)
         << c.target << " new_window=" << c.new_window << " clicked=" << c.clicked;
   }
+}
+
+TEST(RenderNode, OnlyARenderNodeCountsAsAGpu) {
+  fs::path dir = qt::testing::make_temp_dir("shell-dri");
+  struct Case {
+    std::vector<const char*> entries;
+    bool lacks;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"card0"}, true},  // a display controller alone renders nothing
+      {{"by-path", "card0", "renderD128"}, false},
+      {{"renderD129"}, false},
+  };
+  for (const Case& c : cases) {
+    fs::path dri = dir / "dri";
+    fs::remove_all(dri);
+    fs::create_directories(dri);
+    std::string listed;
+    for (const char* entry : c.entries) {
+      fs::create_directories(dri / entry);
+      listed += std::string(entry) + " ";
+    }
+    EXPECT_EQ(lacks_render_node(dri), c.lacks) << "entries: " << listed;
+  }
+  EXPECT_TRUE(lacks_render_node(dir / "missing"));
+  fs::remove_all(dir);
 }
 
 using Clock = CloseSequence::Clock;
