@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { sceneExtensions } from "./sceneExtensions";
 
 // The test page has no layout, so this one is laid out by hand: a scroller showing 500 px, and the
-// editor's blocks stacked at `blockHeight` each (a box at the height it carries).
+// editor's blocks stacked at `blockHeight` each (a box at the height it carries), as are the blocks
+// of any other page of the editor's kind.
 const VIEW = 500;
 let blockHeight = 100;
 let scrollTop = 0;
@@ -66,6 +67,7 @@ beforeEach(() => {
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
     if (this === scroller) return rect(0, VIEW);
     if (this.parentElement === editor.view.dom) return rect(blockTop(this) - scrollTop, heightOf(this as HTMLElement));
+    if (this.parentElement?.classList.contains("ProseMirror")) return rect(0, blockHeight);
     return rect(0, 0);
   });
 });
@@ -252,6 +254,51 @@ describe("a long scene as it opens", () => {
       .slice(blocks().indexOf(measured))
       .filter((block) => block.hasAttribute("data-offscreen")).length;
     expect(measured.style.height).toBe(`${boxedRun * 400}px`);
+  });
+
+  it("measures the guessed blocks apart from their boxes, which never hold the text or take its styles", () => {
+    blockHeight = 400;
+    editor = mount([long]);
+    const changes = new MutationObserver(() => {});
+    changes.observe(editor.view.dom, { subtree: true, childList: true, attributeFilter: ["class"] });
+    vi.advanceTimersByTime(1000);
+    expect(document.querySelectorAll('[data-offscreen="guessed"]')).toHaveLength(0);
+    const inBoxes = changes
+      .takeRecords()
+      .filter((record) => (record.target as Element).hasAttribute?.("data-offscreen"));
+    changes.disconnect();
+    expect(inBoxes).toEqual([]);
+    expect(document.querySelectorAll(".ProseMirror")).toHaveLength(1);
+  });
+
+  it("measures a guessed block with the spacing the text styles give it after the block before it", () => {
+    const style = document.createElement("style");
+    style.textContent = "p { margin-top: 10px; margin-bottom: 0; } h2 { margin: 0; } h2 + p { margin-top: 0; }";
+    document.head.appendChild(style);
+    try {
+      blockHeight = 400;
+      // The first block boxed as the scene opens follows a heading, which is drawn.
+      const paragraphs = Array.from({ length: 19 }, (_, i) => `<p>${i} ${"words ".repeat(100)}</p>`);
+      editor = mount([...paragraphs, `<h2>${"Part ".repeat(200)}</h2>`, ...paragraphs]);
+      expect(blocks()[20].getAttribute("data-offscreen")).toBe("guessed");
+      vi.advanceTimersByTime(1000);
+      expect(document.querySelectorAll('[data-offscreen="guessed"]')).toHaveLength(0);
+      const head = blocks().find((block) => block.hasAttribute("data-offscreen") && block.style.display !== "none")!;
+      const run = [head];
+      for (let next = head.nextElementSibling as HTMLElement; next?.style.display === "none";) {
+        run.push(next);
+        next = next.nextElementSibling as HTMLElement;
+      }
+      const spaced = (block: HTMLElement) => block.tagName === "P" && block.previousElementSibling?.tagName !== "H2";
+      expect(run.some((block) => block.tagName === "H2" && block.nextElementSibling?.tagName === "P")).toBe(true);
+      const gaps = run.slice(1).filter(spaced).length;
+      expect([head.style.height, head.style.marginTop]).toEqual([
+        `${run.length * 400 + gaps * 10}px`,
+        spaced(head) ? "10px" : "0px",
+      ]);
+    } finally {
+      style.remove();
+    }
   });
 
   it("measures the guessed blocks once scrolling pauses, keeping the text in view where it was", () => {

@@ -9,9 +9,9 @@
 // A scene opens with only its first blocks drawn: the rest start as boxes whose heights are guessed
 // from their length, so the first frame lays out a few views of text instead of the whole scene.
 // The guess is set right by the drawn blocks' own heights once they are laid out; then, a few at a
-// time in pauses of typing and scrolling, each guessed block's text is laid out for a moment in its
-// own box, outside the editor's reach, and the box takes its real height, so that once they all have
-// it the text below a box never moves as it is drawn.
+// time in pauses of typing and scrolling, each guessed block's text is laid out for a moment on a
+// stand-in of the page beside the editor, outside its reach, and the box takes its real height, so
+// that once they all have it the text below a box never moves as it is drawn.
 //
 // Which blocks are boxed lives here, not in decorations: a decoration per boxed block would make
 // the editor compare hundreds of them for every block at every keystroke. A transaction carries
@@ -324,9 +324,9 @@ class BoxKeeper {
   private scrolledAt = -Infinity;
 
   /**
-   * Lays out the next few guessed blocks' text in their own boxes, reads their heights and empties
-   * the boxes again before the page is drawn; the editor never sees it, and the view keeps its text
-   * in place while the boxes above it change height.
+   * Lays out the next few guessed blocks' text on a stand-in of the page beside the editor, reads
+   * their heights and takes the stand-in away again before the page is drawn; the editor never sees
+   * it, and the view keeps its text in place while the boxes above it change height.
    */
   private measureGuessed() {
     this.measuring = undefined;
@@ -339,36 +339,47 @@ class BoxKeeper {
       this.measuring = setTimeout(() => this.measureGuessed(), Math.max(-waited, MEASURING_PAUSE_MS));
       return;
     }
-    const turn: { element: HTMLElement; node: DocumentNode; box: Box; style: string }[] = [];
+    const turn: { element: HTMLElement; node: DocumentNode; box: Box }[] = [];
     let characters = 0;
     view.state.doc.forEach((node, offset) => {
       const box = boxes.boxed.get(node);
       if (characters >= MEASURED_CHARACTERS_AT_A_TIME || box?.guessedFrom === undefined) return;
       const element = view.nodeDOM(offset) as HTMLElement | null;
       if (!element || boxes.views.get(element)?.box !== box) return;
-      turn.push({ element, node, box, style: element.style.cssText });
+      turn.push({ element, node, box });
       characters += box.guessedFrom + 1;
     });
     if (!turn.length) return;
     const anchor = firstShown(view, boxes, scroller);
     const serializer = serializerFor(view.state.schema);
-    for (const { element, node } of turn) {
-      element.style.cssText = "";
-      element.classList.remove(UNSTYLED_BOX);
-      element.append(serializer.serializeFragment(node.content));
+    // The boxes themselves never take the text styles: a box that once had them stays marked in the
+    // web view as one the blocks after it depend on, and every block drawn or boxed later would
+    // restyle all the boxes after it.
+    const page = document.createElement("div");
+    page.className = view.dom.className;
+    page.setAttribute("contenteditable", String(view.editable));
+    page.style.minHeight = "0";
+    const measured = turn.map(({ element, node }) => {
+      // The text styles space a block by the kind of block before it.
+      const before = element.previousElementSibling;
+      if (before) {
+        const standIn = document.createElement(before.tagName);
+        standIn.hidden = true;
+        page.append(standIn);
+      }
+      const block = serializer.serializeNode(node) as HTMLElement;
       // The editor ends a block that is empty or ends in other than text with a break of its own.
-      if (!node.lastChild?.isText) element.append(document.createElement("br"));
-    }
-    for (const { element, node, box } of turn) {
-      Object.assign(box, measure(element, node, element.getBoundingClientRect().height));
+      if (!node.lastChild?.isText) block.append(document.createElement("br"));
+      page.append(block);
+      return block;
+    });
+    view.dom.after(page);
+    turn.forEach(({ node, box }, i) => {
+      Object.assign(box, measure(measured[i], node, measured[i].getBoundingClientRect().height));
       delete box.guessedFrom;
-    }
-    for (const { element, style } of turn) {
-      element.replaceChildren();
-      element.classList.add(UNSTYLED_BOX);
-      element.style.cssText = style;
-      element.setAttribute("data-offscreen", "");
-    }
+    });
+    page.remove();
+    for (const { element } of turn) element.setAttribute("data-offscreen", "");
     layOutRuns(view, boxes);
     const moved = anchor ? anchor.element.getBoundingClientRect().top - anchor.top : 0;
     if (moved) scroller.scrollTop += moved;
