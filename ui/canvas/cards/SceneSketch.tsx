@@ -30,37 +30,31 @@ export const SceneSketch = memo(function SceneSketch({
   cardStyle,
 }: SceneSketchProps) {
   const s = (px: number) => px * scale;
-  if (detail === "box") {
-    const band = `${s(HEADER_PX)}px`;
-    return (
-      <div
-        className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
-        style={{ ...cardStyle, backgroundImage: `linear-gradient(${chapterColor} ${band}, transparent ${band})` }}
-        data-card="scene"
-        data-card-detail={detail}
-        data-scene-id={sceneId}
-      >
-        <SceneHandles live={false} />
-      </div>
-    );
-  }
+  const band = `${s(HEADER_PX)}px`;
+  const box = detail === "box";
   return (
     <div
       className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
-      style={cardStyle}
+      style={
+        box
+          ? { ...cardStyle, backgroundImage: `linear-gradient(${chapterColor} ${band}, transparent ${band})` }
+          : cardStyle
+      }
       data-card="scene"
       data-card-detail={detail}
       data-scene-id={sceneId}
     >
       {/* The header's one line of 12 px text at the page's line height, as in the whole card. */}
-      <div
-        className="flex items-center rounded-t-[10px] text-white"
-        style={{ background: chapterColor, padding: `${s(8)}px ${s(12)}px` }}
-      >
-        <span className="min-w-0 flex-1 truncate font-semibold" style={{ fontSize: s(12), paddingLeft: s(18) }}>
-          {title}
-        </span>
-      </div>
+      {!box && (
+        <div
+          className="flex items-center rounded-t-[10px] text-white"
+          style={{ background: chapterColor, padding: `${s(8)}px ${s(12)}px` }}
+        >
+          <span className="min-w-0 flex-1 truncate font-semibold" style={{ fontSize: s(12), paddingLeft: s(18) }}>
+            {title}
+          </span>
+        </div>
+      )}
       <SceneHandles live={false} />
     </div>
   );
