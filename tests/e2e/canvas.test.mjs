@@ -1,6 +1,7 @@
 // The Plan tab in the real window: cards coloured by book, with their shadow at rest and the gold
 // ring when selected; a dragged card, a note typed on the canvas and a connection drawn between
-// two scenes are all there after a restart.
+// two scenes are all there after a restart, the connection from the one's right side to the
+// other's left.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
@@ -171,14 +172,32 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
     .perform();
   const connection = await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_id === ids.b));
   assert.equal(connection.connection_type, "scene_to_scene");
+  // Right side to left side is the default pair, stored without handle ids.
+  assert.equal(connection.source_handle, null);
+  assert.equal(connection.target_handle, null);
 
   app = await restart(app);
   await openPlan(app, ids.projectId);
   const path = await app.driver.wait(until.elementLocated(By.css(".react-flow__edge path.react-flow__edge-path")), WAIT_MS);
   const drawn = await app.driver.executeScript(
-    "const p = arguments[0]; return { dash: p.style.strokeDasharray, marker: p.getAttribute('marker-end') };",
+    `const [p, from, to] = arguments;
+     const length = p.getTotalLength();
+     const screen = (point) => new DOMPoint(point.x, point.y).matrixTransform(p.getScreenCTM());
+     return {
+       dash: p.style.strokeDasharray,
+       marker: p.getAttribute("marker-end"),
+       start: screen(p.getPointAtLength(0)).x,
+       end: screen(p.getPointAtLength(length)).x,
+       fromRight: from.getBoundingClientRect().right,
+       toLeft: to.getBoundingClientRect().left,
+     };`,
     path,
+    await card(app, ids.a),
+    await card(app, ids.b),
   );
   assert.equal(drawn.dash, "");
   assert.match(drawn.marker ?? "", /url\(/);
+  // The line leaves the first card's right side and enters the second's left.
+  assert.ok(Math.abs(drawn.start - drawn.fromRight) <= 4, `line starts at ${drawn.start}, card's right side at ${drawn.fromRight}`);
+  assert.ok(Math.abs(drawn.end - drawn.toLeft) <= 4, `line ends at ${drawn.end}, card's left side at ${drawn.toLeft}`);
 });

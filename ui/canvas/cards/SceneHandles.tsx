@@ -10,7 +10,7 @@ import "./sceneHandles.css";
 const HANDLES = SCENE_HANDLES.map((handle) => ({
   ...handle,
   position: handle.position as Position,
-  strip: `scene-strip scene-strip-${handle.position}`,
+  strip: `scene-strip scene-strip-${handle.position}${handle.over ? " scene-strip-over" : ""}`,
 }));
 
 const flowIdOf = (state: { rfId: string }) => state.rfId;

@@ -12,15 +12,15 @@ describe("scene card connection points", () => {
     {
       size: [240, 200],
       expected:
-        "source:left-source@0,0 14x200 | target:right-target@226,0 14x200 | source:top-source@0,0 240x14 | " +
-        "target:bottom-target@0,186 240x14 | target:-@0,0 14x200 | source:-@226,0 14x200 | " +
+        "target:-@0,0 14x200 | source:-@226,0 14x200 | source:left-source@0,0 14x200 | " +
+        "target:right-target@226,0 14x200 | source:top-source@0,0 240x14 | target:bottom-target@0,186 240x14 | " +
         "target:top@0,0 240x14 | source:bottom@0,186 240x14",
     },
     {
       size: [300.5, 150.25],
       expected:
-        "source:left-source@0,0 14x150 | target:right-target@286.5,0 14x150 | source:top-source@0,0 301x14 | " +
-        "target:bottom-target@0,136.25 301x14 | target:-@0,0 14x150 | source:-@286.5,0 14x150 | " +
+        "target:-@0,0 14x150 | source:-@286.5,0 14x150 | source:left-source@0,0 14x150 | " +
+        "target:right-target@286.5,0 14x150 | source:top-source@0,0 301x14 | target:bottom-target@0,136.25 301x14 | " +
         "target:top@0,0 301x14 | source:bottom@0,136.25 301x14",
     },
     { size: [219, 200], expected: null },

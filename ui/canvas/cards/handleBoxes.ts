@@ -9,16 +9,23 @@ export type HandleSide = "left" | "right" | "top" | "bottom";
 export const HANDLE_STRIP_PX = 14;
 
 /**
- * The card's connection points. Those with ids for the other direction come first, so the default
- * pair lies on top and a drag from a side starts the usual way round.
+ * The card's connection points. A line stored without handle ids is drawn from the first source
+ * point to the first target point the flow finds, so the default pair comes first: such a line
+ * leaves the right side and enters the left. The default pair is drawn over the points with ids for
+ * the other direction (`over`), so a drag from a side starts the usual way round.
  */
-export const SCENE_HANDLES: readonly { id: string | null; type: "source" | "target"; position: HandleSide }[] = [
+export const SCENE_HANDLES: readonly {
+  id: string | null;
+  type: "source" | "target";
+  position: HandleSide;
+  over?: boolean;
+}[] = [
+  { id: null, type: "target", position: "left", over: true },
+  { id: null, type: "source", position: "right", over: true },
   { id: "left-source", type: "source", position: "left" },
   { id: "right-target", type: "target", position: "right" },
   { id: "top-source", type: "source", position: "top" },
   { id: "bottom-target", type: "target", position: "bottom" },
-  { id: null, type: "target", position: "left" },
-  { id: null, type: "source", position: "right" },
   { id: "top", type: "target", position: "top" },
   { id: "bottom", type: "source", position: "bottom" },
 ];
@@ -50,7 +57,7 @@ export function sceneHandleBoxes(width: number, height: number): HandleBox[] | n
     if (position === "top") return { x: 0, y: 0, width: wide, height: HANDLE_STRIP_PX };
     return { x: 0, y: height - HANDLE_STRIP_PX, width: wide, height: HANDLE_STRIP_PX };
   };
-  return SCENE_HANDLES.map((handle) => ({ ...handle, ...box(handle.position) }));
+  return SCENE_HANDLES.map(({ id, type, position }) => ({ id, type, position, ...box(position) }));
 }
 
 /** An anchor's points, all over its whole dot. */
