@@ -182,7 +182,11 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
   const drawn = await app.driver.executeScript(
     `const [p, from, to] = arguments;
      const length = p.getTotalLength();
-     const screen = (point) => new DOMPoint(point.x, point.y).matrixTransform(p.getScreenCTM());
+     // The flow's view is a CSS transform, which the path's own screen matrix leaves out.
+     const view = p.closest(".react-flow__viewport");
+     const matrix = new DOMMatrix(getComputedStyle(view).transform);
+     const origin = view.parentElement.getBoundingClientRect();
+     const screen = (point) => ({ x: origin.left + matrix.transformPoint(point).x });
      return {
        dash: p.style.strokeDasharray,
        marker: p.getAttribute("marker-end"),
