@@ -165,8 +165,35 @@ async function settle(app) {
 }
 
 /**
- * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button,
- * and the web view's processor time per pointer move meanwhile.
+ * Where on the pane, as an offset from its centre, the press of a pan lands on the bare pane: the
+ * node-graph component starts no pan from a card or a line (it marks them so), and a press there
+ * would time a still view. The nearest such point to the centre, on a spiral of 4 px steps.
+ */
+async function emptyPanePoint(app) {
+  const point = await ask(
+    app,
+    `const pane = document.querySelector(".react-flow__pane");
+     const box = pane.getBoundingClientRect();
+     const cx = box.left + box.width / 2, cy = box.top + box.height / 2;
+     for (let ring = 0; ring < 60; ring += 1) {
+       for (let step = 0; step < Math.max(1, ring * 8); step += 1) {
+         const angle = (step / Math.max(1, ring * 8)) * 2 * Math.PI;
+         const x = Math.round(ring * 4 * Math.cos(angle)), y = Math.round(ring * 4 * Math.sin(angle));
+         if (document.elementFromPoint(cx + x, cy + y) === pane) return { x, y };
+       }
+     }
+     return null;`,
+  );
+  if (!point) throw new Error("no bare pane near the view's centre to start a pan on");
+  return point;
+}
+
+const viewTransform = (app) => ask(app, 'return document.querySelector(".react-flow__viewport").style.transform;');
+
+/**
+ * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button
+ * pressed on the bare pane, and the web view's processor time per pointer move meanwhile. A pan that
+ * left the view where it was is an error, not a figure.
  */
 async function panFrames(app) {
   let processorStart = 0;
@@ -174,18 +201,21 @@ async function panFrames(app) {
   for (let attempt = 1; ; attempt += 1) {
     await settle(app);
     const pane = await app.driver.findElement(By.css(".react-flow__pane"));
+    const start = await emptyPanePoint(app);
+    const viewBefore = await viewTransform(app);
     await ask(
       app,
       `window.__frames = []; let last = performance.now();
        const loop = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(loop); };
        window.__framesOn = true; requestAnimationFrame(loop);`,
     );
-    const actions = app.driver.actions({ async: true }).move({ origin: pane, x: 0, y: 0 }).press(2);
+    const actions = app.driver.actions({ async: true }).move({ origin: pane, x: start.x, y: start.y }).press(2);
     for (let i = 0; i < PAN_MOVES; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
     try {
       processorStart = processorMs(app.webProcess);
       await actions.release(2).perform();
       processorEnd = processorMs(app.webProcess);
+      if ((await viewTransform(app)) === viewBefore) throw new Error("the pan left the view where it was");
       break;
     } catch (error) {
       // The driver gives up on input the page takes too long to take; the pan is made again.
