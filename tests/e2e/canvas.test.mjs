@@ -1,7 +1,7 @@
 // The Plan tab in the real window: cards coloured by book, with their shadow at rest and the gold
 // ring when selected; a dragged card, a note typed on the canvas and a connection drawn between
 // two scenes are all there after a restart, the connection from the one's right side to the
-// other's left.
+// other's left; so are lines drawn into and out of an anchor, each ending at its dot.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
@@ -204,4 +204,70 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
   // The line leaves the first card's right side and enters the second's left.
   assert.ok(Math.abs(drawn.start - drawn.fromRight) <= 4, `line starts at ${drawn.start}, card's right side at ${drawn.fromRight}`);
   assert.ok(Math.abs(drawn.end - drawn.toLeft) <= 4, `line ends at ${drawn.end}, card's left side at ${drawn.toLeft}`);
+});
+
+test("lines drawn to and from an anchor are stored and drawn to its dot after a restart", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  // The third scene below the first; the anchor between the first two, level with their middles.
+  const place = (type, id, x, y, size) => ({ entity_type: type, entity_id: id, x, y, width: size[0], height: size[1], collapsed: false });
+  const positions = [
+    place("scene", ids.a, 0, 0, [240, 200]),
+    place("scene", ids.b, 800, 0, [240, 200]),
+    place("scene", ids.c, 0, 400, [240, 200]),
+    place("anchor", "bend", 500, 94, [12, 12]),
+  ];
+  await ok(app.invoke("save_canvas_positions", { projectId: ids.projectId, positions }));
+  await openPlan(app, ids.projectId);
+  const anchor = () => app.driver.findElement(By.css(".react-flow__node[data-id='anchor:bend']"));
+  const from = await card(app, ids.a);
+  const to = await card(app, ids.b);
+  const fromRect = await from.getRect();
+  const toRect = await to.getRect();
+  // Into the anchor from the first card's right side, let go just short of the dot, where the
+  // connection snaps to its nearest point; then out of the dot to the second card's left.
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: from, x: Math.floor(fromRect.width / 2) - 4, y: -Math.floor(fromRect.height / 4) })
+    .press()
+    .move({ origin: await anchor(), x: -24, y: 0, duration: 300 })
+    .release()
+    .perform();
+  await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_type === "anchor"));
+  await app.driver.actions({ async: true }).move({ origin: await anchor(), x: 0, y: 0, duration: 100 }).pause(200).perform();
+  await app.driver
+    .actions({ async: true })
+    .press()
+    .move({ origin: to, x: 0, y: 0, duration: 200 })
+    .move({ origin: to, x: -Math.floor(toRect.width / 2) + 4, y: -Math.floor(toRect.height / 4), duration: 200 })
+    .release()
+    .perform();
+  const layout = await waitForLayout(app, ids.projectId, (stored) => stored.connections.some((row) => row.from_type === "anchor" && row.to_id === ids.b) && stored);
+  const ends = layout.connections.map((row) => `${row.from_type}:${row.from_id}:${row.source_handle} > ${row.to_type}:${row.to_id}:${row.target_handle}`).sort();
+  // The snap lands on the anchor's default point, facing the card; a drag from the dot starts at
+  // its topmost point.
+  assert.deepEqual(ends, [`anchor:bend:bottom > scene:${ids.b}:null`, `scene:${ids.a}:null > anchor:bend:null`]);
+
+  app = await restart(app);
+  await openPlan(app, ids.projectId);
+  await app.driver.wait(async () => (await app.driver.findElements(By.css(".react-flow__edge path.react-flow__edge-path"))).length === 2, WAIT_MS);
+  const drawn = await app.driver.executeScript(
+    `const dot = arguments[0].getBoundingClientRect();
+     const view = document.querySelector(".react-flow__viewport");
+     const matrix = new DOMMatrix(getComputedStyle(view).transform);
+     const origin = view.parentElement.getBoundingClientRect();
+     const screen = (point) => {
+       const p = matrix.transformPoint(point);
+       return { x: origin.left + p.x, y: origin.top + p.y };
+     };
+     const near = (point) => point.x >= dot.left - 4 && point.x <= dot.right + 4 && point.y >= dot.top - 4 && point.y <= dot.bottom + 4;
+     return [...document.querySelectorAll(".react-flow__edge path.react-flow__edge-path")].map((p) => {
+       const start = screen(p.getPointAtLength(0));
+       const end = screen(p.getPointAtLength(p.getTotalLength()));
+       return near(start) !== near(end);
+     });`,
+    await anchor(),
+  );
+  // Each line has exactly one end at the anchor's dot.
+  assert.deepEqual(drawn, [true, true]);
 });
