@@ -53,7 +53,7 @@ TEST(Envelope, HandedOverTextIsWrappedWhole) {
   };
   const std::string long_text = "[" + std::string(5000, '7') + "]";
   const std::vector<Case> cases{
-      {"", "[1,2]", 0},   {"", "[1,2]", 64},      {"", long_text, 0},      {"", long_text, 3},
+      {"", "[1,2]", 0},   {"", "[1,2]", 64},     {"", long_text, 0},       {"", long_text, 3},
       {"", long_text, 7}, {"", long_text, 4096}, {"before ", "[1,2]", 64}, {"", "", 0},
   };
   for (const Case& c : cases) {
