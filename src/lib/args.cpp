@@ -88,10 +88,10 @@ std::string exception_text(const std::exception& error, std::string_view command
 
 namespace {
 
-// Builds the value as the library's own tree builder does, and beside it
-// notes the first key given twice (with its path) and stops at the first level
-// too deep. Events straight from the parser: its callback form costs more than
-// the call it reads for the short messages of every bridge call.
+// Builds the value with the library's own tree builder and beside it notes
+// the first key given twice (with its path) and stops at the first level too
+// deep. It takes the parser's events directly: the callback form adds a call
+// through a function object and a keep stack to every event of every call read.
 class ArgumentReader {
  public:
   explicit ArgumentReader(ParsedArguments& parsed) : parsed_(parsed), tree_(parsed.value, false) {}
@@ -147,7 +147,7 @@ class ArgumentReader {
   bool errored() const { return tree_.is_errored(); }
 
  private:
-  // `depth` counts the levels already open around the new one.
+  // frames_ holds the levels already open around the new one.
   void open(bool is_object) {
     if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) throw TooDeep{};
     frames_.push_back(Frame{is_object, {}, 0});
