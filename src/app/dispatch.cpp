@@ -45,6 +45,14 @@ void append_ok_reply(std::string& out, const Reply& reply) {
   }
 }
 
+void append_ok_reply(std::string& out, Reply&& reply) {
+  if (reply.written) {
+    append_ok_envelope(out, std::move(*reply.written));
+  } else {
+    append_ok_envelope(out, reply.value);
+  }
+}
+
 Json reply_value(const Reply& reply) {
   if (reply.ok && reply.written) return Json::parse(reply.written->text);
   return reply.value;

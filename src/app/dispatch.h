@@ -37,6 +37,8 @@ struct Reply {
 
 // Appends {"ok":VALUE} for an ok reply: the written text as it is, or the value dumped.
 void append_ok_reply(std::string& out, const Reply& reply);
+// The same, taking the written text instead of copying it.
+void append_ok_reply(std::string& out, Reply&& reply);
 // The value of an ok reply as a tree (written text parsed), for tools and
 // tests that look inside it; the error text of a failed one.
 Json reply_value(const Reply& reply);

@@ -70,7 +70,7 @@ constexpr const char* kMonthlyGoalRead =
 // (date, words_added, words_removed, save_count): a statistics read takes
 // hundreds of rows, and a lookup by name per column costs more than the row.
 SessionRow read_session_row(const Statement& row) {
-  return SessionRow{row.optional_text_at(0).value_or(""), row.integer_at(1), row.integer_at(2), row.integer_at(3)};
+  return SessionRow{std::string(row.view_at(0)), row.integer_at(1), row.integer_at(2), row.integer_at(3)};
 }
 
 Result<std::optional<std::int64_t>> read_goal(Statement& stmt) {
@@ -113,7 +113,10 @@ std::int64_t goal_word_count(const Args& args) {
   return word_count;
 }
 
-void write_stats(const StatsReading& reading, const StatsDay& day, JsonOut& out) {
+// A template so the text writer's calls, once per field of each of hundreds
+// of rows, are direct rather than through the interface.
+template <class Out>
+void write_stats(const StatsReading& reading, const StatsDay& day, Out& out) {
   Wide total_written = 0, total_net = 0, total_saves = 0, month_added = 0, month_removed = 0;
   std::int64_t days_active = 0;
   const SessionRow* today_row = nullptr;
@@ -239,7 +242,8 @@ namespace {
 // The `WritingStats` record for the clock's current reading, all statements in
 // one read transaction; fails with the database's text and writes nothing else.
 // Sums are taken exactly and clamped to the 64-bit range only when written.
-Result<void> write_writing_stats_impl(Pool& pool, JsonOut& out) {
+template <class Out>
+Result<void> write_writing_stats_impl(Pool& pool, Out& out) {
   StatsDay day = stats_day(now());
   QT_TRY_ASSIGN(StatsReading reading, read_transaction(pool, [&](Connection& conn) { return read_stats(conn, day); }));
   write_stats(reading, day, out);

@@ -131,6 +131,14 @@ std::optional<std::string> Statement::optional_text_at(int column) const {
   return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(size));
 }
 
+std::string_view Statement::view_at(int column) const {
+  if (column < 0) return {};
+  // Text before bytes, as the engine asks; a NULL column gives no pointer and 0 bytes.
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (data == nullptr) return {};
+  return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
 std::optional<std::string> Statement::optional_text(std::string_view name) const {
   return optional_text_at(column_index(name));
 }

@@ -115,6 +115,8 @@ class Statement {
   std::int64_t integer_at(int column) const;
   int column_count() const { return sqlite3_column_count(stmt_); }
   std::optional<std::string> optional_text_at(int column) const;
+  // The text without a copy, valid until the next step or reset; NULL reads as "".
+  std::string_view view_at(int column) const;
 
  private:
   int column_index(std::string_view name) const;

@@ -95,7 +95,7 @@ void handle_line(std::string_view line) {
   qt::Reply result = qt::dispatch_and_wait(std::move(invocation));
   if (!result.ok) return print_line(qt::Json{{"err", std::move(result.value)}});
   std::string text;
-  qt::append_ok_reply(text, result);
+  qt::append_ok_reply(text, std::move(result));
   write_line(text);
 }
 

@@ -86,73 +86,102 @@ std::string exception_text(const std::exception& error, std::string_view command
   return error.what();
 }
 
+namespace {
+
+// Builds the value with the library's own tree builder and beside it notes
+// the first key given twice (with its path) and stops at the first level too
+// deep. It takes the parser's events directly: the callback form adds a call
+// through a function object and a keep stack to every event of every call read.
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(ParsedArguments& parsed) : parsed_(parsed), tree_(parsed.value, false) {}
+
+  bool null() { return value_done(tree_.null()); }
+  bool boolean(bool value) { return value_done(tree_.boolean(value)); }
+  bool number_integer(Json::number_integer_t value) { return value_done(tree_.number_integer(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return value_done(tree_.number_unsigned(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return value_done(tree_.number_float(value, text));
+  }
+  bool string(Json::string_t& value) { return value_done(tree_.string(value)); }
+  bool binary(Json::binary_t& value) { return value_done(tree_.binary(value)); }
+
+  bool start_object(std::size_t length) {
+    open(true);
+    return tree_.start_object(length);
+  }
+  bool start_array(std::size_t length) {
+    open(false);
+    return tree_.start_array(length);
+  }
+  bool end_object() { return close(tree_.end_object()); }
+  bool end_array() { return close(tree_.end_array()); }
+
+  bool key(Json::string_t& key) {
+    Frame& frame = frames_.back();
+    auto found = std::find(frame.keys.begin(), frame.keys.end(), key);
+    bool seen = found != frame.keys.end();
+    if (seen && !parsed_.repeated) {
+      RepeatedKey repeated;
+      for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+        if (frames_[i].is_object) {
+          repeated.path.emplace_back(frames_[i].keys.back());
+        } else {
+          repeated.path.emplace_back(frames_[i].index);
+        }
+      }
+      repeated.path.emplace_back(key);
+      parsed_.repeated = std::move(repeated);
+    }
+    // The current key of this object is the last one read.
+    if (seen) frame.keys.erase(found);
+    frame.keys.push_back(key);
+    return tree_.key(key);
+  }
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return tree_.parse_error(position, token, error);
+  }
+
+  bool errored() const { return tree_.is_errored(); }
+
+ private:
+  // frames_ holds the levels already open around the new one.
+  void open(bool is_object) {
+    if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) throw TooDeep{};
+    frames_.push_back(Frame{is_object, {}, 0});
+  }
+  bool close(bool kept) {
+    frames_.pop_back();
+    return value_done(kept);
+  }
+  bool value_done(bool kept) {
+    if (!frames_.empty() && !frames_.back().is_object) ++frames_.back().index;
+    return kept;
+  }
+
+  ParsedArguments& parsed_;
+  nlohmann::detail::json_sax_dom_parser<Json> tree_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
 ParsedArguments parse_arguments(std::string_view text) {
   ParsedArguments parsed;
   // The parser ends its input at a NUL byte and would ignore what follows.
   if (text.find('\0') != std::string_view::npos) return parsed;
-  std::vector<Frame> frames;
-  auto element_done = [&frames] {
-    if (!frames.empty() && !frames.back().is_object) ++frames.back().index;
-  };
-  auto note = [&](Json::parse_event_t event, Json& value) -> bool {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        frames.push_back(Frame{true, {}, 0});
-        break;
-      case Json::parse_event_t::array_start:
-        frames.push_back(Frame{false, {}, 0});
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames.pop_back();
-        element_done();
-        break;
-      case Json::parse_event_t::value:
-        element_done();
-        break;
-      case Json::parse_event_t::key: {
-        Frame& frame = frames.back();
-        std::string key = value.get<std::string>();
-        bool seen = std::find(frame.keys.begin(), frame.keys.end(), key) != frame.keys.end();
-        if (seen && !parsed.repeated) {
-          RepeatedKey repeated;
-          for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-            if (frames[i].is_object) {
-              repeated.path.emplace_back(frames[i].keys.back());
-            } else {
-              repeated.path.emplace_back(frames[i].index);
-            }
-          }
-          repeated.path.emplace_back(key);
-          parsed.repeated = std::move(repeated);
-        }
-        if (!seen) frame.keys.push_back(key);
-        // The current key of this object is the last one read.
-        if (seen) {
-          frame.keys.erase(std::find(frame.keys.begin(), frame.keys.end(), key));
-          frame.keys.push_back(key);
-        }
-        break;
-      }
-    }
-    return true;
-  };
   try {
-    parsed.value = Json::parse(
-        text.begin(), text.end(),
-        [&](int depth, Json::parse_event_t event, Json& value) {
-          // `depth` counts the levels already open around this one.
-          bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-          if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
-          return note(event, value);
-        },
-        false);
+    ArgumentReader reader(parsed);
+    bool read = Json::sax_parse(text.begin(), text.end(), &reader);
+    parsed.valid = read && !reader.errored();
   } catch (const TooDeep&) {
     parsed.value = Json();
     parsed.too_deep = true;
     return parsed;
   }
-  parsed.valid = !parsed.value.is_discarded();
+  if (!parsed.valid) parsed.value = Json(Json::value_t::discarded);
   return parsed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "lib/utf8.h"
 
@@ -61,6 +62,14 @@ void append_ok_envelope(std::string& out, const WrittenJson& value) {
   out.reserve(out.size() + value.text.size() + 7);
   out += "{\"ok\":";
   out += value.text;
+  out += '}';
+}
+
+void append_ok_envelope(std::string& out, WrittenJson&& value) {
+  if (!out.empty()) return append_ok_envelope(out, std::as_const(value));
+  out = std::move(value.text);
+  // Moves the text up within its own buffer when it has room (the writer's growth leaves some).
+  out.insert(0, "{\"ok\":");
   out += '}';
 }
 

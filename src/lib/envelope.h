@@ -42,6 +42,9 @@ Result<Envelope> read_envelope(std::string_view text);
 void append_ok_envelope(std::string& out, const Json& value);
 // Appends {"ok":TEXT} to `out`, the text as the command wrote it.
 void append_ok_envelope(std::string& out, const WrittenJson& value);
+// The same, taking the text: into an empty `out` it is wrapped where it lies
+// rather than copied (replies run to megabytes).
+void append_ok_envelope(std::string& out, WrittenJson&& value);
 // {"ok":VALUE}
 std::string ok_envelope_text(const Json& value);
 // {"err":TEXT}

@@ -109,10 +109,10 @@ void Bridge::route(const std::string& command, const Json& args, std::optional<R
     // Raw bytes replace the JSON arguments; the handler then finds no key.
     if (!call.body) invocation.args = args;
     invocation.repeated = std::move(repeated);
-    invocation.respond = [this, reply](const Reply& result) {
+    invocation.respond = [this, reply](Reply result) {
       std::string envelope;
       if (result.ok) {
-        append_ok_reply(envelope, result);
+        append_ok_reply(envelope, std::move(result));
       } else {
         envelope = err_envelope(result.value.is_string() ? result.value.get<std::string>() : dump(result.value));
       }

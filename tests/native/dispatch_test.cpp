@@ -165,6 +165,24 @@ TEST(RepeatedKeys, AreFoundWithTheirPath) {
   EXPECT_FALSE(parse_arguments("{nope").valid);
 }
 
+// The value is the library's own reading of the text, key order and a
+// repeated key (first place, last value) included.
+TEST(ParseArguments, BuildsTheValueTheLibraryReads) {
+  const char* texts[] = {
+      R"({"cmd":"list_projects","args":{},"key":"0123abcd"})",
+      R"({"z": 1, "a": [true, false, null, -3, 18446744073709551615, 2.5e-3, "t\u00e9xt"], "m": {}})",
+      R"({"a": 1, "b": {"c": [1, {"d": 2, "d": 3}]}, "a": [4]})",
+      R"([[], [[]], {"": ""}, "\ud83d\udc09"])",
+      R"("plain")",
+      "  42 ",
+  };
+  for (const char* text : texts) {
+    ParsedArguments parsed = parse_arguments(text);
+    ASSERT_TRUE(parsed.valid) << text;
+    EXPECT_EQ(parsed.value.dump(), Json::parse(text).dump()) << text;
+  }
+}
+
 TEST(ParseArguments, RefusesDeepNestingAndNulBytes) {
   auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   struct Case {

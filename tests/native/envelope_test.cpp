@@ -43,6 +43,29 @@ TEST(Envelope, AppendingKeepsWhatTheBufferHeld) {
   EXPECT_EQ(out, "before {\"ok\":[1,2]}");
 }
 
+// A written text handed over is wrapped where it lies when the buffer is
+// empty, whatever room its own buffer has, and appended otherwise.
+TEST(Envelope, HandedOverTextIsWrappedWhole) {
+  struct Case {
+    std::string out;
+    std::string text;
+    std::size_t room;  // capacity beyond the text's size
+  };
+  const std::string long_text = "[" + std::string(5000, '7') + "]";
+  const std::vector<Case> cases{
+      {"", "[1,2]", 0},   {"", "[1,2]", 64},     {"", long_text, 0},       {"", long_text, 3},
+      {"", long_text, 7}, {"", long_text, 4096}, {"before ", "[1,2]", 64}, {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    WrittenJson written;
+    written.text.reserve(c.text.size() + c.room);
+    written.text = c.text;
+    std::string out = c.out;
+    append_ok_envelope(out, std::move(written));
+    EXPECT_EQ(out, c.out + "{\"ok\":" + c.text + "}") << c.out << c.text.substr(0, 20) << " room " << c.room;
+  }
+}
+
 TEST(Envelope, ErrTextEscapesAndReplaces) {
   EXPECT_EQ(err_envelope_text("no \"such\" row"), "{\"err\":\"no \\\"such\\\" row\"}");
   EXPECT_EQ(err_envelope_text("bad \xff"), "{\"err\":\"bad \xef\xbf\xbd\"}");

@@ -65,6 +65,31 @@ TEST_F(StatementTest, NamesReadTheirColumnsAndAMissingNameReadsAsNothing) {
   EXPECT_EQ(stmt.real("absent"), 0.0);
 }
 
+// By position, every kind of column reads as its text, whole (a NUL inside
+// included) and NULL or a position past the row as empty.
+TEST_F(StatementTest, PositionsReadTheWholeTextOfEachColumn) {
+  Statement stmt = prepare("SELECT 'plain', CAST(x'61006263' AS TEXT), '', NULL, 42, 'caf\xc3\xa9'");
+  ASSERT_TRUE(*stmt.step());
+  struct Case {
+    int column;
+    std::string view;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {0, "plain", "plain"},
+      {1, std::string("a\0bc", 4), std::string("a\0bc", 4)},
+      {2, "", ""},
+      {3, "", std::nullopt},
+      {4, "42", "42"},
+      {5, "caf\xc3\xa9", "caf\xc3\xa9"},
+      {-1, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stmt.view_at(c.column), c.view) << "column " << c.column;
+    EXPECT_EQ(stmt.optional_text_at(c.column), c.text) << "column " << c.column;
+  }
+}
+
 // The cache keeps the statement across the change; SQLite re-prepares it, and
 // `*` then gives other columns at other positions.
 TEST_F(StatementTest, PositionsFollowTheTableWhenItsShapeChanges) {

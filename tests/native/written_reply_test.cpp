@@ -124,7 +124,7 @@ class WrittenReplies : public StatsWorkspace {
     EXPECT_TRUE(reply.ok) << command << ": " << reply.value.dump();
     EXPECT_TRUE(reply.written.has_value()) << command;
     std::string text;
-    append_ok_reply(text, reply);
+    append_ok_reply(text, std::move(reply));
     return text;
   }
 
