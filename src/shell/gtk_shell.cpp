@@ -6,6 +6,7 @@
 // Threading: everything here runs on the main thread except post_to_main(),
 // which any thread may call.
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -31,6 +32,8 @@ constexpr const char* kAutomationBrowserName = "quorvel-tindlewick";
 // How long the page may take to store its unsaved text before the window closes anyway.
 constexpr int kPageFlushMs = 3'000;
 constexpr int kPageFlushGraceMs = 4'000;
+// How long after the page's first load the start-up's freed memory is given back.
+constexpr guint kStartupTrimSeconds = 2;
 
 struct Shell {
   AppContext context;
@@ -272,6 +275,25 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// --- idle memory -------------------------------------------------------------
+
+// Starting leaves freed memory behind in the allocator's arenas (the toolkit's and the web view's
+// set-up, the first replies built on the worker threads), which the window would then hold for as
+// long as it sits idle. It is handed back once, when the first page has long loaded.
+gboolean trim_after_start(gpointer) {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  return G_SOURCE_REMOVE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  static bool trimmed = false;  // a reload later has nothing of the start left to give back
+  if (event != WEBKIT_LOAD_FINISHED || trimmed) return;
+  trimmed = true;
+  g_timeout_add_seconds(kStartupTrimSeconds, trim_after_start, nullptr);
+}
+
 // --- closing ----------------------------------------------------------------
 
 // Waits (bounded) for calls in flight, such as the last save the page sends
@@ -493,6 +515,7 @@ void create_main_window(Shell& shell, const std::string& key) {
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "create", G_CALLBACK(on_create_web_view), &shell);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
 
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(shell.window);
