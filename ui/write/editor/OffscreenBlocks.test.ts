@@ -56,6 +56,9 @@ function scrollTo(top: number) {
   vi.advanceTimersByTime(20);
 }
 
+/** Long enough after the last scroll for the usual reach to apply again. */
+const SCROLLING_PAUSE = 250;
+
 const sixty = Array.from({ length: 60 }, (_, i) => `<p>Paragraph ${i} with <em>words</em>.</p>`);
 const range = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
 
@@ -102,20 +105,49 @@ describe("blocks far outside the view", () => {
     expect(editor.getHTML()).toBe(before);
   });
 
-  it("follow the scrolling: drawn again within two views, boxed beyond four", () => {
+  it("follow the scrolling: drawn again within two views, boxed beyond four once it pauses", () => {
     editor = mount(sixty);
     vi.advanceTimersByTime(20);
     scrollTo(3000);
+    vi.advanceTimersByTime(SCROLLING_PAUSE);
     // View 3,000-3,500: boxes end 1,000 px (two views) away, drawn text reaches 2,000 px (four).
     expect(blocks()[21].textContent).toBe("Paragraph 21 with words.");
     expect(blocks()[45].textContent).toBe("Paragraph 45 with words.");
-    // Block 1 stays drawn beside the caret, which is still in block 0.
-    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
-    expect([blocks()[2].style.height, blocks()[46].style.height]).toEqual(["700px", "1300px"]);
+    // Block 1 stays drawn beside the caret, which is still in block 0. The scroll drew further
+    // ahead; what lies beyond four views is boxed again once it pauses.
+    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(56, 58)]);
+    expect([blocks()[2].style.height, blocks()[56].style.height]).toEqual(["700px", "300px"]);
     // A small move boxes nothing new and draws nothing back.
     scrollTo(3300);
-    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
+    vi.advanceTimersByTime(SCROLLING_PAUSE);
+    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(56, 58)]);
   });
+
+  it("are drawn and boxed in a few large batches while the view scrolls, never leaving a box near it", () => {
+    editor = mount(Array.from({ length: 160 }, (_, i) => `<p>Paragraph ${i}.</p>`));
+    vi.advanceTimersByTime(20);
+    const steps = [...range(1, 28).map((step) => step * 500), ...range(1, 16).map((step) => 14_000 - step * 500)];
+    let batches = 0;
+    let boxed = boxedIndexes().join();
+    for (const top of steps) {
+      scrollTo(top);
+      // Every block within two views of the view (blocks of 100 px) is drawn at every step.
+      const near = boxedIndexes().filter((index) => index * 100 + 100 > top - 1000 && index * 100 < top + VIEW + 1000);
+      expect(near).toEqual([]);
+      if (boxedIndexes().join() !== boxed) batches += 1;
+      boxed = boxedIndexes().join();
+    }
+    // Drawing and boxing a view's worth at a time would change the boxes at nearly every step.
+    expect(batches).toBeGreaterThanOrEqual(2);
+    expect(batches).toBeLessThan(15);
+    // Once scrolling pauses, what lies beyond four views (2,000 px) of the view at 6,000 px is boxed
+    // again, but for the blocks beside the caret and the last.
+    vi.advanceTimersByTime(SCROLLING_PAUSE);
+    const drawnFar = range(0, 159).filter(
+      (index) => !boxedIndexes().includes(index) && (index * 100 + 100 < 4000 || index * 100 > 8500),
+    );
+    expect(drawnFar).toEqual([0, 1, 159]);
+  }, 20_000);
 
   it("are measured anew after the text's width changes", () => {
     editor = mount(sixty);
@@ -124,7 +156,7 @@ describe("blocks far outside the view", () => {
     blockHeight = 150;
     scrollTo(0);
     expect(boxedIndexes()).toEqual([]);
-    vi.advanceTimersByTime(20);
+    vi.advanceTimersByTime(SCROLLING_PAUSE);
     // Blocks of 150 px: those starting past 2,500 px are boxed, each 150 px high.
     expect(boxedIndexes()).toEqual(range(17, 58));
     expect(blocks()[17].style.height).toBe(`${42 * 150}px`);
