@@ -29,11 +29,11 @@ const DRAWN_BEYOND_VIEWS = 4;
 /** Boxed blocks nearer than this many view heights to the view are drawn again. */
 const BOXED_BEYOND_VIEWS = 2;
 /**
- * While the view scrolls, blocks are drawn and boxed in fewer, larger batches: every batch costs the
- * web view most of a frame beyond the blocks it changes. A box coming within the usual reach draws
- * the blocks up to this many views ahead; drawn blocks are boxed only beyond the second figure, and
- * only as blocks are drawn or once one lies beyond the third. Once scrolling pauses the usual reaches
- * apply again.
+ * While the view scrolls, blocks are drawn and boxed in a few large batches: a frame that lays out
+ * newly drawn text overruns its time even for one view of it, so many views drawn in one such frame
+ * let the frames between them come on time. A box coming within the usual reach draws the blocks up to this many
+ * views ahead; drawn blocks are boxed only beyond the second figure, and only as blocks are drawn or
+ * once one lies beyond the third. Once scrolling pauses the usual reaches apply again.
  */
 const SCROLLING_DRAWN_AHEAD_VIEWS = 14;
 const SCROLLING_BOXED_BEYOND_VIEWS = 16;
