@@ -105,22 +105,19 @@ describe("blocks far outside the view", () => {
     expect(editor.getHTML()).toBe(before);
   });
 
-  it("follow the scrolling: drawn again within two views, boxed beyond four once it pauses", () => {
+  it("follow the scrolling: drawn again within two views, boxed beyond four", () => {
     editor = mount(sixty);
     vi.advanceTimersByTime(20);
     scrollTo(3000);
-    vi.advanceTimersByTime(SCROLLING_PAUSE);
     // View 3,000-3,500: boxes end 1,000 px (two views) away, drawn text reaches 2,000 px (four).
     expect(blocks()[21].textContent).toBe("Paragraph 21 with words.");
     expect(blocks()[45].textContent).toBe("Paragraph 45 with words.");
-    // Block 1 stays drawn beside the caret, which is still in block 0. The scroll drew further
-    // ahead; what lies beyond four views is boxed again once it pauses.
-    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(56, 58)]);
-    expect([blocks()[2].style.height, blocks()[56].style.height]).toEqual(["700px", "300px"]);
+    // Block 1 stays drawn beside the caret, which is still in block 0.
+    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
+    expect([blocks()[2].style.height, blocks()[46].style.height]).toEqual(["700px", "1300px"]);
     // A small move boxes nothing new and draws nothing back.
     scrollTo(3300);
-    vi.advanceTimersByTime(SCROLLING_PAUSE);
-    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(56, 58)]);
+    expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
   });
 
   it("are drawn and boxed in a few large batches while the view scrolls, never leaving a box near it", () => {
@@ -156,7 +153,7 @@ describe("blocks far outside the view", () => {
     blockHeight = 150;
     scrollTo(0);
     expect(boxedIndexes()).toEqual([]);
-    vi.advanceTimersByTime(SCROLLING_PAUSE);
+    vi.advanceTimersByTime(20);
     // Blocks of 150 px: those starting past 2,500 px are boxed, each 150 px high.
     expect(boxedIndexes()).toEqual(range(17, 58));
     expect(blocks()[17].style.height).toBe(`${42 * 150}px`);

@@ -313,7 +313,9 @@ class BoxKeeper {
   }
 
   private readonly onScroll = () => {
-    this.scrolledAt = performance.now();
+    const now = performance.now();
+    if (now - this.scrolledAt >= SCROLLING_PAUSE_MS) this.scrollStartedAt = now;
+    this.scrolledAt = now;
     this.schedule();
     // Once it pauses, what scrolling drew beyond the usual reach is boxed again.
     clearTimeout(this.settling);
@@ -343,6 +345,8 @@ class BoxKeeper {
   private measuring: ReturnType<typeof setTimeout> | undefined;
   private editedAt = -Infinity;
   private scrolledAt = -Infinity;
+  /** When the present run of scroll events began: a jump is one event, and keeps the usual reach. */
+  private scrollStartedAt = -Infinity;
 
   /**
    * Lays out the next few guessed blocks' text on a stand-in of the page beside the editor, reads
@@ -486,7 +490,8 @@ class BoxKeeper {
     if (!always && last && Math.abs(scroller.scrollTop - last.scrollTop) < (viewHeight * BOXED_BEYOND_VIEWS) / 2)
       return;
     this.measuredAt = { scrollTop: scroller.scrollTop, width, fontSize };
-    const scrolling = performance.now() - this.scrolledAt < SCROLLING_PAUSE_MS;
+    const scrolling =
+      performance.now() - this.scrolledAt < SCROLLING_PAUSE_MS && this.scrolledAt > this.scrollStartedAt;
     if (boxes.guessed) this.setGuessesRight();
 
     const shown = scroller.getBoundingClientRect();
