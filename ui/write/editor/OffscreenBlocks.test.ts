@@ -56,6 +56,9 @@ function scrollTo(top: number) {
   vi.advanceTimersByTime(20);
 }
 
+/** Long enough after the last scroll for the usual reach to apply again. */
+const SCROLLING_PAUSE = 250;
+
 const sixty = Array.from({ length: 60 }, (_, i) => `<p>Paragraph ${i} with <em>words</em>.</p>`);
 const range = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
 
@@ -116,6 +119,32 @@ describe("blocks far outside the view", () => {
     scrollTo(3300);
     expect(boxedIndexes()).toEqual([...range(2, 8), ...range(46, 58)]);
   });
+
+  it("are drawn and boxed in a few large batches while the view scrolls, never leaving a box near it", () => {
+    editor = mount(Array.from({ length: 160 }, (_, i) => `<p>Paragraph ${i}.</p>`));
+    vi.advanceTimersByTime(20);
+    const steps = [...range(1, 28).map((step) => step * 500), ...range(1, 16).map((step) => 14_000 - step * 500)];
+    let batches = 0;
+    let boxed = boxedIndexes().join();
+    for (const top of steps) {
+      scrollTo(top);
+      // Every block within two views of the view (blocks of 100 px) is drawn at every step.
+      const near = boxedIndexes().filter((index) => index * 100 + 100 > top - 1000 && index * 100 < top + VIEW + 1000);
+      expect(near).toEqual([]);
+      if (boxedIndexes().join() !== boxed) batches += 1;
+      boxed = boxedIndexes().join();
+    }
+    // Drawing and boxing a view's worth at a time would change the boxes at nearly every step.
+    expect(batches).toBeGreaterThanOrEqual(2);
+    expect(batches).toBeLessThan(15);
+    // Once scrolling pauses, what lies beyond four views (2,000 px) of the view at 6,000 px is boxed
+    // again, but for the blocks beside the caret and the last.
+    vi.advanceTimersByTime(SCROLLING_PAUSE);
+    const drawnFar = range(0, 159).filter(
+      (index) => !boxedIndexes().includes(index) && (index * 100 + 100 < 4000 || index * 100 > 8500),
+    );
+    expect(drawnFar).toEqual([0, 1, 159]);
+  }, 20_000);
 
   it("are measured anew after the text's width changes", () => {
     editor = mount(sixty);

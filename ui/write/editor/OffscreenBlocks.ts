@@ -28,6 +28,16 @@ const BOXED_TYPES = ["paragraph", "heading"];
 const DRAWN_BEYOND_VIEWS = 4;
 /** Boxed blocks nearer than this many view heights to the view are drawn again. */
 const BOXED_BEYOND_VIEWS = 2;
+/**
+ * While the view scrolls, blocks are drawn and boxed in a few large batches: a frame that lays out
+ * newly drawn text overruns its time even for one view of it, so many views drawn in one such frame
+ * let the frames between them come on time. A box coming within the usual reach draws the blocks up to this many
+ * views ahead; drawn blocks are boxed only beyond the second figure, and only as blocks are drawn or
+ * once one lies beyond the third. Once scrolling pauses the usual reaches apply again.
+ */
+const SCROLLING_DRAWN_AHEAD_VIEWS = 14;
+const SCROLLING_BOXED_BEYOND_VIEWS = 16;
+const SCROLLING_BOXED_AT_VIEWS = 30;
 /** The view height counted at least, so a small window does not box what lies just outside it. */
 const MIN_VIEW_HEIGHT = 400;
 /** After typing pauses this long, the boxes are checked against the text's new heights. */
@@ -297,14 +307,27 @@ class BoxKeeper {
     cancelAnimationFrame(this.frame);
     clearTimeout(this.pause);
     clearTimeout(this.measuring);
+    clearTimeout(this.settling);
     this.resizes?.disconnect();
     this.scroller?.removeEventListener("scroll", this.onScroll);
   }
 
   private readonly onScroll = () => {
-    this.scrolledAt = performance.now();
+    const now = performance.now();
+    if (now - this.scrolledAt >= SCROLLING_PAUSE_MS) this.scrollStartedAt = now;
+    this.scrolledAt = now;
     this.schedule();
+    // Once it pauses, what scrolling drew beyond the usual reach is boxed again.
+    clearTimeout(this.settling);
+    this.settling = setTimeout(() => {
+      if (this.widened) this.schedule(true);
+      this.widened = false;
+    }, SCROLLING_PAUSE_MS + 1);
   };
+
+  private settling: ReturnType<typeof setTimeout> | undefined;
+  /** Set when the boxes were checked with the reaches of scrolling. */
+  private widened = false;
 
   private schedule(always = false) {
     if (this.frame) {
@@ -322,6 +345,8 @@ class BoxKeeper {
   private measuring: ReturnType<typeof setTimeout> | undefined;
   private editedAt = -Infinity;
   private scrolledAt = -Infinity;
+  /** When the present run of scroll events began: a jump is one event, and keeps the usual reach. */
+  private scrollStartedAt = -Infinity;
 
   /**
    * Lays out the next few guessed blocks' text on a stand-in of the page beside the editor, reads
@@ -465,11 +490,14 @@ class BoxKeeper {
     if (!always && last && Math.abs(scroller.scrollTop - last.scrollTop) < (viewHeight * BOXED_BEYOND_VIEWS) / 2)
       return;
     this.measuredAt = { scrollTop: scroller.scrollTop, width, fontSize };
+    const scrolling =
+      performance.now() - this.scrolledAt < SCROLLING_PAUSE_MS && this.scrolledAt > this.scrollStartedAt;
     if (boxes.guessed) this.setGuessesRight();
 
     const shown = scroller.getBoundingClientRect();
-    const changes: { start: number; node: DocumentNode; box: Box | null }[] = [];
     const selected = besideSelection(doc, selection.from, selection.to);
+    const blocks: { start: number; node: DocumentNode; box: Box | undefined; keepDrawn: boolean; distance: number }[] =
+      [];
     // Where the next boxed block's top lies: a box that leaves the page has no place of its own.
     let runTop = 0;
     let previousBox: Box | null = null;
@@ -491,14 +519,43 @@ class BoxKeeper {
       }
       runTop = top + height;
       previousBox = box ?? null;
-
       const keepDrawn =
         !isBoxable(node) || !element || index === 0 || index === doc.childCount - 1 || selected.has(index);
-      const reach = viewHeight * (box ? BOXED_BEYOND_VIEWS : DRAWN_BEYOND_VIEWS);
-      const far = !keepDrawn && (top + height < shown.top - reach || top > shown.bottom + reach);
-      if (box && !far) changes.push({ start: offset, node, box: null });
-      else if (!box && far) changes.push({ start: offset, node, box: measure(element!, node, height) });
+      // Below the view a block's distance is positive, above it negative.
+      const distance =
+        top > shown.bottom ? top - shown.bottom : top + height < shown.top ? top + height - shown.top : 0;
+      blocks.push({ start: offset, node, box, keepDrawn, distance });
     });
+
+    let drawnAhead = viewHeight * BOXED_BEYOND_VIEWS;
+    let drawnBehind = drawnAhead;
+    let boxedBeyond = viewHeight * DRAWN_BEYOND_VIEWS;
+    const within = (distance: number, ahead: number, behind: number) => -behind <= distance && distance <= ahead;
+    if (scrolling) {
+      this.widened = true;
+      const down = !last || scroller.scrollTop >= last.scrollTop;
+      const drawing = blocks.some(
+        (block) => block.box && (block.keepDrawn || within(block.distance, drawnAhead, drawnBehind)),
+      );
+      if (drawing) {
+        if (down) drawnAhead = viewHeight * SCROLLING_DRAWN_AHEAD_VIEWS;
+        else drawnBehind = viewHeight * SCROLLING_DRAWN_AHEAD_VIEWS;
+      }
+      const boxing =
+        drawing ||
+        blocks.some(
+          (block) => !block.box && !block.keepDrawn && Math.abs(block.distance) > viewHeight * SCROLLING_BOXED_AT_VIEWS,
+        );
+      boxedBeyond = boxing ? viewHeight * SCROLLING_BOXED_BEYOND_VIEWS : Infinity;
+    }
+    const changes: { start: number; node: DocumentNode; box: Box | null }[] = [];
+    for (const { start, node, box, keepDrawn, distance } of blocks) {
+      if (box && (keepDrawn || within(distance, drawnAhead, drawnBehind))) changes.push({ start, node, box: null });
+      else if (!box && !keepDrawn && Math.abs(distance) > boxedBeyond) {
+        const element = view.nodeDOM(start) as HTMLElement;
+        changes.push({ start, node, box: measure(element, node, element.getBoundingClientRect().height) });
+      }
+    }
     for (const change of changes) {
       if (change.box) boxes.boxed.set(change.node, change.box);
       else boxes.boxed.delete(change.node);
