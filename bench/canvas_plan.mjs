@@ -165,22 +165,56 @@ async function settle(app) {
 }
 
 /**
+ * The offset from the pane's centre of the nearest point where the pane itself is under the pointer
+ * (and one pixel around it): far out the cards cover most of the view, and a press on a card, its
+ * connection points or a line does not pan (the app then opens the card's menu).
+ */
+const VIEWPORT_SCRIPT = `return document.querySelector(".react-flow__viewport").style.transform;`;
+
+async function panePoint(view) {
+  const point = await ask(
+    view,
+    `const pane = document.querySelector(".react-flow__pane");
+     const box = pane.getBoundingClientRect();
+     const cx = Math.floor(box.x + box.width / 2);
+     const cy = Math.floor(box.y + box.height / 2);
+     const bare = (x, y) => document.elementFromPoint(x, y) === pane;
+     let best = null;
+     for (let dy = -150; dy <= 150; dy += 1) {
+       for (let dx = -150; dx <= 150; dx += 2) {
+         const distance = Math.abs(dx) + Math.abs(dy);
+         if (best && distance >= best[2]) continue;
+         const x = cx + dx;
+         const y = cy + dy;
+         if (bare(x, y) && bare(x - 1, y) && bare(x + 1, y) && bare(x, y - 1) && bare(x, y + 1)) best = [dx, dy, distance];
+       }
+     }
+     return best;`,
+  );
+  if (!point) throw new Error("no bare spot of the pane near its centre to pan from");
+  return point.slice(0, 2);
+}
+
+/**
  * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button,
  * and the web view's processor time per pointer move meanwhile.
  */
 async function panFrames(app) {
   let processorStart = 0;
   let processorEnd = 0;
+  let viewBefore = "";
   for (let attempt = 1; ; attempt += 1) {
     await settle(app);
     const pane = await app.driver.findElement(By.css(".react-flow__pane"));
+    const [x, y] = await panePoint(app);
+    viewBefore = await ask(app, VIEWPORT_SCRIPT);
     await ask(
       app,
       `window.__frames = []; let last = performance.now();
        const loop = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(loop); };
        window.__framesOn = true; requestAnimationFrame(loop);`,
     );
-    const actions = app.driver.actions({ async: true }).move({ origin: pane, x: 0, y: 0 }).press(2);
+    const actions = app.driver.actions({ async: true }).move({ origin: pane, x, y }).press(2);
     for (let i = 0; i < PAN_MOVES; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
     try {
       processorStart = processorMs(app.webProcess);
@@ -195,6 +229,7 @@ async function panFrames(app) {
     }
   }
   const frames = await ask(app, "window.__framesOn = false; return window.__frames.slice(2);");
+  if ((await ask(app, VIEWPORT_SCRIPT)) === viewBefore) throw new Error("the pan did not move the view");
   const sorted = [...frames].sort((a, b) => a - b);
   return {
     median: median(frames),
