@@ -164,13 +164,13 @@ async function settle(app) {
   }
 }
 
+const VIEWPORT_SCRIPT = `return document.querySelector(".react-flow__viewport").style.transform;`;
+
 /**
  * The offset from the pane's centre of the nearest point where the pane itself is under the pointer
  * (and one pixel around it): far out the cards cover most of the view, and a press on a card, its
  * connection points or a line does not pan (the app then opens the card's menu).
  */
-const VIEWPORT_SCRIPT = `return document.querySelector(".react-flow__viewport").style.transform;`;
-
 async function panePoint(view) {
   const point = await ask(
     view,
@@ -179,20 +179,21 @@ async function panePoint(view) {
      const cx = Math.floor(box.x + box.width / 2);
      const cy = Math.floor(box.y + box.height / 2);
      const bare = (x, y) => document.elementFromPoint(x, y) === pane;
-     let best = null;
-     for (let dy = -150; dy <= 150; dy += 1) {
-       for (let dx = -150; dx <= 150; dx += 2) {
-         const distance = Math.abs(dx) + Math.abs(dy);
-         if (best && distance >= best[2]) continue;
-         const x = cx + dx;
-         const y = cy + dy;
-         if (bare(x, y) && bare(x - 1, y) && bare(x + 1, y) && bare(x, y - 1) && bare(x, y + 1)) best = [dx, dy, distance];
+     // Rings of growing distance: the first hit is the nearest, and each probe is a hit test.
+     for (let distance = 0; distance <= 150; distance += 1) {
+       for (let dx = -distance; dx <= distance; dx += 1) {
+         const rest = distance - Math.abs(dx);
+         for (const dy of rest === 0 ? [0] : [rest, -rest]) {
+           const x = cx + dx;
+           const y = cy + dy;
+           if (bare(x, y) && bare(x - 1, y) && bare(x + 1, y) && bare(x, y - 1) && bare(x, y + 1)) return [dx, dy];
+         }
        }
      }
-     return best;`,
+     return null;`,
   );
   if (!point) throw new Error("no bare spot of the pane near its centre to pan from");
-  return point.slice(0, 2);
+  return point;
 }
 
 /**
