@@ -594,7 +594,7 @@ export function FlowSurface(props: FlowSurfaceProps) {
     }
     const bounds = getNodesBounds(nodes as unknown as Node[]);
     const viewport = getViewportForBounds(bounds, width, height, MIN_ZOOM, MAX_ZOOM, FIT_VIEW_PADDING);
-    setStart({ nodes: withAssumedMeasures(nodes, { ...viewport, width, height }), fit: { viewport, width, height } });
+    setStart({ nodes: withAssumedMeasures(nodes, viewport.zoom), fit: { viewport, width, height } });
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the first cards only; later ones arrive as rebuilds.
   }, []);
   const fit = start?.fit;

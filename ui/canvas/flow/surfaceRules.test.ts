@@ -166,34 +166,34 @@ describe("assumed connection points", () => {
 });
 
 describe("cards taken as measured in the first view", () => {
-  // 1000 x 800 px at zoom 0.1 shows flow units 0..10000 x 0..8000; at zoom 1, 0..1000 x 0..800.
-  const far = { x: 0, y: 0, zoom: 0.1, width: 1000, height: 800 };
-  const near = { ...far, zoom: 1 };
+  // At zoom 0.1 a 200-unit card is 20 px high on screen: a sketch. At zoom 1 it is drawn whole.
+  const far = 0.1;
+  const near = 1;
   const scene = (x: number, y: number, width = 240, height = 200) =>
     node("scene:a", x, y, { type: "scene", style: { width, height } });
-  const cases: { name: string; card: CanvasNode; view: typeof far; measured: boolean }[] = [
-    { name: "a sketched scene in view", card: scene(100, 100), view: far, measured: true },
-    { name: "a sketched scene across the view's edge", card: scene(9900, 7900), view: far, measured: true },
-    { name: "a scene just past the view's right edge", card: scene(10000, 100), view: far, measured: false },
-    { name: "a scene just above the view", card: scene(100, -200), view: far, measured: false },
-    { name: "a scene drawn whole", card: scene(100, 100), view: near, measured: false },
-    { name: "a scene smaller than a card draws", card: scene(100, 100, 100, 200), view: far, measured: false },
+  const cases: { name: string; card: CanvasNode; zoom: number; measured: boolean }[] = [
+    { name: "a sketched scene", card: scene(100, 100), zoom: far, measured: true },
+    // A pan brings these in by the row; measured as changed, each row would rebuild every card.
+    { name: "a sketched scene far from the first view", card: scene(90000, -40000), zoom: far, measured: true },
+    { name: "a scene drawn whole", card: scene(100, 100), zoom: near, measured: false },
+    { name: "a tall scene drawn whole far out", card: scene(100, 100, 240, 2000), zoom: far, measured: false },
+    { name: "a scene smaller than a card draws", card: scene(100, 100, 100, 200), zoom: far, measured: false },
     {
       name: "an anchor in a near view",
       card: node("anchor:a", 10, 10, { style: { width: 12, height: 12 } }),
-      view: near,
+      zoom: near,
       measured: true,
     },
     {
       name: "a note of a stored size",
       card: node("note:a", 10, 10, { style: { width: 180, height: 180 } }),
-      view: far,
+      zoom: far,
       measured: false,
     },
   ];
-  it.each(cases)("$name", ({ card, view, measured }) => {
+  it.each(cases)("$name", ({ card, zoom, measured }) => {
     const [sized] = withKnownSizes([card]);
-    const [result] = withAssumedMeasures([sized], view);
+    const [result] = withAssumedMeasures([sized], zoom);
     if (!measured) return expect(result).toBe(sized);
     expect(result).toEqual({ ...sized, measured: { width: sized.initialWidth, height: sized.initialHeight } });
   });

@@ -51,27 +51,19 @@ export function withKnownSizes<N extends CanvasNode>(nodes: readonly N[]): N[] {
 }
 
 /**
- * The cards with assumed points that the first view draws as sketches or anchors, marked as
+ * The cards with assumed points that a view at `zoom` draws as sketches, and the anchors, marked as
  * measured at their assumed size: the page lays those out exactly as assumed, so measuring them
- * changes no size and the flow hands no card back to be drawn again. A card drawn whole
- * may outgrow its stored height, and one out of view may be drawn whole later, so the flow still
- * measures those; a card that lays out otherwise than assumed is measured anyway.
+ * changes no size and the flow hands no card back to be drawn again. That holds also for those out
+ * of view, which a pan brings in by the row: each row measured as changed would rebuild every card's
+ * internals. A card drawn whole may outgrow its stored height, so the flow still measures those; a
+ * card that lays out otherwise than assumed (drawn whole later, say) is measured anyway when drawn.
  */
-export function withAssumedMeasures<N extends CanvasNode>(
-  nodes: readonly N[],
-  view: { x: number; y: number; zoom: number; width: number; height: number },
-): N[] {
-  const left = -view.x / view.zoom;
-  const top = -view.y / view.zoom;
-  const right = left + view.width / view.zoom;
-  const bottom = top + view.height / view.zoom;
+export function withAssumedMeasures<N extends CanvasNode>(nodes: readonly N[], zoom: number): N[] {
   return nodes.map((node) => {
     const width = node.initialWidth;
     const height = node.initialHeight;
     if (!node.handles || node.measured !== undefined || width === undefined || height === undefined) return node;
-    if (node.type !== "anchor" && cardDetail(height, view.zoom) === "full") return node;
-    const { x, y } = node.position;
-    if (x >= right || y >= bottom || x + width <= left || y + height <= top) return node;
+    if (node.type !== "anchor" && cardDetail(height, zoom) === "full") return node;
     return { ...node, measured: { width, height } };
   });
 }
