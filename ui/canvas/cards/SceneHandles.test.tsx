@@ -1,3 +1,6 @@
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { render } from "@testing-library/react";
 import { ReactFlow, ReactFlowProvider, type Node } from "@xyflow/react";
 import { beforeAll, describe, expect, it } from "vitest";
@@ -11,9 +14,10 @@ beforeAll(() => {
   };
 });
 
-function drawnPoints(live: boolean) {
+function renderCard(live: boolean) {
   const nodeTypes = { card: () => <SceneHandles live={live} /> };
-  const nodes: Node[] = [{ id: "card:1", type: "card", position: { x: 0, y: 0 }, data: {} }];
+  // Sized, so the flow shows the card at once rather than hiding it until measured.
+  const nodes: Node[] = [{ id: "card:1", type: "card", position: { x: 0, y: 0 }, width: 240, height: 200, data: {} }];
   const { container, unmount } = render(
     <ReactFlowProvider>
       <div style={{ width: 800, height: 600 }}>
@@ -21,7 +25,12 @@ function drawnPoints(live: boolean) {
       </div>
     </ReactFlowProvider>,
   );
-  const points = [...container.querySelectorAll(".react-flow__node .react-flow__handle")].map((point) => ({
+  return { points: [...container.querySelectorAll<HTMLElement>(".react-flow__node .react-flow__handle")], unmount };
+}
+
+function drawnPoints(live: boolean) {
+  const { points: elements, unmount } = renderCard(live);
+  const points = elements.map((point) => ({
     classes: [...point.classList].sort(),
     handleId: point.getAttribute("data-handleid"),
     nodeId: point.getAttribute("data-nodeid"),
@@ -40,5 +49,27 @@ describe("SceneHandles", () => {
     expect(live).toHaveLength(8);
     expect(live[0].flowKey).toMatch(/^plan-card:1-/);
     expect(drawnPoints(false)).toEqual(live);
+  });
+
+  // The live handles take the pointer to start and finish connections; the inert ones are skipped
+  // in painting. A rule that hid a live handle would leave the card unconnectable.
+  it.each([
+    { live: true, visibility: "visible" },
+    { live: false, visibility: "hidden" },
+  ])("live $live: every point's visibility is $visibility", ({ live, visibility }) => {
+    const style = document.createElement("style");
+    style.textContent = readFileSync(
+      path.join(path.dirname(fileURLToPath(import.meta.url)), "sceneHandles.css"),
+      "utf8",
+    );
+    document.head.appendChild(style);
+    const { points, unmount } = renderCard(live);
+    try {
+      expect(points).toHaveLength(8);
+      expect(points.map((point) => getComputedStyle(point).visibility)).toEqual(Array(8).fill(visibility));
+    } finally {
+      unmount();
+      style.remove();
+    }
   });
 });

@@ -2,6 +2,8 @@
 // ends, so every card carries them; only where the pointer, focus or selection is are they the
 // flow's live handles, which follow each connection in progress. Elsewhere each is an inert element
 // of the same class, place and name, which the lines and a connection's snap find just the same.
+// The inert ones are not painted at all (see sceneHandles.css): unseen either way, but a pan
+// repaints every card in view, and eight painted points a card were a fifth of a pan's frame.
 import { Handle, Position, useNodeId, useStore } from "@xyflow/react";
 import { memo } from "react";
 import { SCENE_HANDLES } from "./handleBoxes";
@@ -37,6 +39,7 @@ export const SceneHandles = memo(function SceneHandles({ live }: { live: boolean
       data-nodeid={nodeId}
       data-handlepos={handle.position}
       data-id={`${flowId}-${nodeId}-${handle.id}-${handle.type}`}
+      data-inert=""
       className={`react-flow__handle react-flow__handle-${handle.position} nodrag nopan ${handle.type} connectable connectablestart connectableend connectionindicator ${handle.strip}`}
     />
   ));
