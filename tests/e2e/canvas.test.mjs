@@ -39,6 +39,15 @@ async function openPlan(app, projectId) {
 
 const card = (app, sceneId) => app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${sceneId}']`));
 
+/**
+ * Where on a card a pointer takes its right (side 1) or left (side -1) connection point, as an
+ * offset from its centre: a quarter of the way down the side, away from the start buttons in the middle.
+ */
+async function sidePoint(element, side) {
+  const rect = await element.getRect();
+  return { x: side * (Math.floor(rect.width / 2) - 4), y: -Math.floor(rect.height / 4) };
+}
+
 
 async function storedLayout(app, projectId) {
   return ok(app.invoke("get_canvas_data", { projectId }));
@@ -159,15 +168,12 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
   await openPlan(app, ids.projectId);
   const from = await card(app, ids.a);
   const to = await card(app, ids.b);
-  const fromRect = await from.getRect();
-  const toRect = await to.getRect();
-  // A quarter of the way down the sides, away from the start buttons in the middle.
   await app.driver
     .actions({ async: true })
-    .move({ origin: from, x: Math.floor(fromRect.width / 2) - 4, y: -Math.floor(fromRect.height / 4) })
+    .move({ origin: from, ...(await sidePoint(from, 1)) })
     .press()
     .move({ origin: to, x: 0, y: 0, duration: 200 })
-    .move({ origin: to, x: -Math.floor(toRect.width / 2) + 4, y: -Math.floor(toRect.height / 4), duration: 200 })
+    .move({ origin: to, ...(await sidePoint(to, -1)), duration: 200 })
     .release()
     .perform();
   const connection = await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_id === ids.b));
@@ -222,13 +228,11 @@ test("lines drawn to and from an anchor are stored and drawn to its dot after a 
   const anchor = () => app.driver.findElement(By.css(".react-flow__node[data-id='anchor:bend']"));
   const from = await card(app, ids.a);
   const to = await card(app, ids.b);
-  const fromRect = await from.getRect();
-  const toRect = await to.getRect();
   // Into the anchor from the first card's right side, let go just short of the dot, where the
   // connection snaps to its nearest point; then out of the dot to the second card's left.
   await app.driver
     .actions({ async: true })
-    .move({ origin: from, x: Math.floor(fromRect.width / 2) - 4, y: -Math.floor(fromRect.height / 4) })
+    .move({ origin: from, ...(await sidePoint(from, 1)) })
     .press()
     .move({ origin: await anchor(), x: -24, y: 0, duration: 300 })
     .release()
@@ -239,7 +243,7 @@ test("lines drawn to and from an anchor are stored and drawn to its dot after a 
     .actions({ async: true })
     .press()
     .move({ origin: to, x: 0, y: 0, duration: 200 })
-    .move({ origin: to, x: -Math.floor(toRect.width / 2) + 4, y: -Math.floor(toRect.height / 4), duration: 200 })
+    .move({ origin: to, ...(await sidePoint(to, -1)), duration: 200 })
     .release()
     .perform();
   const layout = await waitForLayout(app, ids.projectId, (stored) => stored.connections.some((row) => row.from_type === "anchor" && row.to_id === ids.b) && stored);
