@@ -11,11 +11,11 @@
 // the scene and builds its editor anew but fetches no code.
 // Scrolling: the scene's scroll area is moved down by half its height at every frame, from the top
 // to the bottom, and the time between frames is recorded: its median and 95th percentile, and the
-// share of frames that came within a 60-per-second frame (16.7 ms, plus 2 ms for the clock). Beside
-// it, as the baseline, the same scroll of the same text drawn whole as a plain page in the same
-// scroll area (the editor's own HTML, classes and styles, with no editor behind it): what the web
-// view itself takes to draw that text as it scrolls by. The two scrolls of a scene alternate in order
-// from round to round.
+// share of frames that came within a 60-per-second frame (16.7 ms, plus 2 ms for the clock), and the
+// longest frame. Beside it, as the baseline, the same scroll of the same text drawn whole as a plain
+// page in the same scroll area (the editor's own HTML, classes and styles, with no editor behind it):
+// what the web view itself takes to draw that text as it scrolls by. The two scrolls of a scene
+// alternate in order from round to round.
 // Rounds interleave the scenes; each figure is the median over the rounds.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests.
@@ -108,7 +108,7 @@ try {
   await home();
 
   const opened = new Map(SIZES.map((words) => [words, []]));
-  const figuresOf = () => ({ median: [], p95: [], within: [], frames: 0, height: 0 });
+  const figuresOf = () => ({ median: [], p95: [], longest: [], within: [], frames: 0, height: 0 });
   const scrolled = new Map(SIZES.map((words) => [words, { editor: figuresOf(), plain: figuresOf() }]));
   for (let round = 0; round < ROUNDS; round += 1) {
     const order = scenes.map((_, i) => scenes[(i + round) % scenes.length]);
@@ -120,6 +120,7 @@ try {
         if (frames.length > 0) {
           figures.median.push(median(frames));
           figures.p95.push(percentile(frames, 0.95));
+          figures.longest.push(Math.max(...frames));
           figures.within.push(frames.filter((frame) => frame <= FRAME_BUDGET_MS).length / frames.length);
           figures.frames = frames.length;
           figures.height = height;
@@ -148,6 +149,7 @@ try {
     }
     const line = (figures) =>
       `frame ${median(figures.median).toFixed(1)} ms median, ${median(figures.p95).toFixed(1)} ms 95th percentile, ` +
+      `${median(figures.longest).toFixed(0)} ms longest, ` +
       `within 60 per second ${(100 * median(figures.within)).toFixed(0)}%`;
     console.log(`  ${label(words)} ${editor.frames} frames over ${editor.height} px`);
     console.log(`    editor      ${line(editor)}`);
