@@ -68,7 +68,14 @@ const SCROLL = `
     copy.setAttribute("contenteditable", "true");
     copy.innerHTML = editor.editor.getHTML();
     editor.replaceWith(copy);
-    putBack = () => copy.replaceWith(editor);
+    // The editor, set aside, would still hear the area scroll and redraw its detached text, work the
+    // plain page does not do.
+    const deaf = (event) => { if (event.target === area) event.stopImmediatePropagation(); };
+    window.addEventListener("scroll", deaf, true);
+    putBack = () => {
+      window.removeEventListener("scroll", deaf, true);
+      copy.replaceWith(editor);
+    };
   }
   area.scrollTop = 0;
   return await new Promise((resolve) => {
