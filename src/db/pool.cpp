@@ -126,9 +126,7 @@ bool Statement::is_null(std::string_view name) const {
 
 std::optional<std::string> Statement::optional_text_at(int column) const {
   if (column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  int size = sqlite3_column_bytes(stmt_, column);
-  return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(size));
+  return std::string(view_at(column));
 }
 
 std::string_view Statement::view_at(int column) const {

@@ -48,6 +48,19 @@ async function sidePoint(element, side) {
   return { x: side * (Math.floor(rect.width / 2) - 4), y: -Math.floor(rect.height / 4) };
 }
 
+/** A drag pressed on a card's right connection point. */
+async function pressOnRightSide(app, from) {
+  return app.driver.actions({ async: true }).move({ origin: from, ...(await sidePoint(from, 1)) }).press();
+}
+
+/** A drag carried into a card through its middle and let go on its left connection point. */
+async function releaseOnLeftSide(actions, to) {
+  return actions
+    .move({ origin: to, x: 0, y: 0, duration: 200 })
+    .move({ origin: to, ...(await sidePoint(to, -1)), duration: 200 })
+    .release();
+}
+
 
 async function storedLayout(app, projectId) {
   return ok(app.invoke("get_canvas_data", { projectId }));
@@ -168,14 +181,7 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
   await openPlan(app, ids.projectId);
   const from = await card(app, ids.a);
   const to = await card(app, ids.b);
-  await app.driver
-    .actions({ async: true })
-    .move({ origin: from, ...(await sidePoint(from, 1)) })
-    .press()
-    .move({ origin: to, x: 0, y: 0, duration: 200 })
-    .move({ origin: to, ...(await sidePoint(to, -1)), duration: 200 })
-    .release()
-    .perform();
+  await (await releaseOnLeftSide(await pressOnRightSide(app, from), to)).perform();
   const connection = await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_id === ids.b));
   assert.equal(connection.connection_type, "scene_to_scene");
   // Right side to left side is the default pair, stored without handle ids.
@@ -230,22 +236,13 @@ test("lines drawn to and from an anchor are stored and drawn to its dot after a 
   const to = await card(app, ids.b);
   // Into the anchor from the first card's right side, let go just short of the dot, where the
   // connection snaps to its nearest point; then out of the dot to the second card's left.
-  await app.driver
-    .actions({ async: true })
-    .move({ origin: from, ...(await sidePoint(from, 1)) })
-    .press()
+  await (await pressOnRightSide(app, from))
     .move({ origin: await anchor(), x: -24, y: 0, duration: 300 })
     .release()
     .perform();
   await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_type === "anchor"));
   await app.driver.actions({ async: true }).move({ origin: await anchor(), x: 0, y: 0, duration: 100 }).pause(200).perform();
-  await app.driver
-    .actions({ async: true })
-    .press()
-    .move({ origin: to, x: 0, y: 0, duration: 200 })
-    .move({ origin: to, ...(await sidePoint(to, -1)), duration: 200 })
-    .release()
-    .perform();
+  await (await releaseOnLeftSide(app.driver.actions({ async: true }).press(), to)).perform();
   const layout = await waitForLayout(app, ids.projectId, (stored) => stored.connections.some((row) => row.from_type === "anchor" && row.to_id === ids.b) && stored);
   const ends = layout.connections.map((row) => `${row.from_type}:${row.from_id}:${row.source_handle} > ${row.to_type}:${row.to_id}:${row.target_handle}`).sort();
   // The snap lands on the anchor's default point, facing the card; a drag from the dot starts at

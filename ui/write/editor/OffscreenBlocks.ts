@@ -496,8 +496,15 @@ class BoxKeeper {
 
     const shown = scroller.getBoundingClientRect();
     const selected = besideSelection(doc, selection.from, selection.to);
-    const blocks: { start: number; node: DocumentNode; box: Box | undefined; keepDrawn: boolean; distance: number }[] =
-      [];
+    const blocks: {
+      start: number;
+      node: DocumentNode;
+      element: HTMLElement | null;
+      box: Box | undefined;
+      height: number;
+      keepDrawn: boolean;
+      distance: number;
+    }[] = [];
     // Where the next boxed block's top lies: a box that leaves the page has no place of its own.
     let runTop = 0;
     let previousBox: Box | null = null;
@@ -524,7 +531,7 @@ class BoxKeeper {
       // Below the view a block's distance is positive, above it negative.
       const distance =
         top > shown.bottom ? top - shown.bottom : top + height < shown.top ? top + height - shown.top : 0;
-      blocks.push({ start: offset, node, box, keepDrawn, distance });
+      blocks.push({ start: offset, node, element, box, height, keepDrawn, distance });
     });
 
     let drawnAhead = viewHeight * BOXED_BEYOND_VIEWS;
@@ -549,12 +556,10 @@ class BoxKeeper {
       boxedBeyond = boxing ? viewHeight * SCROLLING_BOXED_BEYOND_VIEWS : Infinity;
     }
     const changes: { start: number; node: DocumentNode; box: Box | null }[] = [];
-    for (const { start, node, box, keepDrawn, distance } of blocks) {
+    for (const { start, node, element, box, height, keepDrawn, distance } of blocks) {
       if (box && (keepDrawn || within(distance, drawnAhead, drawnBehind))) changes.push({ start, node, box: null });
-      else if (!box && !keepDrawn && Math.abs(distance) > boxedBeyond) {
-        const element = view.nodeDOM(start) as HTMLElement;
-        changes.push({ start, node, box: measure(element, node, element.getBoundingClientRect().height) });
-      }
+      else if (!box && !keepDrawn && Math.abs(distance) > boxedBeyond)
+        changes.push({ start, node, box: measure(element!, node, height) });
     }
     for (const change of changes) {
       if (change.box) boxes.boxed.set(change.node, change.box);
