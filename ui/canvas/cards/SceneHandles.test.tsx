@@ -4,6 +4,7 @@ import { fileURLToPath } from "node:url";
 import { render } from "@testing-library/react";
 import { ReactFlow, ReactFlowProvider, type Node } from "@xyflow/react";
 import { beforeAll, describe, expect, it } from "vitest";
+import { MEASURING_ATTRIBUTE } from "./handleBoxes";
 import { SceneHandles } from "./SceneHandles";
 
 beforeAll(() => {
@@ -51,12 +52,15 @@ describe("SceneHandles", () => {
     expect(drawnPoints(false)).toEqual(live);
   });
 
-  // The live handles take the pointer to start and finish connections; the inert ones are skipped
-  // in painting. A rule that hid a live handle would leave the card unconnectable.
+  // The live handles take the pointer to start and finish connections, so they are always laid
+  // out; the inert ones only while the flow measures the card, or the lines' ends are read as
+  // nothing. A rule that hid a live handle would leave the card unconnectable.
   it.each([
-    { live: true, visibility: "visible" },
-    { live: false, visibility: "hidden" },
-  ])("live $live: every point's visibility is $visibility", ({ live, visibility }) => {
+    { live: true, measuring: false, laidOut: true },
+    { live: true, measuring: true, laidOut: true },
+    { live: false, measuring: false, laidOut: false },
+    { live: false, measuring: true, laidOut: true },
+  ])("live $live, measuring $measuring: every point laid out $laidOut", ({ live, measuring, laidOut }) => {
     const style = document.createElement("style");
     style.textContent = readFileSync(
       path.join(path.dirname(fileURLToPath(import.meta.url)), "sceneHandles.css"),
@@ -65,8 +69,15 @@ describe("SceneHandles", () => {
     document.head.appendChild(style);
     const { points, unmount } = renderCard(live);
     try {
+      const card = points[0].closest(".react-flow__node")!;
+      if (measuring) card.setAttribute(MEASURING_ATTRIBUTE, "");
+      const shown = (point: Element) => {
+        for (let at: Element | null = point; at && at !== card; at = at.parentElement)
+          if (getComputedStyle(at).display === "none") return false;
+        return true;
+      };
       expect(points).toHaveLength(8);
-      expect(points.map((point) => getComputedStyle(point).visibility)).toEqual(Array(8).fill(visibility));
+      expect(points.map(shown)).toEqual(Array(8).fill(laidOut));
     } finally {
       unmount();
       style.remove();

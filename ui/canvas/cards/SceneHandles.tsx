@@ -1,9 +1,10 @@
-// The connection points on a scene card's sides. The flow measures them once to place the lines'
-// ends, so every card carries them; only where the pointer, focus or selection is are they the
-// flow's live handles, which follow each connection in progress. Elsewhere each is an inert element
-// of the same class, place and name, which the lines and a connection's snap find just the same.
-// The inert ones are not painted at all (see sceneHandles.css): unseen either way, but a pan
-// repaints every card in view, and eight painted points a card were a fifth of a pan's frame.
+// The connection points on a scene card's sides. The flow reads them when it measures a card, to
+// place the lines' ends, so every card carries them; only where the pointer, focus or selection is
+// are they the flow's live handles, which follow each connection in progress. Elsewhere each is an
+// inert element of the same class, place and name, which a connection's snap finds just the same
+// (by name; the lines use the places the flow read). The inert ones sit in one holder that is laid
+// out only while the flow measures the card (see sceneHandles.css): eight unseen boxes a card were
+// half the elements styled and laid out on every pass.
 import { Handle, Position, useNodeId, useStore } from "@xyflow/react";
 import { memo } from "react";
 import { SCENE_HANDLES } from "./handleBoxes";
@@ -32,15 +33,18 @@ export const SceneHandles = memo(function SceneHandles({ live }: { live: boolean
       />
     ));
   }
-  return HANDLES.map((handle) => (
-    <div
-      key={`${handle.type}-${handle.id ?? "default"}`}
-      data-handleid={handle.id}
-      data-nodeid={nodeId}
-      data-handlepos={handle.position}
-      data-id={`${flowId}-${nodeId}-${handle.id}-${handle.type}`}
-      data-inert=""
-      className={`react-flow__handle react-flow__handle-${handle.position} nodrag nopan ${handle.type} connectable connectablestart connectableend connectionindicator ${handle.strip}`}
-    />
-  ));
+  return (
+    <div className="scene-points">
+      {HANDLES.map((handle) => (
+        <div
+          key={`${handle.type}-${handle.id ?? "default"}`}
+          data-handleid={handle.id}
+          data-nodeid={nodeId}
+          data-handlepos={handle.position}
+          data-id={`${flowId}-${nodeId}-${handle.id}-${handle.type}`}
+          className={`react-flow__handle react-flow__handle-${handle.position} nodrag nopan ${handle.type} connectable connectablestart connectableend connectionindicator ${handle.strip}`}
+        />
+      ))}
+    </div>
+  );
 });

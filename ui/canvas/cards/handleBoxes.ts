@@ -5,6 +5,9 @@
 
 export type HandleSide = "left" | "right" | "top" | "bottom";
 
+/** Set on a card's flow node while the flow reads its points from the page: the inert ones are laid out only then. */
+export const MEASURING_ATTRIBUTE = "data-measuring";
+
 /** How deep each side's strip reaches into the card (px). */
 export const HANDLE_STRIP_PX = 14;
 

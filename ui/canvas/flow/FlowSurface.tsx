@@ -51,6 +51,7 @@ import type { Side } from "../model/positions";
 import { FALLBACK_COLOR } from "../model/colors";
 import type { CanvasEdge, CanvasNode } from "../model/types";
 import { useLongPress } from "../useLongPress";
+import { SettledMeasures } from "./SettledMeasures";
 import { StoryboardEdge } from "./StoryboardEdge";
 import {
   alignmentGuides,
@@ -579,7 +580,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
 /**
  * Measures the room first, so that when every card's size is known the first frame is already the
  * fitted view: the cards are then drawn once, at the detail that view gives them, and not first
- * whole at the default zoom. The fit after measuring still runs, as before.
+ * whole at the default zoom. The fit after measuring runs only when some card was measured.
  */
 export function FlowSurface(props: FlowSurfaceProps) {
   const room = useRef<HTMLDivElement>(null);
@@ -611,11 +612,15 @@ export function FlowSurface(props: FlowSurfaceProps) {
             initialMinZoom={MIN_ZOOM}
             initialMaxZoom={MAX_ZOOM}
           >
-            <Surface {...props} start={start} />
+            <SettledMeasures>
+              <Surface {...props} start={start} />
+            </SettledMeasures>
           </ReactFlowProvider>
         ) : (
           <ReactFlowProvider>
-            <Surface {...props} start={start} />
+            <SettledMeasures>
+              <Surface {...props} start={start} />
+            </SettledMeasures>
           </ReactFlowProvider>
         ))}
     </div>

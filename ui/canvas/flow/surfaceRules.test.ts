@@ -6,8 +6,10 @@ import {
   carryWithFrames,
   forgetAssumedHandles,
   mergeRebuiltNodes,
+  requestsToMeasure,
   withAssumedMeasures,
   withKnownSizes,
+  type HeldCard,
   type SurfaceChange,
 } from "./surfaceRules";
 
@@ -202,5 +204,63 @@ describe("cards taken as measured in the first view", () => {
     const [sized] = withKnownSizes([scene(100, 100)]);
     const measured = { ...sized, measured: { width: 250, height: 210 } };
     expect(withAssumedMeasures([measured], far)[0]).toBe(measured);
+  });
+});
+
+describe("first readings the flow may skip", () => {
+  const points = { source: [{ id: null }], target: [{ id: null }] };
+  const held = (extra: Partial<HeldCard> = {}): HeldCard => ({
+    initialWidth: 240,
+    initialHeight: 200,
+    measured: { width: 240, height: 200 },
+    internals: { handleBounds: points },
+    ...extra,
+  });
+  const cases: { name: string; card?: HeldCard; element?: [number, number]; askedBefore?: boolean; read: boolean }[] = [
+    { name: "a card at its held size with its points placed", card: held(), read: false },
+    {
+      name: "an anchor's dot",
+      card: held({ initialWidth: 12, initialHeight: 12, measured: { width: 12, height: 12 } }),
+      element: [12, 12],
+      read: false,
+    },
+    { name: "the same card asked again (a resize, grown content)", card: held(), askedBefore: true, read: true },
+    { name: "a card whose element is taller than held", card: held(), element: [240, 230], read: true },
+    { name: "a card whose element is narrower than held", card: held(), element: [239, 200], read: true },
+    {
+      name: "a card drawn whole, not taken as measured",
+      card: held({ measured: { width: undefined, height: undefined } }),
+      read: true,
+    },
+    { name: "a card measured at another size", card: held({ measured: { width: 240, height: 260 } }), read: true },
+    {
+      name: "a card without a held size",
+      card: held({ initialWidth: undefined, initialHeight: undefined }),
+      read: true,
+    },
+    { name: "a card without points", card: held({ internals: {} }), read: true },
+    {
+      name: "a card whose points are empty",
+      card: held({ internals: { handleBounds: { source: null, target: [] } } }),
+      read: true,
+    },
+    { name: "a hidden card", card: held({ hidden: true }), read: true },
+    { name: "a card the flow does not hold", read: true },
+  ];
+  it.each(cases)("$name: read $read", ({ card, element = [240, 200], askedBefore = false, read }) => {
+    const cards = new Map(card ? [["scene:a", card]] : []);
+    const asked = new Set(askedBefore ? ["scene:a"] : []);
+    const request = { id: "scene:a", width: element[0], height: element[1] };
+    expect(requestsToMeasure([request], cards, asked)).toEqual(read ? ["scene:a"] : []);
+  });
+
+  it("keeps the order of the requests it carries out", () => {
+    const cards = new Map([
+      ["scene:a", held()],
+      ["scene:b", held({ measured: {} })],
+      ["scene:c", held()],
+    ]);
+    const requests = ["scene:c", "scene:b", "scene:a"].map((id) => ({ id, width: 240, height: 200 }));
+    expect(requestsToMeasure(requests, cards, new Set(["scene:c"]))).toEqual(["scene:c", "scene:b"]);
   });
 });

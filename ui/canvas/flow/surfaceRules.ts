@@ -81,6 +81,50 @@ export function forgetAssumedHandles<N extends CanvasNode>(nodes: readonly N[], 
   });
 }
 
+/** A card as the flow holds it, as far as measuring it goes. */
+export interface HeldCard {
+  hidden?: boolean;
+  initialWidth?: number;
+  initialHeight?: number;
+  measured?: { width?: number; height?: number };
+  internals: { handleBounds?: { source: readonly unknown[] | null; target: readonly unknown[] | null } };
+}
+
+/** The flow's request to measure a card, with the size the card's element has on the page. */
+export interface MeasureRequest {
+  id: string;
+  width: number;
+  height: number;
+}
+
+function settled(card: HeldCard | undefined, request: MeasureRequest): boolean {
+  if (!card || card.hidden || card.initialWidth === undefined || card.initialHeight === undefined) return false;
+  const points = card.internals.handleBounds;
+  return (
+    card.measured?.width === card.initialWidth &&
+    card.measured.height === card.initialHeight &&
+    request.width === card.initialWidth &&
+    request.height === card.initialHeight &&
+    Boolean(points?.source?.length || points?.target?.length)
+  );
+}
+
+/**
+ * The ids of the requests the flow must carry out. A card's first request is skipped when the card
+ * is taken as measured at its held size, its points are placed and its element has that size on the
+ * page: reading it would find the same size and points, and only draw every card's wrapper again.
+ * Every later request for a card (a resize, a card grown to its content) is carried out.
+ */
+export function requestsToMeasure(
+  requests: readonly MeasureRequest[],
+  cards: ReadonlyMap<string, HeldCard>,
+  asked: ReadonlySet<string>,
+): string[] {
+  return requests
+    .filter((request) => asked.has(request.id) || !settled(cards.get(request.id), request))
+    .map((request) => request.id);
+}
+
 /** Whether every card has a size before it is measured, so a fit from those sizes is the measured fit. */
 export function allSizesKnown(nodes: readonly CanvasNode[]): boolean {
   return nodes.length > 0 && nodes.every((node) => node.initialWidth !== undefined && node.initialHeight !== undefined);

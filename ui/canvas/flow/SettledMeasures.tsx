@@ -1,0 +1,52 @@
+// On mounting, the flow reads every card it draws and each of the card's points from the page, and
+// then draws every card's wrapper again. A card already standing at its held size, with its points
+// placed, would read back just as it was given, so that first reading of it is skipped; every other
+// reading goes ahead, with the card's inert points laid out for it. This swaps the store's
+// updateNodeInternals and clears its queued fit: internals of the flow component's pinned version.
+import { useStoreApi, type ReactFlowState } from "@xyflow/react";
+import { useLayoutEffect, useState, type ReactNode } from "react";
+import { MEASURING_ATTRIBUTE } from "../cards/handleBoxes";
+import { requestsToMeasure } from "./surfaceRules";
+
+type Measure = ReactFlowState["updateNodeInternals"];
+
+/** Draws its children once the flow's store skips the needless first readings. */
+export function SettledMeasures({ children }: { children: ReactNode }) {
+  const store = useStoreApi();
+  const [ready, setReady] = useState(false);
+  // Before the flow is drawn: its node observer keeps the function it finds on its first render.
+  useLayoutEffect(() => {
+    const measure = store.getState().updateNodeInternals;
+    const asked = new Set<string>();
+    let firstPass = true;
+    const skipping: Measure = (updates, params) => {
+      const { nodeLookup, fitViewQueued } = store.getState();
+      const requests = [...updates.values()].map(({ id, nodeElement }) => ({
+        id,
+        width: nodeElement.offsetWidth,
+        height: nodeElement.offsetHeight,
+      }));
+      const wanted = new Set(requestsToMeasure(requests, nodeLookup, asked));
+      for (const request of requests) asked.add(request.id);
+      const first = firstPass;
+      firstPass = false;
+      if (wanted.size === 0) {
+        // Every card stands where the fitted first view put it: a second fit would only redraw.
+        if (first && fitViewQueued) store.setState({ fitViewQueued: false, fitViewOptions: undefined });
+        return;
+      }
+      const kept = wanted.size === updates.size ? updates : new Map([...updates].filter(([id]) => wanted.has(id)));
+      const elements = [...kept.values()].map((update) => update.nodeElement);
+      for (const element of elements) element.setAttribute(MEASURING_ATTRIBUTE, "");
+      try {
+        measure(kept, params);
+      } finally {
+        for (const element of elements) element.removeAttribute(MEASURING_ATTRIBUTE);
+      }
+    };
+    store.setState({ updateNodeInternals: skipping });
+    setReady(true);
+    return () => store.setState({ updateNodeInternals: measure });
+  }, [store]);
+  return ready ? children : null;
+}
