@@ -74,20 +74,28 @@ test("a scene dragged to the top of its chapter in the Story Tree keeps that pla
   await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Story Tree']")).click();
   await app.driver.wait(until.elementLocated(By.css(`[data-tree-row='scene:${ids.c}']`)), WAIT_MS);
   // The driver cannot drag natively: the page dispatches the drag with a DataTransfer of its own.
+  // As a real drag does, it goes on passing over the row until the tree shows where the scene would
+  // land, then drops: a busy page may take a while to draw the drag's start and its marker.
   await app.driver.executeScript(
     `const [from, to] = [document.querySelector(arguments[0]), document.querySelector(arguments[1])];
      const transfer = new DataTransfer();
      const rect = to.getBoundingClientRect();
      const at = { clientX: rect.left + 4, clientY: rect.top + 2, bubbles: true, cancelable: true, dataTransfer: transfer };
      from.dispatchEvent(new DragEvent("dragstart", { bubbles: true, cancelable: true, dataTransfer: transfer }));
-     return new Promise((done) => setTimeout(() => {
-       to.dispatchEvent(new DragEvent("dragover", at));
-       setTimeout(() => {
-         to.dispatchEvent(new DragEvent("drop", at));
-         from.dispatchEvent(new DragEvent("dragend", { bubbles: true, dataTransfer: transfer }));
-         done();
-       }, 50);
-     }, 50));`,
+     const until = Date.now() + 10000;
+     return new Promise((done, fail) => {
+       const over = () => {
+         if (document.querySelector("[data-tree-marker]")) {
+           to.dispatchEvent(new DragEvent("drop", at));
+           from.dispatchEvent(new DragEvent("dragend", { bubbles: true, dataTransfer: transfer }));
+           return done();
+         }
+         if (Date.now() > until) return fail(new Error("the tree showed no place to drop the scene"));
+         to.dispatchEvent(new DragEvent("dragover", at));
+         setTimeout(over, 50);
+       };
+       setTimeout(over, 50);
+     });`,
     `[data-tree-row='scene:${ids.c}']`,
     `[data-tree-row='scene:${ids.a}']`,
   );
