@@ -599,6 +599,11 @@ export function FlowSurface(props: FlowSurfaceProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the first cards only; later ones arrive as rebuilds.
   }, []);
   const fit = start?.fit;
+  const surface = start && (
+    <SettledMeasures>
+      <Surface {...props} start={start} />
+    </SettledMeasures>
+  );
   return (
     <div ref={room} className="relative h-full w-full">
       {start &&
@@ -612,16 +617,10 @@ export function FlowSurface(props: FlowSurfaceProps) {
             initialMinZoom={MIN_ZOOM}
             initialMaxZoom={MAX_ZOOM}
           >
-            <SettledMeasures>
-              <Surface {...props} start={start} />
-            </SettledMeasures>
+            {surface}
           </ReactFlowProvider>
         ) : (
-          <ReactFlowProvider>
-            <SettledMeasures>
-              <Surface {...props} start={start} />
-            </SettledMeasures>
-          </ReactFlowProvider>
+          <ReactFlowProvider>{surface}</ReactFlowProvider>
         ))}
     </div>
   );
