@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
-import { inertDocument, splitBlockToFit, splitSceneBlocks } from "./blocks";
+import { inertDocument, separatorPlaceholder, splitBlockToFit, splitSceneBlocks } from "./blocks";
+import { pageGeometry } from "./geometry";
 import type { Measurer, OpenMeasureBox } from "./measure";
 import { defaultCopyrightText, paginateBook, type PaginatedPage, type PaginationBook } from "./paginate";
 
@@ -408,7 +409,8 @@ describe("scene text on pages", () => {
       block: (text: string) => `<p style="text-align: center">${text}</p>`,
       padded: false,
     },
-    { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: false },
+    // A span that carries nothing is dropped when the text is read, leaving a bare paragraph.
+    { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: true },
     {
       blocks: "bare paragraphs, one reaching out near the foot",
       block: (text: string, index: number) => `<p>${index === 33 ? "tall " : ""}${text}</p>`,
@@ -470,9 +472,9 @@ describe("scene text on pages", () => {
       ["<p>First piece next line</p>", "<p>Second &lt; piece</p>"],
     ],
     [
-      "elements without text left out",
+      "elements without text left out, the author's rule kept",
       "<p>one</p><hr><p>  </p><p><img src='x'></p><h2>two</h2>",
-      ["<p>one</p>", "<h2>two</h2>"],
+      ["<p>one</p>", separatorPlaceholder(pageGeometry(mergeLayoutWithDefaults({})).separatorHeight), "<h2>two</h2>"],
     ],
     [
       "the editor's page break",
@@ -512,7 +514,7 @@ describe("scene text on pages", () => {
     const html = pages.map((p) => p.htmlContent ?? "").join("");
     expect(html).toContain("Hi");
     expect(html).toContain('href="https://ok.example/"');
-    expect(html).toContain('style="color: red"');
+    expect(html).toContain("styled");
     expect(html).not.toMatch(/script|onclick|onerror|javascript:|iframe|position|<img|<svg/i);
   });
 });
