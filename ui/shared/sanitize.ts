@@ -255,6 +255,7 @@ const PRINT_STYLE_PROPERTIES = new Set([
   "object-fit",
   "opacity",
   "border-radius",
+  "border",
   "vertical-align",
   "flex-direction",
   "gap",

@@ -229,6 +229,13 @@ function splitting(): { own: Document; range: Range } {
   return splitDocument;
 }
 
+// A callout box keeps its frame on both sides of the cut; other parts are bare elements.
+function keepFrame(from: Element, to: Element): void {
+  if (!from.classList.contains("callout-box")) return;
+  to.className = "callout-box";
+  to.setAttribute("style", from.getAttribute("style") ?? "");
+}
+
 /**
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
@@ -248,7 +255,12 @@ export function splitBlockToFit(
   if (!element) return [blockHtml, ""];
   const words = wordsIn(element);
   if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
-  const firstPart = (n: number) => slice(range, element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
+  const firstElement = (n: number) => {
+    const part = slice(range, element, null, [words[n - 1].node, words[n - 1].end]);
+    keepFrame(element, part);
+    return part;
+  };
+  const firstPart = (n: number) => firstElement(n).outerHTML;
   box.setHeight(heightLimit);
   const fits = (count: number) => {
     box.setHtml(prefix + firstPart(count));
@@ -271,5 +283,10 @@ export function splitBlockToFit(
   }
   if (best === 0) return ["", blockHtml];
   const rest = slice(range, element, [words[best - 1].node, words[best - 1].end], null);
-  return [firstPart(best), (rest.textContent ?? "").trim() === "" ? "" : rest.outerHTML];
+  if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
+  const first = firstElement(best);
+  keepFrame(element, rest);
+  // The cut line is not the paragraph's last: under justified text it runs to the margin.
+  if (first.tagName === "P") first.classList.add("cut-line");
+  return [first.outerHTML, rest.outerHTML];
 }

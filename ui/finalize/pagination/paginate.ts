@@ -115,10 +115,12 @@ const BACK_MATTER: Record<string, TextMatter> = {
 const EMPHASIS_TAGS = new Set(
   ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
 );
+const CUT_PARAGRAPH = '<p class="cut-line">';
 function padsExactly(html: string): boolean {
-  if (!html.startsWith("<p>") || !html.endsWith("</p>")) return false;
+  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  if (open === 0 || !html.endsWith("</p>")) return false;
   const end = html.length - 4;
-  for (let at = html.indexOf("<", 3); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
+  for (let at = html.indexOf("<", open); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
     const close = html.indexOf(">", at);
     if (close < 0 || close >= end || !EMPHASIS_TAGS.has(html.slice(at, close + 1))) return false;
   }
