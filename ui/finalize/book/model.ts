@@ -33,7 +33,8 @@ export interface CalloutFrame {
 }
 
 export type Block =
-  | { kind: "paragraph"; align?: Alignment; inlines: Inline[] }
+  /** `loose`: a piece of text typed without markup, between blank lines. */
+  | { kind: "paragraph"; align?: Alignment; inlines: Inline[]; loose?: true }
   | { kind: "heading"; level: 1 | 2 | 3 | 4 | 5 | 6; align?: Alignment; inlines: Inline[] }
   | { kind: "quote"; blocks: Block[] }
   | { kind: "list"; ordered: boolean; items: Block[][] }

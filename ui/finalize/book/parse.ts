@@ -130,7 +130,7 @@ class Walker {
     for (const node of Array.from(container.childNodes)) {
       if (node.nodeType === Node.TEXT_NODE) {
         for (const text of loosePieces(node.textContent ?? ""))
-          out.push({ kind: "paragraph", inlines: [{ kind: "text", text, marks: {} }] });
+          out.push({ kind: "paragraph", inlines: [{ kind: "text", text, marks: {} }], loose: true });
       } else if (node.nodeType === Node.ELEMENT_NODE) {
         const block = this.block(node as Element);
         if (block) out.push(block);
