@@ -2,10 +2,11 @@
 // text area drawn by page kind. Every text that reaches the page passes the print sanitiser.
 import { ImageIcon } from "lucide-react";
 import { useState, type CSSProperties, type ReactNode } from "react";
+import { escapeHtml } from "../shared/escapeHtml";
 import { pictureSource } from "../shared/pictureSource";
 import { getFontCSS, PAPER_COLORS, type LayoutSettings } from "./layout";
 import { getOrnamentPreset, getSeparatorPreset } from "./ornaments";
-import { contentTypographyCss, escapeHtml, inchesToPx, layoutTypography, type PaginatedPage } from "./pagination";
+import { contentTypographyCss, inchesToPx, layoutTypography, type PaginatedPage } from "./pagination";
 import { matterTextToHtml, sanitizeHtml } from "./printHtml";
 
 const NO_FOLIO = new Set([

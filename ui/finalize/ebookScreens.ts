@@ -2,7 +2,8 @@
 // matter drawn from the layout's texts in a plain e-book style, chapter text from the page. Every
 // screen's HTML passes the print sanitiser.
 import { getFontCSSForHtml, type LayoutSettings } from "./layout";
-import { escapeHtml, type PaginatedPage } from "./pagination";
+import { escapeHtml } from "../shared/escapeHtml";
+import type { PaginatedPage } from "./pagination";
 import { pictureSource } from "../shared/pictureSource";
 import { sanitizeHtml, sanitizeStoredHtml } from "./printHtml";
 
