@@ -1,6 +1,7 @@
 // Lays a book out into printed pages: front matter, chapter headings, scene text measured block by
 // block in a box the size of the text area, forced page breaks, back matter, right-hand pages odd,
 // and the contents with the page numbers that came out.
+import { matterItem, type MatterItem } from "../book/matter";
 import { getFontCSS, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
 import { splitBlockToFit, inertDocument, printChaptersOf, separatorPlaceholder, type Block } from "./blocks";
 import { OVERFLOW_TOLERANCE, pageGeometry } from "./geometry";
@@ -76,38 +77,13 @@ export function defaultCopyrightText(authorName: string): string {
   );
 }
 
-type TextMatter = { kind: PageKind; show: keyof LayoutSettings; text: keyof LayoutSettings; heading: string };
+type TextMatter = MatterItem & { text: keyof LayoutSettings & string };
 
-const FRONT_TEXT_MATTER: Record<string, TextMatter> = {
-  dedication: { kind: "dedication", show: "showDedicationPage", text: "dedicationText", heading: "" },
-  epigraph: { kind: "epigraph", show: "showEpigraphPage", text: "epigraphText", heading: "" },
-  foreword: { kind: "foreword", show: "showForewordPage", text: "forewordText", heading: "Foreword" },
-  preface: { kind: "preface", show: "showPrefacePage", text: "prefaceText", heading: "Preface" },
-  introduction: {
-    kind: "introduction",
-    show: "showIntroductionPage",
-    text: "introductionText",
-    heading: "Introduction",
-  },
-};
-
-const BACK_MATTER: Record<string, TextMatter> = {
-  afterword: { kind: "afterword", show: "showAfterwordPage", text: "afterwordText", heading: "Afterword" },
-  acknowledgments: {
-    kind: "acknowledgments",
-    show: "showAcknowledgmentsPage",
-    text: "acknowledgmentsText",
-    heading: "Acknowledgments",
-  },
-  glossary: { kind: "glossary", show: "showGlossaryPage", text: "glossaryText", heading: "Glossary" },
-  "about-author": {
-    kind: "about-author",
-    show: "showAboutAuthor",
-    text: "aboutAuthorText",
-    heading: "About the Author",
-  },
-  "also-by": { kind: "also-by", show: "showAlsoBy", text: "alsoByText", heading: "Also By" },
-};
+/** The catalogue's page of `id` on this side of the book when it shows a text of the author's. */
+function textMatter(id: string, side: MatterItem["side"]): TextMatter | undefined {
+  const item = matterItem(id);
+  return item && item.side === side && item.text ? (item as TextMatter) : undefined;
+}
 
 // A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
@@ -201,7 +177,7 @@ export async function paginateBook(
       const text = layout[item.text];
       if (!layout[item.show] || isBlankMatterText(text)) return null;
       return {
-        type: item.kind,
+        type: item.id,
         chapterId: "",
         chapterTitle: item.heading,
         matterText: String(text).trim(),
@@ -277,8 +253,9 @@ export async function paginateBook(
           const own = isBlankMatterText(layout.copyrightText) ? "" : layout.copyrightText.trim();
           add({ ...page, type: "copyright", matterText: own || defaultCopyrightText(layout.authorName) });
         }
-      } else if (FRONT_TEXT_MATTER[id]) {
-        const made = matter(id, FRONT_TEXT_MATTER[id]);
+      } else {
+        const item = textMatter(id, "front");
+        const made = item && matter(id, item);
         if (made) onTheRight(made, id === "dedication");
       }
     }
@@ -438,7 +415,7 @@ export async function paginateBook(
     }
 
     for (const id of layout.backMatterOrder) {
-      const item = BACK_MATTER[id];
+      const item = textMatter(id, "back");
       const made = item && matter(id, item);
       if (made) onTheRight(made, false);
     }
