@@ -7,6 +7,7 @@ import { matterItem } from "./book/matter";
 import type { PaginatedPage } from "./pagination";
 import { pictureSource } from "../shared/pictureSource";
 import { sanitizeHtml, sanitizeStoredHtml } from "./printHtml";
+import { withSeparators } from "./separatorHtml";
 
 export interface EbookDevice {
   type: "kindle" | "ipad" | "phone";
@@ -171,7 +172,7 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
       if (!page.htmlContent) return null;
       return {
         label: page.chapterTitle || "Content",
-        html: `<div class="chapter-content" style="font-size:0.9em;line-height:${layout.lineHeight};overflow-y:auto;height:100%;">${page.htmlContent}</div>`,
+        html: `<div class="chapter-content" style="font-size:0.9em;line-height:${layout.lineHeight};overflow-y:auto;height:100%;">${withSeparators(page.htmlContent, layout)}</div>`,
       };
     default: {
       const matter = matterItem(page.type);
