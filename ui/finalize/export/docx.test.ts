@@ -16,6 +16,10 @@ import { parseXml, readZip, zipTexts } from "../../test/zipEntries";
 import { buildBook } from "../book/build";
 import { buildDocxBlob, prepareDocxPictures } from "./docx";
 import { buildDocxPlan, type DocxPictureMap } from "./docxModel";
+import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
+import { expectGolden } from "../../test/golden";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
 
 const modelOf = (exported: ExportData) => buildBook(exported, layoutWith({}));
 
@@ -37,6 +41,19 @@ const attribute = (element: Element, name: string) => element.getAttributeNS(W, 
 const PACKING_TIME_MS = 30_000;
 
 describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
+  it("writes the fixture book's text part as the golden file holds it", async () => {
+    const layout = fixtureLayout();
+    const model = buildBook(FIXTURE_BOOK, layout);
+    const pictures = await prepareDocxPictures(model, async (address) =>
+      Uint8Array.from(atob(address.split(",")[1]), (character) => character.charCodeAt(0)),
+    );
+    const blob = await buildDocxBlob(docx, buildDocxPlan(FIXTURE_BOOK, layout, 2026, pictures, model));
+    const document = zipTexts(new Uint8Array(await blob.arrayBuffer())).get("word/document.xml")!;
+    // One paragraph a line, so a change shows as the paragraphs it touches.
+    const readable = document.replace(/(<w:p[ >])/g, "\n$1");
+    expectGolden(path.join(path.dirname(fileURLToPath(import.meta.url)), "golden", "fixture-book-docx.xml"), readable);
+  });
+
   it("is a DOCX whose every part is well-formed", async () => {
     const { texts, xml, type } = await packedParts(SMALL_BOOK, ALL_MATTER);
     expect(type).toBe("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
