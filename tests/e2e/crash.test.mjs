@@ -39,3 +39,41 @@ test("text saved before a kill -9 is there after each restart", async () => {
   console.log(`window kill cycles: ${CYCLES}, texts checked ${CYCLES}, lost 0`);
   await app.quit();
 });
+
+test("steady typing killed after 12 s keeps all but the last 10 s of text", async () => {
+  const home = await freshDataHome();
+  let { app, pid } = await launchOn(home);
+  const ids = await seedScene(app, { project: "Steady", book: "B", chapter: "C", scene: "Long Night" });
+  const editor = await openSceneInWrite(app.driver, ids, "Long Night", WAIT_MS);
+  await editor.click();
+
+  // No pause of 2.5 s ever comes: a word every few hundred milliseconds, each with the time it was in.
+  const typed = [];
+  const started = Date.now();
+  for (let word = 1; Date.now() - started < 12_000; word += 1) {
+    await editor.sendKeys(`${word === 1 ? "" : " "}w${word}`);
+    typed.push({ text: `w${word}`, at: Date.now() });
+    await new Promise((resolve) => setTimeout(resolve, 150));
+  }
+  const killedAt = Date.now();
+  process.kill(pid, "SIGKILL");
+  await app.quit().catch(() => undefined);
+
+  ({ app, pid } = await launchOn(home));
+  const stored = await ok(app.invoke("get_scene", { sceneId: ids.sceneId }));
+  const words = stored.content
+    .replace(/<[^>]+>/g, " ")
+    .trim()
+    .split(/\s+/)
+    .filter(Boolean);
+  const kept = typed.filter((each) => each.at <= killedAt - 10_000).length;
+  assert.ok(kept > 0, "some words were typed more than 10 s before the kill");
+  assert.deepEqual(
+    words,
+    typed.slice(0, words.length).map((each) => each.text),
+    "the stored text is what was typed",
+  );
+  assert.ok(words.length >= kept, `stored ${words.length} words, ${kept} were typed more than 10 s before the kill`);
+  console.log(`steady typing: ${typed.length} words typed, ${words.length} stored, ${kept} promised`);
+  await app.quit();
+});
