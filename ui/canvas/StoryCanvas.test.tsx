@@ -6,7 +6,7 @@ import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
 import { inProject } from "./canvasTestKit";
 import { REPORT_DELAY_MS } from "./flow/FlowSurface";
 import { cacheKey } from "./model/positions";
-import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
+import { NO_CANVAS_ACTIONS, useCanvasActions } from "./context/CanvasActionsContext";
 import { flushBeforeClose } from "../api/pageSaves";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
@@ -92,14 +92,17 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
         ? first.promise
         : note("n1"),
     );
-    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
+    let actions = NO_CANVAS_ACTIONS;
+    function Grab() {
+      actions = useCanvasActions();
+      return null;
+    }
+    render(<StoryCanvas projectId="p1" renderSidebar={() => <Grab />} />, { wrapper: inProject(seed()) });
     act(() => {
-      window.dispatchEvent(
-        new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "a", project_id: "p9" } }),
-      );
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "ab" } }));
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", color: "sky" } }));
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "unknown", content: "x" } }));
+      actions.onUpdateNote("n1", { content: "a", project_id: "p9" } as { content: string });
+      actions.onUpdateNote("n1", { content: "ab" });
+      actions.onUpdateNote("n1", { color: "sky" });
+      actions.onUpdateNote("unknown", { content: "x" });
     });
     expect(sent("update_note")).toEqual([{ id: "n1", content: "a" }]);
     first.resolve(note("n1"));
