@@ -6,7 +6,7 @@
 // longest a value may wait under steady input, the retry. Views hand every value over at once and
 // keep no timers of their own. Lanes outlive the views that feed them and are flushed when the
 // window closes (pageSaves.ts).
-import { registerLane, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
+import { registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
 
 export const RETRY_AFTER_MS = 5000;
 export const SAVE_WITHDRAWN_TEXT = "The save was withdrawn";
@@ -339,7 +339,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     },
   };
 
-  registerLane({
+  registerSaver({
     flushAll: () => lane.flush(),
     sendOnUnload() {
       if (!options.sendOnUnload || stopped) return;

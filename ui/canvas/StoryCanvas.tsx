@@ -6,7 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import type { FullCanvasData } from "../api/records";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { useProjectData, useProjectStore, type ProjectStore } from "../shared/projectStore";
-import { registerPendingFlush } from "../api/pageSaves";
+import { registerSaver } from "../api/pageSaves";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
 import { DisplaySettingsContext } from "./context/DisplaySettingsContext";
 import { useCanvasClipboard, type CanvasClipboard } from "./clipboard/useCanvasClipboard";
@@ -27,7 +27,6 @@ import { CanvasContextMenu } from "./menu/CanvasContextMenu";
 import { MENU_KINDS, type MenuKind, type MenuRequest } from "./menu/menuRules";
 import { QuickEditDialog } from "./menu/QuickEditDialog";
 import { CANVAS_NODE_TYPES } from "./nodeTypes";
-import { flushCardTexts } from "./richText/cardFlush";
 import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
 import { useSceneActions } from "./scenes/useSceneActions";
 import { useTemplateApplication } from "./templates/useTemplateApplication";
@@ -140,13 +139,13 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
     [projectId, saves, setData],
   );
 
-  // Closing the window sends the card texts and the layout still waiting, and waits for them.
+  // Closing the window sends the layout still waiting for its report; the lanes then carry it.
   useEffect(
     () =>
-      registerPendingFlush(async () => {
-        flushCardTexts();
-        if (core.saveTimerRef.current !== null) core.savePositionsNow();
-        return core.saves.flush();
+      registerSaver({
+        handOver: () => {
+          if (core.saveTimerRef.current !== null) core.savePositionsNow();
+        },
       }),
     [core],
   );

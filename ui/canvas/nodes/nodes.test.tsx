@@ -4,7 +4,7 @@ import type { Editor } from "@tiptap/core";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { frame, note } from "../model/testData";
 import { CANVAS_NODE_TYPES } from "../nodeTypes";
-import { flushCardTexts } from "../richText/cardFlush";
+import { flushAllPendingSaves } from "../../api/pageSaves";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "../context/CanvasActionsContext";
 
 // These render the real flow component, which takes seconds on a loaded two-core machine.
@@ -113,7 +113,7 @@ describe("sticky note text", { timeout: 30_000 }, () => {
     const { container, rerender } = render(<Canvas nodes={[noteNode(true)]} />);
     const editor = startEditing(container);
     act(() => void editor.commands.insertContent("kept"));
-    act(() => flushCardTexts());
+    act(() => void flushAllPendingSaves());
     expect(events).toHaveLength(1);
     act(() => void editor.commands.insertContent("!"));
     rerender(<Canvas nodes={[]} />);
