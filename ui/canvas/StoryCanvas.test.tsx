@@ -198,6 +198,29 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     expect(sent("save_canvas_positions")).toHaveLength(saves);
   });
 
+  // Nothing is clicked or measured: only the opening can send these.
+  it.each([
+    ["a place only in the cache", { x: 15 }, 0, [{ entity_type: "note", entity_id: "n1", x: 15 }]],
+    ["a size only in the cache", { width: 260 }, 0, [{ entity_type: "note", entity_id: "n1", width: 260 }]],
+    ["the stored place in the cache", {}, 0, []],
+    ["a cached place older than 24 hours", { x: 15 }, 86_400_001, []],
+  ])("opening the canvas with %s stores it again", async (name, cached, age, expected) => {
+    const projectId = `open-${name}`;
+    const entry = { entity_type: "note", entity_id: "n1", x: 10, y: 10, width: 180, height: 180, ...cached };
+    localStorage.setItem(cacheKey(projectId), JSON.stringify({ positions: [entry], ts: Date.now() - age }));
+    const data = { ...seed(), positions: [position("note", "n1", 10, 10, 180, 180), position("scene", "s1", 300, 40)] };
+    render(<StoryCanvas projectId={projectId} />, { wrapper: inProject(data) });
+    await settle();
+    const lists = sent("save_canvas_positions") as { positions: Record<string, unknown>[] }[];
+    expect(lists.map((list) => list.positions.filter((row) => row.entity_id === "n1"))).toEqual(
+      expected.map((row) => [expect.objectContaining(row)]),
+    );
+    // The whole set goes: the card without a cached place keeps its stored one.
+    for (const list of lists) {
+      expect(list.positions).toContainEqual(expect.objectContaining({ entity_id: "s1", x: 300, y: 40 }));
+    }
+  });
+
   it("a report of the list sent last is not sent again, unless that list is still on its way", async () => {
     const first = deferred<unknown>();
     respondWith((call: BridgeCall) =>

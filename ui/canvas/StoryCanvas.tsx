@@ -12,7 +12,6 @@ import { DisplaySettingsContext } from "./context/DisplaySettingsContext";
 import { useCanvasClipboard, type CanvasClipboard } from "./clipboard/useCanvasClipboard";
 import { FlowSurface, type PlaceCards, type ZoomControls } from "./flow/FlowSurface";
 import {
-  applyCachedPositions,
   buildCanvasEdges,
   buildCanvasNodes,
   buildColorMap,
@@ -35,7 +34,7 @@ import type { CanvasSidebarHooks, PanelRequest } from "./view/sidebarHooks";
 import { useCanvasCore } from "./view/useCanvasCore";
 import { useCanvasDrops } from "./view/useCanvasDrops";
 import { useCanvasPreferences } from "./view/useCanvasPreferences";
-import { rememberOpenedPlaces } from "./useCanvasSaves";
+import { openCanvasPlaces } from "./useCanvasSaves";
 import { useCardCommands } from "./view/useCardCommands";
 import { useEntityCommands } from "./view/useEntityCommands";
 
@@ -88,8 +87,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
   // draws: once drawn, the surface keeps the places it shows.
   const [ready, setReady] = useState(false);
   useLayoutEffect(() => {
-    rememberOpenedPlaces(projectId, store.getState().positions);
-    store.setState((current) => applyCachedPositions(current, projectId));
+    openCanvasPlaces(store, projectId);
     setReady(true);
   }, [store, projectId]);
   return ready ? <CanvasView {...props} store={store} /> : null;
