@@ -1,5 +1,6 @@
 // Words lost to a crash, in the real window: type in a scene, wait for "Saved", kill the app with
 // SIGKILL, start it again on the same data folder and find the text; twice, each time adding more.
+// And typing that never pauses, killed after 12 s: all but the last 10 s of it is stored.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key, until } from "selenium-webdriver";
@@ -61,19 +62,16 @@ test("steady typing killed after 12 s keeps all but the last 10 s of text", asyn
 
   ({ app, pid } = await launchOn(home));
   const stored = await ok(app.invoke("get_scene", { sceneId: ids.sceneId }));
-  const words = stored.content
-    .replace(/<[^>]+>/g, " ")
-    .trim()
-    .split(/\s+/)
-    .filter(Boolean);
-  const kept = typed.filter((each) => each.at <= killedAt - 10_000).length;
-  assert.ok(kept > 0, "some words were typed more than 10 s before the kill");
-  assert.deepEqual(
-    words,
-    typed.slice(0, words.length).map((each) => each.text),
-    "the stored text is what was typed",
-  );
-  assert.ok(words.length >= kept, `stored ${words.length} words, ${kept} were typed more than 10 s before the kill`);
-  console.log(`steady typing: ${typed.length} words typed, ${words.length} stored, ${kept} promised`);
+  const text = stored.content.replace(/<[^>]+>/g, "").trim();
+  const all = typed.map((each) => each.text).join(" ");
+  const promised = typed
+    .filter((each) => each.at <= killedAt - 10_000)
+    .map((each) => each.text)
+    .join(" ");
+  assert.ok(promised.length > 0, "some words were typed more than 10 s before the kill");
+  // A save may catch a word half typed.
+  assert.ok(all.startsWith(text), `the stored text is what was typed: ${text}`);
+  assert.ok(text.length >= promised.length, `stored "${text}", typed more than 10 s before the kill "${promised}"`);
+  console.log(`steady typing: ${all.length} characters typed, ${text.length} stored, ${promised.length} promised`);
   await app.quit();
 });
