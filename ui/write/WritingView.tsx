@@ -11,7 +11,7 @@ import { editorWordCount } from "./editor/sceneExtensions";
 import { FormattingToolbar } from "./FormattingToolbar";
 import { SceneEditor } from "./SceneEditor";
 import { prepareSceneHtml } from "./sceneHtml";
-import { countHtmlWords } from "./textCounts";
+import { countHtmlWords } from "./wordRule";
 import { useAutosave } from "./useAutosave";
 import { useWritingShortcuts } from "./useWritingShortcuts";
 import { SHORTCUT_KEYS } from "../shared/shortcutKeys";
