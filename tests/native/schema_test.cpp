@@ -66,6 +66,24 @@ TEST_F(Schema, ForeignKeysAndTheGoalIndexAreEnforced) {
   EXPECT_EQ(second.error().text.rfind("error returned from database: (code: 2067) ", 0), 0u) << second.error().text;
 }
 
+// The tables of a file from before the later columns.
+constexpr const char* kOldTables =
+    "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, genres TEXT DEFAULT '[]', premise TEXT, "
+    "target_audience TEXT, tone_tags TEXT DEFAULT '[]', target_word_count INTEGER, target_date TEXT, "
+    "status TEXT DEFAULT 'active', created_at TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT);"
+    "CREATE TABLE books (id TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id), title TEXT NOT "
+    "NULL, description TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at "
+    "TEXT NOT NULL);"
+    "CREATE TABLE chapters (id TEXT PRIMARY KEY, book_id TEXT NOT NULL REFERENCES books(id), title TEXT NOT "
+    "NULL, summary TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at TEXT "
+    "NOT NULL);"
+    "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL REFERENCES chapters(id), title TEXT NOT "
+    "NULL, content TEXT, sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, "
+    "word_count INTEGER DEFAULT 0, status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL, "
+    "updated_at TEXT NOT NULL);"
+    "CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, words_added INTEGER NOT "
+    "NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);";
+
 // A file from before the later columns keeps its rows and gains the columns.
 TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
   auto dir = make_temp_dir("quorvel-upgrade");
@@ -73,29 +91,15 @@ TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    const char* old_shape =
-        "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, genres TEXT DEFAULT '[]', premise TEXT, "
-        "target_audience TEXT, tone_tags TEXT DEFAULT '[]', target_word_count INTEGER, target_date TEXT, "
-        "status TEXT DEFAULT 'active', created_at TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT);"
-        "CREATE TABLE books (id TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id), title TEXT NOT "
-        "NULL, description TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at "
-        "TEXT NOT NULL);"
-        "CREATE TABLE chapters (id TEXT PRIMARY KEY, book_id TEXT NOT NULL REFERENCES books(id), title TEXT NOT "
-        "NULL, summary TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at TEXT "
-        "NOT NULL);"
-        "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL REFERENCES chapters(id), title TEXT NOT "
-        "NULL, content TEXT, sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, "
-        "word_count INTEGER DEFAULT 0, status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL, "
-        "updated_at TEXT NOT NULL);"
-        "CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, words_added INTEGER NOT "
-        "NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);"
+    const std::string old_shape =
+        std::string(kOldTables) +
         "INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p', 'Old', 't', 't');"
         "INSERT INTO books (id, project_id, title, created_at, updated_at) VALUES ('b', 'p', 'B', 't', 't');"
         "INSERT INTO chapters (id, book_id, title, created_at, updated_at) VALUES ('c', 'b', 'C', 't', 't');"
         "INSERT INTO scenes (id, chapter_id, title, word_count, created_at, updated_at) "
         "VALUES ('s', 'c', 'S', 42, 't', 't');"
         "INSERT INTO writing_sessions (id, date, words_added) VALUES ('w', '2026-01-01', 9);";
-    ASSERT_EQ(sqlite3_exec(db, old_shape, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, old_shape.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
   auto pool = init_pool(path);
@@ -158,24 +162,9 @@ TEST(SchemaUpgrade, FailingScriptIsUndoneWhole) {
   std::filesystem::remove_all(dir);
 }
 
-// A file whose counts were stored under the old rule: tags split words and the
-// page break's label counted. Its scenes and perspectives are recounted.
+// Rows whose counts were stored under the old rule (tags split words and the
+// page break's label counted), with the perspectives of that time.
 constexpr const char* kOldCounts =
-    "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, genres TEXT DEFAULT '[]', premise TEXT, "
-    "target_audience TEXT, tone_tags TEXT DEFAULT '[]', target_word_count INTEGER, target_date TEXT, "
-    "status TEXT DEFAULT 'active', created_at TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT);"
-    "CREATE TABLE books (id TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id), title TEXT NOT "
-    "NULL, description TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at "
-    "TEXT NOT NULL);"
-    "CREATE TABLE chapters (id TEXT PRIMARY KEY, book_id TEXT NOT NULL REFERENCES books(id), title TEXT NOT "
-    "NULL, summary TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at TEXT "
-    "NOT NULL);"
-    "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL REFERENCES chapters(id), title TEXT NOT "
-    "NULL, content TEXT, sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, "
-    "word_count INTEGER DEFAULT 0, status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL, "
-    "updated_at TEXT NOT NULL);"
-    "CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, words_added INTEGER NOT "
-    "NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE scene_perspectives (id TEXT PRIMARY KEY, scene_id TEXT NOT NULL REFERENCES scenes(id), "
     "book_id TEXT NOT NULL, chapter_id TEXT NOT NULL, title TEXT, content TEXT, ai_summary TEXT, "
     "pov_character_id TEXT, time_of_day TEXT, mood TEXT, status TEXT DEFAULT 'draft', sequence INTEGER DEFAULT 0, "
@@ -198,6 +187,7 @@ std::filesystem::path old_counts_file(const std::filesystem::path& dir, const ch
   std::filesystem::path path = dir / "quorvel.db";
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, kOldTables, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   EXPECT_EQ(sqlite3_exec(db, kOldCounts, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   EXPECT_EQ(sqlite3_exec(db, extra, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
