@@ -281,7 +281,16 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
   const fitNextCards = useRef(false);
   const fitWithNextCards = useCallback(() => {
     fitNextCards.current = true;
-  }, []);
+    // Data that brings no new cards (they came with an earlier reload) rebuilds nothing: the fit
+    // then frames the cards as they stand.
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        if (!fitNextCards.current) return;
+        fitNextCards.current = false;
+        fitCards(nodesNow.current);
+      }),
+    );
+  }, [fitCards]);
 
   // New cards from the view keep the live place of those already shown. A report still waiting
   // starts again rather than being dropped, so a drag just before a rebuild is still stored.
