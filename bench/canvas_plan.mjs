@@ -17,6 +17,8 @@
 // rounded down) and the 40 chapters in 4 books stay, so each size does the same work per scene.
 // QUORVEL_BENCH_ROUNDS sets the interleaved rounds (5). Each pan also reports the zoom it ran at
 // and how many cards were drawn at each detail, since both decide what a frame costs.
+// QUORVEL_BENCH_PROBE_CSS adds a style sheet to the Plan tab's page before its rounds (for example
+// "[data-canvas-toolbar]{display:none}"), to find what a frame's cost comes from.
 //
 // Each size's project is written into a fresh data folder through the headless command runner
 // ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only opens
@@ -343,6 +345,9 @@ for (const scenes of SIZES) {
   const bare = await startApp({ binary: bareView });
   try {
     await skipWelcomeTour(app);
+    if (process.env.QUORVEL_BENCH_PROBE_CSS) {
+      await app.driver.executeScript("const sheet = document.createElement('style'); sheet.textContent = arguments[0]; document.head.append(sheet);", process.env.QUORVEL_BENCH_PROBE_CSS);
+    }
     await bare.driver.get(bareUrl);
     app.webProcess = webProcessOf(app);
     bare.webProcess = webProcessOf(bare);

@@ -10,6 +10,7 @@ import {
   applyNodeChanges,
   getViewportForBounds,
   useReactFlow,
+  useStore,
   useStoreApi,
   useViewport,
   type Connection,
@@ -179,6 +180,20 @@ function GuideLines({ guides }: { guides: Guides }) {
       ))}
     </svg>
   );
+}
+
+/**
+ * Below this zoom a background dot (0.8 px at zoom 1, drawn at its share of the zoom) covers under
+ * a twentieth of a pixel and tints it by a level or two: the dots are not seen, yet painting the
+ * tens of thousands of them in view was a fixed cost of every frame of a pan far out.
+ */
+export const DOTS_FROM_ZOOM = 0.3;
+const dotsSeen = (state: { transform: [number, number, number] }) => state.transform[2] >= DOTS_FROM_ZOOM;
+
+/** The canvas's dotted ground, where its dots can be seen. */
+export function CanvasDots() {
+  const seen = useStore(dotsSeen);
+  return seen ? <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" /> : null;
 }
 
 type FlowHelpers = ReactFlowInstance<Node, Edge>;
@@ -625,7 +640,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
           proOptions={PRO_OPTIONS}
           style={SURFACE_STYLE}
         >
-          <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
+          <CanvasDots />
           <GuideLines guides={guides} />
         </ReactFlow>
       </div>
