@@ -1,5 +1,5 @@
 // Faults a new author meets outside the canvas, each in the real window: the Write sidebar's chapter
-// figure, a project's progress on the home page and the backup token's hint.
+// figure, a project's progress on the home page and the settings page without a backup token.
 import assert from "node:assert/strict";
 import { mkdtemp } from "node:fs/promises";
 import os from "node:os";
@@ -42,24 +42,18 @@ test("a project's card shows its progress towards the target typed when creating
   await driver.wait(async () => (await card.getText()).includes("25%"), WAIT_MS).catch(async () => assert.fail(await card.getText()));
 });
 
-test("Create Backup without a token says where the token goes", async () => {
+test("without a token the settings page says the list could not be read, and where the token goes", async () => {
   const config = await mkdtemp(path.join(os.tmpdir(), "quorvel-config-"));
   const app = await launch({ env: { XDG_CONFIG_HOME: config, QUORVEL_BACKUP_TOKEN: "" } });
-  await app.driver.executeScript("window.location.hash = '#/settings';");
-  const password = await app.driver.wait(until.elementLocated(By.css("input[type='password']")), WAIT_MS);
-  await password.sendKeys("a long enough password");
-  await app.driver.findElement(byText("button", "Create Backup")).click();
-  const message = await app.driver.wait(until.elementLocated(By.css("[data-testid='backup-message']")), WAIT_MS);
-  await app.driver.wait(async () => (await message.getText()).includes("QUORVEL_BACKUP_TOKEN"), WAIT_MS).catch(async () => assert.fail(await message.getText()));
-  // The refusal stays as the service list shows it; the hint is a line of its own under it.
-  const first = await app.driver.executeScript("return arguments[0].firstChild.textContent", message);
-  assert.equal(first, "Backup service token not configured");
-  const hint = await message.findElement(By.css("[data-testid='backup-token-hint']"));
-  assert.match(await hint.getText(), /QUORVEL_BACKUP_TOKEN.*app\.quorvel\.tindlewick\/backup-token.*chmod 600/);
-  const [top, below] = await app.driver.executeScript(
-    "const range = document.createRange(); range.selectNodeContents(arguments[0].firstChild); return [range.getBoundingClientRect().bottom, arguments[1].getBoundingClientRect().top];",
-    message,
-    hint,
-  );
-  assert.ok(below >= top, `hint at ${below}, refusal ends at ${top}`);
+  const { driver } = app;
+  await driver.executeScript("window.location.hash = '#/settings';");
+  const failure = await driver.wait(until.elementLocated(By.css("[data-testid='backup-list-failure']")), WAIT_MS);
+  assert.equal(await driver.findElement(By.css("[data-testid='backup-list-reason']")).getText(), "Backup service token not configured");
+  assert.equal((await driver.findElements(byText("p", "No backups yet"))).length, 0);
+  // The whole path of the file, as the native side reads it, and how to make it private.
+  const file = path.join(config, "app.quorvel.tindlewick", "backup-token");
+  const hint = await failure.findElement(By.css("[data-testid='backup-token-hint']"));
+  await driver.wait(async () => (await hint.getText()).includes(file), WAIT_MS).catch(async () => assert.fail(await hint.getText()));
+  assert.ok((await hint.getText()).includes(`chmod 600 '${file}'`), await hint.getText());
+  assert.match(await hint.getText(), /QUORVEL_BACKUP_TOKEN/);
 });
