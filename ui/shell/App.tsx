@@ -1,10 +1,11 @@
 // The interface root: error screen, hash router and the route table.
-import { lazy, Suspense } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
 import { firstStats } from "../projects/firstRead";
 import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
+import { fetchScreensEarly, loadProjectPage, loadSettingsPage } from "./screenChunks";
 
 // The canvas cards' shadow pictures are drawn when a project first opens, while its screens load;
 // until they are ready the cards wear the same shadows as plain box-shadows.
@@ -14,14 +15,16 @@ function drawCardShadows(): void {
     .catch((error: unknown) => console.error("Failed to draw the card shadows:", error));
 }
 
-// The home page comes first; a project and the settings page are chunks fetched when first opened.
+// The home page comes first; a project and the settings page are chunks fetched when first opened
+// (the project page and its first panes early, once the home page has drawn).
 const ProjectPage = lazy(async () => {
   drawCardShadows();
-  return { default: (await import("./ProjectPage")).ProjectPage };
+  return { default: (await loadProjectPage()).ProjectPage };
 });
-const SettingsPage = lazy(async () => ({ default: (await import("../settings/SettingsPage")).SettingsPage }));
+const SettingsPage = lazy(async () => ({ default: (await loadSettingsPage()).SettingsPage }));
 
 export function AppRoutes() {
+  useEffect(() => fetchScreensEarly(), []);
   return (
     <Routes>
       <Route path="/" element={<ProjectsHome activity={<WritingActivity firstRead={firstStats} />} />} />

@@ -15,13 +15,12 @@ import { ErrorBoundary } from "./ErrorBoundary";
 import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "../shared/ModeContext";
 import { useQueryParams, useRouter } from "./router";
 import { WorkspaceHeader } from "./WorkspaceHeader";
+import { loadExportDialog, PANE_LOADERS } from "./screenChunks";
 
-const PlanTab = lazy(async () => ({ default: (await import("../canvas/PlanTab")).PlanTab }));
-const WriteTab = lazy(async () => ({ default: (await import("../write/WriteTab")).WriteTab }));
-const FinalizeTab = lazy(async () => ({ default: (await import("../finalize/FinalizeTab")).FinalizeTab }));
-const ExportBookDialog = lazy(async () => ({
-  default: (await import("../finalize/ExportBookDialog")).ExportBookDialog,
-}));
+const PlanTab = lazy(async () => ({ default: (await PANE_LOADERS.plan()).PlanTab }));
+const WriteTab = lazy(async () => ({ default: (await PANE_LOADERS.write()).WriteTab }));
+const FinalizeTab = lazy(async () => ({ default: (await PANE_LOADERS.finalize()).FinalizeTab }));
+const ExportBookDialog = lazy(async () => ({ default: (await loadExportDialog()).ExportBookDialog }));
 
 const PANES: Record<Mode, ComponentType> = { plan: PlanTab, write: WriteTab, finalize: FinalizeTab };
 const RECORD_DIALOGS: RecordDialogs = { BookDialog: BookModal, ChapterDialog: ChapterModal, SceneDialog: SceneModal };
