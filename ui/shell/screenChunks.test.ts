@@ -57,3 +57,52 @@ describe("fetchScreensEarly", () => {
     expect(started).toEqual(["page"]);
   });
 });
+
+describe("lazyScreen", () => {
+  it("suspends while its code comes, then draws new instances at once, and fetches its code once", async () => {
+    vi.useRealTimers();
+    const { lazyScreen } = await freshModule();
+    const { act, render } = await import("@testing-library/react");
+    const { createElement, Suspense, useState } = await import("react");
+    let mounts = 0;
+    function Page({ name }: { name: string }) {
+      const [mountedAs] = useState(() => ++mounts);
+      return createElement("p", null, `${name} ${mountedAs}`);
+    }
+    const load = vi.fn(async () => Page);
+    const screen = lazyScreen(load);
+    const shown = (name: string) =>
+      render(
+        createElement(
+          Suspense,
+          { fallback: createElement("p", null, "waiting") },
+          createElement(screen.Screen, { name }),
+        ),
+      );
+
+    const first = shown("first");
+    expect(first.container.textContent).toBe("waiting");
+    await act(async () => {
+      await screen.fetch();
+    });
+    expect(first.container.textContent).toBe("first 1");
+
+    const second = shown("second");
+    expect(second.container.textContent).toBe("second 2");
+    await screen.fetch();
+    expect(load).toHaveBeenCalledTimes(1);
+  });
+
+  it("a failed fetch is tried again by the next one", async () => {
+    vi.useRealTimers();
+    const { lazyScreen } = await freshModule();
+    const load = vi
+      .fn()
+      .mockRejectedValueOnce(new Error("offline"))
+      .mockResolvedValue(() => null);
+    const screen = lazyScreen(load);
+    await expect(screen.fetch()).rejects.toThrow("offline");
+    await expect(screen.fetch()).resolves.toBeTypeOf("function");
+    expect(load).toHaveBeenCalledTimes(2);
+  });
+});
