@@ -44,6 +44,17 @@ const CREATE_FIELD = field("Encryption password (min 6 chars)");
 const RESTORE_FIELD = field("Enter backup password to restore");
 
 const { launch, restart } = appLauncher();
+
+/** The app's environment for the stand-in: the token, a config folder of its own, UTC, no proxy. */
+async function serviceEnv() {
+  return {
+    QUORVEL_BACKUP_TOKEN: TOKEN,
+    XDG_CONFIG_HOME: await mkdtemp(path.join(tmpdir(), "quorvel-config-")),
+    TZ: "UTC",
+    no_proxy: "*",
+    NO_PROXY: "*",
+  };
+}
 let app;
 
 async function click(locator) {
@@ -81,14 +92,7 @@ test("a copy is made, refused with a wrong password, restored into the running a
       { method: "DELETE", path: `/api/v1/backups/${COPY.id}`, status: 204 },
     ],
   });
-  const env = {
-    QUORVEL_BACKUP_TOKEN: TOKEN,
-    XDG_CONFIG_HOME: await mkdtemp(path.join(tmpdir(), "quorvel-config-")),
-    TZ: "UTC",
-    no_proxy: "*",
-    NO_PROXY: "*",
-  };
-  app = await launch({ env });
+  app = await launch({ env: await serviceEnv() });
   const { driver } = app;
   assert.ok((await app.invoke("create_project", { title: "In the copy", genres: [] })).ok);
 
@@ -157,14 +161,7 @@ test("a list the service refuses is shown as not read, with its reason, until Tr
       { path: "/api/v1/backups", json: { backups: [COPY], count: 1 } },
     ],
   });
-  const env = {
-    QUORVEL_BACKUP_TOKEN: TOKEN,
-    XDG_CONFIG_HOME: await mkdtemp(path.join(tmpdir(), "quorvel-config-")),
-    TZ: "UTC",
-    no_proxy: "*",
-    NO_PROXY: "*",
-  };
-  app = await launch({ env });
+  app = await launch({ env: await serviceEnv() });
   const { driver } = app;
   await click(By.css("button[title='Settings']"));
   const failure = await driver.wait(until.elementLocated(By.css("[data-testid='backup-list-failure']")), WAIT_MS);
