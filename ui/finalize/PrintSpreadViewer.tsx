@@ -255,7 +255,8 @@ export function PrintSpreadViewer({
           </button>
           <select
             aria-label="Chapter"
-            className="hidden rounded border border-charcoal/20 px-1 md:block"
+            // A select is as wide as its longest option; a long chapter title is cut here instead.
+            className="hidden w-auto max-w-[14rem] truncate rounded border border-charcoal/20 px-1 md:block"
             value={shownChapter}
             onChange={(event) => {
               const page = chapterPageMap[event.target.value];
