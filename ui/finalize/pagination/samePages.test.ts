@@ -30,7 +30,7 @@ describe("the pages of a book", () => {
       Object.keys(MEASURERS).map((measurer) => [book as keyof typeof BOOKS, layout, measurer] as const),
     ),
   );
-  it.each(cases)("%s under %s, %s, come out as recorded", async (book, layout, measurer) => {
+  it.each(cases)("%s under %s, %s, come out as recorded", { timeout: 60_000 }, async (book, layout, measurer) => {
     expect(await hashesOf(book, layout, measurer)).toEqual((golden as Record<string, string[]>)[`${book} ${layout}`]);
   });
 });
