@@ -2,6 +2,7 @@
 // under layouts that take each road of the fill (headings on their own page or inline, scenes on a new
 // page or run on, drop cap), and generated prose of a given size for the benchmark. A page's hash is
 // FNV-1a over its record as JSON, so two runs agree on a page only when every field agrees.
+import { FIXTURE_BOOK, fixtureLayout } from "../finalize/book/fixture";
 import type { PaginatedPage, PaginationBook } from "../finalize/pagination";
 import { mergeLayoutWithDefaults, type LayoutSettings } from "../finalize/layout";
 
@@ -60,6 +61,26 @@ export const ELEMENT_LAYOUTS: Record<string, LayoutSettings> = {
     textAlign: "left",
   }),
 };
+
+/** Books under layouts whose pages are recorded, by name. */
+export function pageCases(): Record<string, { book: PaginationBook; layout: LayoutSettings }> {
+  const cases: Record<string, { book: PaginationBook; layout: LayoutSettings }> = {};
+  for (const [name, layout] of Object.entries(ELEMENT_LAYOUTS)) {
+    cases[`elements ${name}`] = { book: ELEMENT_BOOK, layout };
+    cases[`prose ${name}`] = { book: proseBook(6000, 3), layout };
+  }
+  cases["fixture chapter notes"] = { book: FIXTURE_BOOK, layout: fixtureLayout(COPYRIGHT) };
+  cases["fixture book notes, inline"] = {
+    book: FIXTURE_BOOK,
+    layout: fixtureLayout({
+      ...COPYRIGHT,
+      endnotePlacement: "book-end",
+      chapterHeaderOwnPage: false,
+      showDropCap: true,
+    }),
+  };
+  return cases;
+}
 
 /**
  * A book of `words` words in `chapters` chapters of two scenes each, paragraphs of 40 to 200 words;

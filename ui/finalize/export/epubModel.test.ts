@@ -18,8 +18,10 @@ import {
   escapeHtml,
   matterHtml,
   pictureRequests,
+  safeStoredHtml,
 } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
+import { mergeLayoutWithDefaults } from "../layout";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 const NO_MATTER = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
@@ -365,5 +367,27 @@ describe("embeddedFaces", () => {
     expect(faces.map((face) => `${face.family} ${face.weight} ${face.style} ${face.filename}`)).toEqual(expected);
     for (const face of faces) expect(face.path).toMatch(/^\/usr\/share\/(fonts|texmf)\/[^"']+\.(ttf|otf)$/);
     expect(buildEpubCss(layoutWith(overrides), faces).match(/@font-face/g)?.length ?? 0).toBe(expected.length);
+  });
+});
+
+describe("callout boxes in the e-book", () => {
+  it.each([
+    [
+      "its own colours inline, checked",
+      '<div data-callout="true" data-border-color="#8B0000" data-background-color="#FFF8E7" style="border: 1px solid #8B0000"><p>c</p></div>',
+      '<div class="callout-box" style="border-color:#8B0000;background-color:#FFF8E7"><p>c</p></div>',
+    ],
+    [
+      "the style sheet's frame where it has none",
+      '<div data-callout="true" data-border-color="red;x:url(a)"><p>c</p></div>',
+      '<div class="callout-box"><p>c</p></div>',
+    ],
+  ])("keeps %s", (_name, stored, expected) => {
+    expect(safeStoredHtml(stored).replace(/ data-[a-z-]+="[^"]*"/g, "")).toBe(expected);
+  });
+
+  it("frames boxes from the layout's callout settings", () => {
+    const css = buildEpubCss(mergeLayoutWithDefaults({ calloutBorderColor: "#123456", calloutBorderWidth: 3 }));
+    expect(css).toContain(".callout-box { border: 3px solid #123456; background: transparent;");
   });
 });

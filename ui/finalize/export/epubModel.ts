@@ -4,7 +4,9 @@
 // package can reach the network or run script. Pure but for the HTML parser and the sanitiser.
 import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
+import { safeCssColor } from "../../shared/cssColor";
 import { sanitizeHtml } from "../../shared/sanitize";
+import { layoutCalloutFrame } from "../book/build";
 import { FONT_FILES, findCatalogueFont, getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import {
@@ -120,6 +122,7 @@ function fontFaceRule(face: EmbeddedFace): string {
 export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace[] = []): string {
   const layout = styleSafeLayout(given);
   const r = Math.round(layout.fontSize * 0.5);
+  const callout = layoutCalloutFrame(layout);
   const textAlign = textAlignOf(layout);
   const headingAlign = headingAlignOf(layout);
   const margins = `${layout.marginTop}in ${layout.marginOuter}in ${layout.marginBottom}in ${layout.marginInner + layout.bindingGutter}in`;
@@ -167,6 +170,8 @@ export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace
     `.copyright-text { font-size: ${Math.min(layout.fontSize - 2, 8)}pt; line-height: 1.4; color: rgba(0,0,0,0.5); }`,
     // The editor's page break: a new page in readers that paginate.
     `.page-break-node { page-break-after: always; break-after: page; }`,
+    // Callout boxes framed and filled from the layout; a box's own colours come inline.
+    `.callout-box { border: ${callout.borderWidth}px solid ${callout.borderColor}; background: ${callout.backgroundColor}; border-radius: ${callout.borderRadius}px; padding: ${callout.padding}px; margin: 0 0 ${r}px 0; }`,
     `.note-marker { font-size: 0.75em; line-height: 0; vertical-align: super; }`,
     `.notes { margin-top: 2em; font-size: 0.9em; }`,
     `.notes p { text-indent: 0; }`,
@@ -189,6 +194,15 @@ export function safeStoredHtml(html: string, paragraphs = false): string {
     element.replaceChildren();
     element.removeAttribute("data-page-break");
     element.setAttribute("class", "page-break-node");
+  }
+  for (const element of Array.from(body.querySelectorAll("div[data-callout]"))) {
+    const own = [
+      ["border-color", safeCssColor(element.getAttribute("data-border-color"))],
+      ["background-color", safeCssColor(element.getAttribute("data-background-color"))],
+    ].filter(([, colour]) => colour !== null);
+    element.setAttribute("class", "callout-box");
+    if (own.length > 0) element.setAttribute("style", own.map(([name, colour]) => `${name}:${colour}`).join(";"));
+    else element.removeAttribute("style");
   }
   if (paragraphs) {
     for (const node of Array.from(body.childNodes)) {

@@ -3,13 +3,13 @@
 // the chapters before it: a filler turns one chapter into its pages without numbers, and the book
 // is put together from them.
 import type { ChapterOverride, LayoutSettings } from "../layout";
-import { splitBlockToFit, splitSceneBlocks, inertDocument, type Block } from "./blocks";
+import { splitBlockToFit, inertDocument, separatorPlaceholder, type Block, type PrintChapter } from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
 import type { OpenMeasureBox } from "./measure";
-import type { PaginatedPage, PaginationBook } from "./paginate";
+import type { PaginatedPage } from "./paginate";
 import { inlineChapterHeadingHtml } from "./typography";
 
-export type BookChapter = PaginationBook["chapters"][number];
+export type BookChapter = Pick<PrintChapter, "id" | "title" | "image_url">;
 export type UnnumberedPage = Omit<PaginatedPage, "pageNumber">;
 
 /** The chapter's override; own members only, so an id such as "constructor" finds no prototype. */
@@ -33,42 +33,18 @@ export function inlineHeadingOf(chapter: BookChapter, layout: LayoutSettings): s
   return inlineChapterHeadingHtml(chapter.title, layout, chapter.image_url);
 }
 
-/** The chapter's blocks in reading order, its opening paragraph marked when the layout dresses it. */
-export function chapterBlocks(chapter: BookChapter, layout: LayoutSettings): Block[] {
-  const blocks: Block[] = [];
-  chapter.scenes.forEach((scene, position) => {
-    if (!scene.content) return;
-    splitSceneBlocks(scene.content).forEach((block, index) =>
-      blocks.push({ ...block, isSceneBreak: index === 0 && position > 0 }),
-    );
-  });
-  if (layout.showDropCap || layout.firstLineSmallCaps) markOpeningBlock(blocks);
-  return blocks;
-}
-
-// Only the first block that is not a page break is the chapter's opening one, and only a paragraph is marked.
-function markOpeningBlock(blocks: Block[]): void {
-  const opening = blocks.find((block) => !block.isPageBreak);
-  if (!opening) return;
-  const holder = inertDocument().createElement("div");
-  holder.innerHTML = opening.html;
-  const element = holder.firstElementChild;
-  if (element?.tagName === "P") {
-    element.classList.add("chapter-first-para");
-    opening.html = holder.innerHTML;
-  }
-}
-
 // A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
 // leave those pixels free still fits once they are spread over its gaps.
 const EMPHASIS_TAGS = new Set(
   ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
 );
+const CUT_PARAGRAPH = '<p class="cut-line">';
 function padsExactly(html: string): boolean {
-  if (!html.startsWith("<p>") || !html.endsWith("</p>")) return false;
+  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  if (open === 0 || !html.endsWith("</p>")) return false;
   const end = html.length - 4;
-  for (let at = html.indexOf("<", 3); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
+  for (let at = html.indexOf("<", open); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
     const close = html.indexOf(">", at);
     if (close < 0 || close >= end || !EMPHASIS_TAGS.has(html.slice(at, close + 1))) return false;
   }
@@ -103,7 +79,7 @@ export function chapterFiller(box: OpenMeasureBox, layout: LayoutSettings, geome
   const S = geometry.separatorHeight;
   const separatorShown = layout.sectionSeparator !== "none";
   const spacer = `<div style="height:${S}px"></div>`;
-  const placeholder = `<div class="scene-separator" style="height:${S}px;display:flex;align-items:center;justify-content:center;"></div>`;
+  const placeholder = separatorPlaceholder(S);
 
   // The page so far is measured as it grows; the last two pages measured are not measured again
   // when the page ends or a block that does not fit has to be split under the page before it.
@@ -159,12 +135,12 @@ export function chapterFiller(box: OpenMeasureBox, layout: LayoutSettings, geome
   const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
   const splitToFit = (html: string, prefix: string) => splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
 
-  function fill(chapter: BookChapter, signal: AbortSignal): UnnumberedPage[] {
+  function fill(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
     const pages: UnnumberedPage[] = [];
     const hidden = hiddenFlags(overrideOf(layout, chapter.id));
     const heading = inlineHeadingOf(chapter, layout);
     const headingHeight = heading === null ? 0 : heightOf(heading);
-    const blocks = chapterBlocks(chapter, layout);
+    const blocks = chapter.blocks;
     if (blocks.length === 0) return pages;
 
     let pending: string | null = null; // the inline heading until the chapter's first text page is out

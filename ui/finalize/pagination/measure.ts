@@ -3,7 +3,7 @@
 // pass a deterministic one.
 import { getFontCSS, type LayoutSettings } from "../layout";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
-import { contentTypographyCss } from "./typography";
+import { contentTypographyCss, layoutTypography } from "./typography";
 
 export interface MeasureBox {
   setHtml(html: string): void;
@@ -129,12 +129,8 @@ export const pageMeasurer: Measurer = {
     box.appendChild(holder);
     const style = document.createElement("style");
     style.textContent =
-      contentTypographyCss(".paginate-measure-content", layout.fontSize, {
-        showDropCap: layout.showDropCap,
-        dropCapLines: layout.dropCapLines,
-        firstLineSmallCaps: layout.firstLineSmallCaps,
-        lineHeight: layout.lineHeight,
-      }) + "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
+      contentTypographyCss(".paginate-measure-content", layout.fontSize, layoutTypography(layout)) +
+      "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
     document.body.appendChild(box);
     const content = pieceWiseContent(holder);

@@ -2,16 +2,11 @@
 // (from the chapter filler, or kept from an earlier run when neither the chapter nor the geometry
 // changed), back matter, right-hand pages odd, and the contents with the page numbers that came out.
 import { getFontCSS, isBlankMatterText, type LayoutSettings } from "../layout";
-import {
-  chapterFiller,
-  hiddenFlags,
-  inlineHeadingOf,
-  overrideOf,
-  type BookChapter,
-  type UnnumberedPage,
-} from "./chapterFill";
+import { chapterFiller, hiddenFlags, inlineHeadingOf, overrideOf, type UnnumberedPage } from "./chapterFill";
+import { printChaptersOf, type PrintChapter } from "./blocks";
 import { pageGeometry, type PageGeometry } from "./geometry";
 import { measureBoxStyle, pageMeasurer, type Measurer } from "./measure";
+import { layoutTypography } from "./typography";
 
 export type PageKind =
   | "cover"
@@ -154,23 +149,21 @@ function geometryKey(layout: LayoutSettings, geometry: PageGeometry): string {
   return JSON.stringify([
     geometry,
     measureBoxStyle(layout, geometry),
+    layoutTypography(layout),
     layout.sectionSeparator !== "none",
     layout.sceneStartsNewPage,
-    layout.showDropCap,
-    layout.dropCapLines,
-    layout.firstLineSmallCaps,
   ]);
 }
 
-/** What one chapter's text pages are made from besides the geometry. */
-function chapterKey(chapter: BookChapter, layout: LayoutSettings): string {
+/** What one chapter's text pages are made from besides the geometry: its heading and its blocks as printed. */
+function chapterKey(chapter: PrintChapter, layout: LayoutSettings): string {
   return JSON.stringify([
     chapter.id,
     chapter.title,
     chapter.image_url ?? null,
     overrideOf(layout, chapter.id),
     inlineHeadingOf(chapter, layout),
-    chapter.scenes.map((scene) => scene.content ?? null),
+    chapter.blocks.map((block) => [block.html, block.isSceneBreak, block.isPageBreak]),
   ]);
 }
 
@@ -215,10 +208,11 @@ const DEFAULT_TEXT_PER_PAGE = 2000;
  */
 function assembleBook(
   book: PaginationBook,
+  chapters: PrintChapter[],
   layout: LayoutSettings,
   title: string,
   textPages: (UnnumberedPage[] | undefined)[],
-  estimate: ((chapter: BookChapter) => number) | null,
+  estimate: ((chapter: PrintChapter) => number) | null,
 ): PaginationResult {
   const firstPages = new Map<string, number>(); // by chapter id, whatever the id
   const pages: PaginatedPage[] = [];
@@ -268,13 +262,13 @@ function assembleBook(
   const tocInsertionPoint = pages.length;
   const tocFirstNumber = nextNumber();
 
-  book.chapters.forEach((chapter, index) => {
+  chapters.forEach((chapter, index) => {
     const known = textPages[index];
     if (!known && !estimate) return;
     const override = overrideOf(layout, chapter.id);
     const ownPage = layout.chapterHeaderOwnPage;
     if (ownPage && layout.chapterStart === "right" && nextNumber() % 2 === 0) blank(chapter.id, chapter.title);
-    if (!override.excludeFromTOC) firstPages.set(chapter.id, nextNumber());
+    if (!override.excludeFromTOC && !chapter.isNotes) firstPages.set(chapter.id, nextNumber());
     if (ownPage && !override.hideChapterHeading) {
       add({
         type: "chapter-title",
@@ -327,8 +321,7 @@ function assembleBook(
   return { pages, chapterPageMap: Object.fromEntries(firstPages) };
 }
 
-const textLength = (chapter: BookChapter) =>
-  chapter.scenes.reduce((sum, scene) => sum + (scene.content ? scene.content.length : 0), 0);
+const textLength = (chapter: PrintChapter) => chapter.blocks.reduce((sum, block) => sum + block.html.length, 0);
 
 /**
  * The book's printed pages and the first page of every chapter listed in the contents. Chapters are
@@ -346,18 +339,22 @@ export async function paginateBook(
   if (book.chapters.length === 0) return { pages: [], chapterPageMap: {} };
   const title = bookTitle || "Untitled";
   const geometry = pageGeometry(layout);
+  const chapters = printChaptersOf(book, layout, geometry);
   const kept = options.cache ? keptFor(options.cache, geometryKey(layout, geometry)) : null;
-  const keys = kept ? book.chapters.map((chapter) => chapterKey(chapter, layout)) : [];
-  const textPages: (UnnumberedPage[] | undefined)[] = book.chapters.map((_, index) => kept?.get(keys[index]));
-  const order = book.chapters.map((_, index) => index).filter((index) => !textPages[index]);
-  const first = order.findIndex((index) => book.chapters[index].id === options.firstChapterId);
+  const keys = kept ? chapters.map((chapter) => chapterKey(chapter, layout)) : [];
+  const textPages: (UnnumberedPage[] | undefined)[] = chapters.map((_, index) => kept?.get(keys[index]));
+  const order = chapters.map((_, index) => index).filter((index) => !textPages[index]);
+  const first = order.findIndex((index) => chapters[index].id === options.firstChapterId);
   if (first > 0) order.unshift(...order.splice(first, 1));
 
   let done = { length: 0, pages: 0 };
-  const estimate = (chapter: BookChapter) =>
-    Math.max(1, Math.round(textLength(chapter) / (done.pages > 0 ? done.length / done.pages : DEFAULT_TEXT_PER_PAGE)));
+  const estimate = (chapter: PrintChapter) => {
+    const length = textLength(chapter);
+    const perPage = done.pages > 0 ? done.length / done.pages : DEFAULT_TEXT_PER_PAGE;
+    return length === 0 ? 0 : Math.max(1, Math.round(length / perPage));
+  };
   const expected = () =>
-    textPages.reduce((sum, known, index) => sum + (known ? known.length : estimate(book.chapters[index])), 0);
+    textPages.reduce((sum, known, index) => sum + (known ? known.length : estimate(chapters[index])), 0);
 
   if (order.length > 0) {
     const box = measurer.open(layout, geometry);
@@ -369,7 +366,7 @@ export async function paginateBook(
       let sliceStart = performance.now();
       for (const [step, index] of order.entries()) {
         if (signal.aborted) break;
-        const chapter = book.chapters[index];
+        const chapter = chapters[index];
         const pages = filler.fill(chapter, signal);
         if (signal.aborted) break;
         textPages[index] = pages;
@@ -378,7 +375,7 @@ export async function paginateBook(
         const last = step === order.length - 1;
         if (!last && (performance.now() - sliceStart >= SLICE_MS || step === 0)) {
           if (options.onProgress) {
-            const partial = assembleBook(book, layout, title, textPages, estimate);
+            const partial = assembleBook(book, chapters, layout, title, textPages, estimate);
             options.onProgress({
               ...partial,
               chaptersDone: textPages.filter(Boolean).length,
@@ -394,5 +391,5 @@ export async function paginateBook(
       box.close();
     }
   }
-  return assembleBook(book, layout, title, textPages, null);
+  return assembleBook(book, chapters, layout, title, textPages, null);
 }
