@@ -141,47 +141,63 @@ try {
     console.log(`recorded the pages of ${Object.keys(hashes).length} books in ${path.relative(root, RECORDED)}`);
   } else {
     const recorded = JSON.parse(await readFile(RECORDED, "utf8"));
-    const differing = Object.keys(recorded).filter((name) => JSON.stringify(recorded[name]) !== JSON.stringify(hashes[name]));
+    const differing = Object.keys(recorded).filter(
+      (name) => JSON.stringify(recorded[name]) !== JSON.stringify(hashes[name]),
+    );
     for (const name of differing) {
       const now = hashes[name] ?? [];
       const at = recorded[name].findIndex((line, i) => line !== now[i]);
-      console.log(`pages differ: ${name}: recorded ${recorded[name][0]}, now ${now[0] ?? "none"}; first at ${recorded[name][at]} / ${now[at]}`);
+      console.log(
+        `pages differ: ${name}: recorded ${recorded[name][0]}, now ${now[0] ?? "none"}; first at ${recorded[name][at]} / ${now[at]}`,
+      );
     }
     if (differing.length > 0) process.exitCode = 1;
-    console.log(`same pages: ${Object.keys(recorded).length - differing.length} of ${Object.keys(recorded).length} books`);
+    console.log(
+      `same pages: ${Object.keys(recorded).length - differing.length} of ${Object.keys(recorded).length} books`,
+    );
   }
 
-  const times = new Map();
-  const sample = (key, value) => (times.get(key) ?? times.set(key, []).get(key)).push(value);
-  const pageCounts = new Map();
-  const call = async (...args) => {
-    const answer = await app.run(RUN, ...args);
-    if (answer.scriptError) throw new Error(answer.scriptError);
-    return answer;
-  };
-  // One warm-up round, then interleaved rounds.
-  for (let round = -1; round < ROUNDS; round += 1) {
-    const keep = (key, value) => round >= 0 && sample(key, value);
-    for (const { words, chapters } of BOOKS) {
-      const { ms, pages } = await call("paginate", words, chapters);
-      keep(`all ${words}`, ms);
-      pageCounts.set(words, pages);
+  if (!record) {
+    const times = new Map();
+    const sample = (key, value) => (times.get(key) ?? times.set(key, []).get(key)).push(value);
+    const pageCounts = new Map();
+    const call = async (...args) => {
+      const answer = await app.run(RUN, ...args);
+      if (answer.scriptError) throw new Error(answer.scriptError);
+      return answer;
+    };
+    // One warm-up round, then interleaved rounds.
+    for (let round = -1; round < ROUNDS; round += 1) {
+      const keep = (key, value) => round >= 0 && sample(key, value);
+      for (const { words, chapters } of BOOKS) {
+        const { ms, pages } = await call("paginate", words, chapters);
+        keep(`all ${words}`, ms);
+        pageCounts.set(words, pages);
+      }
+      keep("baseline", (await call("baseline", LARGEST.words, LARGEST.chapters)).ms);
+      for (const kind of ["trim", "author"]) {
+        const { ms, all } = await call(kind, LARGEST.words, LARGEST.chapters);
+        keep(`${kind} shown`, ms);
+        keep(`${kind} all`, all);
+      }
     }
-    keep("baseline", (await call("baseline", LARGEST.words, LARGEST.chapters)).ms);
-    for (const kind of ["trim", "author"]) {
-      const { ms, all } = await call(kind, LARGEST.words, LARGEST.chapters);
-      keep(`${kind} shown`, ms);
-      keep(`${kind} all`, all);
-    }
+    const m = (key) => median(times.get(key));
+    for (const { words, chapters } of BOOKS)
+      console.log(
+        `pagination, ${words.toLocaleString("en")} words in ${chapters} chapters (${pageCounts.get(words)} pages), to all pages   ${m(`all ${words}`).toFixed(1)} ms`,
+      );
+    const largest = m(`all ${LARGEST.words}`);
+    console.log(
+      `pagination, ${LARGEST.words.toLocaleString("en")} words, to all pages ${largest.toFixed(1)} ms   one column laid out once ${m("baseline").toFixed(1)} ms   ratio ${(largest / m("baseline")).toFixed(2)}`,
+    );
+    console.log(
+      `trim size changed: spread looked at drawn ${m("trim shown").toFixed(1)} ms   all pages ${m("trim all").toFixed(1)} ms`,
+    );
+    console.log(
+      `author's name changed: pages drawn ${m("author shown").toFixed(1)} ms   all pages ${m("author all").toFixed(1)} ms`,
+    );
+    console.log(`(medians of ${ROUNDS} interleaved rounds)`);
   }
-  const m = (key) => median(times.get(key));
-  for (const { words, chapters } of BOOKS)
-    console.log(`pagination, ${words.toLocaleString("en")} words in ${chapters} chapters (${pageCounts.get(words)} pages), to all pages   ${m(`all ${words}`).toFixed(1)} ms`);
-  const largest = m(`all ${LARGEST.words}`);
-  console.log(`pagination, ${LARGEST.words.toLocaleString("en")} words, to all pages ${largest.toFixed(1)} ms   one column laid out once ${m("baseline").toFixed(1)} ms   ratio ${(largest / m("baseline")).toFixed(2)}`);
-  console.log(`trim size changed: spread looked at drawn ${m("trim shown").toFixed(1)} ms   all pages ${m("trim all").toFixed(1)} ms`);
-  console.log(`author's name changed: pages drawn ${m("author shown").toFixed(1)} ms   all pages ${m("author all").toFixed(1)} ms`);
-  console.log(`(medians of ${ROUNDS} interleaved rounds)`);
 } finally {
   await app.quit();
 }
