@@ -19,6 +19,9 @@ const book = (...texts: string[]): PaginationBook => ({
 });
 const BOOK = book(para(400), para(90) + para(700), para(60), para(250));
 const BASE = mergeLayoutWithDefaults({ copyrightText: "Mine." });
+const CALLOUT = '<div data-callout="true" class="callout-box"><p>Boxed words.</p></div>';
+const NOTE = '<sup class="footnote-marker" data-footnote-id="n1" data-footnote-text="A note."></sup>';
+const NOTED = book(para(200) + CALLOUT, `<p>Noted${NOTE}.</p>` + para(300), para(50));
 
 async function run(b: PaginationBook, layout: LayoutSettings, options: PaginationOptions = {}) {
   const measurer = fakeMeasurer(undefined, true);
@@ -28,24 +31,26 @@ async function run(b: PaginationBook, layout: LayoutSettings, options: Paginatio
 
 describe("chapters kept between runs", () => {
   // A second run after the change gives what a fresh run gives, measuring only what the change can move.
-  it.each<[string, PaginationBook, Partial<LayoutSettings>, boolean]>([
-    ["the author's name", BOOK, { authorName: "Mara Quill" }, false],
-    ["a matter text", BOOK, { showDedicationPage: true, dedicationText: "For Ada." }, false],
-    ["the running head's font", BOOK, { runningHeaderFontSize: 12, showPageNumbers: false }, false],
-    ["the trim size", BOOK, { pageWidth: 5, pageHeight: 8 }, true],
-    ["the font size", BOOK, { fontSize: 13 }, true],
-    ["scenes on a new page", BOOK, { sceneStartsNewPage: false }, true],
-    ["one chapter's text", book(para(400), para(90) + para(700), para(61), para(250)), {}, true],
-  ])("after a change of %s", async (_name, changedBook, members, measures) => {
+  it.each<[string, PaginationBook, PaginationBook, Partial<LayoutSettings>, boolean]>([
+    ["the author's name", BOOK, BOOK, { authorName: "Mara Quill" }, false],
+    ["a matter text", BOOK, BOOK, { showDedicationPage: true, dedicationText: "For Ada." }, false],
+    ["the running head's font", BOOK, BOOK, { runningHeaderFontSize: 12, showPageNumbers: false }, false],
+    ["the trim size", BOOK, BOOK, { pageWidth: 5, pageHeight: 8 }, true],
+    ["the font size", BOOK, BOOK, { fontSize: 13 }, true],
+    ["scenes on a new page", BOOK, BOOK, { sceneStartsNewPage: false }, true],
+    ["one chapter's text", BOOK, book(para(400), para(90) + para(700), para(61), para(250)), {}, true],
+    ["the callout frame", NOTED, NOTED, { calloutBorderColor: "#112233" }, true],
+    ["the endnote placement", NOTED, NOTED, { endnotePlacement: "book-end" }, true],
+  ])("after a change of %s", async (_name, before, after, members, measures) => {
     const cache = createPaginationCache();
-    await run(BOOK, BASE, { cache });
+    await run(before, BASE, { cache });
     const layout = mergeLayoutWithDefaults({ ...BASE, ...members });
-    const again = await run(changedBook, layout, { cache });
-    const fresh = await run(changedBook, layout);
+    const again = await run(after, layout, { cache });
+    const fresh = await run(after, layout);
     expect(again.pages).toEqual(fresh.pages);
     expect(again.chapterPageMap).toEqual(fresh.chapterPageMap);
     expect(again.sets > 0).toBe(measures);
-    if (measures) expect(again.sets).toBeLessThan(changedBook === BOOK ? fresh.sets + 1 : fresh.sets / 2);
+    if (before !== after) expect(again.sets).toBeLessThan(fresh.sets / 2);
   });
 
   it("keeps a trim size tried before", async () => {

@@ -3,7 +3,9 @@
 // changed), back matter, right-hand pages odd, and the contents with the page numbers that came out.
 import { getFontCSS, isBlankMatterText, type LayoutSettings } from "../layout";
 import { chapterFiller, hiddenFlags, inlineHeadingOf, overrideOf, type UnnumberedPage } from "./chapterFill";
-import { printChaptersOf, type PrintChapter } from "./blocks";
+import { buildBook, layoutCalloutFrame } from "../book/build";
+import type { BookModel } from "../book/model";
+import { printChapters, type PrintChapter } from "./blocks";
 import { pageGeometry, type PageGeometry } from "./geometry";
 import { measureBoxStyle, pageMeasurer, type Measurer } from "./measure";
 import { layoutTypography } from "./typography";
@@ -136,12 +138,24 @@ export function yieldToEventLoop(): Promise<void> {
  */
 export interface PaginationCache {
   geometries: Map<string, Map<string, UnnumberedPage[]>>;
+  /** The book's model, read from the stored text once for a book and what of the layout it reads. */
+  model: { book: PaginationBook; key: string; model: BookModel } | null;
 }
 
 const KEPT_GEOMETRIES = 4;
 
 export function createPaginationCache(): PaginationCache {
-  return { geometries: new Map() };
+  return { geometries: new Map(), model: null };
+}
+
+// The model's chapters and notes take from the layout only the endnote placement and the callout
+// frame; the book is the same object for as long as its text is unchanged.
+function modelOf(book: PaginationBook, layout: LayoutSettings, cache: PaginationCache | undefined): BookModel {
+  if (!cache) return buildBook(book, layout);
+  const key = JSON.stringify([layout.endnotePlacement, layoutCalloutFrame(layout)]);
+  if (cache.model?.book !== book || cache.model.key !== key)
+    cache.model = { book, key, model: buildBook(book, layout) };
+  return cache.model.model;
 }
 
 /** Everything of the layout that can move a line of a chapter's text, whatever the chapter. */
@@ -339,7 +353,8 @@ export async function paginateBook(
   if (book.chapters.length === 0) return { pages: [], chapterPageMap: {} };
   const title = bookTitle || "Untitled";
   const geometry = pageGeometry(layout);
-  const chapters = printChaptersOf(book, layout, geometry);
+  // Only the model's chapters and notes are read here, never its matter or author.
+  const chapters = printChapters(modelOf(book, layout, options.cache), layout, geometry);
   const kept = options.cache ? keptFor(options.cache, geometryKey(layout, geometry)) : null;
   const keys = kept ? chapters.map((chapter) => chapterKey(chapter, layout)) : [];
   const textPages: (UnnumberedPage[] | undefined)[] = chapters.map((_, index) => kept?.get(keys[index]));
