@@ -88,9 +88,10 @@ const RUN = `${SETUP}
   const [kind, words, chapters] = arguments;
   const book = bookOf(words, chapters);
   const layout = layoutOf({});
-  if (kind === "paginate") {
+  const trimmed = layoutOf({ pageWidth: 5.5, pageHeight: 8.5 });
+  if (kind === "paginate" || kind === "trimmed") {
     const start = performance.now();
-    const { pages } = await P.paginateBook(book, layout, signal(), "Benchmark");
+    const { pages } = await P.paginateBook(book, kind === "trimmed" ? trimmed : layout, signal(), "Benchmark");
     return { ms: performance.now() - start, pages: pages.length };
   }
   if (kind === "baseline") {
@@ -112,7 +113,7 @@ const RUN = `${SETUP}
   // A change with the book laid out under the layout before it, looking at a chapter mid-book.
   const cache = P.createPaginationCache();
   await P.paginateBook(book, layout, signal(), "Benchmark", undefined, { cache });
-  const changed = kind === "trim" ? layoutOf({ pageWidth: 5.5, pageHeight: 8.5 }) : layoutOf({ authorName: "Mara Quill" });
+  const changed = kind === "trim" ? trimmed : layoutOf({ authorName: "Mara Quill" });
   const viewed = book.chapters[Math.floor(book.chapters.length / 2)].id;
   const start = performance.now();
   let shown = null;
@@ -175,6 +176,7 @@ try {
         pageCounts.set(words, pages);
       }
       keep("baseline", (await call("baseline", LARGEST.words, LARGEST.chapters)).ms);
+      keep("trimmed", (await call("trimmed", LARGEST.words, LARGEST.chapters)).ms);
       for (const kind of ["trim", "author"]) {
         const { ms, all } = await call(kind, LARGEST.words, LARGEST.chapters);
         keep(`${kind} shown`, ms);
@@ -191,7 +193,7 @@ try {
       `pagination, ${LARGEST.words.toLocaleString("en")} words, to all pages ${largest.toFixed(1)} ms   one column laid out once ${m("baseline").toFixed(1)} ms   ratio ${(largest / m("baseline")).toFixed(2)}`,
     );
     console.log(
-      `trim size changed: spread looked at drawn ${m("trim shown").toFixed(1)} ms   all pages ${m("trim all").toFixed(1)} ms`,
+      `trim size changed (6" x 9" to 5.5" x 8.5"): spread looked at drawn ${m("trim shown").toFixed(1)} ms   all pages ${m("trim all").toFixed(1)} ms   the new size paginated afresh ${m("trimmed").toFixed(1)} ms`,
     );
     console.log(
       `author's name changed: pages drawn ${m("author shown").toFixed(1)} ms   all pages ${m("author all").toFixed(1)} ms`,

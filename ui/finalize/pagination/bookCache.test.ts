@@ -100,5 +100,10 @@ describe("a run's progress", () => {
     expect(first.pagesDone).toBe(shown("c3").length);
     expect(first.pagesExpected).toBeGreaterThan(first.pagesDone);
     first.pages.forEach((page, index) => expect(page.pageNumber).toBe(index + 1));
+    // The chapter after it comes next: a spread can hold the end of one and the start of the next.
+    const second = progress[1];
+    expect(second.chaptersDone).toBe(2);
+    expect(second.pages.some((page) => page.chapterId === "c4" && page.pending)).toBe(false);
+    expect(second.pages.some((page) => page.chapterId === "c1" && page.pending)).toBe(true);
   });
 });

@@ -204,7 +204,7 @@ export interface PaginationProgress extends PaginationResult {
 export interface PaginationOptions {
   /** Where chapters' pages are kept between runs; without it every chapter is laid out. */
   cache?: PaginationCache;
-  /** The chapter laid out first (the one being looked at). */
+  /** The chapter laid out first (the one being looked at), the next one after it. */
   firstChapterId?: string;
   /** Called after every slice of work while chapters remain, with the book as it stands. */
   onProgress?: (progress: PaginationProgress) => void;
@@ -212,6 +212,8 @@ export interface PaginationOptions {
 
 // Work between two yields to the page, so that input and painting are not held up.
 const SLICE_MS = 12;
+// How often the book as laid out so far is shown once the chapters looked at are.
+const PROGRESS_MS = 150;
 // Text per page assumed for a chapter not laid out yet, before any chapter of the run tells better.
 const DEFAULT_TEXT_PER_PAGE = 2000;
 
@@ -359,8 +361,11 @@ export async function paginateBook(
   const keys = kept ? chapters.map((chapter) => chapterKey(chapter, layout)) : [];
   const textPages: (UnnumberedPage[] | undefined)[] = chapters.map((_, index) => kept?.get(keys[index]));
   const order = chapters.map((_, index) => index).filter((index) => !textPages[index]);
-  const first = order.findIndex((index) => chapters[index].id === options.firstChapterId);
-  if (first > 0) order.unshift(...order.splice(first, 1));
+  // The chapter looked at and the one after it (a spread can hold the end of one and the start of the next) first.
+  const viewed = chapters.findIndex((chapter) => chapter.id === options.firstChapterId);
+  const first = order.filter((index) => viewed >= 0 && (index === viewed || index === viewed + 1));
+  order.splice(0, order.length, ...first, ...order.filter((index) => !first.includes(index)));
+  const ahead = Math.max(1, first.length);
 
   let done = { length: 0, pages: 0 };
   const estimate = (chapter: PrintChapter) => {
@@ -379,6 +384,7 @@ export async function paginateBook(
         .catch(() => undefined);
       const filler = chapterFiller(box, layout, geometry);
       let sliceStart = performance.now();
+      let reported = -Infinity;
       for (const [step, index] of order.entries()) {
         if (signal.aborted) break;
         const chapter = chapters[index];
@@ -387,20 +393,23 @@ export async function paginateBook(
         textPages[index] = pages;
         kept?.set(keys[index], pages);
         done = { length: done.length + textLength(chapter), pages: done.pages + pages.length };
-        const last = step === order.length - 1;
-        if (!last && (performance.now() - sliceStart >= SLICE_MS || step === 0)) {
-          if (options.onProgress) {
-            const partial = assembleBook(book, chapters, layout, title, textPages, estimate);
-            options.onProgress({
-              ...partial,
-              chaptersDone: textPages.filter(Boolean).length,
-              pagesDone: textPages.reduce((sum, known) => sum + (known?.length ?? 0), 0),
-              pagesExpected: expected(),
-            });
-          }
-          await yieldToEventLoop();
-          sliceStart = performance.now();
+        if (step === order.length - 1) break;
+        const now = performance.now();
+        // The chapters looked at are shown as soon as each is laid out, the rest now and then.
+        const report = options.onProgress && (step < ahead || now - reported >= PROGRESS_MS);
+        if (!report && now - sliceStart < SLICE_MS) continue;
+        if (report) {
+          reported = now;
+          const partial = assembleBook(book, chapters, layout, title, textPages, estimate);
+          options.onProgress!({
+            ...partial,
+            chaptersDone: textPages.filter(Boolean).length,
+            pagesDone: textPages.reduce((sum, known) => sum + (known?.length ?? 0), 0),
+            pagesExpected: expected(),
+          });
         }
+        await yieldToEventLoop();
+        sliceStart = performance.now();
       }
     } finally {
       box.close();
