@@ -1,5 +1,6 @@
 import * as docx from "docx";
 import { describe, expect, it } from "vitest";
+import type { ExportData } from "../../api/records";
 import {
   ALL_MATTER,
   HOSTILE_BOOK,
@@ -12,8 +13,11 @@ import {
 } from "../../test/exportBooks";
 import { JPEG_48_BY_32_BASE64, bmpFile, pngFile } from "../../test/pictureFiles";
 import { parseXml, readZip, zipTexts } from "../../test/zipEntries";
+import { buildBook } from "../book/build";
 import { buildDocxBlob, prepareDocxPictures } from "./docx";
 import { buildDocxPlan, type DocxPictureMap } from "./docxModel";
+
+const modelOf = (exported: ExportData) => buildBook(exported, layoutWith({}));
 
 const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -207,7 +211,7 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
       null,
     ],
   ])("reads an uploaded file holding %s", async (_label, answer, expected) => {
-    const pictures = await prepareDocxPictures(scenesWith(`${UPLOAD}a`), async () => answer());
+    const pictures = await prepareDocxPictures(modelOf(scenesWith(`${UPLOAD}a`)), async () => answer());
     const read = pictures.get(`${UPLOAD}a`);
     expect(read ? { type: read.type, width: read.width, height: read.height } : null).toEqual(expected);
   });
@@ -215,7 +219,15 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
   it("asks for the carried addresses only, each once", async () => {
     const asked: string[] = [];
     await prepareDocxPictures(
-      scenesWith(`${UPLOAD}a`, "https://remote.example/a.png", "asset://localhost/%2Fetc%2Fpasswd", `${UPLOAD}a`, JPEG),
+      modelOf(
+        scenesWith(
+          `${UPLOAD}a`,
+          "https://remote.example/a.png",
+          "asset://localhost/%2Fetc%2Fpasswd",
+          `${UPLOAD}a`,
+          JPEG,
+        ),
+      ),
       async (address) => {
         asked.push(address);
         return null;
@@ -234,7 +246,7 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
       ]),
     ]);
     const files = new Map([[`${UPLOAD}wide.png`, pngFile(1600, 800)]]);
-    const pictures = await prepareDocxPictures(exported, async (address) =>
+    const pictures = await prepareDocxPictures(modelOf(exported), async (address) =>
       files.has(address) ? files.get(address)! : Uint8Array.from(atob(address.split(",")[1]), (c) => c.charCodeAt(0)),
     );
     const { xml, entries } = await packedParts(

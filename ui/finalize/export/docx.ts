@@ -2,6 +2,8 @@
 // packed and saved. The writer is loaded on the first DOCX export.
 import type { ExportData } from "../../api/records";
 import { saveBlobToFile } from "../../api/saveFile";
+import { buildBook } from "../book/build";
+import type { BookModel } from "../book/model";
 import { loadDocx, type DocxLibrary } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import {
@@ -28,7 +30,7 @@ export type ReadPicture = (address: string) => Promise<Uint8Array | null>;
  * or is not a PNG, JPEG, GIF or BMP is left out, and the document goes without it.
  */
 export async function prepareDocxPictures(
-  book: ExportData,
+  book: BookModel,
   read: ReadPicture = readPictureBytes,
 ): Promise<DocxPictureMap> {
   const readOne = async (address: string): Promise<[string, DocxPicture] | null> => {
@@ -151,7 +153,8 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<
 
 /** Builds the document and saves it as "{title}.docx"; resolves with whether a file was written. */
 export async function exportDocx(book: ExportData, layout: LayoutSettings): Promise<boolean> {
-  const [docx, pictures] = await Promise.all([loadDocx(), prepareDocxPictures(book)]);
-  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures));
+  const model = buildBook(book, layout);
+  const [docx, pictures] = await Promise.all([loadDocx(), prepareDocxPictures(model)]);
+  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures, model));
   return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.docx`);
 }

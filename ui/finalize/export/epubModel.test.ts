@@ -18,7 +18,6 @@ import {
   escapeHtml,
   matterHtml,
   pictureRequests,
-  safeStoredHtml,
 } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 import { mergeLayoutWithDefaults } from "../layout";
@@ -202,7 +201,7 @@ describe("buildEpubEntries", () => {
   it("cuts a scene typed as plain text into paragraphs", () => {
     const plain = book("B", [chapter("c", "One", 1, [scene("a", "First line\nstill first & more.\n\n  Second")])]);
     expect(buildEpubEntries(plain, { ...PLAIN_LAYOUT, ...NO_MATTER }, new Map(), 2026)[0].content).toBe(
-      '<div class="chapter-header"><div class="chapter-title">One</div></div><p>First line\nstill first &amp; more.</p><p>Second</p>',
+      '<div class="chapter-header"><div class="chapter-title">One</div></div><p>First line still first &amp; more.</p><p>Second</p>',
     );
   });
 
@@ -375,15 +374,17 @@ describe("callout boxes in the e-book", () => {
     [
       "its own colours inline, checked",
       '<div data-callout="true" data-border-color="#8B0000" data-background-color="#FFF8E7" style="border: 1px solid #8B0000"><p>c</p></div>',
-      '<div class="callout-box" style="border-color:#8B0000;background-color:#FFF8E7"><p>c</p></div>',
+      '<div class="callout-box" style="border:1px solid #8B0000;background:#FFF8E7;border-radius:4px;padding:12px"><p>c</p></div>',
     ],
     [
-      "the style sheet's frame where it has none",
+      "the layout's frame where its own colour fails the check",
       '<div data-callout="true" data-border-color="red;x:url(a)"><p>c</p></div>',
-      '<div class="callout-box"><p>c</p></div>',
+      '<div class="callout-box" style="border:1px solid #2D2A26;background:transparent;border-radius:4px;padding:12px"><p>c</p></div>',
     ],
   ])("keeps %s", (_name, stored, expected) => {
-    expect(safeStoredHtml(stored).replace(/ data-[a-z-]+="[^"]*"/g, "")).toBe(expected);
+    const exported = book("B", [chapter("c", "C", 1, [scene("s", stored)])]);
+    const [entry] = buildEpubEntries(exported, layoutWith(NO_MATTER), new Map(), 2026);
+    expect(entry.content).toContain(expected);
   });
 
   it("frames boxes from the layout's callout settings", () => {
