@@ -69,6 +69,15 @@ export function pageCases(): Record<string, { book: PaginationBook; layout: Layo
     cases[`elements ${name}`] = { book: ELEMENT_BOOK, layout };
     cases[`prose ${name}`] = { book: proseBook(6000, 3), layout };
   }
+  // Lines 20 px apart, as the test box lays them.
+  cases["prose at 10 pt"] = {
+    book: proseBook(6000, 3),
+    layout: mergeLayoutWithDefaults({ ...COPYRIGHT, fontSize: 10 }),
+  };
+  cases["prose at 10 pt, run on"] = {
+    book: proseBook(6000, 3),
+    layout: mergeLayoutWithDefaults({ ...COPYRIGHT, fontSize: 10, sceneStartsNewPage: false }),
+  };
   cases["fixture chapter notes"] = { book: FIXTURE_BOOK, layout: fixtureLayout(COPYRIGHT) };
   cases["fixture book notes, inline"] = {
     book: FIXTURE_BOOK,

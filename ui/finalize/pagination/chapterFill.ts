@@ -5,6 +5,7 @@
 import type { ChapterOverride, LayoutSettings } from "../layout";
 import { splitBlockToFit, inertDocument, separatorPlaceholder, type Block, type PrintChapter } from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
+import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
 import type { OpenMeasureBox } from "./measure";
 import type { PaginatedPage } from "./paginate";
 import { inlineChapterHeadingHtml } from "./typography";
@@ -74,7 +75,9 @@ function withBottomPadding(html: string, pixels: number): string {
  * excluded, without page numbers; a chapter without blocks has none. It stops adding text when
  * `signal` is set. What it keeps between chapters only spares measurements, never changes a page.
  */
-export function chapterFiller(box: OpenMeasureBox, layout: LayoutSettings, geometry: PageGeometry) {
+export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, geometry: PageGeometry) {
+  // The page's box, or for a chapter of bare paragraphs one that answers from the chapter's one layout.
+  let box: OpenMeasureBox = pageBox;
   const T = geometry.textHeight;
   const S = geometry.separatorHeight;
   const separatorShown = layout.sectionSeparator !== "none";
@@ -133,9 +136,62 @@ export function chapterFiller(box: OpenMeasureBox, layout: LayoutSettings, geome
   };
   const heightOf = (html: string) => measure(html).natural;
   const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
-  const splitToFit = (html: string, prefix: string) => splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+  const splitToFit = (html: string, prefix: string) => {
+    if (box === pageBox) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    const column = box as ColumnBox;
+    column.splitting(html, prefix);
+    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    column.split(...parts);
+    return parts;
+  };
+
+  // A chapter of bare paragraphs and page breaks, lines at the pitch, laid out once in a column.
+  const columnFor = (blocks: readonly Block[]): ColumnBox | null => {
+    if (!pageBox.column || T < 20) return null;
+    const text = blocks.filter((block) => !block.isPageBreak).map((block) => block.html);
+    if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
+    const column = pageBox.column(text, geometry.lineHeight);
+    const whole = (height: number) =>
+      Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
+    const usable =
+      Number.isFinite(column.gap) &&
+      column.heights(false).every(whole) &&
+      column.heights(true).every((height, index) => index === 0 || whole(height));
+    if (!usable) {
+      column.release();
+      return null;
+    }
+    return columnBox(
+      column,
+      text,
+      new Map([
+        [spacer, S],
+        [placeholder, S],
+      ]),
+      geometry.lineHeight,
+    );
+  };
 
   function fill(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
+    const column = inlineHeadingOf(chapter, layout) === null ? columnFor(chapter.blocks) : null;
+    if (column) {
+      box = column;
+      try {
+        return fillMeasured(chapter, signal);
+      } catch (failure) {
+        if (!(failure instanceof UnknownPiece)) throw failure;
+        // Something the column cannot tell: the chapter is measured page by page after all.
+        recent = [];
+        foreseen.clear();
+      } finally {
+        box = pageBox;
+        column.close();
+      }
+    }
+    return fillMeasured(chapter, signal);
+  }
+
+  function fillMeasured(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
     const pages: UnnumberedPage[] = [];
     const hidden = hiddenFlags(overrideOf(layout, chapter.id));
     const heading = inlineHeadingOf(chapter, layout);

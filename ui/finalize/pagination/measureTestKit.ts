@@ -61,6 +61,7 @@ function heightOf(html: string): number {
 export function fakeMeasurer(
   lines?: { off: number },
   bottoms = false,
+  columns = false,
 ): Measurer & { opened: number; closed: number; sets: number } {
   const measurer = {
     opened: 0,
@@ -103,6 +104,17 @@ export function fakeMeasurer(
           return height;
         },
         naturalHeight: () => heightOf(html),
+        // `columns`: it also lays a chapter out in a column, its paragraphs as high wherever they stand.
+        ...(columns
+          ? {
+              column: (blocks: readonly string[]) => ({
+                heights: () => blocks.map((block) => heightOf(block)),
+                gap: 0,
+                lineOf: (_indented: boolean, _block: number, word: number) => Math.floor(word / WORDS_PER_LINE),
+                release: () => {},
+              }),
+            }
+          : {}),
         close: () => {
           measurer.closed += 1;
         },

@@ -10,6 +10,7 @@ const MEASURERS: Record<string, () => Measurer> = {
   measured: () => fakeMeasurer(),
   "with element bottoms": () => fakeMeasurer(undefined, true),
   "with word lines": () => fakeMeasurer({ off: 0 }, true),
+  "with chapter columns": () => fakeMeasurer(undefined, true, true),
 };
 const CASES = pageCases();
 
@@ -20,4 +21,18 @@ describe("the pages of a book", () => {
     const { pages } = await paginateBook(book, layout, new AbortController().signal, "The Book", MEASURERS[measurer]());
     expect(pageHashes(pages)).toEqual((golden as Record<string, string[]>)[name]);
   });
+});
+
+describe("a chapter of bare paragraphs", () => {
+  it.each(["prose at 10 pt", "prose at 10 pt, run on"])(
+    "%s is laid out from its column alone",
+    { timeout: 60_000 },
+    async (name) => {
+      const measurer = fakeMeasurer(undefined, true, true);
+      const { book, layout } = CASES[name];
+      const { pages } = await paginateBook(book, layout, new AbortController().signal, "The Book", measurer);
+      expect(pageHashes(pages)).toEqual((golden as Record<string, string[]>)[name]);
+      expect(measurer.sets).toBe(0);
+    },
+  );
 });
