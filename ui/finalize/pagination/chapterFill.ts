@@ -153,10 +153,9 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     const column = pageBox.column(text, geometry.lineHeight);
     const whole = (height: number) =>
       Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
+    // Heights standing first are told as they are asked for; the box gives up on one not in whole lines.
     const usable =
-      Number.isFinite(column.gap) &&
-      column.heights(false).every(whole) &&
-      column.heights(true).every((height, index) => index === 0 || whole(height));
+      Number.isFinite(column.gap) && text.every((_, index) => index === 0 || whole(column.height(true, index)));
     if (!usable) {
       column.release();
       return null;

@@ -43,19 +43,24 @@ export function columnBox(
   fixed: ReadonlyMap<string, number>,
   pitch: number,
 ): ColumnBox {
-  const heights = { true: column.heights(true), false: column.heights(false) };
+  // A paragraph's height, in whole lines: anything else the column cannot tell a page of.
+  const heightOf = (indented: boolean, block: number) => {
+    const height = column.height(indented, block);
+    if (Math.abs(height / pitch - Math.round(height / pitch)) >= 1e-3) throw new UnknownPiece(blocks[block]);
+    return height;
+  };
   const views = new Map<string, View>();
   blocks.forEach((html, block) => {
     if (!views.has(html)) views.set(html, { block, indented: null, wordStart: 0, lineStart: 0, words: null });
   });
-  const lastLine = (indented: boolean, block: number) => Math.round(heights[`${indented}`][block] / pitch) - 1;
+  const lastLine = (indented: boolean, block: number) => Math.round(heightOf(indented, block) / pitch) - 1;
   let html = "";
   let height = 0;
   let natural = 0;
   let splitting: { view: View; prefix: string; indented: boolean } | null = null;
 
   const viewHeight = (view: View, indented: boolean) => {
-    if (view.indented === null && view.words === null) return heights[`${indented}`][view.block];
+    if (view.indented === null && view.words === null) return heightOf(indented, view.block);
     const own = view.indented ?? indented;
     const last =
       view.words === null ? lastLine(own, view.block) : column.lineOf(own, view.block, view.wordStart + view.words - 1);

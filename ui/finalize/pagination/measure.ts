@@ -33,7 +33,7 @@ export interface MeasureBox {
  * between two paragraphs, and which line of a block each of its words is on.
  */
 export interface ColumnLayout {
-  heights(indented: boolean): number[];
+  height(indented: boolean, block: number): number;
   gap: number;
   /** The line, from 0, of the `word`-th word (a run of non-space characters of a text node) of `block`. */
   lineOf(indented: boolean, block: number, word: number): number;
@@ -215,20 +215,24 @@ export const pageMeasurer: Measurer = {
           frame.appendChild(column);
           return column;
         };
-        // After a paragraph each block follows one; standing first, an empty element parts it from the one before.
+        // After a paragraph each block follows one. Standing first, a block is laid out only when asked
+        // for, behind an empty element that parts it from the one before: few blocks start a page.
         const after = lay(blocks.join(""));
-        const first = lay(blocks.join("<div></div>"));
-        const elements = (column: HTMLDivElement, indented: boolean) =>
-          indented ? [...column.children] : [...column.children].filter((_, index) => index % 2 === 0);
-        const own = { true: elements(after, true), false: elements(first, false) };
-        const rects = {
-          true: own.true.map((e) => e.getBoundingClientRect()),
-          false: own.false.map((e) => e.getBoundingClientRect()),
+        const first = lay("");
+        const own = { true: [...after.children], false: [] as Element[] };
+        const rects = { true: own.true.map((e) => e.getBoundingClientRect()), false: [] as DOMRect[] };
+        const standing = (block: number) => {
+          if (!own.false[block]) {
+            first.insertAdjacentHTML("beforeend", "<div></div>" + blocks[block]);
+            own.false[block] = first.lastElementChild!;
+            rects.false[block] = own.false[block].getBoundingClientRect();
+          }
+          return block;
         };
         const lines = new Map<string, number[]>();
         return {
           release: () => frame.remove(),
-          heights: (indented) => rects[`${indented}`].map((rect) => rect.height),
+          height: (indented, block) => rects[`${indented}`][indented ? block : standing(block)].height,
           // The same space between every two paragraphs, or none that can be told (NaN).
           gap:
             rects.true.slice(1).reduce(
@@ -243,7 +247,7 @@ export const pageMeasurer: Measurer = {
             let known = lines.get(key);
             if (!known) lines.set(key, (known = []));
             if (known[word] === undefined) {
-              const element = own[`${indented}`][block];
+              const element = own[`${indented}`][indented ? block : standing(block)];
               const top = rects[`${indented}`][block].top;
               const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
               let index = 0;

@@ -108,7 +108,7 @@ export function fakeMeasurer(
         ...(columns
           ? {
               column: (blocks: readonly string[]) => ({
-                heights: () => blocks.map((block) => heightOf(block)),
+                height: (_indented: boolean, block: number) => heightOf(blocks[block]),
                 gap: 0,
                 lineOf: (_indented: boolean, _block: number, word: number) => Math.floor(word / WORDS_PER_LINE),
                 release: () => {},
