@@ -5,12 +5,12 @@ import { saveBlobToFile } from "../../api/saveFile";
 import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
+import { escapeHtml } from "../../shared/escapeHtml";
 import { pictureSource } from "../../shared/pictureSource";
 import {
   buildEpubCss,
   buildEpubEntries,
   embeddedFaces,
-  escapeHtml,
   pictureRequests,
   writerSource,
   type EmbeddedFace,

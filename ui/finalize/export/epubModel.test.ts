@@ -15,7 +15,6 @@ import {
   buildEpubCss,
   buildEpubEntries,
   embeddedFaces,
-  escapeHtml,
   matterHtml,
   pictureRequests,
 } from "./epubModel";
@@ -25,14 +24,7 @@ import { mergeLayoutWithDefaults } from "../layout";
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 const NO_MATTER = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
 
-describe("escapeHtml and matterHtml", () => {
-  it.each([
-    ['a & b < c > d "e"', "a &amp; b &lt; c &gt; d &quot;e&quot;"],
-    ["it's", "it's"],
-  ])("escapeHtml(%j) is %j", (text, escaped) => {
-    expect(escapeHtml(text)).toBe(escaped);
-  });
-
+describe("matterHtml", () => {
   it.each([
     ["", ""],
     ["<p>For Ada</p>", "<p>For Ada</p>"],

@@ -3,6 +3,7 @@
 // pictures come from a map of data addresses prepared beforehand, and a picture without one is left
 // out, so nothing in the package can reach the network or run script.
 import type { ExportData } from "../../api/records";
+import { escapeHtml } from "../../shared/escapeHtml";
 import { pictureSource } from "../../shared/pictureSource";
 import { buildBook, layoutCalloutFrame } from "../book/build";
 import { blockToHtml, blocksToHtml, type HtmlRendering } from "../book/html";
@@ -43,10 +44,6 @@ type Entry = Omit<EpubEntry, "filename">;
 
 /** Prepared pictures: "ornament:{id}" and "separator:{id}" give an img element, an address its data address. */
 export type PictureMap = ReadonlyMap<string, string>;
-
-export function escapeHtml(text: string): string {
-  return text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll('"', "&quot;");
-}
 
 const HTML_START = /^<(?:p|h|ul|ol|blockquote|div)/i;
 

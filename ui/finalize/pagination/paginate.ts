@@ -4,6 +4,7 @@
 import { getFontCSS, isBlankMatterText, type LayoutSettings } from "../layout";
 import { chapterFiller, hiddenFlags, inlineHeadingOf, overrideOf, type UnnumberedPage } from "./chapterFill";
 import { buildBook, layoutCalloutFrame } from "../book/build";
+import { matterItem, type MatterItem } from "../book/matter";
 import type { BookModel } from "../book/model";
 import { printChapters, type PrintChapter } from "./blocks";
 import { pageGeometry, type PageGeometry } from "./geometry";
@@ -81,38 +82,13 @@ export function defaultCopyrightText(authorName: string): string {
   );
 }
 
-type TextMatter = { kind: PageKind; show: keyof LayoutSettings; text: keyof LayoutSettings; heading: string };
+type TextMatter = MatterItem & { text: keyof LayoutSettings & string };
 
-const FRONT_TEXT_MATTER: Record<string, TextMatter> = {
-  dedication: { kind: "dedication", show: "showDedicationPage", text: "dedicationText", heading: "" },
-  epigraph: { kind: "epigraph", show: "showEpigraphPage", text: "epigraphText", heading: "" },
-  foreword: { kind: "foreword", show: "showForewordPage", text: "forewordText", heading: "Foreword" },
-  preface: { kind: "preface", show: "showPrefacePage", text: "prefaceText", heading: "Preface" },
-  introduction: {
-    kind: "introduction",
-    show: "showIntroductionPage",
-    text: "introductionText",
-    heading: "Introduction",
-  },
-};
-
-const BACK_MATTER: Record<string, TextMatter> = {
-  afterword: { kind: "afterword", show: "showAfterwordPage", text: "afterwordText", heading: "Afterword" },
-  acknowledgments: {
-    kind: "acknowledgments",
-    show: "showAcknowledgmentsPage",
-    text: "acknowledgmentsText",
-    heading: "Acknowledgments",
-  },
-  glossary: { kind: "glossary", show: "showGlossaryPage", text: "glossaryText", heading: "Glossary" },
-  "about-author": {
-    kind: "about-author",
-    show: "showAboutAuthor",
-    text: "aboutAuthorText",
-    heading: "About the Author",
-  },
-  "also-by": { kind: "also-by", show: "showAlsoBy", text: "alsoByText", heading: "Also By" },
-};
+/** The catalogue's page of `id` on this side of the book when it shows a text of the author's. */
+function textMatter(id: string, side: MatterItem["side"]): TextMatter | undefined {
+  const item = matterItem(id);
+  return item && item.side === side && item.text ? (item as TextMatter) : undefined;
+}
 
 /**
  * Lets the page handle what waits (input, painting, an abort) between chapters. A message to a
@@ -247,7 +223,7 @@ function assembleBook(
     const text = layout[item.text];
     if (!layout[item.show] || isBlankMatterText(text)) return null;
     return {
-      type: item.kind,
+      type: item.id,
       chapterId: "",
       chapterTitle: item.heading,
       matterText: String(text).trim(),
@@ -270,8 +246,9 @@ function assembleBook(
         const own = isBlankMatterText(layout.copyrightText) ? "" : layout.copyrightText.trim();
         add({ ...page, type: "copyright", matterText: own || defaultCopyrightText(layout.authorName) });
       }
-    } else if (FRONT_TEXT_MATTER[id]) {
-      const made = matter(id, FRONT_TEXT_MATTER[id]);
+    } else {
+      const item = textMatter(id, "front");
+      const made = item && matter(id, item);
       if (made) onTheRight(made, id === "dedication");
     }
   }
@@ -303,7 +280,7 @@ function assembleBook(
   });
 
   for (const id of layout.backMatterOrder) {
-    const item = BACK_MATTER[id];
+    const item = textMatter(id, "back");
     const made = item && matter(id, item);
     if (made) onTheRight(made, false);
   }
