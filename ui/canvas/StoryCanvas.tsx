@@ -158,6 +158,7 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
     [refetch],
   );
 
+  const fitWithNextCards = useCallback(() => zoomRef.current?.fitViewWithNextCards(), []);
   const onApplyTemplate = useTemplateApplication({
     projectId,
     nodesRef,
@@ -166,6 +167,7 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
     saves,
     setData,
     showBanner: core.showBanner,
+    fitWithNextCards,
   });
 
   const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);

@@ -37,6 +37,7 @@ import {
 } from "./sidebarRules";
 import { StoryTree, type TreeKind } from "./StoryTree";
 import { useMenuPlacement } from "../../shared/useMenuPlacement";
+import "./toolbar.css";
 
 export interface CanvasSidebarProps {
   data: FullCanvasData;

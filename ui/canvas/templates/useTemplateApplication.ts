@@ -32,10 +32,12 @@ export interface TemplateApplicationParts {
   saves: CanvasSaves;
   setData: (data: FullCanvasData) => void;
   showBanner: (text: string) => void;
+  /** Asks the surface to frame every card once the cards of the data set next are on it. */
+  fitWithNextCards: () => void;
 }
 
 export function useTemplateApplication(parts: TemplateApplicationParts, commands: TemplateCommands = COMMANDS) {
-  const { projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner } = parts;
+  const { projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner, fitWithNextCards } = parts;
   // The panel forgets its pressed button when it closes; a second application started meanwhile
   // would take the same origin and lay its cards over the first one's.
   const running = useRef(false);
@@ -60,7 +62,11 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
           saves.saveConnections(list);
           return saves.connectionsSettled();
         },
-        replaceData: setData,
+        // The template lands beside everything else, mostly out of the view it was applied in.
+        replaceData: (next) => {
+          fitWithNextCards();
+          setData(next);
+        },
         showBanner,
       };
       try {
@@ -69,6 +75,6 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
         running.current = false;
       }
     },
-    [projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner, commands],
+    [projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner, fitWithNextCards, commands],
   );
 }

@@ -10,14 +10,7 @@ import {
   layoutWith,
   scene,
 } from "../../test/exportBooks";
-import {
-  UNTITLED_CHAPTER,
-  buildEpubCss,
-  buildEpubEntries,
-  embeddedFaces,
-  matterHtml,
-  pictureRequests,
-} from "./epubModel";
+import { UNTITLED_CHAPTER, buildEpubCss, buildEpubEntries, matterHtml, pictureRequests } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 import { mergeLayoutWithDefaults } from "../layout";
 
@@ -328,36 +321,6 @@ describe("entry names and notes", () => {
       ],
       [bookEnd ? "entry-003.xhtml" : "entry-002.xhtml", bookEnd ? "3" : "1", "entry-002.xhtml", "In the box."],
     ]);
-  });
-});
-
-describe("embeddedFaces", () => {
-  it.each([
-    [
-      "a catalogue body font and a bold heading in another",
-      { fontFamily: "Lora", chapterHeaderFontFamily: "Cinzel", chapterHeaderBold: true },
-      [
-        "Caladea normal normal Caladea-Regular.ttf",
-        "Caladea bold normal Caladea-Bold.ttf",
-        "Caladea normal italic Caladea-Italic.ttf",
-        "Linux Libertine Display O normal normal LinLibertine_DR.otf",
-      ],
-    ],
-    [
-      "the heading in the body's family: each file once",
-      { fontFamily: "Lato", chapterHeaderFontFamily: "Lato", chapterHeaderBold: true },
-      ["Lato normal normal Lato-Regular.ttf", "Lato bold normal Lato-Bold.ttf", "Lato normal italic Lato-Italic.ttf"],
-    ],
-    [
-      "fonts outside the catalogue carry nothing",
-      { fontFamily: "My Own Font", chapterHeaderFontFamily: "Another Own Font" },
-      [],
-    ],
-  ])("%s", (_name, overrides, expected) => {
-    const faces = embeddedFaces(layoutWith(overrides));
-    expect(faces.map((face) => `${face.family} ${face.weight} ${face.style} ${face.filename}`)).toEqual(expected);
-    for (const face of faces) expect(face.path).toMatch(/^\/usr\/share\/(fonts|texmf)\/[^"']+\.(ttf|otf)$/);
-    expect(buildEpubCss(layoutWith(overrides), faces).match(/@font-face/g)?.length ?? 0).toBe(expected.length);
   });
 });
 

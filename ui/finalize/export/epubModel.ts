@@ -9,7 +9,7 @@ import { buildBook, layoutCalloutFrame } from "../book/build";
 import { blockToHtml, blocksToHtml, type HtmlRendering } from "../book/html";
 import type { BookChapter, BookModel, Note } from "../book/model";
 import { parseMatterBlocks } from "../book/parse";
-import { FONT_FILES, findCatalogueFont, getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
+import { getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import {
   BACK_MATTER,
@@ -66,57 +66,8 @@ const textAlignOf = (layout: LayoutSettings) =>
 const headingAlignOf = (layout: LayoutSettings) =>
   alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
 
-/** One installed font file the book carries, and the @font-face rule that names it. */
-export interface EmbeddedFace {
-  family: string;
-  weight: "normal" | "bold";
-  style: "normal" | "italic";
-  /** Absolute path of the installed file. */
-  path: string;
-  /** Its name in the package's fonts folder. */
-  filename: string;
-}
-
-/**
- * The installed faces the layout's body and heading fonts draw with: regular, bold and italic of
- * the body, the heading's one weight; none for a font outside the catalogue.
- */
-export function embeddedFaces(layout: LayoutSettings): EmbeddedFace[] {
-  const faces = new Map<string, EmbeddedFace>();
-  const add = (
-    name: string,
-    wanted: readonly ["regular" | "bold" | "italic", EmbeddedFace["weight"], EmbeddedFace["style"]][],
-  ) => {
-    const font = findCatalogueFont(name);
-    const files = font ? FONT_FILES[font.installed] : undefined;
-    if (!font || !files) return;
-    for (const [face, wantedWeight, wantedStyle] of wanted) {
-      // A family without the face carries its regular one, which the reader then slants or thickens.
-      const own = files[face];
-      const path = own ?? files.regular;
-      const [weight, style] = own ? [wantedWeight, wantedStyle] : (["normal", "normal"] as const);
-      if (faces.has(path)) continue;
-      const filename = path.slice(path.lastIndexOf("/") + 1).replace(/[^-._A-Za-z0-9]/g, "");
-      faces.set(path, { family: font.installed, weight, style, path, filename });
-    }
-  };
-  add(layout.fontFamily, [
-    ["regular", "normal", "normal"],
-    ["bold", "bold", "normal"],
-    ["italic", "normal", "italic"],
-  ]);
-  add(layout.chapterHeaderFontFamily, [
-    layout.chapterHeaderBold ? ["bold", "bold", "normal"] : ["regular", "normal", "normal"],
-  ]);
-  return [...faces.values()];
-}
-
-function fontFaceRule(face: EmbeddedFace): string {
-  return `@font-face { font-family: '${face.family}'; font-weight: ${face.weight}; font-style: ${face.style}; src: url(fonts/${face.filename}); }`;
-}
-
-/** The book's style sheet; `faces` are the font files the package carries. Nothing is loaded from outside. */
-export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace[] = []): string {
+/** The book's style sheet, led by the rules of the font files the package carries. Nothing is loaded from outside. */
+export function buildEpubCss(given: LayoutSettings, fontRules: readonly string[] = []): string {
   const layout = styleSafeLayout(given);
   const r = Math.round(layout.fontSize * 0.5);
   const callout = layoutCalloutFrame(layout);
@@ -130,7 +81,7 @@ export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace
   ].filter(Boolean);
   const titleOrnamentMargin = { center: "0 auto", right: "0 0 0 auto", left: "0" }[headingAlign];
   const rules = [
-    ...faces.map(fontFaceRule),
+    ...fontRules,
     `@page { margin: ${margins}; }`,
     `body { font-family: ${getFontCSSForHtml(layout.fontFamily)}; font-size: ${layout.fontSize}pt; line-height: ${layout.lineHeight}; text-align: ${textAlign}; color: #2D2A26; margin: ${margins}; padding: 0; }`,
     `p { margin: 0 0 ${r}px 0; text-align: ${textAlign} !important; }`,

@@ -1,7 +1,7 @@
 // Measuring laid-out HTML. Pagination asks a MeasureBox how tall HTML is; the real box is an
 // off-screen element of the page with the text area's size and the layout's typography, and tests
 // pass a deterministic one.
-import { getFontCSS, type LayoutSettings } from "../layout";
+import { ensureLayoutFontFaces, getFontCSS, type LayoutSettings } from "../layout";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
 import { contentTypographyCss, layoutTypography } from "./typography";
 
@@ -276,6 +276,7 @@ export const pageMeasurer: Measurer = {
   async fontsReady(families: readonly string[] = []) {
     const fonts = (document as Document & { fonts?: FontFaceSet }).fonts;
     if (!fonts) return;
+    ensureLayoutFontFaces();
     let timer: ReturnType<typeof setTimeout> | undefined;
     // Each face is asked for in the styles the text uses, so none is measured before it can draw.
     const faces = families.flatMap((family) =>
