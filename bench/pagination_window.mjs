@@ -17,7 +17,7 @@
 import { mkdtemp, readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { build } from "vite";
+import { build, loadConfigFromFile } from "vite";
 import { startApp } from "../tests/e2e/lib/app.mjs";
 import { median, root } from "./lib.mjs";
 
@@ -44,9 +44,13 @@ async function bundle() {
      import * as books from ${JSON.stringify(path.join(root, "ui/test/paginationBooks.ts"))};
      (window as any).__benchPagination = { ...pagination, ...books, mergeLayoutWithDefaults };`,
   );
+  // The layout's font files come from the app's own build plugin.
+  const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
+  const plugins = (app?.config.plugins ?? []).flat().filter((plugin) => plugin && /font/i.test(plugin.name ?? ""));
   await build({
     root,
     configFile: false,
+    plugins,
     logLevel: "silent",
     build: {
       outDir: out,
