@@ -16,6 +16,10 @@ import { parseXml, readZip, zipTexts } from "../../test/zipEntries";
 import { buildBook } from "../book/build";
 import { buildDocxBlob, prepareDocxPictures } from "./docx";
 import { buildDocxPlan, type DocxPictureMap } from "./docxModel";
+import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
+import { expectGolden } from "../../test/golden";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
 
 const modelOf = (exported: ExportData) => buildBook(exported, layoutWith({}));
 
@@ -37,6 +41,19 @@ const attribute = (element: Element, name: string) => element.getAttributeNS(W, 
 const PACKING_TIME_MS = 30_000;
 
 describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
+  it("writes the fixture book's text part as the golden file holds it", async () => {
+    const layout = fixtureLayout();
+    const model = buildBook(FIXTURE_BOOK, layout);
+    const pictures = await prepareDocxPictures(model, async (address) =>
+      Uint8Array.from(atob(address.split(",")[1]), (character) => character.charCodeAt(0)),
+    );
+    const blob = await buildDocxBlob(docx, buildDocxPlan(FIXTURE_BOOK, layout, 2026, pictures, model));
+    const document = zipTexts(new Uint8Array(await blob.arrayBuffer())).get("word/document.xml")!;
+    // One paragraph a line, so a change shows as the paragraphs it touches.
+    const readable = document.replace(/(<w:p[ >])/g, "\n$1");
+    expectGolden(path.join(path.dirname(fileURLToPath(import.meta.url)), "golden", "fixture-book-docx.xml"), readable);
+  });
+
   it("is a DOCX whose every part is well-formed", async () => {
     const { texts, xml, type } = await packedParts(SMALL_BOOK, ALL_MATTER);
     expect(type).toBe("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
@@ -58,7 +75,7 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
       marginBottom: 0.7,
     });
     const sections = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "sectPr"));
-    expect(sections).toHaveLength(4);
+    expect(sections).toHaveLength(5);
     for (const section of sections) {
       const size = section.getElementsByTagNameNS(W, "pgSz")[0];
       const margin = section.getElementsByTagNameNS(W, "pgMar")[0];
@@ -91,10 +108,12 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
     const starts = sections.map(
       (section) => attribute(section.getElementsByTagNameNS(W, "type")[0] ?? section, "val") || "none",
     );
-    expect(starts).toEqual(["none", "oddPage", "oddPage", "nextPage"]);
+    expect(starts).toEqual(["none", "oddPage", "oddPage", "oddPage", "nextPage"]);
 
-    const headerText = (section: Element) => {
-      const reference = section.getElementsByTagNameNS(W, "headerReference")[0];
+    const headerText = (section: Element, type = "default") => {
+      const reference = Array.from(section.getElementsByTagNameNS(W, "headerReference")).find(
+        (each) => attribute(each, "type") === type,
+      )!;
       const id = reference.getAttributeNS("http://schemas.openxmlformats.org/officeDocument/2006/relationships", "id");
       const rels = xml.get("word/_rels/document.xml.rels")!;
       const target = Array.from(rels.getElementsByTagName("Relationship"))
@@ -102,12 +121,49 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
         .getAttribute("Target");
       return texts.get(`word/${target}`)!;
     };
+    const text = (xmlText: string) => parseXml("header", xmlText).documentElement.textContent?.trim();
     expect(sections[0].getElementsByTagNameNS(W, "headerReference")).toHaveLength(0);
-    expect(headerText(sections[1])).toContain("HARBOUR");
-    expect(headerText(sections[1])).toMatch(/PAGE/);
-    expect(headerText(sections[2])).toContain("INLAND");
-    const back = parseXml("back header", headerText(sections[3]));
-    expect(back.documentElement.textContent?.trim()).toBe("");
+    expect(sections[1].getElementsByTagNameNS(W, "headerReference")).toHaveLength(0);
+    expect(headerText(sections[2])).toContain("HARBOUR");
+    expect(headerText(sections[2])).toMatch(/PAGE/);
+    expect(headerText(sections[3])).toContain("INLAND");
+    // A chapter's opening page: its own header holds the page number only, switched on by titlePg.
+    expect(sections[2].getElementsByTagNameNS(W, "titlePg")).toHaveLength(1);
+    expect(headerText(sections[2], "first")).not.toContain("HARBOUR");
+    expect(headerText(sections[2], "first")).toMatch(/PAGE/);
+    expect(text(headerText(sections[4]))).toBe("");
+  });
+
+  it("sets the body text through the styles part and the chapter titles in a heading style", async () => {
+    const { xml } = await packedParts(
+      book("S", [chapter("c", "Harbour", 1, [scene("s", "<p>One.</p><p>Two.</p><hr><p>Three.</p>")])]),
+      {
+        showHalfTitle: false,
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showTableOfContents: false,
+        fontSize: 12,
+      },
+    );
+    const styles = Array.from(xml.get("word/styles.xml")!.getElementsByTagNameNS(W, "style"));
+    const indentOf = (id: string) => {
+      const style = styles.find((each) => attribute(each, "styleId") === id)!;
+      return attribute(style.getElementsByTagNameNS(W, "ind")[0], "firstLine");
+    };
+    expect([indentOf("BodyText"), indentOf("BodyTextFirst")]).toEqual(["360", "0"]);
+    const paragraphs = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "p"))
+      .map((paragraph) => {
+        const style = paragraph.getElementsByTagNameNS(W, "pStyle")[0];
+        return `${style ? attribute(style, "val") : "-"} ${paragraph.textContent}`;
+      })
+      .filter((described) => !described.endsWith(" "));
+    expect(paragraphs).toEqual([
+      "Heading1 Harbour",
+      "BodyTextFirst One.",
+      "BodyText Two.",
+      "- \u2042",
+      "BodyTextFirst Three.",
+    ]);
   });
 
   it("carries a formatting table into run properties", async () => {

@@ -96,6 +96,7 @@ describe("blocksToDocxParagraphs", () => {
       alignment: "justified",
       after: 115,
       line: 336,
+      style: "body",
       runs: [{ text: "x", font: "Garamond", size: 23 }],
     });
   });
@@ -133,7 +134,8 @@ function describeSection(section: SectionBlock): string {
     paragraphs === undefined
       ? "-"
       : `[${paragraphs.map((paragraph) => `${paragraph.alignment}:${paragraph.runs.map((run) => (run.pageNumber ? "#" : run.text)).join("")}`).join(",")}]`;
-  return `${section.kind} ${section.start ?? "first"} head ${part(section.header)} foot ${part(section.footer)}`;
+  const opening = section.firstPageHeader ? ` opening ${part(section.firstPageHeader)}` : "";
+  return `${section.kind} ${section.start ?? "first"} head ${part(section.header)} foot ${part(section.footer)}${opening}`;
 }
 
 describe("buildDocxPlan", () => {
@@ -158,9 +160,18 @@ describe("buildDocxPlan", () => {
     [
       "right-hand chapters after front matter",
       { chapterStart: "right" },
-      ["front first", "chapter oddPage", "chapter oddPage"],
+      ["front first", "front oddPage", "chapter oddPage", "chapter oddPage"],
     ],
-    ["chapters on any page", { chapterStart: "any" }, ["front first", "chapter nextPage", "chapter nextPage"]],
+    [
+      "chapters on any page",
+      { chapterStart: "any" },
+      ["front first", "front oddPage", "chapter nextPage", "chapter nextPage"],
+    ],
+    [
+      "a title page that opens the book",
+      { showHalfTitle: false, chapterStart: "any" },
+      ["front first", "chapter nextPage", "chapter nextPage"],
+    ],
     ["no matter at all", { ...NO_MATTER, chapterStart: "right" }, ["chapter first", "chapter oddPage"]],
     [
       "back matter",
@@ -173,9 +184,9 @@ describe("buildDocxPlan", () => {
   });
 
   it.each([
-    ["bottom-center", true, "chapter first head [center:HARBOUR] foot [center:#]"],
-    ["bottom-outer", true, "chapter first head [center:HARBOUR] foot [right:#]"],
-    ["top-outer", true, "chapter first head [center:HARBOUR,right:#] foot -"],
+    ["bottom-center", true, "chapter first head [center:HARBOUR] foot [center:#] opening []"],
+    ["bottom-outer", true, "chapter first head [center:HARBOUR] foot [right:#] opening []"],
+    ["top-outer", true, "chapter first head [center:HARBOUR,right:#] foot - opening [right:#]"],
     ["top-outer", false, "chapter first head [right:#] foot -"],
     ["bottom-center", false, "chapter first head - foot [center:#]"],
   ])("places the page number %s (running heads %s)", (position, heads, described) => {
@@ -217,9 +228,15 @@ describe("buildDocxPlan", () => {
 
   it("writes the front matter in its fixed order", () => {
     const plan = buildDocxPlan(book("T", [chapter("c1", "One", 1, [])]), layoutWith(ALL_MATTER), 2026);
-    expect(plan.sections[0].paragraphs.map(describeParagraph)).toEqual([
+    const front = plan.sections.filter((section) => section.kind === "front");
+    expect(
+      front.flatMap((section, index) => [
+        ...(index > 0 ? [`[${section.start}]`] : []),
+        ...section.paragraphs.map(describeParagraph),
+      ]),
+    ).toEqual([
       "T",
-      "[page break]",
+      "[oddPage]",
       "b:T",
       "Mara Quill",
       "[page break]",
@@ -251,7 +268,7 @@ describe("buildDocxPlan", () => {
       "the plain layout",
       PLAIN_LAYOUT,
       [
-        "b:Harbour",
+        "h1 b:Harbour",
         "The tide came in.",
         "Gulls |b:cried| over the |i:quay|.",
         "* * *",
@@ -269,7 +286,7 @@ describe("buildDocxPlan", () => {
       }),
       [
         "Chapter",
-        "bu:Harbour",
+        "h1 bu:Harbour",
         "[page break]",
         "The tide came in.",
         "Gulls |b:cried| over the |i:quay|.",
@@ -281,7 +298,7 @@ describe("buildDocxPlan", () => {
     [
       "no separator",
       layoutWith({ sectionSeparator: "none", sceneStartsNewPage: false, chapterHeaderOwnPage: false }),
-      ["b:Harbour", "The tide came in.", "Gulls |b:cried| over the |i:quay|.", "Night fell & the lamps were lit."],
+      ["h1 b:Harbour", "The tide came in.", "Gulls |b:cried| over the |i:quay|.", "Night fell & the lamps were lit."],
     ],
   ])("writes a chapter under %s", (_label, layout, expected) => {
     const chapterSection = buildDocxPlan(SMALL_BOOK, layout, 2026).sections.find(
@@ -466,7 +483,7 @@ describe("pictures inside scenes", () => {
     });
     const plan = buildDocxPlan(scenes, layout, 2026, pictures);
     expect(plan.sections[0].paragraphs.map(describeParagraph)).toEqual([
-      "b:Pictures",
+      "h1 b:Pictures",
       "Wide:",
       '[picture 432x216 "The coast"]',
       'indent 720 [picture 384x192 ""]',

@@ -83,6 +83,11 @@ export interface ParagraphBlock {
   pageBreak?: boolean;
   /** Framed and filled as a callout box; neighbours with the same box share one frame. */
   box?: BoxBlock;
+  /**
+   * A body paragraph of the scene text, through the styles part: "body" carries the layout's
+   * first-line indent, "bodyFirst" (the first after a heading, separator or other block) none.
+   */
+  style?: "body" | "bodyFirst";
 }
 
 export interface PageGeometry {
@@ -97,6 +102,8 @@ export interface PageGeometry {
 export interface SectionBlock {
   kind: "front" | "chapter" | "back";
   start?: "nextPage" | "oddPage";
+  /** The section's first page goes without the running head (a chapter's opening page). */
+  firstPageHeader?: ParagraphBlock[];
   /** Undefined: the section has none of its own; an empty list: an explicitly empty one. */
   header?: ParagraphBlock[];
   footer?: ParagraphBlock[];
@@ -105,6 +112,8 @@ export interface SectionBlock {
 
 export interface DocxPlan {
   page: PageGeometry;
+  /** The body text's first-line indent in twips, as the print pages indent a paragraph after another. */
+  firstLineIndent: number;
   sections: SectionBlock[];
   /** The footnotes' texts by number, from 1, in reading order. */
   footnotes: string[];
@@ -114,6 +123,8 @@ const twips = (inches: number) => Math.round(inches * 1440);
 const TWIPS_PER_PIXEL = 15;
 const halfPoints = (points: number) => Math.max(1, Math.round(points * 2));
 const PAGE_BREAK: ParagraphBlock = Object.freeze({ runs: [], pageBreak: true }) as ParagraphBlock;
+// Where the front matter starts a new section on a right-hand page (the title page's).
+const RIGHT_HAND_START: ParagraphBlock = Object.freeze({ runs: [] }) as ParagraphBlock;
 
 /** The text of a scene separator in the document. */
 export function separatorGlyph(id: string): string {
@@ -273,9 +284,12 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
     const indent = properties.indentLeft ?? 0;
     for (const block of list) {
       switch (block.kind) {
-        case "paragraph":
-          add({ ...properties, runs: runsOf(block.inlines, indent) });
+        case "paragraph": {
+          // Only the scene's own paragraphs are body text; those in a quote, list or box keep their form.
+          const body = list === blocks ? { style: "body" as const } : {};
+          add({ ...properties, ...body, runs: runsOf(block.inlines, indent) });
           break;
+        }
         case "heading":
           add({
             ...properties,
@@ -369,6 +383,7 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
   }
   if (layout.showTitlePage) {
     const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.5));
+    if (out.length > 0) out.push(RIGHT_HAND_START);
     out.push({
       alignment: "center",
       before: 3600,
@@ -471,6 +486,7 @@ function chapterParagraphs(
     alignment,
     before: layout.showChapterLabel ? 160 : spaceTop,
     after: twips(layout.chapterHeaderSpaceBottom),
+    heading: 1,
     runs: [titleRun],
   });
   if (layout.chapterHeaderOwnPage) out.push(PAGE_BREAK);
@@ -504,7 +520,16 @@ function chapterParagraphs(
     }
     out.push(...paragraphs);
   }
-  return out;
+  return withBodyIndents(out);
+}
+
+// As on the printed page, a body paragraph is indented only where it follows another.
+function withBodyIndents(paragraphs: ParagraphBlock[]): ParagraphBlock[] {
+  return paragraphs.map((paragraph, index) => {
+    if (!paragraph.style) return paragraph;
+    const previous = paragraphs[index - 1]?.style;
+    return { ...paragraph, style: previous ? "body" : "bodyFirst" };
+  });
 }
 
 function runningHead(chapter: BookChapter, layout: LayoutSettings): ParagraphBlock {
@@ -569,8 +594,13 @@ export function buildDocxPlan(
     outside: twips(layout.marginOuter),
   };
   const sections: SectionBlock[] = [];
-  const front = withoutTrailingPageBreaks(frontMatter(book, layout, year));
-  if (front.length > 0) sections.push({ kind: "front", paragraphs: front });
+  const front = frontMatter(book, layout, year);
+  const cut = front.indexOf(RIGHT_HAND_START);
+  for (const part of cut < 0 ? [front] : [front.slice(0, cut), front.slice(cut + 1)]) {
+    const paragraphs = withoutTrailingPageBreaks(part);
+    if (paragraphs.length === 0) continue;
+    sections.push({ kind: "front", paragraphs, ...(sections.length > 0 ? { start: "oddPage" as const } : {}) });
+  }
 
   const footnotes: string[] = [];
   // Footnotes are numbered through the document, whatever the endnote placement numbers them by.
@@ -599,6 +629,8 @@ export function buildDocxPlan(
     const footer = layout.pageNumberPosition === "top-outer" ? [] : number;
     if (header.length > 0) section.header = header;
     if (footer.length > 0) section.footer = footer;
+    // A chapter opens on a page without the running head; its page number stays where it is.
+    if (head.length > 0) section.firstPageHeader = header.slice(head.length);
     sections.push(section);
   }
 
@@ -609,5 +641,5 @@ export function buildDocxPlan(
     if (sections.length > 0) section.start = "nextPage";
     sections.push(section);
   }
-  return { page, sections, footnotes };
+  return { page, firstLineIndent: Math.round(layout.fontSize * 1.5 * 20), sections, footnotes };
 }

@@ -5,7 +5,7 @@
 import type { ExportData } from "../../api/records";
 import { escapeHtml } from "../../shared/escapeHtml";
 import { pictureSource } from "../../shared/pictureSource";
-import { buildBook, layoutCalloutFrame } from "../book/build";
+import { buildBook, layoutCalloutFrame, scenePictureSources } from "../book/build";
 import { blockToHtml, blocksToHtml, type HtmlRendering } from "../book/html";
 import type { BookChapter, BookModel, Note } from "../book/model";
 import { parseMatterBlocks } from "../book/parse";
@@ -136,7 +136,8 @@ const EPUB_MATTER: HtmlRendering = {
   noteMarker: () => "",
   rule: () => "<hr />",
   pageBreak: () => `<div class="page-break-node"></div>`,
-  pictureSource: (src) => src,
+  // Nothing is fetched while packing: a matter text keeps only a picture drawn in its own address.
+  pictureSource: (src) => picture(new Map(), src),
 };
 
 /** A matter text as the page shows it: markup read through the model, plain text escaped. */
@@ -295,6 +296,8 @@ function chapterEntry(
 
   const rendering: HtmlRendering = {
     ...EPUB_MATTER,
+    // A scene's picture goes in as the data address prepared for it, or not at all.
+    pictureSource: (src) => picture(pictures, src),
     noteMarker: (number) => {
       const note = placedNotes[number - 1];
       if (note) notes.notes.push({ number, text: note.text, from: notes.chapterFile });
@@ -373,6 +376,7 @@ export function buildEpubEntries(
 export function pictureRequests(
   book: ExportData,
   layout: LayoutSettings,
+  model: BookModel = buildBook(book, layout),
 ): { ornament?: string; separator?: string; addresses: string[] } {
   const requests: { ornament?: string; separator?: string; addresses: string[] } = { addresses: [] };
   const ornament = layout.chapterHeaderOrnament;
@@ -386,6 +390,7 @@ export function pictureRequests(
   }
   if (separator === "custom-image" && layout.sectionSeparatorImageUrl)
     requests.addresses.push(layout.sectionSeparatorImageUrl);
+  requests.addresses.push(...scenePictureSources(model));
   requests.addresses = [...new Set(requests.addresses)];
   return requests;
 }
