@@ -360,6 +360,7 @@ function WholeSceneCard({ id, data, selected, width, height, open, setOpen }: Wh
       )}
 
       <SceneSummary
+        sceneId={scene.id}
         stored={scene.ai_summary}
         scale={scale}
         onSend={(value) => actions.onSummaryEdit(scene.id, value)}

@@ -69,7 +69,6 @@ import {
   type SurfaceChange,
 } from "./surfaceRules";
 
-export const REPORT_DELAY_MS = 2000;
 const MIN_ZOOM = 0.1;
 const MAX_ZOOM = 2;
 const DEFAULT_VIEWPORT: Viewport = { x: 0, y: 0, zoom: 0.8 };
@@ -113,7 +112,10 @@ export interface FlowSurfaceProps {
   initialNodes: CanvasNode[];
   initialEdges: CanvasEdge[];
   nodeTypes: NodeTypes;
-  onNodesChanged: (nodes: CanvasNode[]) => void;
+  /** The cards moved or changed size; `read` gives them as they stand when called. */
+  onLayoutChanged: (read: () => CanvasNode[]) => void;
+  /** New cards from the view were merged into those shown. */
+  onCardsRebuilt?: () => void;
   onEdgesChanged: (edges: CanvasEdge[]) => void;
   onNodeSelect?: (nodeId: string | null) => void;
   onSelectionChanged?: (nodeIds: string[]) => void;
@@ -134,7 +136,6 @@ export interface FlowSurfaceProps {
   /** The delete keys act only while the surface is shown. */
   active?: boolean;
   nodesRef?: MutableRefObject<CanvasNode[]>;
-  saveTimerRef?: MutableRefObject<ReturnType<typeof setTimeout> | null>;
   screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
   zoomRef?: MutableRefObject<ZoomControls | null>;
   placeRef?: MutableRefObject<PlaceCards | null>;
@@ -244,8 +245,6 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
   const nodesNow = useRef(nodes);
   const edgesNow = useRef(edges);
   const carried = useRef(new Map<string, Set<string>>());
-  const localTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const timerRef = props.saveTimerRef ?? localTimer;
   const connectFrom = useRef<string | null>(null);
   // Marked on the element, not in state: a pan must not redraw the cards.
   const surfaceRef = useRef<HTMLDivElement>(null);
@@ -273,13 +272,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
     };
   }, [props.readRef, publishNodes]);
 
-  const restartReport = useCallback(() => {
-    if (timerRef.current !== null) clearTimeout(timerRef.current);
-    timerRef.current = setTimeout(() => {
-      timerRef.current = null;
-      latest.current.onNodesChanged(nodesNow.current);
-    }, REPORT_DELAY_MS);
-  }, [timerRef]);
+  const readNodes = useCallback(() => nodesNow.current, []);
 
   // The component's own fit waits for every card to be measured, and cards out of view never are:
   // this one frames them at once, by the sizes they are known or assumed to have.
@@ -308,7 +301,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
   }, [fitCards]);
 
   // New cards from the view keep the live place of those already shown. A report still waiting
-  // starts again rather than being dropped, so a drag just before a rebuild is still stored.
+  // starts its pause again rather than being dropped, so a drag just before a rebuild is still stored.
   const firstNodes = useRef(true);
   useEffect(() => {
     if (firstNodes.current) {
@@ -322,7 +315,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
       fitNextCards.current = false;
       fitCards(next);
     }
-    if (timerRef.current !== null) restartReport();
+    latest.current.onCardsRebuilt?.();
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only new cards from the view rebuild; the helpers work through refs.
   }, [props.initialNodes]);
 
@@ -389,9 +382,9 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
       } else if (batch.some((change) => change.type === "position")) {
         setGuides({ horizontal: [], vertical: [] });
       }
-      restartReport();
+      latest.current.onLayoutChanged(readNodes);
     },
-    [publishNodes, restartReport],
+    [publishNodes, readNodes],
   );
 
   const reportEdges = useCallback((next: CanvasEdge[]) => {
