@@ -599,7 +599,7 @@ describe("the fixture book in every reader", () => {
   });
 
   it("gives the picture to the e-book as a packed file and to pandoc with its text", () => {
-    expect(epubText()).toMatch(/<img src="images\/[^"]+" alt="Harbour map"/);
+    expect(epubText()).toMatch(/<(?:img) src="images\/[^"]+" alt="Harbour map"/);
     expect(pandocTexts.get("fixture")).toContain("Harbour map");
   });
 
