@@ -8,6 +8,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { ok, repoRoot } from "./lib/app.mjs";
+import { openFinalize, readAllPages } from "./lib/finalize.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { pngPixels, pngSize } from "./lib/png.mjs";
 import { seedScene } from "./lib/records.mjs";
@@ -27,11 +28,6 @@ const SCENE_HTML = (() => {
 
 const seedBook = (app) => seedScene(app, { project: "Long Harbour", book: "Tides", chapter: "The Fog", scene: "Night", content: SCENE_HTML });
 
-async function openFinalize(app, { projectId }) {
-  await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
-  await app.driver.wait(until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
-}
-
 // What the two pages of the spread on screen hold, measured in the page itself.
 const READ_SPREAD = `
   return [...document.querySelectorAll('[data-testid="spread"] [data-page-number]')].map((page) => {
@@ -45,23 +41,7 @@ const READ_SPREAD = `
     };
   });`;
 
-async function readAllPages(app) {
-  const driver = app.driver;
-  await driver.wait(until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
-  await driver.findElement(By.css("body")).click();
-  await driver.actions().sendKeys(Key.HOME).perform();
-  const pages = new Map();
-  for (let step = 0; step < 200; step += 1) {
-    await driver.wait(async () => (await driver.findElements(By.css('[data-testid="spread"] [data-page-number]'))).length > 0, WAIT_MS);
-    for (const page of await driver.executeScript(READ_SPREAD)) pages.set(page.number, page);
-    const next = await driver.findElement(By.css('button[title="Next spread (→)"]'));
-    if (!(await next.isEnabled())) break;
-    const label = await driver.findElement(By.css('input[aria-label="Page number"]')).getAttribute("value");
-    await next.click();
-    await driver.wait(async () => (await driver.findElement(By.css('input[aria-label="Page number"]')).getAttribute("value")) !== label, WAIT_MS);
-  }
-  return [...pages.values()].sort((a, b) => a.number - b.number);
-}
+const readPages = (app) => readAllPages(app, READ_SPREAD);
 
 const storedLayout = async (app, bookId) => (await ok(app.invoke("get_book_layout_settings", { bookId }))).layoutSettings;
 const mirroredLayout = (app, projectId, bookId) =>
@@ -88,7 +68,7 @@ test("a scene over several pages: every text fits its box and the words come out
   const app = await launch();
   const ids = await seedBook(app);
   await openFinalize(app, ids);
-  const first = await readAllPages(app);
+  const first = await readPages(app);
   const content = first.filter((page) => page.type === "content");
   assert.ok(content.length >= 4, `only ${content.length} text pages`);
   assert.deepEqual(first.filter((page) => !page.fits).map((page) => page.number), []);
@@ -110,7 +90,7 @@ test("a scene over several pages: every text fits its box and the words come out
 
   await app.driver.navigate().refresh();
   await openFinalize(app, ids);
-  assert.deepEqual(await readAllPages(app), first);
+  assert.deepEqual(await readPages(app), first);
   await app.quit();
 });
 

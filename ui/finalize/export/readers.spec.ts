@@ -32,7 +32,8 @@ import { PLAIN_LAYOUT } from "./exportStyles";
 import { docxFontName, prepareDocxFonts, type ReadFontFile } from "./fontEmbedding";
 import { replaceFootnoteMarkers } from "./footnotes";
 import { htmlToText, stripXmlInvalid } from "./text";
-import { readZip } from "../../test/zipEntries";
+import { readZip, zipTexts } from "../../test/zipEntries";
+import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
 
 const run = promisify(execFile);
 const EPUBCHECK = "/usr/share/java/epubcheck.jar";
@@ -112,6 +113,8 @@ const FIXTURES: Fixture[] = [
     }),
   },
   { name: "hostile", book: HOSTILE_BOOK, layout: layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }) },
+  // One book holding every element the editor makes.
+  { name: "fixture", book: FIXTURE_BOOK, layout: fixtureLayout({ sectionSeparator: "asterism" }) },
   // What the author wrote beyond text: footnotes, a page break, a callout box, pictures; chosen
   // fonts; a title too long for a file name and a blank one.
   ...(["chapter-end", "book-end"] as const).map((placement) => ({
@@ -543,4 +546,65 @@ describe("pandoc", () => {
       expect(missingInOrder(sceneParagraphs(fixture), text), text.slice(0, 2000)).toEqual([]);
     },
   );
+});
+
+describe("the fixture book in every reader", () => {
+  // Every element's text, the notes and the matter, in reading order.
+  const TEXTS = [
+    "For the harbour.",
+    "The lamp was unlit when Mara came in",
+    "The Ledger",
+    "She read the first line twice.",
+    "Keep the books straight.",
+    "salt",
+    "rope",
+    "Inventory closed.",
+    "A harbour chart lay open.",
+    "Morning came",
+    "The tide turned",
+    "Ines keeps ledgers.",
+  ];
+  const NOTES = ["An oil lamp, not a candle.", "Late, as always.", "At six."];
+  const epubText = () => {
+    const texts = zipTexts(new Uint8Array(readFileSync(path.join(folder, "fixture.epub"))));
+    const entries = [...texts]
+      .filter(([name]) => /entry-\d+\.xhtml$/.test(name))
+      .sort(([a], [b]) => a.localeCompare(b));
+    return entries.map(([, xhtml]) => xhtml).join("\n");
+  };
+  const readers: [string, () => string][] = [
+    ["the e-book", () => htmlToText(epubText())],
+    ["LibreOffice's PDF", () => pdfTexts.get("fixture") ?? ""],
+    ["pandoc", () => pandocTexts.get("fixture") ?? ""],
+  ];
+  const count = (text: string, pattern: RegExp) => text.match(pattern)?.length ?? 0;
+
+  it.each(readers)("%s holds every element's text and every note", (_name, text) => {
+    const shown = text();
+    expect(missingInOrder(TEXTS, shown), shown).toEqual([]);
+    expect(
+      NOTES.filter((note) => !shown.replace(/\s+/g, " ").includes(note)),
+      shown,
+    ).toEqual([]);
+  });
+
+  // The e-book keeps the rule itself; the document writes it as the layout's separator, so the
+  // first chapter shows two: the one between its scenes and the author's own.
+  it.each([
+    ["the e-book", () => count(epubText(), /<hr\b/g), 1],
+    ["LibreOffice's PDF", () => count(pdfTexts.get("fixture") ?? "", /\u2042/g), 2],
+    ["pandoc", () => count(pandocTexts.get("fixture") ?? "", /\u2042/g), 2],
+  ])("%s shows the author's rule", (_name, rules, expected) => {
+    expect(rules()).toBe(expected);
+  });
+
+  it("gives the picture to the e-book as a packed file and to pandoc with its text", () => {
+    expect(epubText()).toMatch(/<(?:img) src="images\/[^"]+" alt="Harbour map"/);
+    expect(pandocTexts.get("fixture")).toContain("Harbour map");
+  });
+
+  it("passes epubcheck", () => {
+    const report = epubReports.get("fixture") ?? "";
+    expect(report, report).toMatch(/Messages: 0 fatals \/ 0 errors \/ 0 warnings/);
+  });
 });
