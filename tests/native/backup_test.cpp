@@ -14,10 +14,10 @@
 #include <set>
 #include <thread>
 
-#include "commands/backup_client.h"
-#include "commands/backup_crypto.h"
-#include "commands/backup_files.h"
-#include "commands/backup_token.h"
+#include "backup/client.h"
+#include "backup/crypto.h"
+#include "backup/files.h"
+#include "backup/token.h"
 #include "db/schema.h"
 #include "workspace.h"
 
