@@ -1,11 +1,11 @@
 #include "app/dispatch.h"
 
-#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
 
 #include "lib/envelope.h"
+#include "lib/name_table.h"
 #include "lib/runtime.h"
 
 namespace qt {
@@ -18,13 +18,7 @@ std::atomic<std::uint64_t> arrivals{0};
 
 }  // namespace
 
-const CommandEntry* find_command(std::string_view name) {
-  auto table = command_table();
-  auto it = std::lower_bound(table.begin(), table.end(), name,
-                             [](const CommandEntry& entry, std::string_view key) { return entry.name < key; });
-  if (it == table.end() || it->name != name) return nullptr;
-  return &*it;
-}
+const CommandEntry* find_command(std::string_view name) { return find_by_name(command_table(), name); }
 
 void register_app_state(std::shared_ptr<AppState> state) {
   std::lock_guard lock(state_mutex);

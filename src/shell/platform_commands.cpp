@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "db/path.h"
+#include "lib/name_table.h"
 
 namespace qt::shell {
 namespace {
@@ -184,11 +185,7 @@ const auto kPlatformCommands = std::to_array<PlatformEntry>({
 std::span<const PlatformEntry> platform_command_table() { return kPlatformCommands; }
 
 const PlatformEntry* find_platform_command(std::string_view name) {
-  auto table = platform_command_table();
-  auto it = std::lower_bound(table.begin(), table.end(), name,
-                             [](const PlatformEntry& entry, std::string_view key) { return entry.name < key; });
-  if (it == table.end() || it->name != name) return nullptr;
-  return &*it;
+  return find_by_name(platform_command_table(), name);
 }
 
 }  // namespace qt::shell
