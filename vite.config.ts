@@ -2,6 +2,7 @@ import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import type { Plugin } from "vite";
 import { defineConfig } from "vitest/config";
+import { layoutFonts } from "./ui/tools/layoutFonts";
 
 const uiRoot = fileURLToPath(new URL("./ui", import.meta.url));
 const outDir = fileURLToPath(new URL("./dist", import.meta.url));
@@ -20,11 +21,12 @@ function keepExportChunks(): Plugin {
 }
 
 // The native build embeds dist/ file by file, so its contents must stay exactly the page, the main
-// script, the chunks fetched when first shown, one stylesheet and the icons: no CSS split, no maps.
+// script, the chunks fetched when first shown, one stylesheet, the icons and the layout fonts' files
+// (assets/fonts/): no CSS split, no maps.
 export default defineConfig({
   root: uiRoot,
   base: "/",
-  plugins: [react(), keepExportChunks()],
+  plugins: [react(), keepExportChunks(), layoutFonts()],
   build: {
     outDir,
     emptyOutDir: true,

@@ -11,7 +11,8 @@
 // the author's time in the dialog is left out. The first export of each format after the start
 // fetches its writer: it is reported on its own line; the rounds after it interleave the four
 // measurements, and each figure is the median of its rounds. The layout names non-default fonts,
-// so the app's EPUB carries their files; pandoc is given the same installed files to embed.
+// so the app's files carry their faces; pandoc's EPUB is given the same font files (the interface
+// build's, dist/assets/fonts) to embed, and both programs' file sizes are reported.
 //
 // The app is $QUORVEL_APP or build/bin/quorvel-tindlewick, as for the end-to-end tests. Needs
 // xdotool, unzip and pandoc.
@@ -100,7 +101,7 @@ async function saveThroughDialog(file) {
 
 let saved = 0;
 
-/** The installed files of the fonts the app's e-book carries, found by name under the system font folder. */
+/** The app's own files of the fonts its e-book carries, found by name in the interface build. */
 function embeddedFontFiles(epub) {
   const listed = spawnSync("unzip", ["-Z1", epub], { encoding: "utf8" });
   if (listed.status !== 0) throw new Error(listed.stderr);
@@ -113,7 +114,7 @@ function embeddedFontFiles(epub) {
       else if (names.has(entry.name) && !found.has(entry.name)) found.set(entry.name, full);
     }
   };
-  walk("/usr/share/fonts");
+  walk(new URL("../dist/assets/fonts", import.meta.url).pathname);
   const missing = [...names].filter((name) => !found.has(name));
   if (names.size === 0 || missing.length > 0) throw new Error(`fonts of the e-book not found: ${missing.join(", ") || "none carried"}`);
   return [...found.values()];
@@ -176,6 +177,8 @@ try {
   }
   const words = CHAPTERS * SCENES_PER_CHAPTER * WORDS_PER_SCENE;
   const epubBytes = await driver.executeScript("return window.__epubBytes ?? null;");
+  const mib = (file) => (statSync(file).size / 1024 / 1024).toFixed(2);
+  console.log(`DOCX of ${words} words with its fonts embedded: ${mib(path.join(folder, `app-${saved - 1}.docx`))} MiB (pandoc's, which embeds none: ${mib(path.join(folder, "book.docx"))} MiB)`);
   if (epubBytes !== null) console.log(`EPUB of ${words} words with its fonts embedded: ${(epubBytes / 1024 / 1024).toFixed(2)} MiB (pandoc's with the same ${fontOptions.length} font files: ${(statSync(path.join(folder, "book.epub")).size / 1024 / 1024).toFixed(2)} MiB)`);
   for (const [format, key] of [["DOCX", "docx"], ["EPUB", "epub"]]) {
     const pandocKey = `pandoc${format[0]}${format.slice(1).toLowerCase()}`;

@@ -12,11 +12,6 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver xdotool
   fonts-noto-color-emoji fonts-inter
-  fonts-sil-charis fonts-ebgaramond fonts-texgyre fonts-liberation2 fonts-adf-baskervald fonts-urw-base35
-  fonts-linuxlibertine fonts-roboto-slab fonts-sil-gentiumplus fonts-cardo fonts-crosextra-caladea fonts-noto-core
-  fonts-oldstandard fonts-paratype fonts-gfs-didot fonts-vollkorn fonts-cabin fonts-karla fonts-lato fonts-quicksand
-  fonts-open-sans fonts-manrope fonts-roboto-unhinted fonts-clear-sans fonts-quattrocento fonts-goudybookletter
-  fonts-lindenhill
   python3 openssl ca-certificates
   nodejs npm
 )

@@ -1,5 +1,6 @@
 // Words lost to a crash, in the real window: type in a scene, wait for "Saved", kill the app with
 // SIGKILL, start it again on the same data folder and find the text; twice, each time adding more.
+// And typing that never pauses, killed after 12 s: all but the last 10 s of it is stored.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key, until } from "selenium-webdriver";
@@ -37,5 +38,40 @@ test("text saved before a kill -9 is there after each restart", async () => {
     assert.equal(stored.content, `<p>${typed.join(" ")}</p>`, `after kill ${cycle}`);
   }
   console.log(`window kill cycles: ${CYCLES}, texts checked ${CYCLES}, lost 0`);
+  await app.quit();
+});
+
+test("steady typing killed after 12 s keeps all but the last 10 s of text", async () => {
+  const home = await freshDataHome();
+  let { app, pid } = await launchOn(home);
+  const ids = await seedScene(app, { project: "Steady", book: "B", chapter: "C", scene: "Long Night" });
+  const editor = await openSceneInWrite(app.driver, ids, "Long Night", WAIT_MS);
+  await editor.click();
+
+  // No pause of 2.5 s ever comes: a word every few hundred milliseconds, each with the time it was in.
+  const typed = [];
+  const started = Date.now();
+  for (let word = 1; Date.now() - started < 12_000; word += 1) {
+    await editor.sendKeys(`${word === 1 ? "" : " "}w${word}`);
+    typed.push({ text: `w${word}`, at: Date.now() });
+    await new Promise((resolve) => setTimeout(resolve, 150));
+  }
+  const killedAt = Date.now();
+  process.kill(pid, "SIGKILL");
+  await app.quit().catch(() => undefined);
+
+  ({ app, pid } = await launchOn(home));
+  const stored = await ok(app.invoke("get_scene", { sceneId: ids.sceneId }));
+  const text = stored.content.replace(/<[^>]+>/g, "").trim();
+  const all = typed.map((each) => each.text).join(" ");
+  const promised = typed
+    .filter((each) => each.at <= killedAt - 10_000)
+    .map((each) => each.text)
+    .join(" ");
+  assert.ok(promised.length > 0, "some words were typed more than 10 s before the kill");
+  // A save may catch a word half typed.
+  assert.ok(all.startsWith(text), `the stored text is what was typed: ${text}`);
+  assert.ok(text.length >= promised.length, `stored "${text}", typed more than 10 s before the kill "${promised}"`);
+  console.log(`steady typing: ${all.length} characters typed, ${text.length} stored, ${promised.length} promised`);
   await app.quit();
 });

@@ -1,6 +1,7 @@
 // The system fonts the interface names are there and used: an emoji of the home page draws as a
-// colour glyph, not the missing-glyph box, the sans family is Inter, not a fallback, and every font
-// of the layout designer's catalogue draws in a face of its own.
+// colour glyph, not the missing-glyph box, and the sans family is Inter, not a fallback. Every font
+// of the layout designer's catalogue draws in the face shipped inside the app, loaded from the app's
+// own scheme, and the start page loads none of them.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
@@ -72,38 +73,88 @@ test("the sans family draws in Inter, not in a fallback", async () => {
   assert.notEqual(await width("16px Inter, serif"), await width("16px serif"));
 });
 
-// For each option of an open font picker: its family text, whether the page holds the face, and
-// the width of a line in it against the same line with its generic family swapped for monospace
-// (equal when a named family drew it) and in monospace alone (equal when none did). The generic
-// family itself may be one of the installed faces, so it cannot be the yardstick.
+test("the start page loads no layout font", async () => {
+  const used = await app.driver.executeScript(
+    "return [...document.fonts].filter((face) => face.status !== 'unloaded').map((face) => face.family)",
+  );
+  assert.deepEqual(used, []);
+});
+
+// Every @font-face rule of the page, with the source it names.
+const FACE_SOURCES = `
+  return [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules])
+    .filter((rule) => rule instanceof CSSFontFaceRule)
+    .map((rule) => rule.style.getPropertyValue("src"));
+`;
+
+// For each option of an open font picker: its name and family text, whether the page holds the
+// face and has loaded the shipped file of that family, the width of a line in it, the width of the
+// same line in the family's shipped regular file loaded on its own under another name (what the
+// entry's own face measures), and in each generic family. The machine's serif may itself be one of
+// the shipped designs (Noto Serif), so the yardstick is the entry's own file, not the generic family.
 const MEASURE_OPTIONS = `
+  const done = arguments[arguments.length - 1];
   const context = document.createElement("canvas").getContext("2d");
   const width = (font) => { context.font = font; return context.measureText("Hamburgefonstiv Quorvel 0123456789").width; };
-  return [...document.querySelectorAll('[role="listbox"] [role="option"]')].map((option) => {
+  const unquote = (text) => text.trim().replace(/^["']|["']$/g, "");
+  const loaded = new Set([...document.fonts].filter((face) => face.status === "loaded").map((face) => unquote(face.family)));
+  const rules = document.getElementById("layout-font-faces")?.textContent ?? "";
+  const regular = (family) => rules.match(new RegExp("font-family: '" + family + "'; font-style: normal; font-weight: 400; [^}]*url\\\\((/assets/fonts/[a-z0-9-]+-latin-400-normal\\\\.woff2)\\\\)"))?.[1];
+  const options = [...document.querySelectorAll('[role="listbox"] [role="option"]')];
+  Promise.all(options.map(async (option, index) => {
     const family = getComputedStyle(option).fontFamily;
-    const named = family.split(",").slice(0, -1).join(",");
+    const drawn = unquote(family.split(",")[0]);
+    const file = regular(drawn);
+    let ownWidth = null;
+    if (file) {
+      const probe = new FontFace("probe-" + index, "url(" + file + ")");
+      document.fonts.add(await probe.load());
+      ownWidth = width("16px probe-" + index + ", monospace");
+    }
     return {
       name: option.textContent,
       family,
       present: document.fonts.check("16px " + family),
+      shipped: loaded.has(drawn),
       width: width("16px " + family),
-      namedWidth: width("16px " + named + ", monospace"),
+      ownWidth,
+      serifWidth: width("16px serif"),
+      sansWidth: width("16px sans-serif"),
       monospaceWidth: width("16px monospace"),
     };
-  });
+  })).then(done, (failure) => done(String(failure)));
 `;
 
-test("every catalogue font of the designer draws in its own face, not the generic fallback", async () => {
+test("every catalogue font of the designer draws in its own shipped face, from the app's scheme only", async () => {
   const { projectId } = await seedScene(app, { content: "<p>Words to lay out.</p>" });
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
   const picker = await app.driver.wait(until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
   await picker.click();
   await app.driver.wait(until.elementLocated(By.css('[role="listbox"] [role="option"]')), 10_000);
-  await app.driver.executeAsyncScript("document.fonts.ready.then(() => arguments[arguments.length - 1]())");
-  const options = await app.driver.executeScript(MEASURE_OPTIONS);
+  // Every option is drawn once the list shows; wait until its faces have arrived.
+  await app.driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const families = [...document.querySelectorAll('[role="listbox"] [role="option"]')].map((option) => getComputedStyle(option).fontFamily);
+    Promise.all(families.map((family) => document.fonts.load("16px " + family))).then(() => document.fonts.ready).then(() => done(), () => done());
+  `);
+  const options = await app.driver.executeAsyncScript(MEASURE_OPTIONS);
+  assert.ok(Array.isArray(options), String(options));
   assert.equal(options.length, 45);
+  assert.ok(options.some((option) => option.name === "Georgia, drawn as Gelasio"));
   const fallbacks = options.filter(
-    (option) => !option.present || option.width !== option.namedWidth || option.namedWidth === option.monospaceWidth,
+    (option) =>
+      !option.present ||
+      !option.shipped ||
+      option.width !== option.ownWidth ||
+      option.width === option.monospaceWidth ||
+      (option.width === option.serifWidth && option.width === option.sansWidth),
   );
-  assert.deepEqual(fallbacks, [], "these catalogue fonts draw in the generic fallback");
+  assert.deepEqual(fallbacks, [], "these catalogue fonts do not draw their shipped face");
+  // Faces can come only from where the page's rules point: all of them the app's own files.
+  const sources = await app.driver.executeScript(FACE_SOURCES);
+  assert.ok(sources.length > 45 * 2, `only ${sources.length} face rules`);
+  const outside = sources.filter(
+    (source) => !/^url\("?\/assets\/fonts\/[a-z0-9-]+\.woff2"?\) format\("woff2"\)$/.test(source),
+  );
+  assert.deepEqual(outside, [], "face rules that name a source outside the app's scheme");
 });

@@ -3,7 +3,7 @@ import {
   SAVES_STOPPED_TEXT,
   flushAllPendingSaves,
   flushBeforeClose,
-  registerPendingFlush,
+  registerSaver,
   savesStopped,
   stopAllSaves,
 } from "./pageSaves";
@@ -29,10 +29,7 @@ function recordedLane(failing: string[] = []) {
 describe("the page's flush", () => {
   it("asks the views first, then flushes every lane, and reports whether all of it is stored", async () => {
     const { lane, sent, finish } = recordedLane();
-    const unregister = registerPendingFlush(async () => {
-      lane.schedule("k", "from the view");
-      return true;
-    });
+    const unregister = registerSaver({ handOver: () => lane.schedule("k", "from the view") });
     const flushing = flushAllPendingSaves();
     await Promise.resolve();
     expect(sent).toEqual(["k=from the view"]);
@@ -41,8 +38,12 @@ describe("the page's flush", () => {
     unregister();
   });
 
-  it("reports false when a view's flush fails, and never rejects", async () => {
-    const unregister = registerPendingFlush(() => Promise.reject("gone"));
+  it("reports false when a view's hand-over throws, and never rejects", async () => {
+    const unregister = registerSaver({
+      handOver: () => {
+        throw new Error("gone");
+      },
+    });
     await expect(flushBeforeClose(1000)).resolves.toBe(false);
     unregister();
     await expect(flushBeforeClose(1000)).resolves.toBe(true);

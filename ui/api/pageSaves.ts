@@ -1,41 +1,43 @@
-// The page's side of saving as a whole: every save lane and every view that holds unsaved edits
-// is flushed when the window closes, `window.__quorvelFlushPendingSaves(timeoutMs)` is what the
-// window shell calls before it closes, the page's unload hands each lane's newest value over once
-// more, and a restore stops every lane for the rest of the page's life.
+// The page's side of saving as a whole, with one registry: every save lane, and every view that
+// holds an edit it has not handed to its lane yet, is flushed when the window closes;
+// `window.__quorvelFlushPendingSaves(timeoutMs)` is what the window shell calls before it closes;
+// the page's unload hands each lane's newest value over once more; and a restore stops every lane
+// for the rest of the page's life.
 
-/** What the page asks of each save lane; see saveLane.ts. */
-export interface RegisteredLane {
+/** What the page asks of each registered saver: a save lane (see saveLane.ts) or a view. */
+export interface PageSaver {
+  /** A view hands what it holds to its lane now, before the lanes are flushed. */
+  handOver?(): void;
   /** Sends everything waiting now; true once all of it is stored, false as soon as a send fails. */
-  flushAll(): Promise<boolean>;
+  flushAll?(): Promise<boolean>;
   /** The page is unloading: hands the newest values over without waiting for answers. */
-  sendOnUnload(): void;
+  sendOnUnload?(): void;
   /** Drops what waits and refuses later values. */
-  stop(): void;
+  stop?(): void;
 }
 
-const lanes = new Set<RegisteredLane>();
+const savers = new Set<PageSaver>();
 
-export function registerLane(lane: RegisteredLane): void {
-  lanes.add(lane);
-}
-
-/** Sends what a view holds unsaved; resolves true when all of it is stored. */
-export type PendingFlush = () => Promise<boolean>;
-
-const flushes = new Set<PendingFlush>();
-
-export function registerPendingFlush(flush: PendingFlush): () => void {
-  flushes.add(flush);
-  return () => flushes.delete(flush);
+/** Adds a saver to the page's flush; the answer removes it again. */
+export function registerSaver(saver: PageSaver): () => void {
+  savers.add(saver);
+  return () => savers.delete(saver);
 }
 
 /** Sends every unsaved edit of every open view and every waiting save, and waits until all have landed. */
 export async function flushAllPendingSaves(): Promise<boolean> {
   // The views first: what they hand over joins the lanes before the lanes are flushed.
-  const fromViews = [...flushes].map((flush) => flush().catch(() => false));
-  const fromLanes = [...lanes].map((lane) => lane.flushAll().catch(() => false));
-  const results = await Promise.all([...fromViews, ...fromLanes]);
-  return results.every(Boolean);
+  let handedOver = true;
+  for (const saver of [...savers]) {
+    try {
+      saver.handOver?.();
+    } catch {
+      handedOver = false;
+    }
+  }
+  const fromLanes = [...savers].map((saver) => saver.flushAll?.().catch(() => false) ?? true);
+  const results = await Promise.all(fromLanes);
+  return handedOver && results.every(Boolean);
 }
 
 export const CLOSE_FLUSH_TIMEOUT_MS = 3000;
@@ -72,7 +74,7 @@ let stopped = false;
  */
 export function stopAllSaves(): void {
   stopped = true;
-  for (const lane of lanes) lane.stop();
+  for (const saver of savers) saver.stop?.();
 }
 
 export function savesStopped(): boolean {
@@ -90,7 +92,7 @@ if (typeof window !== "undefined") {
   // The window's close runs beforeunload; a reload or navigation ends with pagehide. Either hands
   // the newest values over once; the other then finds nothing new.
   const onUnload = () => {
-    for (const lane of lanes) lane.sendOnUnload();
+    for (const saver of savers) saver.sendOnUnload?.();
   };
   window.addEventListener("beforeunload", onUnload);
   window.addEventListener("pagehide", onUnload);

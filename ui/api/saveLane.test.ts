@@ -10,7 +10,7 @@ interface Case {
   name: string;
   options?: Options;
   /**
-   * Steps, ";"-separated: save|push|schedule|remember KEY VALUE, cancel|forget KEY, rename FROM TO,
+   * Steps, ";"-separated: save|push|remember KEY VALUE, schedule KEY VALUE [PAUSE], cancel|forget KEY, rename FROM TO,
    * flush [KEY], ok / fail (answers the oldest open send), wait MS, unload.
    */
   steps: string;
@@ -73,6 +73,74 @@ const cases: Case[] = [
     options: { delayMs: 800 },
     steps: "schedule k a; wait 500; schedule k b; wait 799; save j x; ok; wait 1; ok",
     sent: "j=x k=b",
+  },
+  {
+    name: "a pause given with the value replaces the lane's delay",
+    options: { delayMs: 800 },
+    steps: "schedule k a 100; wait 99; save j x; ok; wait 1; ok",
+    sent: "j=x k=a",
+  },
+  // The longest wait under steady input
+  {
+    name: "values given without a pause still go once the longest wait has passed since the first",
+    options: { delayMs: 2500, maxWaitMs: 10000 },
+    steps:
+      "schedule k a; wait 2000; schedule k b; wait 2000; schedule k c; wait 2000; schedule k d; wait 2000; schedule k e; wait 1999; save j x; ok; wait 1; ok",
+    sent: "j=x k=e",
+  },
+  {
+    name: "after a value went the longest wait counts again from the next value",
+    options: { delayMs: 2500, maxWaitMs: 10000 },
+    steps:
+      "schedule k a; wait 2000; schedule k b; wait 2000; schedule k c; wait 2000; schedule k d; wait 2000; schedule k e; wait 2000; ok; schedule k f; wait 2000; schedule k g; wait 2000; schedule k h; wait 2000; schedule k i; wait 2000; schedule k l; wait 1999; save j x; ok; wait 1; ok",
+    sent: "k=e j=x k=l",
+  },
+  {
+    name: "the pause after the last value stays as it was under the longest wait",
+    options: { delayMs: 2500, maxWaitMs: 10000 },
+    steps: "schedule k a; wait 2499; save j x; ok; wait 1; ok",
+    sent: "j=x k=a",
+  },
+  {
+    name: "a value due by the longest wait while another is on its way goes when that one answers",
+    options: { delayMs: 2500, maxWaitMs: 10000 },
+    steps: "save k a; schedule k b; wait 2000; schedule k c; wait 2000; schedule k d; wait 6000; ok; ok",
+    sent: "k=a k=d",
+  },
+  // Retry with the newest value
+  {
+    name: "a retry sends the newest value given after the failed one, not the failed one",
+    options: { delayMs: 2500 },
+    steps: "schedule k a; wait 2500; schedule k b; fail; wait 2500; ok; wait 20000",
+    sent: "k=a k=b",
+  },
+  {
+    name: "a value given while a failed one waits for its retry replaces it and restarts the pause",
+    options: { delayMs: 2500 },
+    steps: "save k a; fail; wait 4000; schedule k b; wait 2499; save j x; ok; wait 1; ok; wait 20000",
+    sent: "k=a j=x k=b",
+    results: { a: "database is locked", x: "stored" },
+  },
+  // Unchanged values
+  {
+    name: "a value equal to the one stored last is not sent",
+    options: { unchanged: (stored, value) => stored === value },
+    steps: "save k a; ok; save k a; save k b; ok",
+    sent: "k=a k=b",
+    results: { a: "stored", b: "stored" },
+  },
+  {
+    name: "a value equal to one that failed is sent again",
+    options: { unchanged: (stored, value) => stored === value, retryMs: 0 },
+    steps: "save k a; fail; save k a; ok",
+    sent: "k=a k=a",
+    results: { a: "stored" },
+  },
+  {
+    name: "a released key sends its next value even when unchanged",
+    options: { unchanged: (stored, value) => stored === value },
+    steps: "save k a; ok; release k; save k a; ok",
+    sent: "k=a k=a",
   },
   {
     name: "cancel drops the waiting value and answers it",
@@ -178,14 +246,14 @@ async function run(testCase: Case) {
   });
   const unloads = new Event("pagehide");
   for (const step of testCase.steps.split(";").map((text) => text.trim())) {
-    const [verb, first = "", second = ""] = step.split(" ");
+    const [verb, first = "", second = "", third] = step.split(" ");
     if (verb === "save") {
       lane.save(first, second).then(
         () => (results[second] = "stored"),
         (error: unknown) => (results[second] = String(error)),
       );
     } else if (verb === "push") lane.push(first, second);
-    else if (verb === "schedule") lane.schedule(first, second);
+    else if (verb === "schedule") lane.schedule(first, second, third === undefined ? undefined : Number(third));
     else if (verb === "remember") lane.remember(first, second);
     else if (verb === "release") lane.release(first);
     else if (verb === "cancel") results.cancelled = String(lane.cancel(first));

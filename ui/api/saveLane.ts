@@ -2,9 +2,11 @@
 // canvas position list, one note) has at most one save on its way; a value given meanwhile waits,
 // and a newer one replaces it (or is merged into it), so the stored value ends as the newest
 // whatever order the native side answers in. A failed value is sent again after a pause unless a
-// newer one came first. Lanes outlive the views that feed them and are flushed when the window
-// closes (pageSaves.ts).
-import { registerLane, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
+// newer one came first. The lane holds all of a save's timing: the pause after the last value, the
+// longest a value may wait under steady input, the retry. Views hand every value over at once and
+// keep no timers of their own. Lanes outlive the views that feed them and are flushed when the
+// window closes (pageSaves.ts).
+import { registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
 
 export const RETRY_AFTER_MS = 5000;
 export const SAVE_WITHDRAWN_TEXT = "The save was withdrawn";
@@ -14,6 +16,13 @@ export interface SaveLaneOptions<V> {
   send: (key: string, value: V) => Promise<unknown>;
   /** How long `schedule` waits after the key's last value before sending it. */
   delayMs?: number;
+  /**
+   * The longest a scheduled value waits: values given without a pause are still sent this long
+   * after the first of them. None by default.
+   */
+  maxWaitMs?: number;
+  /** True when storing `value` would change nothing after `stored` was stored: it is not sent. */
+  unchanged?: (stored: V, value: V) => boolean;
   /** Pause before a failed value is sent again; 0 drops it (the failure is reported by the next flush). */
   retryMs?: number;
   /** Folds a newer value into the one still waiting; by default the newer replaces it. */
@@ -28,16 +37,16 @@ export interface SaveLaneOptions<V> {
   sendOnUnload?: boolean;
 }
 
-/** Told as each value goes, and again with its answer. */
-export type SaveListener<V> = (key: string, value: V, state: "sending" | "stored" | "failed") => void;
+/** Told as each value goes, and again with its answer; "unchanged" for a value not sent because it was stored already. */
+export type SaveListener<V> = (key: string, value: V, state: "sending" | "stored" | "failed" | "unchanged") => void;
 
 export interface SaveLane<V> {
   /** Sends the value as soon as nothing of its key is on its way. Resolves once it (or a newer value that replaced it) is stored; rejects when that send fails. */
   save(key: string, value: V): Promise<void>;
   /** As `save`, for a caller that learns the outcome from `watch` or `flush`. */
   push(key: string, value: V): void;
-  /** Sends the value `delayMs` after the key's last value. */
-  schedule(key: string, value: V): void;
+  /** Sends the value `delayMs` (or the given pause) after the key's last value, at most `maxWaitMs` after the first one still waiting. */
+  schedule(key: string, value: V, delayMs?: number): void;
   /** Sends what waits (a retry too) now; true once nothing of the keys waits or is on its way and none failed, false as soon as one fails. */
   flush(key?: string): Promise<boolean>;
   /** Drops the key's waiting value and answers it. */
@@ -53,7 +62,7 @@ export interface SaveLane<V> {
   forget(key: string): void;
   /** The newest value of a key that its view has not handed over yet, for the unload send. */
   remember(key: string, value: V): void;
-  /** The view has gone: only what it handed over is sent on unload. */
+  /** The view has left the key: only what it handed over is sent on unload, and the next value is sent even when unchanged. */
   release(key: string): void;
   watch(listener: SaveListener<V>): () => void;
 }
@@ -70,6 +79,8 @@ interface Slot<V> {
   due: boolean;
   /** The delay of `schedule`, or the pause before a retry. */
   timer: ReturnType<typeof setTimeout> | undefined;
+  /** The end of the longest wait of the scheduled value. */
+  deadline: ReturnType<typeof setTimeout> | undefined;
   running: boolean;
   answered: (() => void)[];
   idle: (() => void)[];
@@ -88,6 +99,8 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
   const failed = new Set<string>();
   const listeners = new Set<SaveListener<V>>();
   const remembered = new Map<string, V>();
+  // The value each key stored last, for the `unchanged` test.
+  const stored = new Map<string, V>();
   // The value each key's unload send carried: it is not sent a second time.
   const sentOnUnload = new Map<string, V>();
   let flushWaiters: FlushWaiter[] = [];
@@ -96,7 +109,16 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
   const slotOf = (key: string): Slot<V> => {
     let slot = slots.get(key);
     if (!slot) {
-      slot = { waiting: null, waiters: [], due: false, timer: undefined, running: false, answered: [], idle: [] };
+      slot = {
+        waiting: null,
+        waiters: [],
+        due: false,
+        timer: undefined,
+        deadline: undefined,
+        running: false,
+        answered: [],
+        idle: [],
+      };
       slots.set(key, slot);
     }
     return slot;
@@ -105,6 +127,11 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
   const stopTimer = (slot: Slot<V>) => {
     clearTimeout(slot.timer);
     slot.timer = undefined;
+  };
+
+  const stopDeadline = (slot: Slot<V>) => {
+    clearTimeout(slot.deadline);
+    slot.deadline = undefined;
   };
 
   const isIdle = (key: string, slot: Slot<V> | undefined) =>
@@ -146,6 +173,15 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     slot.waiting = null;
     slot.waiters = [];
     slot.due = false;
+    stopDeadline(slot);
+    const last = stored.get(key);
+    if (last !== undefined && options.unchanged?.(last, value)) {
+      failed.delete(key);
+      for (const listener of [...listeners]) listener(key, value, "unchanged");
+      for (const waiter of waiters) waiter.resolve();
+      settle();
+      return;
+    }
     slot.running = true;
     for (const listener of [...listeners]) listener(key, value, "sending");
     let sent: Promise<unknown>;
@@ -158,6 +194,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
       () => {
         slot.running = false;
         failed.delete(key);
+        stored.set(key, value);
         for (const listener of [...listeners]) listener(key, value, "stored");
         for (const waiter of waiters) waiter.resolve();
         for (const tell of slot.answered.splice(0)) tell();
@@ -189,17 +226,24 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     );
   };
 
-  const put = (key: string, value: V, due: boolean) => {
+  const makeDue = (key: string, slot: Slot<V>) => {
+    stopTimer(slot);
+    stopDeadline(slot);
+    slot.due = true;
+    pump(key);
+  };
+
+  const put = (key: string, value: V, due: boolean, pauseMs: number = delayMs) => {
     const slot = slotOf(key);
     slot.waiting = { value: slot.waiting && options.merge ? options.merge(slot.waiting.value, value) : value };
     stopTimer(slot);
     slot.due = due;
-    if (!due) {
-      slot.timer = setTimeout(() => {
-        slot.timer = undefined;
-        slot.due = true;
-        pump(key);
-      }, delayMs);
+    if (due) stopDeadline(slot);
+    else {
+      slot.timer = setTimeout(() => makeDue(key, slot), pauseMs);
+      if (options.maxWaitMs !== undefined && slot.deadline === undefined) {
+        slot.deadline = setTimeout(() => makeDue(key, slot), options.maxWaitMs);
+      }
     }
     pump(key);
   };
@@ -209,6 +253,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     failed.delete(key);
     const dropped = slot.waiting;
     stopTimer(slot);
+    stopDeadline(slot);
     slot.waiting = null;
     slot.due = false;
     for (const waiter of slot.waiters.splice(0)) waiter.reject(reason);
@@ -230,19 +275,16 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
       sentOnUnload.delete(key);
       put(key, value, true);
     },
-    schedule(key, value) {
+    schedule(key, value, pauseMs) {
       if (stopped) return;
       sentOnUnload.delete(key);
-      put(key, value, false);
+      put(key, value, false, pauseMs);
     },
     flush(key) {
       const keys = key === undefined ? [...slots.keys()] : [key];
       for (const each of keys) {
         const slot = slots.get(each);
-        if (!slot || slot.waiting === null) continue;
-        stopTimer(slot);
-        slot.due = true;
-        pump(each);
+        if (slot && slot.waiting !== null) makeDue(each, slot);
       }
       return new Promise<boolean>((resolve) => {
         flushWaiters.push({ key: key ?? null, resolve });
@@ -273,6 +315,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
       const { value } = slot.waiting;
       const waiters = slot.waiters.splice(0);
       stopTimer(slot);
+      stopDeadline(slot);
       slot.waiting = null;
       slotOf(toKey).waiters.push(...waiters);
       put(toKey, value, true);
@@ -288,6 +331,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     },
     release(key) {
       remembered.delete(key);
+      stored.delete(key);
     },
     watch(listener) {
       listeners.add(listener);
@@ -295,7 +339,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     },
   };
 
-  registerLane({
+  registerSaver({
     flushAll: () => lane.flush(),
     sendOnUnload() {
       if (!options.sendOnUnload || stopped) return;
@@ -306,6 +350,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
         // Nothing can wait for this answer; what waited behind it is handed over with it.
         if (slot) {
           stopTimer(slot);
+          stopDeadline(slot);
           slot.waiting = null;
           slot.due = false;
           for (const waiter of slot.waiters.splice(0)) waiter.resolve();

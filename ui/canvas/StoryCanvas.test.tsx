@@ -6,7 +6,7 @@ import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
 import { inProject } from "./canvasTestKit";
 import { REPORT_DELAY_MS } from "./flow/FlowSurface";
 import { cacheKey } from "./model/positions";
-import { NOTE_UPDATE_EVENT } from "./nodes/StickyNoteNode";
+import { NO_CANVAS_ACTIONS, useCanvasActions } from "./context/CanvasActionsContext";
 import { flushBeforeClose } from "../api/pageSaves";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
@@ -92,14 +92,17 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
         ? first.promise
         : note("n1"),
     );
-    render(<StoryCanvas projectId="p1" />, { wrapper: inProject(seed()) });
+    let actions = NO_CANVAS_ACTIONS;
+    function Grab() {
+      actions = useCanvasActions();
+      return null;
+    }
+    render(<StoryCanvas projectId="p1" renderSidebar={() => <Grab />} />, { wrapper: inProject(seed()) });
     act(() => {
-      window.dispatchEvent(
-        new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "a", project_id: "p9" } }),
-      );
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", content: "ab" } }));
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "n1", color: "sky" } }));
-      window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail: { noteId: "unknown", content: "x" } }));
+      actions.onUpdateNote("n1", { content: "a", project_id: "p9" } as { content: string });
+      actions.onUpdateNote("n1", { content: "ab" });
+      actions.onUpdateNote("n1", { color: "sky" });
+      actions.onUpdateNote("unknown", { content: "x" });
     });
     expect(sent("update_note")).toEqual([{ id: "n1", content: "a" }]);
     first.resolve(note("n1"));
@@ -193,6 +196,29 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     fireEvent.click(document.querySelector("[data-note-id='n1']")?.closest(".react-flow__node") as HTMLElement);
     await act(async () => void (await vi.advanceTimersByTimeAsync(REPORT_DELAY_MS)));
     expect(sent("save_canvas_positions")).toHaveLength(saves);
+  });
+
+  // Nothing is clicked or measured: only the opening can send these.
+  it.each([
+    ["a place only in the cache", { x: 15 }, 0, [{ entity_type: "note", entity_id: "n1", x: 15 }]],
+    ["a size only in the cache", { width: 260 }, 0, [{ entity_type: "note", entity_id: "n1", width: 260 }]],
+    ["the stored place in the cache", {}, 0, []],
+    ["a cached place older than 24 hours", { x: 15 }, 86_400_001, []],
+  ])("opening the canvas with %s stores it again", async (name, cached, age, expected) => {
+    const projectId = `open-${name}`;
+    const entry = { entity_type: "note", entity_id: "n1", x: 10, y: 10, width: 180, height: 180, ...cached };
+    localStorage.setItem(cacheKey(projectId), JSON.stringify({ positions: [entry], ts: Date.now() - age }));
+    const data = { ...seed(), positions: [position("note", "n1", 10, 10, 180, 180), position("scene", "s1", 300, 40)] };
+    render(<StoryCanvas projectId={projectId} />, { wrapper: inProject(data) });
+    await settle();
+    const lists = sent("save_canvas_positions") as { positions: Record<string, unknown>[] }[];
+    expect(lists.map((list) => list.positions.filter((row) => row.entity_id === "n1"))).toEqual(
+      expected.map((row) => [expect.objectContaining(row)]),
+    );
+    // The whole set goes: the card without a cached place keeps its stored one.
+    for (const list of lists) {
+      expect(list.positions).toContainEqual(expect.objectContaining({ entity_id: "s1", x: 300, y: 40 }));
+    }
   });
 
   it("a report of the list sent last is not sent again, unless that list is still on its way", async () => {

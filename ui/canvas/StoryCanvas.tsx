@@ -6,13 +6,12 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import type { FullCanvasData } from "../api/records";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { useProjectData, useProjectStore, type ProjectStore } from "../shared/projectStore";
-import { registerPendingFlush } from "../api/pageSaves";
+import { registerSaver } from "../api/pageSaves";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
 import { DisplaySettingsContext } from "./context/DisplaySettingsContext";
 import { useCanvasClipboard, type CanvasClipboard } from "./clipboard/useCanvasClipboard";
 import { FlowSurface, type PlaceCards, type ZoomControls } from "./flow/FlowSurface";
 import {
-  applyCachedPositions,
   buildCanvasEdges,
   buildCanvasNodes,
   buildColorMap,
@@ -27,7 +26,6 @@ import { CanvasContextMenu } from "./menu/CanvasContextMenu";
 import { MENU_KINDS, type MenuKind, type MenuRequest } from "./menu/menuRules";
 import { QuickEditDialog } from "./menu/QuickEditDialog";
 import { CANVAS_NODE_TYPES } from "./nodeTypes";
-import { flushCardTexts } from "./richText/cardFlush";
 import { PerspectivePrompt, SplitDialog } from "./scenes/SceneDialogs";
 import { useSceneActions } from "./scenes/useSceneActions";
 import { useTemplateApplication } from "./templates/useTemplateApplication";
@@ -36,7 +34,7 @@ import type { CanvasSidebarHooks, PanelRequest } from "./view/sidebarHooks";
 import { useCanvasCore } from "./view/useCanvasCore";
 import { useCanvasDrops } from "./view/useCanvasDrops";
 import { useCanvasPreferences } from "./view/useCanvasPreferences";
-import { rememberOpenedPlaces } from "./useCanvasSaves";
+import { openCanvasPlaces } from "./useCanvasSaves";
 import { useCardCommands } from "./view/useCardCommands";
 import { useEntityCommands } from "./view/useEntityCommands";
 
@@ -89,8 +87,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
   // draws: once drawn, the surface keeps the places it shows.
   const [ready, setReady] = useState(false);
   useLayoutEffect(() => {
-    rememberOpenedPlaces(projectId, store.getState().positions);
-    store.setState((current) => applyCachedPositions(current, projectId));
+    openCanvasPlaces(store, projectId);
     setReady(true);
   }, [store, projectId]);
   return ready ? <CanvasView {...props} store={store} /> : null;
@@ -140,13 +137,13 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
     [projectId, saves, setData],
   );
 
-  // Closing the window sends the card texts and the layout still waiting, and waits for them.
+  // Closing the window sends the layout still waiting for its report; the lanes then carry it.
   useEffect(
     () =>
-      registerPendingFlush(async () => {
-        flushCardTexts();
-        if (core.saveTimerRef.current !== null) core.savePositionsNow();
-        return core.saves.flush();
+      registerSaver({
+        handOver: () => {
+          if (core.saveTimerRef.current !== null) core.savePositionsNow();
+        },
       }),
     [core],
   );

@@ -1,13 +1,15 @@
 // The canvas view's saves that must land in order, each a key on a save lane: the whole position
 // list and the whole connection list of a project (one in flight each, the newest next, retried
 // after a failure), and note and frame changes one at a time per record, the fields that came in
-// meanwhile merged into one next change. The position list is also kept as the local copy.
+// meanwhile merged into one next change. The position list sent last is the holder of the
+// project's places, backed by the local cache.
 // The surface's layout report after measuring is sent only when it would change what is stored.
 import { useEffect, useMemo, useRef } from "react";
 import { saveCanvasConnections, saveCanvasPositions, updateFrame, updateNote } from "../api/canvas";
 import type { ConnectionInput } from "../api/records";
 import { createSaveLane } from "../api/saveLane";
-import { saveCachedPositionList, storesSamePlaces, type SavedPosition } from "./model/positions";
+import type { ProjectStore } from "../shared/projectStore";
+import { applyCachedPositions, saveCachedPositionList, storesSamePlaces, type SavedPosition } from "./model/positions";
 
 type NoteChange = { content?: string; color?: string };
 type FrameChange = { title?: string; color?: string };
@@ -25,13 +27,41 @@ const connectionSaves = createSaveLane<ConnectionInput[]>({
   send: (projectId, list) => saveCanvasConnections(projectId, list),
   onFailure: (_key, error) => console.error("Failed to save canvas connections:", error),
 });
-// Per project, the card places stored once its position saves have landed: the last list sent,
-// else the places the project was opened with. A failed list is sent again, so it still counts.
-const storedPlaces = new Map<string, readonly SavedPosition[]>();
+// The holder of each project's card places: what is stored once its position saves have landed,
+// the last list sent (kept in the local cache as its backing), else the places the project was
+// opened with. A failed list is sent again, so it still counts. Saves compare against it.
+const heldPlaces = new Map<string, readonly SavedPosition[]>();
 
-/** The places the whole-project read gave, as stored, unless this session has sent a list since. */
-export function rememberOpenedPlaces(projectId: string, positions: readonly SavedPosition[]): void {
-  if (!storedPlaces.has(projectId)) storedPlaces.set(projectId, positions);
+function holdPlaces(projectId: string, list: SavedPosition[]): void {
+  heldPlaces.set(projectId, list);
+  saveCachedPositionList(projectId, list);
+  positionSaves.push(projectId, list);
+}
+
+const asSaved = (rows: readonly SavedPosition[]): SavedPosition[] =>
+  rows.map(({ entity_type, entity_id, x, y, width, height, collapsed }) => ({
+    entity_type,
+    entity_id,
+    x,
+    y,
+    width,
+    height,
+    collapsed,
+  }));
+
+/**
+ * Opens the project's places in its store: the cached places join the ones the whole-project read
+ * gave. Places found only in the cache (a save that failed or never landed before the last close)
+ * are stored again now, since the surface may never report a layout that would send them.
+ */
+export function openCanvasPlaces(store: ProjectStore, projectId: string): void {
+  const read = store.getState().positions;
+  store.setState((current) => applyCachedPositions(current, projectId));
+  // This session has sent a list already: its lane carries it until it is stored.
+  if (heldPlaces.has(projectId)) return;
+  const shown = store.getState().positions;
+  if (shown === read || storesSamePlaces(asSaved(shown), read)) heldPlaces.set(projectId, read);
+  else holdPlaces(projectId, asSaved(shown));
 }
 
 // Keyed by record; a failed change is not tried again, the view reports it.
@@ -81,15 +111,11 @@ export function useCanvasSaves(projectId: string, onRecordFailure: () => void): 
     };
   }, []);
   return useMemo((): CanvasSaves => {
-    const savePositions = (list: SavedPosition[]) => {
-      storedPlaces.set(projectId, list);
-      saveCachedPositionList(projectId, list);
-      positionSaves.push(projectId, list);
-    };
+    const savePositions = (list: SavedPosition[]) => holdPlaces(projectId, list);
     return {
       savePositions,
       reportPositions: (list) => {
-        const stored = storedPlaces.get(projectId);
+        const stored = heldPlaces.get(projectId);
         // While a list is on its way what is stored is not known yet: send.
         if (stored && !positionSaves.busy(projectId) && storesSamePlaces(list, stored)) return;
         savePositions(list);

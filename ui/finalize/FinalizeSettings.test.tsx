@@ -207,11 +207,17 @@ describe("sections", { timeout: 30_000 }, () => {
   it("picks a font from the catalogue list, which a press outside closes", () => {
     open();
     fireEvent.click(screen.getByRole("button", { name: "Font Family" }));
-    fireEvent.click(screen.getByRole("option", { name: "Garamond" }));
+    // A classic name says which free face draws it; a free family is just its name.
+    expect(screen.getByRole("option", { name: "Georgia, drawn as Gelasio" })).toBeTruthy();
+    expect(screen.getByRole("option", { name: "Lora" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("option", { name: "Garamond, drawn as EB Garamond" }));
     expect(last().fontFamily).toBe("Garamond");
     expect(screen.queryByRole("listbox")).toBeNull();
+    expect(screen.getByRole("button", { name: "Font Family" }).textContent).toBe("Garamond, drawn as EB Garamond");
     fireEvent.click(screen.getByRole("button", { name: "Font Family" }));
-    expect(screen.getByRole("option", { name: "Garamond" }).getAttribute("aria-selected")).toBe("true");
+    expect(screen.getByRole("option", { name: "Garamond, drawn as EB Garamond" }).getAttribute("aria-selected")).toBe(
+      "true",
+    );
     fireEvent.mouseDown(document.body);
     expect(screen.queryByRole("listbox")).toBeNull();
   });

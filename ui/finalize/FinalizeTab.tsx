@@ -11,7 +11,7 @@ import { useBodyScrollLock } from "../shared/useBodyScrollLock";
 import { useIsMobile } from "../shared/useIsMobile";
 import { EbookPreview } from "./EbookPreview";
 import { FinalizeSettings } from "./FinalizeSettings";
-import { styleSafeLayout } from "./layout";
+import { ensureLayoutFontFaces, styleSafeLayout } from "./layout";
 import { LayoutRevisionsMenu } from "./LayoutRevisionsMenu";
 import { PrintSpreadViewer } from "./PrintSpreadViewer";
 import { useBookLayout } from "./useBookLayout";
@@ -45,6 +45,9 @@ export function FinalizeTab() {
   useEffect(() => {
     if (isMobile) setPreviewKind("device");
   }, [isMobile]);
+
+  // The previews and the designer draw the layout fonts; their files load only once text uses them.
+  useEffect(() => ensureLayoutFontFaces(), []);
 
   useEffect(() => {
     if (!selectedBook) {

@@ -5,7 +5,7 @@ import { useState, type CSSProperties, type ReactNode } from "react";
 import { pictureSource } from "../shared/pictureSource";
 import { getFontCSS, PAPER_COLORS, type LayoutSettings } from "./layout";
 import { getOrnamentPreset, getSeparatorPreset } from "./ornaments";
-import { contentTypographyCss, escapeHtml, inchesToPx, type PaginatedPage } from "./pagination";
+import { contentTypographyCss, escapeHtml, inchesToPx, layoutTypography, type PaginatedPage } from "./pagination";
 import { matterTextToHtml, sanitizeHtml } from "./printHtml";
 
 const NO_FOLIO = new Set([
@@ -190,14 +190,7 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
     case "content":
       return (
         <>
-          <style>
-            {contentTypographyCss(".finalize-content", layout.fontSize, {
-              showDropCap: layout.showDropCap,
-              dropCapLines: layout.dropCapLines,
-              firstLineSmallCaps: layout.firstLineSmallCaps,
-              lineHeight: layout.lineHeight,
-            })}
-          </style>
+          <style>{contentTypographyCss(".finalize-content", layout.fontSize, layoutTypography(layout))}</style>
           <Html
             className="finalize-content"
             html={sanitizeHtml(withSeparators(page.htmlContent ?? "", layout))}
@@ -414,6 +407,10 @@ export function SpreadPage({ page, layout, width, height, isLeft }: SpreadPagePr
                 fontSize: `${layout.runningHeaderFontSize}pt`,
                 fontFamily: getFontCSS(layout.runningHeaderFontFamily || layout.fontFamily),
                 lineHeight: 1,
+                // One line in the margin: a long title ends in an ellipsis rather than wrapping into the text.
+                whiteSpace: "nowrap",
+                overflow: "hidden",
+                textOverflow: "ellipsis",
               }}
             >
               {page.chapterTitle}

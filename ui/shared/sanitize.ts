@@ -178,7 +178,13 @@ const PROFILES: Record<SanitizeProfile, ProfileRules> = {
   // A link's target and rel round-trip through the editor; shown markup has no use for them.
   editor: { tags: TEXT_TAGS, attributes: ATTRIBUTES, dataAttributes: true, plainValued: ["target", "rel"] },
   display: { tags: DISPLAY_TAGS, attributes: ATTRIBUTES, dataAttributes: false, plainValued: [] },
-  export: { tags: TEXT_TAGS, attributes: ATTRIBUTES, dataAttributes: true, plainValued: ["target", "rel"] },
+  // Exports carry the scene's pictures; the picture rule below decides which addresses stay.
+  export: {
+    tags: [...TEXT_TAGS, "img"],
+    attributes: [...ATTRIBUTES, "src", "alt"],
+    dataAttributes: true,
+    plainValued: ["target", "rel", "alt"],
+  },
   print: {
     tags: PRINT_TAGS,
     attributes: PRINT_ATTRIBUTES,
@@ -249,6 +255,7 @@ const PRINT_STYLE_PROPERTIES = new Set([
   "object-fit",
   "opacity",
   "border-radius",
+  "border",
   "vertical-align",
   "flex-direction",
   "gap",
@@ -303,12 +310,17 @@ function purifierFor(print: boolean) {
     } else if (print && data.attrName === "href" && node.nodeName !== "A") {
       // An SVG "use" or any other element must not fetch a drawing from elsewhere.
       data.keepAttr = false;
-    } else if (print && data.attrName === "src" && node.nodeName === "IMG") {
+    } else if (data.attrName === "src" && node.nodeName === "IMG") {
       // The offline page loads a picture of the uploads folder or one it drew itself, nothing else.
       if (isUploadsPictureAddress(data.attrValue)) data.forceKeepAttr = true;
       else if (!data.attrValue.startsWith("data:") || pictureSource(data.attrValue) === null) data.keepAttr = false;
     }
   });
+  // In a text read for the outputs, a picture whose address was refused shows nothing: it goes whole.
+  if (!print)
+    purifier.addHook("afterSanitizeAttributes", (node) => {
+      if (node.nodeName === "IMG" && !(node as Element).hasAttribute("src")) (node as Element).remove();
+    });
   purifiers.set(print, purifier);
   return purifier;
 }

@@ -1,7 +1,8 @@
 // Checks that the interface build holds exactly the files the executable embeds: the page, the main
 // script and the chunks fetched when first shown (among them the DOCX and EPUB writers), one
-// stylesheet and the twelve pictures, and that the page names the main script and the stylesheet
-// that were built. Run after `npm run build`.
+// stylesheet, the twelve pictures and the layout fonts' files, and that the page names the main
+// script and the stylesheet that were built, and the scripts name every font file and no other.
+// Run after `npm run build`.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -22,6 +23,7 @@ const ICONS = [
   "quorvel-icon-ai.svg",
 ].map((name) => `icons/${name}`);
 const HASHED = /^assets\/index-[A-Za-z0-9_-]{8}\.(js|css)$/;
+const FONT_FILE = /^assets\/fonts\/[a-z0-9-]+-(latin|latin-ext)-(400|700)-(normal|italic)\.(woff2|ttf)$/;
 
 function listFiles(folder) {
   return readdirSync(folder).flatMap((name) => {
@@ -34,9 +36,18 @@ const problems = [];
 const files = listFiles(dist).sort();
 const scripts = files.filter((file) => HASHED.test(file) && file.endsWith(".js"));
 const styles = files.filter((file) => HASHED.test(file) && file.endsWith(".css"));
-const expected = new Set(["index.html", ...ICONS, ...scripts, ...styles]);
+const fonts = files.filter((file) => FONT_FILE.test(file));
+const expected = new Set(["index.html", ...ICONS, ...scripts, ...styles, ...fonts]);
 
-if (files.length !== 14 + scripts.length) problems.push(`expected ${14 + scripts.length} files, found ${files.length}`);
+const expectedCount = 14 + scripts.length + fonts.length;
+if (files.length !== expectedCount) problems.push(`expected ${expectedCount} files, found ${files.length}`);
+if (!fonts.some((file) => file.endsWith(".woff2"))) problems.push("no layout font files");
+for (const file of fonts.filter((name) => name.endsWith(".ttf")))
+  if (!fonts.includes(file.replace(/\.ttf$/, ".woff2"))) problems.push(`TrueType file without its WOFF2: ${file}`);
+const scriptText = scripts.map((file) => readFileSync(join(dist, file), "utf8")).join("\n");
+const named = new Set([...scriptText.matchAll(/\/(assets\/fonts\/[a-z0-9.-]+)/g)].map((match) => match[1]));
+for (const file of fonts) if (!named.has(file)) problems.push(`font file no script names: ${file}`);
+for (const file of named) if (!fonts.includes(file)) problems.push(`font file named but not built: ${file}`);
 if (scripts.length < 3)
   problems.push(`expected the main script and at least 2 chunks, found ${scripts.length} scripts`);
 if (styles.length !== 1) problems.push(`expected 1 stylesheet, found ${styles.length}`);

@@ -1,6 +1,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
+import { flushBeforeClose } from "../api/pageSaves";
 import { whenTargetIdle } from "./textSaves";
 import {
   character,
@@ -167,5 +168,35 @@ describe("property fields with answers that come late and out of order", () => {
     expect(document.querySelector("h3 span")?.className).toContain("bg-green-500");
     await answer(held, "Status");
     expect(document.querySelector("h3 span")?.className).toContain("bg-green-500");
+  });
+});
+
+describe("property fields when the window closes", () => {
+  it.each<[Field, string]>([
+    ["Mood", "ten"],
+    ["Time", "du"],
+  ])("sends %s still waiting for its pause and reports it stored", async (field, text) => {
+    const { store, held } = await openProperties();
+    enter(field, text);
+    await settle(100);
+    expect(held).toEqual([]);
+    let closed: boolean | null = null;
+    void flushBeforeClose().then((stored) => (closed = stored));
+    await settle();
+    expect(held.map((each) => each.call.sent)).toEqual([{ id: "s1", [WIRE[field]]: text }]);
+    expect(closed).toBeNull();
+    await answer(held, field);
+    expect(closed).toBe(true);
+    expect(store.scenes[0][STORED[field]]).toBe(text);
+  });
+
+  it("reports false when the waiting field's save fails", async () => {
+    const { held } = await openProperties();
+    enter("Mood", "grim");
+    let closed: boolean | null = null;
+    void flushBeforeClose().then((stored) => (closed = stored));
+    await settle();
+    await answer(held, "Mood", true);
+    expect(closed).toBe(false);
   });
 });

@@ -1,8 +1,7 @@
 // Status, point of view, mood and time of day of the open scene. Choices are saved at once; typed
-// fields half a second after the last keystroke. Each field keeps what the author gave it until its
+// fields half a second after the last keystroke (the scene-field lane holds the pause). Each field keeps what the author gave it until its
 // own save has answered.
 import type { Character, SceneDetail } from "../api/records";
-import { updateScene } from "../api/scenes";
 import { editedAgo, usDate } from "./relativeTime";
 import { STATUS_CHOICES } from "./sceneStatus";
 import { usePropertyFields } from "./usePropertyFields";
@@ -22,16 +21,7 @@ const FIELD =
 
 /** Made for one scene (keyed by its id): what is typed here is saved into that scene. */
 export function PropertiesSection({ scene, patchScene, allCharacters, onRefetch }: PropertiesSectionProps) {
-  const { id } = scene;
-  const fields = usePropertyFields({
-    scene,
-    patchScene,
-    save: (changed) => updateScene(id, changed),
-    onFailure: (failure) => {
-      console.warn("Failed to update scene:", failure);
-      void onRefetch();
-    },
-  });
+  const fields = usePropertyFields({ scene, patchScene, onFailure: () => void onRefetch() });
 
   return (
     <div className="space-y-3">

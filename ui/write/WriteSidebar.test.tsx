@@ -184,12 +184,14 @@ describe("sections", () => {
 });
 
 describe("properties", () => {
-  it("saves status and point of view at once, a cleared point of view as null", () => {
+  it("saves status and point of view at once, one after the other, a cleared point of view as null", async () => {
     const store = manuscript();
     const { props } = renderSidebar(store);
     fireEvent.click(screen.getByText("Properties"));
     fireEvent.change(screen.getByLabelText("Status"), { target: { value: "revision" } });
     fireEvent.change(screen.getByLabelText("POV"), { target: { value: "" } });
+    expect(sent("update_scene")).toEqual([{ id: "s1", status: "revision" }]);
+    await settle(0);
     expect(sent("update_scene")).toEqual([
       { id: "s1", status: "revision" },
       { id: "s1", povCharacterId: null },

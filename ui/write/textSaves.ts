@@ -43,7 +43,21 @@ function send(edit: TextSave): Promise<unknown> {
     : updateScene(sceneId, { title, content });
 }
 
-export const textSaves = createSaveLane<TextSave>({ send: (_key, edit) => send(edit), sendOnUnload: true });
+export const AUTOSAVE_DEBOUNCE_MS = 2500;
+/** Under steady typing the pause never comes: a text goes at the latest this long after it was typed. */
+export const AUTOSAVE_MAX_WAIT_MS = 10000;
+
+/** The skip test: the title exactly as typed, and the text. */
+const sameText = (stored: TextSave, edit: TextSave) =>
+  stored.title === edit.title && contentOf(stored) === contentOf(edit);
+
+export const textSaves = createSaveLane<TextSave>({
+  send: (_key, edit) => send(edit),
+  delayMs: AUTOSAVE_DEBOUNCE_MS,
+  maxWaitMs: AUTOSAVE_MAX_WAIT_MS,
+  unchanged: sameText,
+  sendOnUnload: true,
+});
 
 /** Resolves when no save of the target is on its way, waiting, or being retried. */
 export function whenTargetIdle(target: SaveTarget): Promise<void> {

@@ -70,6 +70,22 @@ describe("autosave timing", () => {
     await wait(500);
     expect(sent()).toEqual([{ cmd: "update_scene", id: "s1", title: "T", content: "<p>ab</p>" }]);
   });
+
+  it("sends the newest text at most 10 s after the first unsent edit while typing goes on", async () => {
+    const { result } = mountAutosave();
+    // A key every 500 ms for 12 s: the pause after the last key never comes.
+    for (let key = 1; key <= 24; key += 1) {
+      act(() => result.current.debouncedSave("T", `<p>${"w ".repeat(key)}</p>`));
+      await wait(500);
+      if (key === 19) expect(saves(), "before 10 s").toHaveLength(0);
+    }
+    expect(sent().map((call) => call.content)).toEqual([`<p>${"w ".repeat(20)}</p>`]);
+    // The last key came at 11.5 s.
+    await wait(1999);
+    expect(saves()).toHaveLength(1);
+    await wait(1);
+    expect(sent().map((call) => call.content)).toEqual([`<p>${"w ".repeat(20)}</p>`, `<p>${"w ".repeat(24)}</p>`]);
+  });
 });
 
 describe("skip rule", () => {
@@ -127,6 +143,23 @@ describe("failures", () => {
     await act(async () => answers[1].settle());
     await wait(10000);
     expect(answers).toHaveLength(2);
+    expect(result.current.status).toBe("saved");
+  });
+
+  it("does not retry the failed text while newer typing waits for its pause", async () => {
+    const answers = deferredBridge();
+    const { result } = mountAutosave();
+    act(() => result.current.debouncedSave("T", "<p>old</p>"));
+    await wait(2500);
+    await act(async () => answers[0].settle("disk I/O error"));
+    for (const text of ["<p>n</p>", "<p>ne</p>", "<p>new</p>", "<p>newe</p>"]) {
+      await wait(2000);
+      act(() => result.current.debouncedSave("T", text));
+    }
+    expect(answers).toHaveLength(1);
+    await wait(2500);
+    expect(answers.map((answer) => answer.call.sent?.content)).toEqual(["<p>old</p>", "<p>newe</p>"]);
+    await act(async () => answers[1].settle());
     expect(result.current.status).toBe("saved");
   });
 });

@@ -1,9 +1,11 @@
-// Edits of the open scene's properties. Each field shows what the author chose or typed until that
-// field's own save has answered, whatever other fields' answers or reloads come in meanwhile. Saves
-// of one field leave one at a time with the newest value waiting, so the stored value ends as the
-// last one typed in whatever order the native side finishes.
+// Edits of the open scene's properties, through the scene-field lane the canvas uses too: a chosen
+// value goes at once, a typed one after its pause, one update of the scene on its way at a time with
+// the newest fields waiting, and whatever waits is sent when the window closes. Each field shows what
+// the author chose or typed until the lane has answered that value, whatever other fields' answers
+// or reloads come in meanwhile.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { SceneFields } from "../api/fields";
+import { sceneFieldSaves } from "../api/fieldSaves";
 import type { SceneDetail } from "../api/records";
 
 export type PropertyField = "status" | "pov_character_id" | "mood" | "time_of_day";
@@ -12,10 +14,8 @@ export interface PropertyFieldsOptions {
   scene: SceneDetail;
   /** Updates the shown scene at once (the heading's dot, the details other parts read). */
   patchScene: (fields: Partial<SceneDetail>) => void;
-  /** Stores one field of the scene. */
-  save: (fields: SceneFields) => Promise<unknown>;
-  /** After a failed save: loads the stored values again. */
-  onFailure: (failure: unknown) => void;
+  /** After a failed save (the lane has logged it): loads the stored values again. */
+  onFailure: () => void;
 }
 
 export interface PropertyFields {
@@ -25,13 +25,7 @@ export interface PropertyFields {
   edit: (field: PropertyField, value: string | null, delayMs: number) => void;
 }
 
-interface Lane {
-  /** The pause before a typed value is sent, with that value. */
-  timer: { handle: ReturnType<typeof setTimeout>; value: string | null } | null;
-  sending: boolean;
-  /** The newest value while an earlier save of the field is on its way. */
-  waiting: { value: string | null } | null;
-}
+const FIELDS: readonly PropertyField[] = ["status", "pov_character_id", "mood", "time_of_day"];
 
 /** The value a field's save sends: a typed field left empty clears it. */
 function stored(field: PropertyField, value: string | null): string | null {
@@ -39,83 +33,51 @@ function stored(field: PropertyField, value: string | null): string | null {
   return value;
 }
 
-export function usePropertyFields({ scene, patchScene, save, onFailure }: PropertyFieldsOptions): PropertyFields {
+export function usePropertyFields({ scene, patchScene, onFailure }: PropertyFieldsOptions): PropertyFields {
   const [drafts, setDrafts] = useState<Partial<Record<PropertyField, string | null>>>({});
-  const lanes = useRef(new Map<PropertyField, Lane>());
-  const alive = useRef(true);
-  const latest = useRef({ patchScene, save, onFailure });
-  latest.current = { patchScene, save, onFailure };
+  const draftsRef = useRef(drafts);
+  const latest = useRef({ patchScene, onFailure });
+  latest.current = { patchScene, onFailure };
+  const sceneId = scene.id;
 
-  const laneOf = (field: PropertyField): Lane => {
-    let lane = lanes.current.get(field);
-    if (!lane) {
-      lane = { timer: null, sending: false, waiting: null };
-      lanes.current.set(field, lane);
-    }
-    return lane;
-  };
-
-  const send = useCallback((field: PropertyField, value: string | null) => {
-    const lane = laneOf(field);
-    if (lane.sending) {
-      lane.waiting = { value };
-      return;
-    }
-    lane.sending = true;
-    const settle = (succeeded: boolean, failure?: unknown) => {
-      lane.sending = false;
-      const next = lane.waiting;
-      lane.waiting = null;
-      if (next) send(field, next.value);
-      else if (alive.current && lane.timer === null) {
-        // This field's own answer and nothing newer typed: the store holds what the field shows (or,
-        // after a failure, the reload brings back what it holds), so the field follows the scene again.
-        if (succeeded) latest.current.patchScene({ [field]: value });
-        setDrafts(({ [field]: _answered, ...others }) => others);
-      }
-      if (!succeeded) latest.current.onFailure(failure);
-    };
-    latest.current.save({ [field]: stored(field, value) }).then(
-      () => settle(true),
-      (failure: unknown) => settle(false, failure),
-    );
-  }, []);
+  useEffect(
+    () =>
+      sceneFieldSaves.watch((key, fields, state) => {
+        if (key !== sceneId || state === "sending") return;
+        // The fields whose shown value is the one just answered follow the scene again; a field
+        // typed on meanwhile keeps its draft until its own value is answered.
+        const answered = FIELDS.filter(
+          (field) =>
+            field in fields && field in draftsRef.current && stored(field, draftsRef.current[field]!) === fields[field],
+        );
+        if (answered.length > 0) {
+          const next = { ...draftsRef.current };
+          for (const field of answered) delete next[field];
+          draftsRef.current = next;
+          setDrafts(next);
+          if (state !== "failed") {
+            latest.current.patchScene(Object.fromEntries(answered.map((field) => [field, fields[field]])));
+          }
+        }
+        if (state === "failed") latest.current.onFailure();
+      }),
+    [sceneId],
+  );
 
   const edit = useCallback(
     (field: PropertyField, value: string | null, delayMs: number) => {
-      const lane = laneOf(field);
-      setDrafts((current) => ({ ...current, [field]: value }));
+      draftsRef.current = { ...draftsRef.current, [field]: value };
+      setDrafts(draftsRef.current);
       latest.current.patchScene({ [field]: value });
-      if (lane.timer !== null) clearTimeout(lane.timer.handle);
-      lane.timer = null;
-      if (delayMs <= 0) {
-        send(field, value);
-        return;
-      }
-      const handle = setTimeout(() => {
-        lane.timer = null;
-        send(field, value);
-      }, delayMs);
-      lane.timer = { handle, value };
+      const change: SceneFields = { [field]: stored(field, value) };
+      if (delayMs > 0) sceneFieldSaves.schedule(sceneId, change, delayMs);
+      else sceneFieldSaves.push(sceneId, change);
     },
-    [send],
+    [sceneId],
   );
 
-  // Values still waiting for their pause when the section goes away are sent at once.
-  useEffect(() => {
-    alive.current = true;
-    const pending = lanes.current;
-    return () => {
-      alive.current = false;
-      for (const [field, lane] of pending) {
-        if (lane.timer === null) continue;
-        clearTimeout(lane.timer.handle);
-        const { value } = lane.timer;
-        lane.timer = null;
-        send(field, value);
-      }
-    };
-  }, [send]);
+  // A typed value still waiting for its pause when the section goes away is sent at once.
+  useEffect(() => () => void sceneFieldSaves.flush(sceneId), [sceneId]);
 
   const value = (field: PropertyField) => (field in drafts ? (drafts[field] ?? null) : (scene[field] ?? null));
   return { value, edit };

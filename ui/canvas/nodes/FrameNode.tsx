@@ -1,23 +1,18 @@
 // A frame: a translucent titled rectangle under the other cards, resized around a group of them.
-// Caption and colour changes leave as "quorvel:frame-update" window events.
+// Caption and colour changes go to the canvas through its action context.
 import { NodeResizer, type NodeProps } from "@xyflow/react";
 import { memo, useEffect, useRef, useState } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import type { FramePayload } from "../model/types";
 import { chosenKey, FRAME_COLORS, FRAME_COLOR_KEYS, framePalette } from "../palettes";
 
-export const FRAME_UPDATE_EVENT = "quorvel:frame-update";
 const FRAME_MIN = { width: 200, height: 150 };
-
-function sendFrameUpdate(detail: Record<string, unknown>) {
-  window.dispatchEvent(new CustomEvent(FRAME_UPDATE_EVENT, { detail }));
-}
 
 export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) {
   const frame = (data as FramePayload).entity;
   const palette = framePalette(frame.color);
   const current = chosenKey(FRAME_COLORS, frame.color);
-  const { onUndoCapture } = useCanvasActions();
+  const { onUndoCapture, onUpdateFrame } = useCanvasActions();
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState(frame.title);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -39,7 +34,7 @@ export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) 
     closed.current = true;
     setEditing(false);
     const title = draft.trim() === "" ? "Untitled" : draft.trim();
-    if (title !== frame.title) sendFrameUpdate({ frameId: frame.id, title });
+    if (title !== frame.title) onUpdateFrame(frame.id, { title });
   };
 
   const cancel = () => {
@@ -128,7 +123,7 @@ export const FrameNode = memo(function FrameNode({ data, selected }: NodeProps) 
               }}
               onClick={(event) => {
                 event.stopPropagation();
-                sendFrameUpdate({ frameId: frame.id, color: key });
+                onUpdateFrame(frame.id, { color: key });
               }}
             />
           ))}

@@ -1,5 +1,5 @@
 // A sticky note on the canvas: paper with tape, a folded corner and faint rules, its rich text
-// edited in place. Its changes leave as "quorvel:note-update" window events.
+// edited in place. Its changes go to the canvas through its action context.
 import { Handle, NodeResizer, Position, type NodeProps } from "@xyflow/react";
 import type { Editor } from "@tiptap/core";
 import { memo, useEffect, useRef, useState } from "react";
@@ -14,20 +14,15 @@ import { useCardFit } from "../richText/useCardFit";
 import { useCardText } from "../richText/useCardText";
 import { ZoomAware } from "../richText/ZoomAware";
 
-export const NOTE_UPDATE_EVENT = "quorvel:note-update";
 const NOTE_MIN = { width: 140, height: 100 };
 const handleStyle = { width: 8, height: 8, background: "#D6D1C8", border: "none" };
 const PLACEMENT = { top: "flex-start", center: "center", bottom: "flex-end" } as const;
-
-function sendNoteUpdate(detail: Record<string, unknown>) {
-  window.dispatchEvent(new CustomEvent(NOTE_UPDATE_EVENT, { detail }));
-}
 
 export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: NodeProps) {
   const note = (data as NotePayload).entity;
   const palette = notePalette(note.color);
   const current = chosenKey(NOTE_COLORS, note.color);
-  const { onUndoCapture } = useCanvasActions();
+  const { onUndoCapture, onUpdateNote } = useCanvasActions();
   const [editing, setEditing] = useState(false);
   const [editor, setEditor] = useState<Editor | null>(null);
   const noteId = note.id;
@@ -36,7 +31,7 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
     stored: note.content,
     editing,
     build: (html, fontSize, vAlign) => serializeRichContent(html, fontSize, vAlign),
-    send: (content) => sendNoteUpdate({ noteId, content }),
+    send: (content) => onUpdateNote(noteId, { content }),
   });
   const { areaRef, fontSize, refit } = useCardFit(text);
 
@@ -175,7 +170,7 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
                     }}
                     onClick={(event) => {
                       event.stopPropagation();
-                      sendNoteUpdate({ noteId, color: key });
+                      onUpdateNote(noteId, { color: key });
                     }}
                   />
                 );

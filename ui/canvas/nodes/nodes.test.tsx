@@ -4,9 +4,8 @@ import type { Editor } from "@tiptap/core";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { frame, note } from "../model/testData";
 import { CANVAS_NODE_TYPES } from "../nodeTypes";
-import { flushCardTexts } from "../richText/cardFlush";
-import { FRAME_UPDATE_EVENT } from "./FrameNode";
-import { NOTE_UPDATE_EVENT } from "./StickyNoteNode";
+import { flushAllPendingSaves } from "../../api/pageSaves";
+import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "../context/CanvasActionsContext";
 
 // These render the real flow component, which takes seconds on a loaded two-core machine.
 beforeAll(() => {
@@ -20,27 +19,30 @@ beforeAll(() => {
   };
 });
 
+// What the cards hand to the canvas's actions, in order.
 let events: Record<string, unknown>[] = [];
-const record = (event: Event) => events.push((event as CustomEvent).detail);
+const ACTIONS: CanvasActions = {
+  ...NO_CANVAS_ACTIONS,
+  onUpdateNote: (noteId, fields) => events.push({ noteId, ...fields }),
+  onUpdateFrame: (frameId, fields) => events.push({ frameId, ...fields }),
+};
 beforeEach(() => {
   events = [];
-  window.addEventListener(NOTE_UPDATE_EVENT, record);
-  window.addEventListener(FRAME_UPDATE_EVENT, record);
   vi.useFakeTimers();
 });
 afterEach(() => {
-  window.removeEventListener(NOTE_UPDATE_EVENT, record);
-  window.removeEventListener(FRAME_UPDATE_EVENT, record);
   vi.useRealTimers();
 });
 
 function Canvas({ nodes }: { nodes: Node[] }) {
   return (
-    <ReactFlowProvider>
-      <div style={{ width: 800, height: 600 }}>
-        <ReactFlow nodes={nodes} nodeTypes={CANVAS_NODE_TYPES} />
-      </div>
-    </ReactFlowProvider>
+    <CanvasActionsContext.Provider value={ACTIONS}>
+      <ReactFlowProvider>
+        <div style={{ width: 800, height: 600 }}>
+          <ReactFlow nodes={nodes} nodeTypes={CANVAS_NODE_TYPES} />
+        </div>
+      </ReactFlowProvider>
+    </CanvasActionsContext.Provider>
   );
 }
 
@@ -111,7 +113,7 @@ describe("sticky note text", { timeout: 30_000 }, () => {
     const { container, rerender } = render(<Canvas nodes={[noteNode(true)]} />);
     const editor = startEditing(container);
     act(() => void editor.commands.insertContent("kept"));
-    act(() => flushCardTexts());
+    act(() => void flushAllPendingSaves());
     expect(events).toHaveLength(1);
     act(() => void editor.commands.insertContent("!"));
     rerender(<Canvas nodes={[]} />);

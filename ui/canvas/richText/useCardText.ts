@@ -3,7 +3,7 @@
 // a change still waiting when the card goes away or the window closes is sent then.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { parseRichContent, type VerticalAlign } from "../../shared/richContent";
-import { registerCardFlush } from "./cardFlush";
+import { registerSaver } from "../../api/pageSaves";
 
 export const SEND_DELAY_MS = 600;
 
@@ -109,8 +109,10 @@ export function useCardText({ stored, editing, build, send }: CardTextOptions): 
 
   // A change still waiting goes when the card goes away or the window closes.
   useEffect(() => {
-    const unregister = registerCardFlush(() => {
-      if (timer.current !== null) flush();
+    const unregister = registerSaver({
+      handOver: () => {
+        if (timer.current !== null) flush();
+      },
     });
     return () => {
       unregister();

@@ -13,7 +13,7 @@ import {
 import type { Perspective, PerspectiveFields, Scene, SceneFields } from "../../api";
 import type { CanvasActions } from "../context/CanvasActionsContext";
 import { patchPerspective, patchScene, toggleSceneCharacter, toggleScenePlace, togglePerspectiveLink } from "../model";
-import { perspectiveFieldSaves, sceneFieldSaves } from "./fieldSaves";
+import { perspectiveFieldSaves, sceneFieldSaves } from "../../api/fieldSaves";
 import { bookOf, type SceneContext } from "./sceneContext";
 import { nextShownPerspective } from "./sceneRules";
 

@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { CreatedCard, NewSceneCard } from "../clipboard/useCanvasClipboard";
 import type { CanvasActions } from "../context/CanvasActionsContext";
-import { perspectiveFieldSaves, sceneFieldSaves } from "./fieldSaves";
+import { perspectiveFieldSaves, sceneFieldSaves } from "../../api/fieldSaves";
 import { createSceneContext, type SceneActionView } from "./sceneContext";
 import { createSceneCreates } from "./sceneCreates";
 import { createSceneEdits } from "./sceneEdits";

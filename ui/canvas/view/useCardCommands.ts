@@ -1,7 +1,7 @@
 // Sticky notes and frames made and changed on the canvas: a new card shows at once under a temporary
 // id and takes its stored id when the create answers; field changes from the cards patch the data
 // and queue their save.
-import { useEffect, useMemo } from "react";
+import { useMemo } from "react";
 import { createFrame, createNote, deleteFrame, deleteNote } from "../../api";
 import type { Frame, FullCanvasData, Note } from "../../api/records";
 import { newUuid } from "../../shared/newUuid";
@@ -17,8 +17,6 @@ import {
   replaceNoteId,
   type Box,
 } from "../model";
-import { FRAME_UPDATE_EVENT } from "../nodes/FrameNode";
-import { NOTE_UPDATE_EVENT } from "../nodes/StickyNoteNode";
 import type { CanvasSaves } from "../useCanvasSaves";
 import type { CanvasCore } from "./useCanvasCore";
 
@@ -178,18 +176,6 @@ export function useCardCommands(core: CanvasCore): CardCommands {
       },
     };
   }, [core]);
-
-  const { applyNoteUpdate, applyFrameUpdate } = commands;
-  useEffect(() => {
-    const onNote = (event: Event) => applyNoteUpdate((event as CustomEvent).detail);
-    const onFrame = (event: Event) => applyFrameUpdate((event as CustomEvent).detail);
-    window.addEventListener(NOTE_UPDATE_EVENT, onNote);
-    window.addEventListener(FRAME_UPDATE_EVENT, onFrame);
-    return () => {
-      window.removeEventListener(NOTE_UPDATE_EVENT, onNote);
-      window.removeEventListener(FRAME_UPDATE_EVENT, onFrame);
-    };
-  }, [applyNoteUpdate, applyFrameUpdate]);
 
   return commands;
 }

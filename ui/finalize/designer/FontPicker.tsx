@@ -1,7 +1,8 @@
-// A font chooser that shows every catalogue font in its own face, grouped by category.
+// A font chooser that shows every catalogue font in its own face, grouped by category; a classic
+// name says which free face draws it.
 import { ChevronDown } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { FONT_CATALOGUE, getFontCSS } from "../layout";
+import { ensureLayoutFontFaces, findCatalogueFont, FONT_CATALOGUE, getFontCSS } from "../layout";
 
 export interface FontPickerProps {
   value: string;
@@ -10,12 +11,24 @@ export interface FontPickerProps {
   label?: string;
 }
 
+/** The name, and for a classic name the face drawn for it: "Georgia, drawn as Gelasio". */
+function FontName({ name }: { name: string }) {
+  const drawnAs = findCatalogueFont(name)?.drawnAs;
+  return (
+    <>
+      {name}
+      {drawnAs && drawnAs !== name && <span className="text-charcoal/50">, drawn as {drawnAs}</span>}
+    </>
+  );
+}
+
 export function FontPicker({ value, onChange, className = "", label }: FontPickerProps) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     if (!open) return;
+    ensureLayoutFontFaces();
     const onPress = (event: MouseEvent) => {
       if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
     };
@@ -33,7 +46,9 @@ export function FontPicker({ value, onChange, className = "", label }: FontPicke
         style={{ fontFamily: getFontCSS(value) }}
         onClick={() => setOpen((shown) => !shown)}
       >
-        <span className="truncate">{value}</span>
+        <span className="truncate">
+          <FontName name={value} />
+        </span>
         <ChevronDown className="h-3.5 w-3.5 shrink-0 text-charcoal/50" aria-hidden="true" />
       </button>
       {open && (
@@ -59,7 +74,7 @@ export function FontPicker({ value, onChange, className = "", label }: FontPicke
                     setOpen(false);
                   }}
                 >
-                  {font.name}
+                  <FontName name={font.name} />
                 </button>
               ))}
             </div>

@@ -156,12 +156,12 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
       ].join(" ");
     });
     expect(described).toEqual([
-      "Chapter caps Georgia 18 CCCCCC",
-      "C b Georgia 36 ",
-      "B b Garamond 23 ",
-      "I i Garamond 23 ",
-      "U u Garamond 23 ",
-      "S strike Garamond 23 ",
+      "Chapter caps Gelasio 18 CCCCCC",
+      "C b Gelasio 36 ",
+      "B b EB Garamond 23 ",
+      "I i EB Garamond 23 ",
+      "U u EB Garamond 23 ",
+      "S strike EB Garamond 23 ",
     ]);
     const underline = runs[4].getElementsByTagNameNS(W, "u")[0];
     expect(attribute(underline, "val")).toBe("single");

@@ -14,6 +14,7 @@ import {
   type RunBlock,
   type SectionBlock,
 } from "./docxModel";
+import { docxFontName, prepareDocxFonts, type DocxFont } from "./fontEmbedding";
 import { readPictureBytes } from "./images";
 import { readPictureHeader } from "./pictureHeader";
 import { sanitizeFileName } from "./text";
@@ -62,7 +63,7 @@ function toRuns(docx: DocxLibrary, run: RunBlock) {
 function toTextRun(docx: DocxLibrary, run: RunBlock) {
   return new docx.TextRun({
     ...(run.pageNumber ? { children: [docx.PageNumber.CURRENT] } : { text: run.text }),
-    font: run.font,
+    font: docxFontName(run.font),
     size: run.size,
     bold: run.bold,
     italics: run.italics,
@@ -131,8 +132,8 @@ function mirrorMargins(docx: DocxLibrary, document: InstanceType<DocxLibrary["Do
   root.splice(anchor < 0 ? root.length : anchor + 1, 0, new docx.OnOffElement("w:mirrorMargins", true));
 }
 
-/** The packed document's bytes. */
-export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<Blob> {
+/** The packed document's bytes; `fonts` are the faces it embeds. */
+export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan, fonts: readonly DocxFont[] = []): Promise<Blob> {
   const sections = plan.sections.length > 0 ? plan.sections : [{ kind: "chapter" as const, paragraphs: [] }];
   const footnotes = Object.fromEntries(
     plan.footnotes.map((text, index) => [
@@ -142,6 +143,9 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<
   );
   const document = new docx.Document({
     footnotes,
+    ...(fonts.length > 0
+      ? { fonts: fonts as unknown as ConstructorParameters<DocxLibrary["Document"]>[0]["fonts"] }
+      : {}),
     sections: sections.map((section) => toSection(docx, plan, section)),
   });
   mirrorMargins(docx, document);
@@ -151,7 +155,7 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan): Promise<
 
 /** Builds the document and saves it as "{title}.docx"; resolves with whether a file was written. */
 export async function exportDocx(book: ExportData, layout: LayoutSettings): Promise<boolean> {
-  const [docx, pictures] = await Promise.all([loadDocx(), prepareDocxPictures(book)]);
-  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures));
+  const [docx, pictures, fonts] = await Promise.all([loadDocx(), prepareDocxPictures(book), prepareDocxFonts(layout)]);
+  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures), fonts);
   return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.docx`);
 }

@@ -52,7 +52,8 @@ describe("htmlToDocxParagraphs", () => {
       "<blockquote><p>q1</p><p>q2</p></blockquote>",
       ["indent 720 q1", "indent 720 q2"],
     ],
-    ["empty, rule and picture-only paragraphs", '<p></p><hr><p><img src="data:image/png;base64,AA"></p><p> </p>', []],
+    ["empty and picture-only paragraphs", '<p></p><p><img src="data:image/png;base64,AA"></p><p> </p>', []],
+    ["the author's rule as a separator paragraph", "<p>a</p><hr><p>b</p>", ["a", "* * *", "b"]],
     [
       "links and spans add no formatting",
       '<p><a href="https://x.example">link</a> <span style="color:red">span</span></p>',

@@ -248,6 +248,7 @@ export function htmlToDocxParagraphs(
   textAlign: string,
   addFootnote: (text: string) => number = () => 0,
   placePicture: PlacePicture = () => undefined,
+  ruleText = separatorGlyph("blank-line"),
 ): ParagraphBlock[] {
   const body = new DOMParser().parseFromString(`<!doctype html><body><div>${html}</div></body>`, "text/html").body;
   const root = body.firstElementChild ?? body;
@@ -279,6 +280,11 @@ export function htmlToDocxParagraphs(
     if (SKIPPED_TAGS.has(top.tagName)) continue;
     if (isPageBreakElement(top)) {
       out.push({ ...PAGE_BREAK });
+      continue;
+    }
+    if (top.tagName === "HR") {
+      // The author's scene-break rule: a centred separator paragraph, as between scenes.
+      out.push({ ...shared, alignment: "center", runs: [{ text: ruleText, font, size: size2, color: "999999" }] });
       continue;
     }
     if (top.tagName === "IMG") {
@@ -537,6 +543,7 @@ function chapterParagraphs(
           layout.textAlign,
           addFootnote,
           placePicture,
+          separatorGlyph(layout.sectionSeparator === "none" ? "blank-line" : layout.sectionSeparator),
         )
       : [];
     // A scene with nothing to show gets no separator of its own.

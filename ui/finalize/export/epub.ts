@@ -9,14 +9,13 @@ import { pictureSource } from "../../shared/pictureSource";
 import {
   buildEpubCss,
   buildEpubEntries,
-  embeddedFaces,
   escapeHtml,
   pictureRequests,
   writerSource,
-  type EmbeddedFace,
   type PictureMap,
 } from "./epubModel";
-import { isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
+import { epubFontFaceRule, epubFontFiles, readAppAsset, type EpubFontFile, type ReadFontFile } from "./fontEmbedding";
+import { base64OfBytes, isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
 import { sanitizeFileName, stripXmlInvalid } from "./text";
 
 export interface PictureTools {
@@ -68,28 +67,22 @@ export async function preparePictures(
   return new Map(await Promise.all(jobs));
 }
 
-/** A font file the package carries: its face and its bytes as a data address for the writer. */
-export interface PreparedFont {
-  face: EmbeddedFace;
+/** A font file the package carries, with its bytes as a data address for the writer. */
+export interface PreparedFont extends EpubFontFile {
   address: string;
 }
 
 /**
- * The installed font files of the layout's faces, read through the asset protocol (which serves
- * only font files of the system font folders); a file that cannot be read is left out and the
- * reader falls back to the next family.
+ * The layout's face files, read from the app's own assets; a file that cannot be read is left out
+ * and the reader falls back to the next family.
  */
-export async function prepareFonts(
-  layout: LayoutSettings,
-  tools: PictureTools = BROWSER_TOOLS,
-): Promise<PreparedFont[]> {
-  const read = await Promise.all(
-    embeddedFaces(layout).map(async (face) => ({
-      face,
-      address: await tools.inline(`asset://localhost/${encodeURIComponent(face.path)}`),
-    })),
+export async function prepareFonts(layout: LayoutSettings, read: ReadFontFile = readAppAsset): Promise<PreparedFont[]> {
+  const files = await Promise.all(
+    epubFontFiles(layout).map(async (file) => ({ file, bytes: await read(file.face.woff2).catch(() => null) })),
   );
-  return read.filter((font) => /^data:/i.test(font.address));
+  return files.flatMap(({ file, bytes }) =>
+    bytes ? [{ ...file, address: `data:font/woff2;base64,${base64OfBytes(bytes)}` }] : [],
+  );
 }
 
 const DESCRIPTION_ELEMENT = "<dc:description><%= description %></dc:description>";
@@ -157,11 +150,8 @@ export async function buildEpubBlob(
       ...(author ? { publisher: author } : {}),
       ...(description ? { description } : {}),
       lang: "en",
-      css: buildEpubCss(
-        layout,
-        fonts.map((font) => font.face),
-      ),
-      fonts: fonts.map((font) => ({ filename: font.face.filename, url: font.address })),
+      css: buildEpubCss(layout, fonts.map(epubFontFaceRule)),
+      fonts: fonts.map((font) => ({ filename: font.filename, url: font.address })),
       prependChapterTitles: false,
       tocTitle: "Table of Contents",
       version: 3,

@@ -14,12 +14,13 @@ import {
   UNTITLED_CHAPTER,
   buildEpubCss,
   buildEpubEntries,
-  embeddedFaces,
   escapeHtml,
   matterHtml,
   pictureRequests,
+  safeStoredHtml,
 } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
+import { mergeLayoutWithDefaults } from "../layout";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 const NO_MATTER = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
@@ -338,32 +339,24 @@ describe("entry names and notes", () => {
   });
 });
 
-describe("embeddedFaces", () => {
+describe("callout boxes in the e-book", () => {
   it.each([
     [
-      "a catalogue body font and a bold heading in another",
-      { fontFamily: "Lora", chapterHeaderFontFamily: "Cinzel", chapterHeaderBold: true },
-      [
-        "Caladea normal normal Caladea-Regular.ttf",
-        "Caladea bold normal Caladea-Bold.ttf",
-        "Caladea normal italic Caladea-Italic.ttf",
-        "Linux Libertine Display O normal normal LinLibertine_DR.otf",
-      ],
+      "its own colours inline, checked",
+      '<div data-callout="true" data-border-color="#8B0000" data-background-color="#FFF8E7" style="border: 1px solid #8B0000"><p>c</p></div>',
+      '<div class="callout-box" style="border-color:#8B0000;background-color:#FFF8E7"><p>c</p></div>',
     ],
     [
-      "the heading in the body's family: each file once",
-      { fontFamily: "Lato", chapterHeaderFontFamily: "Lato", chapterHeaderBold: true },
-      ["Lato normal normal Lato-Regular.ttf", "Lato bold normal Lato-Bold.ttf", "Lato normal italic Lato-Italic.ttf"],
+      "the style sheet's frame where it has none",
+      '<div data-callout="true" data-border-color="red;x:url(a)"><p>c</p></div>',
+      '<div class="callout-box"><p>c</p></div>',
     ],
-    [
-      "fonts outside the catalogue carry nothing",
-      { fontFamily: "My Own Font", chapterHeaderFontFamily: "Another Own Font" },
-      [],
-    ],
-  ])("%s", (_name, overrides, expected) => {
-    const faces = embeddedFaces(layoutWith(overrides));
-    expect(faces.map((face) => `${face.family} ${face.weight} ${face.style} ${face.filename}`)).toEqual(expected);
-    for (const face of faces) expect(face.path).toMatch(/^\/usr\/share\/(fonts|texmf)\/[^"']+\.(ttf|otf)$/);
-    expect(buildEpubCss(layoutWith(overrides), faces).match(/@font-face/g)?.length ?? 0).toBe(expected.length);
+  ])("keeps %s", (_name, stored, expected) => {
+    expect(safeStoredHtml(stored).replace(/ data-[a-z-]+="[^"]*"/g, "")).toBe(expected);
+  });
+
+  it("frames boxes from the layout's callout settings", () => {
+    const css = buildEpubCss(mergeLayoutWithDefaults({ calloutBorderColor: "#123456", calloutBorderWidth: 3 }));
+    expect(css).toContain(".callout-box { border: 3px solid #123456; background: transparent;");
   });
 });

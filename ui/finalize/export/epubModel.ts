@@ -4,8 +4,10 @@
 // package can reach the network or run script. Pure but for the HTML parser and the sanitiser.
 import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
+import { safeCssColor } from "../../shared/cssColor";
 import { sanitizeHtml } from "../../shared/sanitize";
-import { FONT_FILES, findCatalogueFont, getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
+import { layoutCalloutFrame } from "../book/build";
+import { getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import {
   BACK_MATTER,
@@ -67,59 +69,11 @@ const textAlignOf = (layout: LayoutSettings) =>
 const headingAlignOf = (layout: LayoutSettings) =>
   alignment(layout.chapterHeaderOrnamentAlign, ["left", "right", "center"], "center");
 
-/** One installed font file the book carries, and the @font-face rule that names it. */
-export interface EmbeddedFace {
-  family: string;
-  weight: "normal" | "bold";
-  style: "normal" | "italic";
-  /** Absolute path of the installed file. */
-  path: string;
-  /** Its name in the package's fonts folder. */
-  filename: string;
-}
-
-/**
- * The installed faces the layout's body and heading fonts draw with: regular, bold and italic of
- * the body, the heading's one weight; none for a font outside the catalogue.
- */
-export function embeddedFaces(layout: LayoutSettings): EmbeddedFace[] {
-  const faces = new Map<string, EmbeddedFace>();
-  const add = (
-    name: string,
-    wanted: readonly ["regular" | "bold" | "italic", EmbeddedFace["weight"], EmbeddedFace["style"]][],
-  ) => {
-    const font = findCatalogueFont(name);
-    const files = font ? FONT_FILES[font.installed] : undefined;
-    if (!font || !files) return;
-    for (const [face, wantedWeight, wantedStyle] of wanted) {
-      // A family without the face carries its regular one, which the reader then slants or thickens.
-      const own = files[face];
-      const path = own ?? files.regular;
-      const [weight, style] = own ? [wantedWeight, wantedStyle] : (["normal", "normal"] as const);
-      if (faces.has(path)) continue;
-      const filename = path.slice(path.lastIndexOf("/") + 1).replace(/[^-._A-Za-z0-9]/g, "");
-      faces.set(path, { family: font.installed, weight, style, path, filename });
-    }
-  };
-  add(layout.fontFamily, [
-    ["regular", "normal", "normal"],
-    ["bold", "bold", "normal"],
-    ["italic", "normal", "italic"],
-  ]);
-  add(layout.chapterHeaderFontFamily, [
-    layout.chapterHeaderBold ? ["bold", "bold", "normal"] : ["regular", "normal", "normal"],
-  ]);
-  return [...faces.values()];
-}
-
-function fontFaceRule(face: EmbeddedFace): string {
-  return `@font-face { font-family: '${face.family}'; font-weight: ${face.weight}; font-style: ${face.style}; src: url(fonts/${face.filename}); }`;
-}
-
-/** The book's style sheet; `faces` are the font files the package carries. Nothing is loaded from outside. */
-export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace[] = []): string {
+/** The book's style sheet, led by the rules of the font files the package carries. Nothing is loaded from outside. */
+export function buildEpubCss(given: LayoutSettings, fontRules: readonly string[] = []): string {
   const layout = styleSafeLayout(given);
   const r = Math.round(layout.fontSize * 0.5);
+  const callout = layoutCalloutFrame(layout);
   const textAlign = textAlignOf(layout);
   const headingAlign = headingAlignOf(layout);
   const margins = `${layout.marginTop}in ${layout.marginOuter}in ${layout.marginBottom}in ${layout.marginInner + layout.bindingGutter}in`;
@@ -130,7 +84,7 @@ export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace
   ].filter(Boolean);
   const titleOrnamentMargin = { center: "0 auto", right: "0 0 0 auto", left: "0" }[headingAlign];
   const rules = [
-    ...faces.map(fontFaceRule),
+    ...fontRules,
     `@page { margin: ${margins}; }`,
     `body { font-family: ${getFontCSSForHtml(layout.fontFamily)}; font-size: ${layout.fontSize}pt; line-height: ${layout.lineHeight}; text-align: ${textAlign}; color: #2D2A26; margin: ${margins}; padding: 0; }`,
     `p { margin: 0 0 ${r}px 0; text-align: ${textAlign} !important; }`,
@@ -167,6 +121,8 @@ export function buildEpubCss(given: LayoutSettings, faces: readonly EmbeddedFace
     `.copyright-text { font-size: ${Math.min(layout.fontSize - 2, 8)}pt; line-height: 1.4; color: rgba(0,0,0,0.5); }`,
     // The editor's page break: a new page in readers that paginate.
     `.page-break-node { page-break-after: always; break-after: page; }`,
+    // Callout boxes framed and filled from the layout; a box's own colours come inline.
+    `.callout-box { border: ${callout.borderWidth}px solid ${callout.borderColor}; background: ${callout.backgroundColor}; border-radius: ${callout.borderRadius}px; padding: ${callout.padding}px; margin: 0 0 ${r}px 0; }`,
     `.note-marker { font-size: 0.75em; line-height: 0; vertical-align: super; }`,
     `.notes { margin-top: 2em; font-size: 0.9em; }`,
     `.notes p { text-indent: 0; }`,
@@ -189,6 +145,15 @@ export function safeStoredHtml(html: string, paragraphs = false): string {
     element.replaceChildren();
     element.removeAttribute("data-page-break");
     element.setAttribute("class", "page-break-node");
+  }
+  for (const element of Array.from(body.querySelectorAll("div[data-callout]"))) {
+    const own = [
+      ["border-color", safeCssColor(element.getAttribute("data-border-color"))],
+      ["background-color", safeCssColor(element.getAttribute("data-background-color"))],
+    ].filter(([, colour]) => colour !== null);
+    element.setAttribute("class", "callout-box");
+    if (own.length > 0) element.setAttribute("style", own.map(([name, colour]) => `${name}:${colour}`).join(";"));
+    else element.removeAttribute("style");
   }
   if (paragraphs) {
     for (const node of Array.from(body.childNodes)) {

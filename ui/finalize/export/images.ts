@@ -6,7 +6,7 @@ const ASSET_PREFIX = "asset://localhost/";
 /** How long a drawing may take to load before it is given up. */
 export const RASTERIZE_TIMEOUT_MS = 5000;
 
-function base64OfBytes(bytes: Uint8Array): string {
+export function base64OfBytes(bytes: Uint8Array): string {
   let binary = "";
   const chunk = 0x8000;
   for (let start = 0; start < bytes.length; start += chunk) {

@@ -22,11 +22,13 @@ import {
 import corpus from "../../test/hostileHtml.json";
 import { JPEG_48_BY_32_BASE64, pngFile } from "../../test/pictureFiles";
 import { loadEpubWriter } from "../exportLibraries";
-import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
+import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, shippedFaces, type LayoutSettings } from "../layout";
+import { woffToSfnt } from "../../tools/woffToSfnt";
 import { buildDocxBlob, prepareDocxPictures, type ReadPicture } from "./docx";
 import { buildDocxPlan } from "./docxModel";
 import { buildEpubBlob, prepareFonts, preparePictures, type PictureTools } from "./epub";
 import { PLAIN_LAYOUT } from "./exportStyles";
+import { docxFontName, prepareDocxFonts, type ReadFontFile } from "./fontEmbedding";
 import { replaceFootnoteMarkers } from "./footnotes";
 import { htmlToText, stripXmlInvalid } from "./text";
 import { readZip } from "../../test/zipEntries";
@@ -36,6 +38,7 @@ const EPUBCHECK = "/usr/share/java/epubcheck.jar";
 // Startup dominates a check of a small book: the quick compiler and the serial collector start fastest.
 const JAVA_OPTIONS = ["-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xss8m"];
 const TOOL_TIME_MS = 600_000;
+const FONT_PACKAGES = path.join(process.cwd(), "node_modules/@fontsource");
 
 const PNG =
   "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
@@ -176,16 +179,23 @@ const EPUB_ONLY: Fixture[] = [
 ];
 
 // Drawings cannot be rasterised in this window; a real PNG stands in for each, so the package holds
-// pictures. Font files are read from the machine, as the asset protocol serves them to the page.
-const FONT_ADDRESS = /^asset:\/\/localhost\/(%2Fusr%2Fshare%2F.*\.(ttf|otf))$/;
+// pictures.
 const TOOLS: PictureTools = {
   rasterize: async () => PNG,
-  inline: async (address) => {
-    const font = FONT_ADDRESS.exec(address);
-    if (font) return `data:font/${font[2]};base64,${readFileSync(decodeURIComponent(font[1])).toString("base64")}`;
-    return address.endsWith(".gif") ? GIF : address.endsWith(".webp") ? "data:image/webp;base64,UklGRg==" : PNG;
-  },
+  inline: async (address) =>
+    address.endsWith(".gif") ? GIF : address.endsWith(".webp") ? "data:image/webp;base64,UklGRg==" : PNG,
   toPng: async () => PNG,
+};
+
+// The app's font files as the build makes them from the font packages: WOFF2 as shipped, TrueType
+// from the package's WOFF. Any other address fails the test.
+const readShippedFont: ReadFontFile = async (address) => {
+  const face = shippedFaces().find((entry) => entry.woff2 === address || entry.ttf === address);
+  if (!face) throw new Error(`the export tried to read ${address}`);
+  const file = path.join(FONT_PACKAGES, face.source);
+  return address.endsWith(".ttf")
+    ? woffToSfnt(readFileSync(`${file}.woff`))
+    : new Uint8Array(readFileSync(`${file}.woff2`));
 };
 
 function answerDataAddresses() {
@@ -260,6 +270,7 @@ const pandocTexts = new Map<string, string>();
 const unzipLogs = new Map<string, string>();
 const pandocMarkdown = new Map<string, string>();
 const pdfImageLists = new Map<string, string>();
+const pdfFontLists = new Map<string, string>();
 const unexpectedReads: string[] = [];
 const KEPT = FIXTURES.filter((fixture) => fixture.name.startsWith("kept-"));
 
@@ -269,7 +280,7 @@ beforeAll(async () => {
   const writer = await loadEpubWriter();
   for (const fixture of [...FIXTURES, ...EPUB_ONLY]) {
     const pictures = await preparePictures(fixture.book, fixture.layout, TOOLS);
-    const fonts = await prepareFonts(fixture.layout, TOOLS);
+    const fonts = await prepareFonts(fixture.layout, readShippedFont);
     const epub = await buildEpubBlob(writer, fixture.book, fixture.layout, pictures, 2026, fonts);
     writeFileSync(path.join(folder, `${fixture.name}.epub`), new Uint8Array(await epub.arrayBuffer()));
   }
@@ -282,7 +293,8 @@ beforeAll(async () => {
         return null;
       }
     });
-    const blob = await buildDocxBlob(docx, buildDocxPlan(fixture.book, fixture.layout, 2026, pictures));
+    const fonts = await prepareDocxFonts(fixture.layout, readShippedFont);
+    const blob = await buildDocxBlob(docx, buildDocxPlan(fixture.book, fixture.layout, 2026, pictures), fonts);
     writeFileSync(path.join(folder, `${fixture.name}.docx`), new Uint8Array(await blob.arrayBuffer()));
   }
 
@@ -319,6 +331,7 @@ beforeAll(async () => {
       const pdf = path.join(folder, `${fixture.name}.pdf`);
       const text = await output("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"]);
       pdfTexts.set(fixture.name, text.includes("Error") && !text.trim() ? `${officeLog}\n${text}` : text);
+      pdfFontLists.set(fixture.name, await output("pdffonts", [pdf]));
     }),
   );
   const pictureReads = Promise.all(
@@ -374,13 +387,20 @@ describe("what the files keep", () => {
     expect(entries["OEBPS/content.opf"]).toContain("by Mara Quill</dc:rights>");
     expect(entries["OEBPS/content.opf"]).not.toMatch(/publisher|anonymous/);
     expect(entries["OEBPS/style.css"]).toMatch(/\.page-break-node \{ page-break-after: always/);
-    expect(entries["OEBPS/style.css"]).toContain("'Lora', 'Caladea', serif");
-    // The chosen faces travel with the book: body regular, bold, italic and the bold heading.
+    expect(entries["OEBPS/style.css"]).toContain("'Lora', serif");
+    // The chosen faces travel with the book: the body's four faces and the heading's regular and
+    // bold, in both subsets, and nothing else.
     const manifest = entries["OEBPS/content.opf"];
-    for (const file of ["Caladea-Regular.ttf", "Caladea-Bold.ttf", "Caladea-Italic.ttf", "LinLibertine_DR.otf"]) {
-      expect(manifest).toMatch(new RegExp(`href="fonts/${file.replace(".", "\\.")}" media-type="font/(ttf|otf)"`));
-      expect(entries[`OEBPS/fonts/${file}`]?.length ?? 0).toBeGreaterThan(10_000);
-      expect(entries["OEBPS/style.css"]).toContain(`src: url(fonts/${file})`);
+    const carried = (manifest.match(/href="fonts\/[^"]+"/g) ?? []).map((href) => href.slice(12, -1)).sort();
+    const expected = [
+      ...["400-normal", "400-italic", "700-normal", "700-italic"].map((face) => `lora-SUBSET-${face}.woff2`),
+      ...["400-normal", "700-normal"].map((face) => `cinzel-SUBSET-${face}.woff2`),
+    ].flatMap((file) => ["latin", "latin-ext"].map((subset) => file.replace("SUBSET", subset)));
+    expect(carried).toEqual(expected.sort());
+    for (const file of carried) {
+      expect(manifest).toMatch(new RegExp(`href="fonts/${file.replaceAll(".", "\\.")}" media-type="font/woff2"`));
+      expect(entries[`OEBPS/fonts/${file}`]?.length ?? 0).toBeGreaterThan(5_000);
+      expect(entries["OEBPS/style.css"]).toContain(`src: url(fonts/${file}); unicode-range: U+`);
     }
   });
 
@@ -496,6 +516,20 @@ describe("LibreOffice", () => {
   it("writes no page-break label", () => {
     expect(pdfTexts.get("plain")).not.toContain("Page Break");
   });
+});
+
+describe("LibreOffice draws the faces the DOCX embeds", () => {
+  // The drawn family of the body and of the headings, as the PDF's font names spell it.
+  it.each(FIXTURES.filter((fixture) => fixture.name !== "hostile").map((fixture) => [fixture.name, fixture] as const))(
+    "%s",
+    (_name, fixture) => {
+      const fonts = pdfFontLists.get(fixture.name) ?? "";
+      for (const name of [fixture.layout.fontFamily, fixture.layout.chapterHeaderFontFamily]) {
+        const family = docxFontName(name).replaceAll(" ", "");
+        expect(fonts, `${name} drawn as ${family}`).toMatch(new RegExp(`^\\S*${family}\\S*\\s.*\\syes\\s`, "m"));
+      }
+    },
+  );
 });
 
 describe("pandoc", () => {

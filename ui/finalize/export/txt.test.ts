@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
 import { bridgeCalls, resetBridge, respondWith } from "../../test/recordingBridge";
 import { ALL_MATTER, NOTED_BOOK, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
 import { DEFAULT_LAYOUT, mergeLayoutWithDefaults } from "../layout";
@@ -154,7 +155,7 @@ Quay: a landing place.
     expect(text).toBe(whole);
   });
 
-  it("heads a chapter with its stored sequence, also 0, and skips scenes without text", () => {
+  it("heads chapters by their place in the book from 1, whatever their stored sequence, and skips scenes without text", () => {
     const layout = layoutWith({
       showHalfTitle: false,
       showTitlePage: false,
@@ -163,8 +164,11 @@ Quay: a landing place.
     });
     const zero = book("Z", [
       chapter("c0", "Prologue", 0, [scene("a", null), scene("b", ""), scene("c", "<p>Only</p>")]),
+      chapter("c5", "Gap", 5, [scene("d", "<p>Next</p>")]),
     ]);
-    expect(buildTxt(zero, layout, 2026)).toBe(`Z\n=\n\n\nChapter 0: Prologue\n${RULE}\n\nOnly\n`);
+    expect(buildTxt(zero, layout, 2026)).toBe(
+      `Z\n=\n\n\nChapter 1: Prologue\n${RULE}\n\nOnly\n\n\nChapter 2: Gap\n${RULE}\n\nNext\n`,
+    );
   });
 
   it("draws the title rule once per UTF-16 unit of the title", () => {
@@ -216,5 +220,28 @@ describe("buildTxt notes", () => {
   ])("numbers the markers and writes the notes at the %s; a page break stays a line feed", (placement, tail) => {
     const text = buildTxt(NOTED_BOOK, { ...PLAIN_LAYOUT, endnotePlacement: placement }, 2026);
     expect(text.slice(text.indexOf("The depth"))).toBe(tail);
+  });
+});
+
+describe("the fixture book in plain text", () => {
+  it.each([
+    [
+      "chapter-end",
+      ["lit when Mara came in[1].", "* * *", "Notes", "[1] An oil lamp, not a candle.", "[2] Late, as always."],
+    ],
+    ["book-end", ["The tide turned[3].", "NOTES", "[3] At six."]],
+  ])("keeps the rule, every element's text and the notes placed %s", (placement, expected) => {
+    const text = buildTxt(FIXTURE_BOOK, fixtureLayout({ endnotePlacement: placement }), 2026);
+    for (const line of expected) expect(text).toContain(line);
+    for (const words of [
+      "The Ledger",
+      "Keep the books straight.",
+      "salt\nrope",
+      "Inventory closed.",
+      "[Harbour map]",
+      "harbour chart",
+    ])
+      expect(text).toContain(words);
+    expect(text).not.toContain("Page Break");
   });
 });

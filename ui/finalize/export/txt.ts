@@ -13,7 +13,9 @@ import {
   presentMatterText,
   trimmedText,
 } from "./matter";
-import { notePlacement, replaceFootnoteMarkers } from "./footnotes";
+import { buildBook } from "../book/build";
+import type { Note } from "../book/model";
+import { blocksToText } from "../book/text";
 import { htmlToText, sanitizeFileName } from "./text";
 
 const SECTION_RULE = "-".repeat(40);
@@ -57,20 +59,18 @@ export function buildTxt(book: ExportData, layout: LayoutSettings, year: number)
   }
 
   // Notes are numbered "[1]" at their marker, from 1 in each chapter or through the whole book.
-  const bookEnd = notePlacement(layout) === "book-end";
-  const bookNotes: string[] = [];
-  const noteLines = (notes: readonly string[]) => notes.map((text, index) => `[${index + 1}] ${text}`);
-  for (const chapter of book.chapters) {
-    lines.push("", `Chapter ${chapter.sequence}: ${chapter.title}`, SECTION_RULE, "");
-    const notes = bookEnd ? bookNotes : [];
+  const model = buildBook({ title, chapters: book.chapters }, layout);
+  const noteLines = (notes: readonly Note[]) => notes.map((note) => `[${note.number}] ${note.text}`);
+  for (const chapter of model.chapters) {
+    // Numbered by place in the book: the stored sequence starts at 0 and keeps the gaps of deletes and moves.
+    lines.push("", `Chapter ${chapter.position}: ${chapter.title}`, SECTION_RULE, "");
     for (const scene of chapter.scenes) {
-      if (!scene.content) continue;
-      const marked = replaceFootnoteMarkers(scene.content, (text) => `[${notes.push(text)}]`);
-      lines.push(htmlToText(marked), "");
+      const text = blocksToText(scene.blocks);
+      if (text !== "") lines.push(text, "");
     }
-    if (!bookEnd && notes.length > 0) lines.push("Notes", "", ...noteLines(notes), "");
+    if (chapter.notes.length > 0) lines.push("Notes", "", ...noteLines(chapter.notes), "");
   }
-  if (bookNotes.length > 0) lines.push("", "NOTES", SECTION_RULE, "", ...noteLines(bookNotes), "");
+  if (model.bookNotes.length > 0) lines.push("", "NOTES", SECTION_RULE, "", ...noteLines(model.bookNotes), "");
 
   for (const matter of BACK_MATTER) {
     const text = presentMatterText(layout, matter);

@@ -1,15 +1,14 @@
-// The layout fonts: the catalogue, CSS font-family texts, and the stylesheet links of the web-font
-// service for catalogue fonts. Links are added to the page's head once per font and never removed.
-
-// The layout fonts: the catalogue and CSS font-family texts. Every face comes from the machine (free
-// fonts installed from Debian's packages, see the install script); nothing is fetched. A catalogue
-// name the machine lacks is followed by the installed family that stands in for it, the same design
-// where Debian has it, else the closest free one by metrics and style.
+// The layout fonts: the catalogue and CSS font-family texts. Every entry draws a face shipped inside
+// the app (the free families' own files, built into the interface's assets, see fontFiles.ts);
+// nothing comes from the machine or the web. The classic names are not free: each draws a named
+// free face of the same design or metrics, and the font picker says which.
 
 export interface CatalogueFont {
   name: string;
-  /** The installed family that draws this entry. */
-  installed: string;
+  /** The shipped family that draws this entry: the entry's own name for every free family. */
+  drawnAs: string;
+  /** The font package that holds the shipped family's files. */
+  package: string;
   fallback: "serif" | "sans-serif";
 }
 
@@ -18,57 +17,24 @@ export interface FontCategory {
   fonts: readonly CatalogueFont[];
 }
 
-// Catalogue name -> installed family.
-const INSTALLED: Readonly<Record<string, string>> = {
-  Georgia: "Charis SIL",
+// Classic name -> the free family drawn for it.
+const DRAWN_AS: Readonly<Record<string, string>> = {
+  Georgia: "Gelasio",
   Garamond: "EB Garamond",
-  Palatino: "TeX Gyre Pagella",
-  "Times New Roman": "Liberation Serif",
-  Baskerville: "Baskervald ADF Std",
-  "Book Antiqua": "P052",
-  Alegreya: "Linux Libertine O",
-  Bitter: "Roboto Slab",
-  "Cormorant Garamond": "EB Garamond",
-  "Crimson Pro": "Linux Libertine O",
-  "Crimson Text": "Linux Libertine O",
-  "EB Garamond": "EB Garamond",
-  "Gentium Book Plus": "Gentium Book Plus",
-  "Libre Baskerville": "Baskervald ADF Std",
-  "Libre Caslon Text": "Cardo",
-  Lora: "Caladea",
-  Merriweather: "Noto Serif",
-  "Noto Serif": "Noto Serif",
-  "Old Standard TT": "Old Standard TT",
-  "PT Serif": "PT Serif",
-  "Playfair Display": "GFS Didot",
-  "Source Serif 4": "TeX Gyre Schola",
-  Spectral: "Cardo",
-  Vollkorn: "Vollkorn",
-  "IBM Plex Serif": "Noto Serif",
-  Cabin: "Cabin",
-  "IBM Plex Sans": "Karla",
-  "Josefin Sans": "TeX Gyre Adventor",
-  Lato: "Lato",
-  Montserrat: "URW Gothic",
-  Nunito: "Quicksand",
-  "Open Sans": "Open Sans",
-  "PT Sans": "PT Sans",
-  Raleway: "Manrope",
-  Roboto: "Roboto",
-  "Source Sans 3": "Clear Sans",
-  "Work Sans": "Nimbus Sans",
-  "Abril Fatface": "GFS Didot",
-  Cinzel: "Linux Libertine Display O",
-  Cormorant: "EB Garamond",
-  "Della Respira": "Cardo",
-  Lusitana: "Linden Hill",
-  Philosopher: "Linux Biolinum O",
-  Quattrocento: "Quattrocento",
-  "Sorts Mill Goudy": "Goudy Bookletter 1911",
+  Palatino: "Gentium Book Plus",
+  "Times New Roman": "Tinos",
+  Baskerville: "Libre Baskerville",
+  "Book Antiqua": "Gentium Book Plus",
 };
 
+/** A family's package name: lower case, spaces as hyphens ("Source Serif 4" -> "source-serif-4"). */
+export function fontPackageOf(family: string): string {
+  return family.toLowerCase().replaceAll(" ", "-");
+}
+
 function catalogueFont(name: string, fallback: CatalogueFont["fallback"]): CatalogueFont {
-  return Object.freeze({ name, installed: INSTALLED[name] ?? name, fallback });
+  const drawnAs = DRAWN_AS[name] ?? name;
+  return Object.freeze({ name, drawnAs, package: fontPackageOf(drawnAs), fallback });
 }
 
 function category(name: string, fonts: CatalogueFont[]): FontCategory {
@@ -157,17 +123,14 @@ export function isUsableFontName(name: string): boolean {
 
 function fontFamilyText(name: string, quote: string): string {
   const font = FONTS_BY_NAME.get(name);
-  if (font) {
-    const installed = font.installed === font.name ? "" : `${quote}${font.installed}${quote}, `;
-    return `${quote}${font.name}${quote}, ${installed}${font.fallback}`;
-  }
+  if (font) return `${quote}${font.drawnAs}${quote}, ${font.fallback}`;
   if (typeof name === "string" && PLAIN_FONT_NAME.test(name)) return `${quote}${name}${quote}, serif`;
   return "serif";
 }
 
 /**
- * CSS font-family text: the name in double quotes, the installed family standing in for it, and the
- * generic fallback (serif outside the catalogue).
+ * CSS font-family text: the family that draws the name in double quotes (a classic name's free
+ * face) and the generic fallback; a plain name outside the catalogue is used as it is, with serif.
  */
 export function getFontCSS(name: string): string {
   return fontFamilyText(name, '"');
@@ -176,4 +139,11 @@ export function getFontCSS(name: string): string {
 /** The same with single quotes, for use inside HTML attribute values. */
 export function getFontCSSForHtml(name: string): string {
   return fontFamilyText(name, "'");
+}
+
+/** The shipped families, once each, in catalogue order. */
+export function shippedFamilies(): { family: string; package: string }[] {
+  const seen = new Map<string, string>();
+  for (const group of FONT_CATALOGUE) for (const font of group.fonts) seen.set(font.drawnAs, font.package);
+  return [...seen].map(([family, name]) => ({ family, package: name }));
 }

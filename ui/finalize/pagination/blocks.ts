@@ -1,9 +1,17 @@
-// Scene text cut into the blocks pagination places, and a block cut to fit a page. Stored HTML is
-// sanitised with an allow-list and parsed in an inert document, never in the live page, so nothing
-// in it can run or load before or after it is measured.
-import { sanitizeHtml } from "../../shared/sanitize";
+// Scene text as the blocks pagination places, and a block cut to fit a page. The blocks come from
+// the book model, which sanitises and parses the stored text once; what a block prints as (note
+// markers with their numbers, the author's rule as a centred separator, a callout with its frame)
+// is decided here. Cutting happens in an inert document, never in the live page.
+import { escapeHtml } from "../../shared/escapeHtml";
+import { isUploadsPictureAddress } from "../../shared/sanitize";
+import { pictureSource } from "../../shared/pictureSource";
+import { DEFAULT_LAYOUT, type LayoutSettings } from "../layout";
+import { buildBook, layoutCalloutFrame } from "../book/build";
+import { blockToHtml, type HtmlRendering } from "../book/html";
+import type { Block as ModelBlock, BookModel, Note } from "../book/model";
+import { parseSceneBlocks } from "../book/parse";
+import { pageGeometry } from "./geometry";
 import { isOverflowing, type MeasureBox } from "./measure";
-import { escapeHtml } from "./typography";
 
 export interface Block {
   html: string;
@@ -13,9 +21,14 @@ export interface Block {
   isPageBreak: boolean;
 }
 
-/** Scene HTML cut down to text markup, the editor's own elements, safe links and harmless styles. */
-export function sanitizeSceneText(html: string): string {
-  return sanitizeHtml(html, "export");
+/** A chapter as pagination lays it out: its heading data and its blocks, notes included. */
+export interface PrintChapter {
+  id: string;
+  title: string;
+  image_url: string | null;
+  blocks: Block[];
+  /** The notes section of the book: no contents entry and no chapter of the book. */
+  isNotes?: boolean;
 }
 
 let inert: Document | null = null;
@@ -26,32 +39,117 @@ export function inertDocument(): Document {
   return inert;
 }
 
-function parseChildren(html: string): HTMLDivElement {
-  const holder = inertDocument().createElement("div");
-  holder.innerHTML = html;
-  return holder;
+/** The placeholder the viewer fills with the layout's separator drawing. */
+export function separatorPlaceholder(height: number): string {
+  return `<div class="scene-separator" style="height:${height}px;display:flex;align-items:center;justify-content:center;"></div>`;
+}
+
+/** The author's rule when the layout has no separator: a short centred line one text line high. */
+export function plainRule(lineHeight: number): string {
+  return (
+    `<div class="scene-rule" style="height:${lineHeight}px;display:flex;align-items:center;justify-content:center;">` +
+    `<div style="width:30%;height:1px;background:rgba(45, 42, 38, 0.45)"></div></div>`
+  );
+}
+
+/** A note marker as printed: its number, raised. */
+export function printedNoteMarker(number: number): string {
+  return `<sup class="footnote-marker">${number}</sup>`;
+}
+
+function printRendering(layout: Pick<LayoutSettings, "sectionSeparator">, separator: number, line: number) {
+  const rendering: HtmlRendering = {
+    noteMarker: printedNoteMarker,
+    rule: () =>
+      layout.sectionSeparator !== "none" && separator > 0 ? separatorPlaceholder(separator) : plainRule(line),
+    pageBreak: () => "",
+    pictureSource: (src) =>
+      isUploadsPictureAddress(src) || (src.startsWith("data:") && pictureSource(src) !== null) ? src : undefined,
+  };
+  return rendering;
+}
+
+function toPrintBlock(block: ModelBlock, rendering: HtmlRendering, className?: string): Block | null {
+  if (block.kind === "pageBreak") return { html: "", isSceneBreak: false, isPageBreak: true };
+  const html = blockToHtml(block, rendering, className);
+  return html === "" ? null : { html, isSceneBreak: false, isPageBreak: false };
+}
+
+/** The numbered notes as printed blocks: a small heading, then one paragraph per note. */
+export function noteBlocks(notes: readonly Note[], heading = "Notes"): Block[] {
+  if (notes.length === 0) return [];
+  const block = (html: string): Block => ({ html, isSceneBreak: false, isPageBreak: false });
+  return [
+    block(`<h3 class="notes-heading">${escapeHtml(heading)}</h3>`),
+    ...notes.map((note) => block(`<p class="note">${printedNoteMarker(note.number)} ${escapeHtml(note.text)}</p>`)),
+  ];
+}
+
+/**
+ * The chapters of the book model as pagination places them: each scene's blocks, the first block of
+ * every scene but the chapter's first marked as opening a scene, the chapter's opening paragraph
+ * classed for the drop cap or small capitals, the chapter's notes after its text, and, with notes
+ * at the end of the book, a last section holding them.
+ */
+export function printChapters(
+  model: BookModel,
+  layout: LayoutSettings,
+  geometry: { separatorHeight: number; lineHeight: number },
+): PrintChapter[] {
+  const rendering = printRendering(layout, geometry.separatorHeight, geometry.lineHeight);
+  const markOpening = layout.showDropCap || layout.firstLineSmallCaps;
+  const chapters: PrintChapter[] = model.chapters.map((chapter) => {
+    const blocks: Block[] = [];
+    let openingSeen = !markOpening;
+    chapter.scenes.forEach((scene, position) => {
+      let first = true;
+      for (const block of scene.blocks) {
+        // Only the first block that is not a page break opens the chapter, and only a paragraph is marked.
+        const opening = !openingSeen && block.kind !== "pageBreak";
+        if (opening) openingSeen = true;
+        const printed = toPrintBlock(
+          block,
+          rendering,
+          opening && block.kind === "paragraph" ? "chapter-first-para" : undefined,
+        );
+        if (!printed) continue;
+        blocks.push({ ...printed, isSceneBreak: first && position > 0 });
+        first = false;
+      }
+    });
+    if (blocks.length > 0) blocks.push(...noteBlocks(chapter.notes));
+    return { id: chapter.id, title: chapter.title, image_url: chapter.imageUrl, blocks };
+  });
+  if (model.bookNotes.length > 0)
+    chapters.push({
+      id: "",
+      title: "Notes",
+      image_url: null,
+      blocks: noteBlocks(model.bookNotes).slice(1),
+      isNotes: true,
+    });
+  return chapters;
+}
+
+/** The book's chapters for print, from the stored book. */
+export function printChaptersOf(
+  book: Parameters<typeof buildBook>[0],
+  layout: LayoutSettings,
+  geometry: { separatorHeight: number; lineHeight: number },
+): PrintChapter[] {
+  return printChapters(buildBook(book, layout), layout, geometry);
 }
 
 /** The blocks of one scene's text, in order; plain text becomes one paragraph per blank-line piece. */
-export function splitSceneBlocks(content: string | null | undefined): Block[] {
-  if (!content) return [];
-  const blocks: Block[] = [];
-  for (const node of [...parseChildren(sanitizeSceneText(content)).childNodes]) {
-    if (node.nodeType === Node.ELEMENT_NODE) {
-      const element = node as Element;
-      if (element.hasAttribute("data-page-break")) {
-        blocks.push({ html: "", isSceneBreak: false, isPageBreak: true });
-      } else if ((element.textContent ?? "").trim() !== "") {
-        blocks.push({ html: element.outerHTML, isSceneBreak: false, isPageBreak: false });
-      }
-    } else if (node.nodeType === Node.TEXT_NODE) {
-      for (const piece of (node.textContent ?? "").trim().split(/\n[ \t\r\f\v]*\n/)) {
-        const text = piece.trim().replace(/\n/g, " ").replace(/\s+/g, " ");
-        if (text) blocks.push({ html: `<p>${escapeHtml(text)}</p>`, isSceneBreak: false, isPageBreak: false });
-      }
-    }
-  }
-  return blocks;
+export function splitSceneBlocks(content: string | null | undefined, layout: LayoutSettings = DEFAULT_LAYOUT): Block[] {
+  let notes = 0;
+  const blocks = parseSceneBlocks(content, {
+    calloutDefaults: layoutCalloutFrame(layout),
+    addNote: () => (notes += 1),
+  });
+  const geometry = pageGeometry(layout);
+  const rendering = printRendering(layout, geometry.separatorHeight, geometry.lineHeight);
+  return blocks.map((block) => toPrintBlock(block, rendering)).filter((block): block is Block => block !== null);
 }
 
 interface WordEnd {
@@ -131,6 +229,13 @@ function splitting(): { own: Document; range: Range } {
   return splitDocument;
 }
 
+// A callout box keeps its frame on both sides of the cut; other parts are bare elements.
+function keepFrame(from: Element, to: Element): void {
+  if (!from.classList.contains("callout-box")) return;
+  to.className = "callout-box";
+  to.setAttribute("style", from.getAttribute("style") ?? "");
+}
+
 /**
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
@@ -150,7 +255,12 @@ export function splitBlockToFit(
   if (!element) return [blockHtml, ""];
   const words = wordsIn(element);
   if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
-  const firstPart = (n: number) => slice(range, element, null, [words[n - 1].node, words[n - 1].end]).outerHTML;
+  const firstElement = (n: number) => {
+    const part = slice(range, element, null, [words[n - 1].node, words[n - 1].end]);
+    keepFrame(element, part);
+    return part;
+  };
+  const firstPart = (n: number) => firstElement(n).outerHTML;
   box.setHeight(heightLimit);
   const fits = (count: number) => {
     box.setHtml(prefix + firstPart(count));
@@ -173,5 +283,10 @@ export function splitBlockToFit(
   }
   if (best === 0) return ["", blockHtml];
   const rest = slice(range, element, [words[best - 1].node, words[best - 1].end], null);
-  return [firstPart(best), (rest.textContent ?? "").trim() === "" ? "" : rest.outerHTML];
+  if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
+  const first = firstElement(best);
+  keepFrame(element, rest);
+  // The cut line is not the paragraph's last: under justified text it runs to the margin.
+  if (first.tagName === "P") first.classList.add("cut-line");
+  return [first.outerHTML, rest.outerHTML];
 }

@@ -3,7 +3,7 @@ import { mergeLayoutWithDefaults } from "../layout";
 import { pageGeometry } from "./geometry";
 import { measureBoxStyle, pieceWiseContent } from "./measure";
 import { paginateBook } from "./paginate";
-import { contentTypographyCss } from "./typography";
+import { contentTypographyCss, layoutTypography } from "./typography";
 
 describe("the page's own measuring box", () => {
   it("has the text area's size and the layout's typography", () => {
@@ -59,9 +59,32 @@ describe("the page's own measuring box", () => {
       ".s li { margin: 0 0 2px 0 !important; }",
       ".s blockquote { margin: 6px 0 !important; }",
       ".s pre { margin: 0 0 6px 0 !important; }",
+      ".s .callout-box { margin: 0 0 6px 0 !important; }",
+      ".s .callout-box > :last-child { margin-bottom: 0 !important; }",
+      ".s .scene-picture { text-align: center !important; margin: 0 0 6px 0 !important; }",
+      ".s .scene-picture img { max-width: 100% !important; }",
+      ".s .footnote-marker { font-size: 0.7em !important; line-height: 0 !important; }",
+      ".s .notes-heading { font-size: 11pt !important; margin: 6px 0 6px 0 !important; }",
+      ".s p.note { text-indent: 0 !important; margin: 0 0 3px 0 !important; }",
       ".s p.chapter-first-para::first-letter { float: left !important; font-size: 50pt !important; line-height: 1 !important; padding-right: 0.1em !important; font-weight: bold !important; }",
       ".s p.chapter-first-para::first-line { font-variant: small-caps !important; letter-spacing: 0.05em !important; }",
     ]);
+  });
+});
+
+describe("the layout's line pitch and justified cut lines", () => {
+  it.each([
+    ["11 pt at 1.5 sits lines 22 px apart", { fontSize: 11, lineHeight: 1.5, textAlign: "justify" }, 22, true],
+    ["10 pt at 1.45 rounds to 19 px", { fontSize: 10, lineHeight: 1.45, textAlign: "left" }, 19, false],
+    ["14 pt at 1.7 rounds to 32 px", { fontSize: 14, lineHeight: 1.7, textAlign: "left" }, 32, false],
+  ])("%s", (_name, settings, pitch, justified) => {
+    const css = contentTypographyCss(".s", settings.fontSize, layoutTypography(mergeLayoutWithDefaults(settings)));
+    expect(css).toContain(`.s { line-height: ${pitch}px !important; }`);
+    // Headings keep a line height of their own size, not the body's pixels.
+    expect(css).toContain(
+      `.s h1, .s h2, .s h3, .s h4, .s h5, .s h6 { line-height: ${settings.lineHeight} !important; }`,
+    );
+    expect(css.includes(".s p.cut-line { text-align-last: justify !important; }")).toBe(justified);
   });
 });
 

@@ -1,9 +1,9 @@
 // Measuring laid-out HTML. Pagination asks a MeasureBox how tall HTML is; the real box is an
 // off-screen element of the page with the text area's size and the layout's typography, and tests
 // pass a deterministic one.
-import { getFontCSS, type LayoutSettings } from "../layout";
+import { ensureLayoutFontFaces, getFontCSS, type LayoutSettings } from "../layout";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
-import { contentTypographyCss } from "./typography";
+import { contentTypographyCss, layoutTypography } from "./typography";
 
 export interface MeasureBox {
   setHtml(html: string): void;
@@ -129,12 +129,8 @@ export const pageMeasurer: Measurer = {
     box.appendChild(holder);
     const style = document.createElement("style");
     style.textContent =
-      contentTypographyCss(".paginate-measure-content", layout.fontSize, {
-        showDropCap: layout.showDropCap,
-        dropCapLines: layout.dropCapLines,
-        firstLineSmallCaps: layout.firstLineSmallCaps,
-        lineHeight: layout.lineHeight,
-      }) + "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
+      contentTypographyCss(".paginate-measure-content", layout.fontSize, layoutTypography(layout)) +
+      "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
     document.body.appendChild(box);
     const content = pieceWiseContent(holder);
@@ -196,6 +192,7 @@ export const pageMeasurer: Measurer = {
   async fontsReady(families: readonly string[] = []) {
     const fonts = (document as Document & { fonts?: FontFaceSet }).fonts;
     if (!fonts) return;
+    ensureLayoutFontFaces();
     let timer: ReturnType<typeof setTimeout> | undefined;
     // Each face is asked for in the styles the text uses, so none is measured before it can draw.
     const faces = families.flatMap((family) =>

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
-import { inertDocument, splitBlockToFit, splitSceneBlocks } from "./blocks";
+import { inertDocument, separatorPlaceholder, splitBlockToFit, splitSceneBlocks } from "./blocks";
+import { pageGeometry } from "./geometry";
 import type { Measurer, OpenMeasureBox } from "./measure";
 import { defaultCopyrightText, paginateBook, type PaginatedPage, type PaginationBook } from "./paginate";
 
@@ -381,7 +382,8 @@ describe("scene text on pages", () => {
     const content = pages.filter((p) => p.type === "content");
     expect(content.length).toBe(2);
     expect(textOf(pages)).toBe(words(700));
-    for (const page of content) expect(page.htmlContent).toMatch(/^<p>/);
+    expect(content[0].htmlContent).toMatch(/^<p class="cut-line">/);
+    expect(content[1].htmlContent).toMatch(/^<p>/);
     expect(content[0].htmlContent).toContain("<em>w200");
     expect(content[1].htmlContent).toMatch(/^<p><em> w350 /);
   });
@@ -408,7 +410,8 @@ describe("scene text on pages", () => {
       block: (text: string) => `<p style="text-align: center">${text}</p>`,
       padded: false,
     },
-    { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: false },
+    // A span that carries nothing is dropped when the text is read, leaving a bare paragraph.
+    { blocks: "spans", block: (text: string) => `<p><span>${text}</span></p>`, padded: true },
     {
       blocks: "bare paragraphs, one reaching out near the foot",
       block: (text: string, index: number) => `<p>${index === 33 ? "tall " : ""}${text}</p>`,
@@ -470,9 +473,9 @@ describe("scene text on pages", () => {
       ["<p>First piece next line</p>", "<p>Second &lt; piece</p>"],
     ],
     [
-      "elements without text left out",
+      "elements without text left out, the author's rule kept",
       "<p>one</p><hr><p>  </p><p><img src='x'></p><h2>two</h2>",
-      ["<p>one</p>", "<h2>two</h2>"],
+      ["<p>one</p>", separatorPlaceholder(pageGeometry(mergeLayoutWithDefaults({})).separatorHeight), "<h2>two</h2>"],
     ],
     [
       "the editor's page break",
@@ -512,7 +515,7 @@ describe("scene text on pages", () => {
     const html = pages.map((p) => p.htmlContent ?? "").join("");
     expect(html).toContain("Hi");
     expect(html).toContain('href="https://ok.example/"');
-    expect(html).toContain('style="color: red"');
+    expect(html).toContain("styled");
     expect(html).not.toMatch(/script|onclick|onerror|javascript:|iframe|position|<img|<svg/i);
   });
 });
@@ -532,7 +535,7 @@ describe("the measuring box", () => {
     const box = measurer.open(mergeLayoutWithDefaults({}), {} as never);
     expect(splitBlockToFit(box, para(30), 62, 2, "")).toEqual([para(30), ""]);
     const [first, rest] = splitBlockToFit(box, para(30), 42, 2, "");
-    expect([first, rest]).toEqual([para(20), `<p> ${words(10, 20)}</p>`]);
+    expect([first, rest]).toEqual([`<p class="cut-line">${words(20)}</p>`, `<p> ${words(10, 20)}</p>`]);
     expect(splitBlockToFit(box, para(30), 42, 2, para(20))).toEqual(["", para(30)]);
     expect(splitBlockToFit(box, "<p>single</p>", 10, 2, para(50))).toEqual(["<p>single</p>", ""]);
     expect(splitBlockToFit(box, "just text", 100, 2, "")).toEqual(["just text", ""]);
@@ -566,4 +569,70 @@ describe("the measuring box", () => {
       }
     },
   );
+});
+
+describe("what the author wrote reaches the printed pages", () => {
+  const note = (id: string, text: string) =>
+    `<sup class="footnote-marker" data-footnote-id="${id}" data-footnote-text="${text}"></sup>`;
+  const book = bookOf([`<p>One${note("a", "First note")} here</p>`], [`<p>Two${note("b", "Second note")}</p>`]);
+  // "kind:chapter title:text", content pages only.
+  const contentPages = (pages: PaginatedPage[]) =>
+    pages
+      .filter((page) => page.type === "content")
+      .map(
+        (page) =>
+          `${page.chapterTitle}:${(page.htmlContent ?? "")
+            .replace(/<[^>]*>/g, " ")
+            .replace(/\s+/g, " ")
+            .trim()}`,
+      );
+
+  it.each([
+    // Each page opens with its inline heading.
+    [
+      "chapter-end",
+      ["Chapter 1:Chapter 1 One 1 here Notes 1 First note", "Chapter 2:Chapter 2 Two 1 Notes 1 Second note"],
+    ],
+    [
+      "book-end",
+      ["Chapter 1:Chapter 1 One 1 here", "Chapter 2:Chapter 2 Two 2", "Notes:Notes 1 First note 2 Second note"],
+    ],
+  ])("places the numbered notes by the placement %s", async (placement, expected) => {
+    const { pages, chapterPageMap } = await paginate(book, {
+      endnotePlacement: placement,
+      showTableOfContents: false,
+      chapterHeaderOwnPage: false,
+    });
+    expect(contentPages(pages)).toEqual(expected);
+    expect(Object.keys(chapterPageMap)).toEqual(["c1", "c2"]);
+    expect(pages.map((page) => page.htmlContent ?? "").join("")).toContain('<sup class="footnote-marker">1</sup>');
+  });
+
+  it.each([
+    ["the layout's separator", {}, 'class="scene-separator"'],
+    ["a plain rule without one", { sectionSeparator: "none" }, 'class="scene-rule"'],
+  ])("prints the author's rule as %s", async (_name, members, expected) => {
+    const { pages } = await paginate(bookOf(["<p>a</p><hr><p>b</p>"]), { showTableOfContents: false, ...members });
+    const html = pages.find((page) => page.type === "content")!.htmlContent!;
+    expect(html.indexOf(expected)).toBeGreaterThan(html.indexOf("a</p>"));
+    expect(html.indexOf(expected)).toBeLessThan(html.indexOf("<p>b"));
+  });
+
+  it.each([
+    [
+      "its own colours",
+      ' data-border-color="#8B0000" data-background-color="#FFF8E7"',
+      "border:2px solid #8B0000;background:#FFF8E7",
+    ],
+    ["the layout's where it has none", "", "border:2px solid #123456;background:transparent"],
+  ])("frames a callout box with %s", async (_name, attributes, frame) => {
+    const { pages } = await paginate(bookOf([`<div data-callout="true"${attributes}><p>Boxed</p></div>`]), {
+      showTableOfContents: false,
+      calloutBorderColor: "#123456",
+      calloutBorderWidth: 2,
+    });
+    expect(pages.find((page) => page.type === "content")!.htmlContent).toContain(
+      `class="callout-box" style="${frame};`,
+    );
+  });
 });

@@ -2,7 +2,7 @@
 // block in a box the size of the text area, forced page breaks, back matter, right-hand pages odd,
 // and the contents with the page numbers that came out.
 import { getFontCSS, isBlankMatterText, type ChapterOverride, type LayoutSettings } from "../layout";
-import { splitBlockToFit, splitSceneBlocks, inertDocument, type Block } from "./blocks";
+import { splitBlockToFit, inertDocument, printChaptersOf, separatorPlaceholder, type Block } from "./blocks";
 import { OVERFLOW_TOLERANCE, pageGeometry } from "./geometry";
 import { pageMeasurer, type Measurer, type OpenMeasureBox } from "./measure";
 import { inlineChapterHeadingHtml } from "./typography";
@@ -109,29 +109,18 @@ const BACK_MATTER: Record<string, TextMatter> = {
   "also-by": { kind: "also-by", show: "showAlsoBy", text: "alsoByText", heading: "Also By" },
 };
 
-// Only the first block that is not a page break is the chapter's opening one, and only a paragraph is marked.
-function markOpeningBlock(blocks: Block[]): void {
-  const opening = blocks.find((block) => !block.isPageBreak);
-  if (!opening) return;
-  const holder = inertDocument().createElement("div");
-  holder.innerHTML = opening.html;
-  const element = holder.firstElementChild;
-  if (element?.tagName === "P") {
-    element.classList.add("chapter-first-para");
-    opening.html = holder.innerHTML;
-  }
-}
-
 // A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
 // leave those pixels free still fits once they are spread over its gaps.
 const EMPHASIS_TAGS = new Set(
   ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
 );
+const CUT_PARAGRAPH = '<p class="cut-line">';
 function padsExactly(html: string): boolean {
-  if (!html.startsWith("<p>") || !html.endsWith("</p>")) return false;
+  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  if (open === 0 || !html.endsWith("</p>")) return false;
   const end = html.length - 4;
-  for (let at = html.indexOf("<", 3); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
+  for (let at = html.indexOf("<", open); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
     const close = html.indexOf(">", at);
     if (close < 0 || close >= end || !EMPHASIS_TAGS.has(html.slice(at, close + 1))) return false;
   }
@@ -189,7 +178,7 @@ export async function paginateBook(
   const S = geometry.separatorHeight;
   const separatorShown = layout.sectionSeparator !== "none";
   const spacer = `<div style="height:${S}px"></div>`;
-  const placeholder = `<div class="scene-separator" style="height:${S}px;display:flex;align-items:center;justify-content:center;"></div>`;
+  const placeholder = separatorPlaceholder(S);
   const box: OpenMeasureBox = measurer.open(layout, geometry);
   try {
     await measurer
@@ -296,7 +285,7 @@ export async function paginateBook(
     const tocInsertionPoint = pages.length;
     const tocFirstNumber = nextNumber();
 
-    for (const chapter of book.chapters) {
+    for (const chapter of printChaptersOf(book, layout, geometry)) {
       if (signal.aborted) break;
       const override: ChapterOverride = Object.hasOwn(layout.chapterOverrides, chapter.id)
         ? layout.chapterOverrides[chapter.id]
@@ -307,7 +296,7 @@ export async function paginateBook(
       };
       const ownPage = layout.chapterHeaderOwnPage;
       if (ownPage && layout.chapterStart === "right" && nextNumber() % 2 === 0) blank(chapter.id, chapter.title);
-      if (!override.excludeFromTOC) firstPages.set(chapter.id, nextNumber());
+      if (!override.excludeFromTOC && !chapter.isNotes) firstPages.set(chapter.id, nextNumber());
 
       let heading: string | null = null;
       let headingHeight = 0;
@@ -326,14 +315,7 @@ export async function paginateBook(
         }
       }
 
-      const blocks: Block[] = [];
-      chapter.scenes.forEach((scene, position) => {
-        if (!scene.content) return;
-        splitSceneBlocks(scene.content).forEach((block, index) =>
-          blocks.push({ ...block, isSceneBreak: index === 0 && position > 0 }),
-        );
-      });
-      if (layout.showDropCap || layout.firstLineSmallCaps) markOpeningBlock(blocks);
+      const blocks = chapter.blocks;
       if (blocks.length === 0) continue;
 
       let pending: string | null = null; // the inline heading until the chapter's first text page is out

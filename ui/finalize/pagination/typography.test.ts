@@ -24,7 +24,7 @@ describe("inlineChapterHeadingHtml", () => {
     );
     expect(html).toContain(">Chapter</div>");
     expect(html).toContain(
-      `<div style="font-family:'Cinzel', 'Linux Libertine Display O', serif;font-size:18pt;font-weight:normal;text-decoration:underline line-through;text-align:center;">The &lt;Sea&gt;</div>`,
+      `<div style="font-family:'Cinzel', serif;font-size:18pt;font-weight:normal;text-decoration:underline line-through;text-align:center;">The &lt;Sea&gt;</div>`,
     );
     expect(html).toContain("margin:16px auto 0;");
   });

@@ -9,13 +9,38 @@ export interface TypographyOptions {
   dropCapLines?: number;
   firstLineSmallCaps?: boolean;
   lineHeight?: number;
+  /** The body's line pitch in whole pixels; lines then sit exactly that far apart. */
+  linePitch?: number;
+  /** The body is justified: a paragraph cut at a page's foot ends that page with a full line. */
+  justify?: boolean;
+}
+
+/** The options of `contentTypographyCss` a layout gives. */
+export function layoutTypography(layout: LayoutSettings): TypographyOptions {
+  return {
+    showDropCap: layout.showDropCap,
+    dropCapLines: layout.dropCapLines,
+    firstLineSmallCaps: layout.firstLineSmallCaps,
+    lineHeight: layout.lineHeight,
+    linePitch: Math.round((layout.fontSize * layout.lineHeight * 96) / 72),
+    justify: layout.textAlign === "justify",
+  };
 }
 
 /** CSS rules for scene text under `scope`, every declaration important so stored styles cannot win. */
 export function contentTypographyCss(scope: string, fontSize: number, options: TypographyOptions = {}): string {
   const { showDropCap = false, dropCapLines = 3, firstLineSmallCaps = false, lineHeight = 1.5 } = options;
   const r = Math.round(fontSize * 0.5);
-  const rules = [
+  const rules: string[] = [];
+  if (options.linePitch !== undefined && Number.isFinite(options.linePitch) && options.linePitch > 0) {
+    // A fractional line height is laid out a pixel short in the web view; whole pixels are exact.
+    rules.push(
+      `${scope} { line-height: ${options.linePitch}px !important; }`,
+      `${scope} h1, ${scope} h2, ${scope} h3, ${scope} h4, ${scope} h5, ${scope} h6 { line-height: ${lineHeight} !important; }`,
+    );
+  }
+  if (options.justify) rules.push(`${scope} p.cut-line { text-align-last: justify !important; }`);
+  rules.push(
     `${scope} p { margin: 0 0 ${r}px 0 !important; }`,
     `${scope} p + p { text-indent: 1.5em !important; }`,
     `${scope} > :last-child { margin-bottom: 0 !important; }`,
@@ -26,7 +51,14 @@ export function contentTypographyCss(scope: string, fontSize: number, options: T
     `${scope} li { margin: 0 0 ${Math.round(r * 0.25)}px 0 !important; }`,
     `${scope} blockquote { margin: ${r}px 0 !important; }`,
     `${scope} pre { margin: 0 0 ${r}px 0 !important; }`,
-  ];
+    `${scope} .callout-box { margin: 0 0 ${r}px 0 !important; }`,
+    `${scope} .callout-box > :last-child { margin-bottom: 0 !important; }`,
+    `${scope} .scene-picture { text-align: center !important; margin: 0 0 ${r}px 0 !important; }`,
+    `${scope} .scene-picture img { max-width: 100% !important; }`,
+    `${scope} .footnote-marker { font-size: 0.7em !important; line-height: 0 !important; }`,
+    `${scope} .notes-heading { font-size: ${fontSize}pt !important; margin: ${r}px 0 ${r}px 0 !important; }`,
+    `${scope} p.note { text-indent: 0 !important; margin: 0 0 ${Math.round(r * 0.5)}px 0 !important; }`,
+  );
   if (showDropCap) {
     rules.push(
       `${scope} p.chapter-first-para::first-letter { float: left !important; ` +

@@ -1,9 +1,10 @@
-// Inline edits of scene and perspective fields from the canvas: one update in flight per record on
-// the save lane, the newest fields merged into the next. A failed change is not tried again; the
-// view reports it.
-import { updatePerspective, updateScene } from "../../api";
-import type { PerspectiveFields, SceneFields } from "../../api";
-import { createSaveLane } from "../../api/saveLane";
+// Edits of scene and perspective fields, from the canvas cards and the Write tab's properties: one
+// update in flight per record on the save lane, the newest fields merged into the next, a typed
+// field sent after its pause. A failed change is not tried again; the view reports it.
+import type { PerspectiveFields, SceneFields } from "./fields";
+import { updatePerspective } from "./perspectives";
+import { createSaveLane } from "./saveLane";
+import { updateScene } from "./scenes";
 
 const mergeFields = <F extends object>(waiting: F, newer: F): F => ({ ...waiting, ...newer });
 

@@ -1,0 +1,104 @@
+// Builds the book model from the stored book and the layout: the matter pages that are on, the
+// chapters with their scenes' blocks, and the notes numbered by the layout's endnote placement
+// (from 1 in each chapter at its end, or through the whole book at its end).
+import { safeCssColor } from "../../shared/cssColor";
+import type { LayoutSettings } from "../layout/defaults";
+import { isBlankMatterText } from "../layout/matterText";
+import { MATTER_CATALOGUE, matterItem, presentMatterText, type MatterId } from "./matter";
+import type { BookChapter, BookModel, CalloutFrame, MatterPage, Note } from "./model";
+import { parseSceneBlocks } from "./parse";
+
+/** What the model reads of a stored book: any of the outputs' book shapes will do. */
+export interface BookSource {
+  title?: string;
+  chapters: readonly {
+    id: string;
+    title: string;
+    image_url?: string | null;
+    scenes: readonly { content: string | null }[];
+  }[];
+}
+
+function number(value: unknown, fallback: number, max: number): number {
+  return typeof value === "number" && Number.isFinite(value) && value >= 0 && value <= max ? value : fallback;
+}
+
+/** The layout's callout settings, each through the colour or number rule; the editor's defaults otherwise. */
+export function layoutCalloutFrame(layout: Partial<LayoutSettings>): CalloutFrame {
+  return {
+    borderColor: safeCssColor(layout.calloutBorderColor) ?? "#2D2A26",
+    backgroundColor: safeCssColor(layout.calloutBackgroundColor) ?? "transparent",
+    borderWidth: number(layout.calloutBorderWidth, 1, 20),
+    borderRadius: number(layout.calloutBorderRadius, 4, 100),
+    padding: number(layout.calloutPadding, 12, 100),
+  };
+}
+
+function outputFlag(layout: LayoutSettings, id: string): MatterPage["outputFlag"] {
+  const flags = (layout.matterOutputFlags ?? {}) as Record<string, unknown>;
+  const flag = Object.hasOwn(flags, id) ? flags[id] : undefined;
+  return flag === "print-only" || flag === "ebook-only" ? flag : "all";
+}
+
+function matterPages(layout: LayoutSettings, order: readonly string[], side?: "front" | "back"): MatterPage[] {
+  const pages: MatterPage[] = [];
+  const seen = new Set<string>();
+  for (const id of order) {
+    const item = matterItem(id);
+    if (!item || (side && item.side !== side) || seen.has(id)) continue;
+    seen.add(id);
+    if (layout[item.show] !== true) continue;
+    let text = "";
+    if (item.id === "cover") {
+      if (!layout.coverImageUrl) continue;
+    } else if (item.id === "copyright") {
+      text = isBlankMatterText(layout.copyrightText) ? "" : String(layout.copyrightText).trim();
+    } else if (item.text) {
+      const present = presentMatterText(layout, item);
+      if (present === null) continue;
+      text = present;
+    }
+    pages.push({ id: item.id, heading: item.heading, text, outputFlag: outputFlag(layout, id) });
+  }
+  return pages;
+}
+
+/** The book model of a stored book under a layout. */
+export function buildBook(source: BookSource, layout: LayoutSettings): BookModel {
+  const placement = layout.endnotePlacement === "book-end" ? "book-end" : "chapter-end";
+  const calloutDefaults = layoutCalloutFrame(layout);
+  const bookNotes: Note[] = [];
+  const chapters: BookChapter[] = source.chapters.map((chapter, index) => {
+    const notes: Note[] = placement === "book-end" ? bookNotes : [];
+    const addNote = (text: string) => notes.push({ number: notes.length + 1, text });
+    const scenes = chapter.scenes.map((scene) => ({
+      blocks: parseSceneBlocks(scene.content, { calloutDefaults, addNote }),
+    }));
+    return {
+      id: chapter.id,
+      title: chapter.title,
+      position: index + 1,
+      imageUrl: chapter.image_url ?? null,
+      scenes,
+      notes: placement === "book-end" ? [] : notes,
+    };
+  });
+  return {
+    title: source.title ?? "",
+    authorName: typeof layout.authorName === "string" ? layout.authorName.trim() : "",
+    front: matterPages(layout, layout.frontMatterOrder ?? [], "front"),
+    chapters,
+    back: matterPages(layout, layout.backMatterOrder ?? [], "back"),
+    matter: matterPages(
+      layout,
+      MATTER_CATALOGUE.map((item) => item.id),
+    ),
+    notePlacement: placement,
+    bookNotes,
+  };
+}
+
+/** The matter page of an id when the book has it, wherever the layout's order puts it. */
+export function matterPage(book: BookModel, id: MatterId): MatterPage | undefined {
+  return book.matter.find((page) => page.id === id);
+}

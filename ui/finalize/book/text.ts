@@ -1,0 +1,57 @@
+// The model's blocks as plain text: one line per paragraph, heading or list item, a line break as a
+// line feed, a note marker as its number in brackets, the author's rule as a separator line.
+import type { Block, Inline } from "./model";
+
+/** The separator line the plain text writes for the author's rule. */
+export const TEXT_RULE = "* * *";
+
+function inlineText(inlines: readonly Inline[]): string {
+  return inlines
+    .map((inline) => {
+      if (inline.kind === "text") return inline.text;
+      if (inline.kind === "lineBreak") return "\n";
+      if (inline.kind === "noteRef") return `[${inline.number}]`;
+      return "";
+    })
+    .join("")
+    .split("\n")
+    .map((line) => line.trim())
+    .join("\n");
+}
+
+function blockLines(block: Block): string[] {
+  switch (block.kind) {
+    case "paragraph":
+    case "heading":
+      return [inlineText(block.inlines)];
+    case "quote":
+    case "callout":
+      return block.blocks.flatMap(blockLines);
+    case "list":
+      return block.items.flatMap((item) => item.flatMap(blockLines));
+    case "code":
+      return [block.text];
+    case "rule":
+      return [TEXT_RULE];
+    case "pageBreak":
+      return [""];
+    case "picture":
+      return block.alt.trim() === "" ? [] : [`[${block.alt.trim()}]`];
+  }
+}
+
+/** A scene's blocks as lines of text joined by line feeds; "" when nothing shows. */
+export function blocksToText(blocks: readonly Block[]): string {
+  // Text typed without markup keeps the blank lines that parted its pieces.
+  return blocks
+    .flatMap((block, index) => {
+      const lines = blockLines(block);
+      const previous = blocks[index - 1];
+      return block.kind === "paragraph" && block.loose && previous?.kind === "paragraph" && previous.loose
+        ? ["", ...lines]
+        : lines;
+    })
+    .join("\n")
+    .replace(/\n{3,}/g, "\n\n")
+    .trim();
+}
