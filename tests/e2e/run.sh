@@ -8,7 +8,8 @@
 # Each file gets an X server of its own (and each app its own data folder and
 # driver port), so files run side by side: QUORVEL_E2E_JOBS at a time
 # (default: the processor count, at least 2, since the files mostly wait on
-# the window). Each file's output is printed whole, in the order the files
+# the window; 1 for files that share something else, as the backup journeys
+# share the service stand-in). Each file's output is printed whole, in the order the files
 # were started; any failed file fails the run, and the failed ones are named
 # at the end.
 set -euo pipefail
@@ -30,7 +31,8 @@ fi
 mkdir -p "$root/build/e2e"
 if [ "$#" -eq 0 ]; then set -- "$here"/*.test.mjs; fi
 parallel="${QUORVEL_E2E_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-[ "$parallel" -ge 2 ] 2>/dev/null || parallel=2
+[ -n "${QUORVEL_E2E_JOBS:-}" ] || [ "$parallel" -ge 2 ] || parallel=2
+[ "$parallel" -ge 1 ] 2>/dev/null || parallel=2
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
