@@ -12,10 +12,13 @@
 //   xvfb-run -a node bench/canvas_plan.mjs
 //   QUORVEL_BENCH_SIZES=2000 xvfb-run -a node bench/canvas_plan.mjs
 //
-// QUORVEL_BENCH_SIZES lists the numbers of scenes (200,2000,10000 by default); the rest keeps its
-// share of it (a quarter more positions as anchors, three connections for every four scenes) and
-// the 40 chapters in 4 books stay, so each size does the same work per scene. QUORVEL_BENCH_ROUNDS
-// sets the interleaved rounds (5).
+// QUORVEL_BENCH_SIZES lists the numbers of scenes (30,200,2000,10000 by default); the rest keeps
+// its share of it (a quarter more positions as anchors, three connections for every four scenes,
+// rounded down) and the 40 chapters in 4 books stay, so each size does the same work per scene.
+// QUORVEL_BENCH_ROUNDS sets the interleaved rounds (5). Each pan also reports the zoom it ran at
+// and how many cards were drawn at each detail, since both decide what a frame costs.
+// QUORVEL_BENCH_PROBE_CSS adds a style sheet to the Plan tab's page before its rounds (for example
+// "[data-canvas-toolbar]{display:none}"), to find what a frame's cost comes from.
 //
 // Each size's project is written into a fresh data folder through the headless command runner
 // ($QUORVEL_INVOKE or build/bin/quorvel-invoke) before the window starts, so the window only opens
@@ -43,9 +46,9 @@ const WAIT_MS = 300_000;
 const bareView = process.env.QUORVEL_BARE_VIEW ?? path.join(root, "build/bin/quorvel_bare_view");
 
 function sizeList(text) {
-  const sizes = (text || "200,2000,10000").split(",").map((item) => Number(item.trim()));
+  const sizes = (text || "30,200,2000,10000").split(",").map((item) => Number(item.trim()));
   for (const count of sizes) {
-    if (!Number.isInteger(count) || count < 4 || count % 4 !== 0) throw new Error(`QUORVEL_BENCH_SIZES holds whole multiples of 4, not "${text}"`);
+    if (!Number.isInteger(count) || count < 2) throw new Error(`QUORVEL_BENCH_SIZES holds whole numbers of 2 or more, not "${text}"`);
   }
   return sizes;
 }
@@ -58,8 +61,8 @@ async function loadModel() {
 }
 
 function syntheticData(sceneCount) {
-  const anchorCount = sceneCount / 4;
-  const connectionCount = (sceneCount * 3) / 4;
+  const anchorCount = Math.floor(sceneCount / 4);
+  const connectionCount = Math.floor((sceneCount * 3) / 4);
   const stamp = "2026-01-01T00:00:00.000000Z";
   const data = { books: [], chapters: [], scenes: [], characters: [], places: [], notes: [], frames: [], positions: [], connections: [], scene_characters: [], scene_places: [], perspectives: [], perspective_characters: [], perspective_places: [] };
   for (let b = 0; b < BOOKS; b += 1) data.books.push({ id: `b${b}`, project_id: "p", title: `Book ${b}`, description: null, sequence: b, image_url: null, created_at: stamp, updated_at: stamp });
@@ -190,6 +193,21 @@ async function emptyPanePoint(app) {
 
 const viewTransform = (app) => ask(app, 'return document.querySelector(".react-flow__viewport").style.transform;');
 
+/** The zoom of the view and the cards drawn in it, by how much of each scene card is drawn. */
+const viewContent = (app) =>
+  ask(
+    app,
+    `const zoom = new DOMMatrixReadOnly(getComputedStyle(document.querySelector(".react-flow__viewport")).transform).m22;
+     const drawn = document.querySelectorAll(".react-flow__node").length;
+     const count = (selector) => document.querySelectorAll(selector).length;
+     return { zoom, drawn, box: count("[data-card-detail='box']"), title: count("[data-card-detail='title']"),
+       whole: count("[data-card='scene']:not([data-card-detail])") };`,
+  );
+
+const describeView = (view) =>
+  `zoom ${view.zoom.toFixed(3)}, ${view.drawn} cards drawn` +
+  (view.box + view.title + view.whole > 0 ? ` (scenes: ${view.box} boxes, ${view.title} titles, ${view.whole} whole)` : "");
+
 /**
  * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button
  * pressed on the bare pane, and the web view's processor time per pointer move meanwhile. A pan that
@@ -198,11 +216,13 @@ const viewTransform = (app) => ask(app, 'return document.querySelector(".react-f
 async function panFrames(app) {
   let processorStart = 0;
   let processorEnd = 0;
+  let content = null;
   for (let attempt = 1; ; attempt += 1) {
     await settle(app);
     const pane = await app.driver.findElement(By.css(".react-flow__pane"));
     const start = await emptyPanePoint(app);
     const viewBefore = await viewTransform(app);
+    content = await viewContent(app);
     await ask(
       app,
       `window.__frames = []; let last = performance.now();
@@ -230,6 +250,7 @@ async function panFrames(app) {
     median: median(frames),
     slow: sorted[Math.floor(sorted.length * 0.9)] ?? 0,
     processorPerMove: (processorEnd - processorStart) / PAN_MOVES,
+    content,
   };
 }
 
@@ -318,12 +339,15 @@ for (const scenes of SIZES) {
   await modelBenchmark(model, scenes);
   const dataHome = await freshDataHome();
   const seedStart = performance.now();
-  const projectId = seedCanvasProject(path.join(dataHome, appIdentifier), scenes, { content: "<p>The tide came in.</p>", anchors: scenes / 4 });
+  const projectId = seedCanvasProject(path.join(dataHome, appIdentifier), scenes, { content: "<p>The tide came in.</p>", anchors: Math.floor(scenes / 4) });
   console.log(`seeded ${label(scenes)} in ${((performance.now() - seedStart) / 1000).toFixed(1)} s`);
   const app = await startApp({ dataHome });
   const bare = await startApp({ binary: bareView });
   try {
     await skipWelcomeTour(app);
+    if (process.env.QUORVEL_BENCH_PROBE_CSS) {
+      await app.driver.executeScript("const sheet = document.createElement('style'); sheet.textContent = arguments[0]; document.head.append(sheet);", process.env.QUORVEL_BENCH_PROBE_CSS);
+    }
     await bare.driver.get(bareUrl);
     app.webProcess = webProcessOf(app);
     bare.webProcess = webProcessOf(bare);
@@ -341,6 +365,7 @@ for (const scenes of SIZES) {
     result.bare.push(pssMb(bare));
     results.push(result);
     console.log(`Plan tab, ${label(scenes)}, medians of ${ROUNDS} interleaved rounds:`);
+    console.log(`  panned at: Plan tab ${describeView(appRounds.at(-1).content)}; bare page ${describeView(bareRounds.at(-1).content)}`);
     [...FIGURES, ["memory (PSS)", "MB"]].forEach(([name, unit], i) => {
       const value = result.app[i];
       const base = result.bare[i];

@@ -56,7 +56,7 @@ export function seedCanvasProject(appDataDir, sceneCount, { content, anchors = 0
   const place = (type, id, x, y, width, height) => ({ entity_type: type, entity_id: id, x, y, width, height, collapsed: false });
   const positions = scenes.map(({ id }, s) => place("scene", id, (s % 50) * 264, Math.floor(s / 50) * 260, 240, 200));
   for (let a = 0; a < anchors; a += 1) positions.push(place("anchor", `anchor-${a}`, a * 7, -100, 12, 12));
-  const connectionCount = (sceneCount * 3) / 4;
+  const connectionCount = Math.floor((sceneCount * 3) / 4);
   const connections = scenes.slice(0, connectionCount).map(({ id }, s) => ({
     from_type: "scene",
     from_id: id,

@@ -1,25 +1,39 @@
-// Benchmark of the pagination in the real window: books of 15,000, 75,000 and 150,000 words, as
-// time per printed page and its growth against the 15,000-word book (flat: a ratio near 1), the
-// 150,000-word book's time to all pages, and that run against a baseline that measures each of its
-// blocks once in the same measuring box. Medians of interleaved runs, all ratios from one run.
+// Benchmark of the pagination in the real window. First it checks that the pages are the recorded
+// ones (page count and every page's hash) for the benchmark books and the books of every element;
+// then, in interleaved rounds: the whole book at 15,000, 75,000, 150,000 and 211,000 words (the last
+// in 138 chapters), beside a plain baseline, the same book's HTML laid out once in one column of
+// the text block's width with its blocks' offsets read; at 211,000 words, the time from a trim-size
+// change to the spread looked at laid out and drawn (a chapter in the middle of the book), and from
+// a change of the author's name to the book ready again, each beside that run's time to all pages.
+// Medians of the rounds; all ratios from one run.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
-//   xvfb-run -a node bench/pagination_window.mjs [rounds]
+//   xvfb-run -a node bench/pagination_window.mjs [rounds] [--record]
 //
+// --record writes the pages the engine gives now to bench/pagination_pages.json instead of checking.
 // The pagination module is bundled from the source tree and loaded into the app's own page, so the
 // runs measure with WebKit's layout and the app's fonts. The app is $QUORVEL_APP or
 // build/bin/quorvel-tindlewick, as for the end-to-end tests.
 import { mkdtemp, readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { build } from "vite";
+import { build, loadConfigFromFile } from "vite";
 import { startApp } from "../tests/e2e/lib/app.mjs";
 import { median, root } from "./lib.mjs";
 
-const ROUNDS = Number(process.argv[2] ?? 5);
-const SIZES = [15_000, 75_000, 150_000];
+const record = process.argv.includes("--record");
+const ROUNDS = Number(process.argv.slice(2).find((arg) => /^\d+$/.test(arg)) ?? 5);
+const BOOKS = [
+  { words: 15_000, chapters: 5 },
+  { words: 75_000, chapters: 25 },
+  { words: 150_000, chapters: 50 },
+  { words: 211_000, chapters: 138 },
+];
+const LARGEST = BOOKS.at(-1);
+const RECORDED = path.join(root, "bench/pagination_pages.json");
 const WAIT_MS = 600_000;
-/** The pagination and layout modules as one script that sets `window.__benchPagination`. */
+
+/** The pagination and layout modules and the test books as one script that sets `window.__benchPagination`. */
 async function bundle() {
   const out = await mkdtemp(path.join(tmpdir(), "quorvel-pagination-"));
   const entry = path.join(out, "entry.ts");
@@ -27,11 +41,16 @@ async function bundle() {
     entry,
     `import * as pagination from ${JSON.stringify(path.join(root, "ui/finalize/pagination/index.ts"))};
      import { mergeLayoutWithDefaults } from ${JSON.stringify(path.join(root, "ui/finalize/layout/index.ts"))};
-     (window as any).__benchPagination = { ...pagination, mergeLayoutWithDefaults };`,
+     import * as books from ${JSON.stringify(path.join(root, "ui/test/paginationBooks.ts"))};
+     (window as any).__benchPagination = { ...pagination, ...books, mergeLayoutWithDefaults };`,
   );
+  // The layout's font files come from the app's own build plugin.
+  const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
+  const plugins = (app?.config.plugins ?? []).flat().filter((plugin) => plugin && /font/i.test(plugin.name ?? ""));
   await build({
     root,
     configFile: false,
+    plugins,
     logLevel: "silent",
     build: {
       outDir: out,
@@ -43,91 +62,148 @@ async function bundle() {
   return readFile(path.join(out, "pagination.js"), "utf8");
 }
 
-// In the page: a book of `words` words in chapters of 3,000 words, two scenes each, paragraphs of
-// 40 to 200 words. The same seed gives the same book every time.
-const RUN = `
-  const [kind, words] = arguments;
+// In the page. Layouts carry their own copyright text: the default one holds the current year.
+const SETUP = `
   const P = window.__benchPagination;
-  const vocabulary = "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that with for on as his her they at by from but not window morning water light shadow door quiet voice letter answer river garden silver iron winter".split(" ");
-  let seed = 11;
-  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
-  const chapters = [];
-  for (let written = 0, c = 0; written < words; c += 1) {
-    const scenes = [];
-    for (let s = 0; s < 2 && written < words; s += 1) {
-      const paragraphs = [];
-      for (let inScene = 0; inScene < 1500 && written < words; ) {
-        const length = Math.min(40 + (next() % 160), words - written);
-        const parts = [];
-        for (let i = 0; i < length; i += 1) parts.push(vocabulary[next() % vocabulary.length]);
-        paragraphs.push("<p>" + parts.join(" ") + ".</p>");
-        written += length;
-        inScene += length;
-      }
-      scenes.push({ content: paragraphs.join("") });
-    }
-    chapters.push({ id: "c" + c, title: "Chapter " + (c + 1), image_url: null, scenes });
+  const layoutOf = (members) => P.mergeLayoutWithDefaults({ copyrightText: "Copyright the author.", ...members });
+  const books = (window.__benchBooks ??= new Map());
+  const bookOf = (words, chapters) => {
+    const key = words + "/" + chapters;
+    if (!books.has(key)) books.set(key, P.proseBook(words, chapters));
+    return books.get(key);
+  };
+  const signal = () => new AbortController().signal;
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));`;
+
+const HASHES = `${SETUP}
+  const [sizes] = arguments;
+  const out = {};
+  for (const { words, chapters } of sizes) {
+    const { pages } = await P.paginateBook(bookOf(words, chapters), layoutOf({}), signal(), "Benchmark");
+    out["prose " + words] = P.pageHashes(pages);
   }
-  const book = { chapters };
-  const layout = P.mergeLayoutWithDefaults({});
-  const start = performance.now();
-  if (kind === "paginate") {
-    const { pages } = await P.paginateBook(book, layout, new AbortController().signal, "Benchmark");
+  for (const [name, { book, layout }] of Object.entries(P.pageCases())) {
+    const { pages } = await P.paginateBook(book, layout, signal(), "The Book");
+    out[name] = P.pageHashes(pages);
+  }
+  return out;`;
+
+const RUN = `${SETUP}
+  const [kind, words, chapters] = arguments;
+  const book = bookOf(words, chapters);
+  const layout = layoutOf({});
+  const trimmed = layoutOf({ pageWidth: 5.5, pageHeight: 8.5 });
+  if (kind === "paginate" || kind === "trimmed") {
+    const start = performance.now();
+    const { pages } = await P.paginateBook(book, kind === "trimmed" ? trimmed : layout, signal(), "Benchmark");
     return { ms: performance.now() - start, pages: pages.length };
   }
-  // The baseline: every block of the book measured once, in the same box, with the same chapter yields.
-  const geometry = P.pageGeometry(layout);
-  const box = P.pageMeasurer.open(layout, geometry);
-  let blocks = 0;
-  try {
-    await P.pageMeasurer.fontsReady();
-    for (const chapter of chapters) {
-      for (const scene of chapter.scenes) {
-        for (const block of P.splitSceneBlocks(scene.content)) {
-          box.setHeight(geometry.textHeight);
-          box.setHtml(block.html);
-          P.isOverflowing(box, geometry.textHeight);
-          blocks += 1;
-        }
-      }
-      await P.yieldToEventLoop();
+  if (kind === "baseline") {
+    // The book's HTML laid out once in one column of the text block's width, each block's offset read.
+    const start = performance.now();
+    const geometry = P.pageGeometry(layout);
+    const box = P.pageMeasurer.open(layout, geometry);
+    let bottom = 0;
+    try {
+      await P.pageMeasurer.fontsReady();
+      box.setHeight(1e7);
+      box.setHtml(book.chapters.flatMap((chapter) => chapter.scenes.map((scene) => scene.content)).join(""));
+      for (const offset of box.elementBottoms()) bottom = Math.max(bottom, offset ?? 0);
+    } finally {
+      box.close();
     }
-  } finally {
-    box.close();
+    return { ms: performance.now() - start, bottom };
   }
-  return { ms: performance.now() - start, blocks };`;
+  // A change with the book laid out under the layout before it, looking at a chapter mid-book.
+  const cache = P.createPaginationCache();
+  await P.paginateBook(book, layout, signal(), "Benchmark", undefined, { cache });
+  const changed = kind === "trim" ? trimmed : layoutOf({ authorName: "Mara Quill" });
+  const viewed = book.chapters[Math.floor(book.chapters.length / 2)].id;
+  const start = performance.now();
+  let shown = null;
+  const result = await P.paginateBook(book, changed, signal(), "Benchmark", undefined, {
+    cache,
+    firstChapterId: viewed,
+    onProgress: (progress) => {
+      shown ??= frame().then(() => performance.now() - start);
+    },
+  });
+  const all = performance.now() - start;
+  await frame();
+  const drawn = shown ? await shown : performance.now() - start;
+  return { ms: drawn, all, pages: result.pages.length };`;
 
 const script = await bundle();
 const app = await startApp();
 try {
   await app.driver.manage().setTimeouts({ script: WAIT_MS });
   await app.driver.executeScript(script);
-  const perPage = new Map(SIZES.map((words) => [words, []]));
-  const pageCounts = new Map();
-  const largeTotals = [];
-  const baselines = [];
-  // One warm-up of each, then interleaved rounds.
-  for (let round = -1; round < ROUNDS; round += 1) {
-    for (const words of SIZES) {
-      const { ms, pages } = await app.run(RUN, "paginate", words);
-      if (round < 0) continue;
-      perPage.get(words).push(ms / pages);
-      pageCounts.set(words, pages);
-      if (words === SIZES.at(-1)) largeTotals.push(ms);
+
+  const hashes = await app.run(HASHES, BOOKS);
+  if (hashes.scriptError) throw new Error(hashes.scriptError);
+  if (record) {
+    await writeFile(RECORDED, JSON.stringify(hashes, null, 1) + "\n");
+    console.log(`recorded the pages of ${Object.keys(hashes).length} books in ${path.relative(root, RECORDED)}`);
+  } else {
+    const recorded = JSON.parse(await readFile(RECORDED, "utf8"));
+    const differing = Object.keys(recorded).filter(
+      (name) => JSON.stringify(recorded[name]) !== JSON.stringify(hashes[name]),
+    );
+    for (const name of differing) {
+      const now = hashes[name] ?? [];
+      const at = recorded[name].findIndex((line, i) => line !== now[i]);
+      console.log(
+        `pages differ: ${name}: recorded ${recorded[name][0]}, now ${now[0] ?? "none"}; first at ${recorded[name][at]} / ${now[at]}`,
+      );
     }
-    const baseline = await app.run(RUN, "baseline", SIZES.at(-1));
-    if (round >= 0) baselines.push(baseline.ms);
+    if (differing.length > 0) process.exitCode = 1;
+    console.log(
+      `same pages: ${Object.keys(recorded).length - differing.length} of ${Object.keys(recorded).length} books`,
+    );
   }
-  const first = median(perPage.get(SIZES[0]));
-  for (const words of SIZES) {
-    const cost = median(perPage.get(words));
-    const growth = words === SIZES[0] ? "" : `   growth against ${SIZES[0].toLocaleString("en")} words ${(cost / first).toFixed(2)}`;
-    console.log(`pagination, ${words.toLocaleString("en")} words (${pageCounts.get(words)} pages)   ${cost.toFixed(3)} ms per page${growth}`);
+
+  if (!record) {
+    const times = new Map();
+    const sample = (key, value) => (times.get(key) ?? times.set(key, []).get(key)).push(value);
+    const pageCounts = new Map();
+    const call = async (...args) => {
+      const answer = await app.run(RUN, ...args);
+      if (answer.scriptError) throw new Error(answer.scriptError);
+      return answer;
+    };
+    // One warm-up round, then interleaved rounds.
+    for (let round = -1; round < ROUNDS; round += 1) {
+      const keep = (key, value) => round >= 0 && sample(key, value);
+      for (const { words, chapters } of BOOKS) {
+        const { ms, pages } = await call("paginate", words, chapters);
+        keep(`all ${words}`, ms);
+        pageCounts.set(words, pages);
+      }
+      keep("baseline", (await call("baseline", LARGEST.words, LARGEST.chapters)).ms);
+      keep("trimmed", (await call("trimmed", LARGEST.words, LARGEST.chapters)).ms);
+      for (const kind of ["trim", "author"]) {
+        const { ms, all } = await call(kind, LARGEST.words, LARGEST.chapters);
+        keep(`${kind} shown`, ms);
+        keep(`${kind} all`, all);
+      }
+    }
+    const m = (key) => median(times.get(key));
+    for (const { words, chapters } of BOOKS)
+      console.log(
+        `pagination, ${words.toLocaleString("en")} words in ${chapters} chapters (${pageCounts.get(words)} pages), to all pages   ${m(`all ${words}`).toFixed(1)} ms`,
+      );
+    const largest = m(`all ${LARGEST.words}`);
+    console.log(
+      `pagination, ${LARGEST.words.toLocaleString("en")} words, to all pages ${largest.toFixed(1)} ms   one column laid out once ${m("baseline").toFixed(1)} ms   ratio ${(largest / m("baseline")).toFixed(2)}`,
+    );
+    console.log(
+      `trim size changed (6" x 9" to 5.5" x 8.5"): spread looked at drawn ${m("trim shown").toFixed(1)} ms   all pages ${m("trim all").toFixed(1)} ms   the new size paginated afresh ${m("trimmed").toFixed(1)} ms`,
+    );
+    console.log(
+      `author's name changed: pages drawn ${m("author shown").toFixed(1)} ms   all pages ${m("author all").toFixed(1)} ms`,
+    );
+    console.log(`(medians of ${ROUNDS} interleaved rounds)`);
   }
-  const largeTotal = median(largeTotals);
-  const baseline = median(baselines);
-  console.log(`pagination, ${SIZES.at(-1).toLocaleString("en")} words, to all pages   ${largeTotal.toFixed(1)} ms   each block measured once ${baseline.toFixed(1)} ms   ratio ${(largeTotal / baseline).toFixed(2)}`);
-  console.log(`(medians of ${ROUNDS} interleaved rounds)`);
 } finally {
   await app.quit();
 }

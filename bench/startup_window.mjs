@@ -1,9 +1,12 @@
 // Benchmark of start-up and idle memory: the app from its start to visually complete, on an empty
 // data folder and on one project of 2,000 scenes, against a bare web view (bench/startup/
 // bare_webview.c, built here) started the same way, and the processes' proportional set size (PSS,
-// the window process and its web processes summed) once the screen has stood still.
+// the window process and its web processes summed) once the screen has stood still. Then the first
+// opening of a project after a start (bench/startup/project_open.mjs): "Create Project" to the
+// workspace, and the first open of the Plan and the Write tab of a 122,000-word project.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" node bench/startup_window.mjs [rounds]
+//   xvfb-run -a -s "-screen 0 1280x800x24" node bench/startup_window.mjs [rounds] --open   (that part only)
 //
 // Each start is a new process on a data folder that has been started once before (its database and
 // web storage exist, as on an author's machine). Visually complete is the first moment the screen
@@ -16,8 +19,13 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { median, root } from "./lib.mjs";
+import { projectOpening } from "./startup/project_open.mjs";
 
-const ROUNDS = Number(process.argv[2] ?? 9);
+const ROUNDS = Number(process.argv.slice(2).find((arg) => /^\d+$/.test(arg)) ?? 9);
+if (process.argv.includes("--open")) {
+  await projectOpening(ROUNDS);
+  process.exit(0);
+}
 const SETTLE_MS = 2000;
 const IDLE_MS = 2000;
 const LIMIT_MS = 30_000;
@@ -143,3 +151,4 @@ try {
 } finally {
   rmSync(work, { recursive: true, force: true });
 }
+await projectOpening(ROUNDS);

@@ -20,10 +20,10 @@ function graph(scenes) {
     const position = { x: (s % 50) * 264, y: Math.floor(s / 50) * 260 };
     nodes.push({ id: `s${s}`, position, width: 240, height: 200, data: { label: `Scene ${s}` } });
   }
-  for (let a = 0; a < scenes / 4; a += 1) {
+  for (let a = 0; a < Math.floor(scenes / 4); a += 1) {
     nodes.push({ id: `a${a}`, position: { x: a * 7, y: -100 }, width: 12, height: 12, data: { label: "" } });
   }
-  for (let k = 0; k < (scenes * 3) / 4; k += 1) edges.push({ id: `k${k}`, source: `s${k}`, target: `s${k + 1}` });
+  for (let k = 0; k < Math.floor((scenes * 3) / 4); k += 1) edges.push({ id: `k${k}`, source: `s${k}`, target: `s${k + 1}` });
   return { nodes, edges };
 }
 

@@ -11,6 +11,7 @@
 #include "db/sequence.h"
 #include "db/update.h"
 #include "lib/clock.h"
+#include "lib/words.h"
 
 namespace qt {
 namespace {
@@ -24,6 +25,9 @@ struct NewPerspective {
   std::optional<std::string> mood;
   std::optional<std::string> time_of_day;
   std::optional<std::string> status;
+  // Text put back by an undone deletion: stored with its count, and, as for
+  // any created text, no writing session is recorded.
+  std::optional<std::string> content;
 };
 
 // Fields an update supplies; absent ones stay, null clears the clearable ones.
@@ -152,13 +156,14 @@ Result<Json> get_perspective_impl(Pool& pool, const std::string& id) {
 }
 
 // Appends a perspective after the scene's largest sequence (0 for the first),
-// status "draft" unless given. A book or chapter that names nothing fails with
-// the missing-row text before anything is written; an unknown scene fails on
-// the foreign key.
+// status "draft" unless given, with its text and word count when given. A
+// book or chapter that names nothing fails with the missing-row text before
+// anything is written; an unknown scene fails on the foreign key.
 Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspective) {
   std::string id = new_uuid();
   std::string timestamp = now_timestamp();
   std::string status = perspective.status.value_or("draft");
+  std::int64_t words = perspective.content ? word_count(*perspective.content) : 0;
   return write_transaction(pool, [&](Connection& conn) -> Result<Json> {
     QT_TRY(require_row(conn, "SELECT 1 FROM books WHERE id = ?", perspective.book_id));
     QT_TRY(require_row(conn, "SELECT 1 FROM chapters WHERE id = ?", perspective.chapter_id));
@@ -167,11 +172,11 @@ Result<Json> create_perspective_impl(Pool& pool, const NewPerspective& perspecti
                                 perspective.scene_id));
     QT_TRY(
         conn.execute("INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, pov_character_id, "
-                     "mood, time_of_day, status, sequence, created_at, updated_at) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     "mood, time_of_day, status, sequence, content, word_count, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      id, perspective.scene_id, perspective.book_id, perspective.chapter_id, perspective.title,
                      perspective.pov_character_id, perspective.mood, perspective.time_of_day, status, sequence,
-                     timestamp, timestamp));
+                     perspective.content, words, timestamp, timestamp));
     return load_perspective(conn, id);
   });
 }
@@ -217,6 +222,7 @@ Result<Json> cmd_create_perspective(const Args& args, AppState& state) {
   perspective.mood = args.optional_text("mood");
   perspective.time_of_day = args.optional_text("timeOfDay");
   perspective.status = args.optional_text("status");
+  perspective.content = args.optional_text("content");
   return create_perspective_impl(*state.pool, perspective);
 }
 

@@ -1,7 +1,12 @@
 #include "db/schema.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/words.h"
 
 namespace qt {
 namespace {
@@ -341,6 +346,39 @@ Result<bool> has_column(Connection& conn, const char* table, const char* column)
   return stmt.step();
 }
 
+// Stored counts made before inline formatting joined words and the page
+// break's label stopped counting are counted again, once, in the upgrade's
+// transaction; the file's user_version then records that its counts follow
+// the rule. The new counts are gathered before any is written, so the scan
+// never meets a row it changed.
+constexpr std::int64_t kWordRuleVersion = 1;
+
+Result<void> recount_words(Connection& conn, const char* table) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> changed;
+  {
+    QT_TRY_ASSIGN(Statement rows, conn.prepare(std::string("SELECT rowid, content, word_count FROM ") + table +
+                                               " WHERE content IS NOT NULL"));
+    while (true) {
+      QT_TRY_ASSIGN(bool more, rows.step());
+      if (!more) break;
+      std::int64_t words = word_count(rows.view_at(1));
+      if (words != rows.integer_at(2)) changed.emplace_back(rows.integer_at(0), words);
+    }
+  }
+  const std::string update = std::string("UPDATE ") + table + " SET word_count = ? WHERE rowid = ?";
+  for (const auto& [rowid, words] : changed) QT_TRY(conn.execute(update, words, rowid));
+  return {};
+}
+
+Result<void> recount_once(Connection& conn) {
+  QT_TRY_ASSIGN(Statement version, conn.prepare("PRAGMA user_version"));
+  QT_TRY_ASSIGN(bool read, version.step());
+  if (read && version.integer_at(0) >= kWordRuleVersion) return {};
+  QT_TRY(recount_words(conn, "scenes"));
+  QT_TRY(recount_words(conn, "scene_perspectives"));
+  return conn.exec("PRAGMA user_version = 1");
+}
+
 }  // namespace
 
 Result<void> migrate(Pool& pool) {
@@ -356,8 +394,9 @@ Result<void> migrate(Pool& pool) {
     QT_TRY(conn.exec(kIndexScript));
     QT_TRY_ASSIGN(bool counted, has_table(conn, "project_word_totals"));
     QT_TRY(conn.exec(totals_script().c_str()));
-    if (!counted) return conn.exec(kTotalsFill);
-    return Result<void>{};
+    if (!counted) QT_TRY(conn.exec(kTotalsFill));
+    // After the totals exist, so their triggers carry the recount into them.
+    return recount_once(conn);
   }();
   if (!applied) {
     (void)conn.exec("ROLLBACK");

@@ -11,6 +11,7 @@
 #include <random>
 #include <system_error>
 
+#include "commands/backup_token.h"
 #include "db/path.h"
 #include "lib/name_table.h"
 
@@ -120,8 +121,13 @@ Result<Json> fs_write_file(const Args& args, const std::optional<std::vector<std
 
 Result<Json> path_resolve_directory(const Args& args, const Scopes& scopes) {
   std::int64_t directory = args.integer("directory");
-  if (directory != kAppDataBaseDir) return make_error("unsupported base directory: " + std::to_string(directory));
-  return Json(scopes.app_data_dir().string());
+  if (directory == kAppDataBaseDir) return Json(scopes.app_data_dir().string());
+  if (directory == kAppConfigBaseDir) {
+    std::optional<std::filesystem::path> token_file = token_file_path();
+    if (!token_file) return make_error("no configuration directory is known");
+    return Json(token_file->parent_path().string());
+  }
+  return make_error("unsupported base directory: " + std::to_string(directory));
 }
 
 Result<Json> path_join(const Args& args) {

@@ -23,7 +23,8 @@
 
 namespace qt::shell {
 
-// The path layer's code for the application data directory.
+// The path layer's codes for the application's configuration and data directories.
+inline constexpr std::int64_t kAppConfigBaseDir = 13;
 inline constexpr std::int64_t kAppDataBaseDir = 14;
 
 // "plugin:fs|mkdir" {path, options: {baseDir?, recursive?}} -> null.
@@ -35,7 +36,9 @@ Result<Json> fs_mkdir(const Args& args, const Scopes& scopes);
 Result<Json> fs_write_file(const Args& args, const std::optional<std::vector<std::uint8_t>>& body,
                            const Scopes& scopes);
 
-// "plugin:path|resolve_directory" {directory: 14} -> the data directory.
+// "plugin:path|resolve_directory" {directory: 14} -> the data directory; {directory: 13} -> the
+// configuration directory, where the backup token file lives (named so the settings page can tell the
+// author the file's whole path). Any other code, or no known home, is an error.
 Result<Json> path_resolve_directory(const Args& args, const Scopes& scopes);
 
 // "plugin:path|join" {paths: [...]} -> the joined, normalised path.

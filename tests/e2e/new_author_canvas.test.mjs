@@ -144,8 +144,20 @@ test("after a template is applied an existing card holds its footer inside its b
   await apply.click();
   await stored(app, ids.projectId, (data) => data.scenes.length === 15 && data.positions.length >= 30);
   await app.driver.wait(async () => (await apply.getText()) === "Apply", WAIT_MS);
+  // The view now frames the whole canvas, far out; the author zooms in on the card with the wheel.
+  const zoom = () => app.driver.executeScript('return new DOMMatrixReadOnly(getComputedStyle(document.querySelector(".react-flow__viewport")).transform).m22;');
+  await app.driver.wait(async () => (await zoom()) < 0.5, WAIT_MS);
+  const node = await app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${ids.sceneId}']`));
+  await app.driver.wait(async () => {
+    await app.driver.executeScript(
+      `const box = arguments[0].getBoundingClientRect();
+       arguments[0].dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, deltaY: -300, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }));`,
+      node,
+    );
+    return (await zoom()) >= 0.8;
+  }, WAIT_MS, "the wheel did not zoom in", 300);
   // The template's places give every card its link row, which the card had no room for before.
-  const card = await app.driver.findElement(By.css(`[data-card='scene'][data-scene-id='${ids.sceneId}']`));
+  const card = await app.driver.wait(until.elementLocated(By.css(`[data-card='scene'][data-scene-id='${ids.sceneId}']:not([data-card-detail])`)), WAIT_MS);
   await app.driver.wait(async () => (await card.getText()).includes("+ place"), WAIT_MS);
   const spilled = await app.driver.executeScript(
     `const bottom = arguments[0].getBoundingClientRect().bottom;

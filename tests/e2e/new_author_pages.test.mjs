@@ -1,5 +1,5 @@
 // Faults a new author meets outside the canvas, each in the real window: the Write sidebar's chapter
-// figure, a project's progress on the home page and the backup token's hint.
+// figure, a project's progress on the home page and the settings page without a backup token.
 import assert from "node:assert/strict";
 import { mkdtemp } from "node:fs/promises";
 import os from "node:os";
@@ -8,7 +8,7 @@ import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
-import { byText, openSceneInWrite } from "./lib/page.mjs";
+import { byText, clickWhenReady, openSceneInWrite } from "./lib/page.mjs";
 import { createScene, seedScene } from "./lib/records.mjs";
 
 const WAIT_MS = 20_000;
@@ -42,24 +42,62 @@ test("a project's card shows its progress towards the target typed when creating
   await driver.wait(async () => (await card.getText()).includes("25%"), WAIT_MS).catch(async () => assert.fail(await card.getText()));
 });
 
-test("Create Backup without a token says where the token goes", async () => {
+test("without a token the settings page says the list could not be read, and where the token goes", async () => {
   const config = await mkdtemp(path.join(os.tmpdir(), "quorvel-config-"));
   const app = await launch({ env: { XDG_CONFIG_HOME: config, QUORVEL_BACKUP_TOKEN: "" } });
-  await app.driver.executeScript("window.location.hash = '#/settings';");
-  const password = await app.driver.wait(until.elementLocated(By.css("input[type='password']")), WAIT_MS);
-  await password.sendKeys("a long enough password");
-  await app.driver.findElement(byText("button", "Create Backup")).click();
-  const message = await app.driver.wait(until.elementLocated(By.css("[data-testid='backup-message']")), WAIT_MS);
-  await app.driver.wait(async () => (await message.getText()).includes("QUORVEL_BACKUP_TOKEN"), WAIT_MS).catch(async () => assert.fail(await message.getText()));
-  // The refusal stays as the service list shows it; the hint is a line of its own under it.
-  const first = await app.driver.executeScript("return arguments[0].firstChild.textContent", message);
-  assert.equal(first, "Backup service token not configured");
-  const hint = await message.findElement(By.css("[data-testid='backup-token-hint']"));
-  assert.match(await hint.getText(), /QUORVEL_BACKUP_TOKEN.*app\.quorvel\.tindlewick\/backup-token.*chmod 600/);
-  const [top, below] = await app.driver.executeScript(
-    "const range = document.createRange(); range.selectNodeContents(arguments[0].firstChild); return [range.getBoundingClientRect().bottom, arguments[1].getBoundingClientRect().top];",
-    message,
-    hint,
+  const { driver } = app;
+  await driver.executeScript("window.location.hash = '#/settings';");
+  const failure = await driver.wait(until.elementLocated(By.css("[data-testid='backup-list-failure']")), WAIT_MS);
+  assert.equal(await driver.findElement(By.css("[data-testid='backup-list-reason']")).getText(), "Backup service token not configured");
+  assert.equal((await driver.findElements(byText("p", "No backups yet"))).length, 0);
+  // The whole path of the file, as the native side reads it, and how to make it private.
+  const file = path.join(config, "app.quorvel.tindlewick", "backup-token");
+  const hint = await failure.findElement(By.css("[data-testid='backup-token-hint']"));
+  await driver.wait(async () => (await hint.getText()).includes(file), WAIT_MS).catch(async () => assert.fail(await hint.getText()));
+  assert.ok((await hint.getText()).includes(`chmod 600 '${file}'`), await hint.getText());
+  assert.match(await hint.getText(), /QUORVEL_BACKUP_TOKEN/);
+});
+
+test("at 900x700 the Focus button covers no text, a role is shown whole and a long chapter title keeps the picker narrow", async () => {
+  const app = await launch();
+  const { driver } = app;
+  await driver.manage().window().setRect({ width: 900, height: 700 });
+  const longTitle = `The night the harbour lantern keeper ${"counted the ships again ".repeat(8)}`.trim();
+  const paragraph = `<p>${"The keeper counted seven ships before the fog came in over the water. ".repeat(12)}</p>`;
+  const ids = await seedScene(app, { chapter: longTitle, content: paragraph.repeat(8) });
+  await ok(app.invoke("create_character", { projectId: ids.projectId, name: "Ana", role: "protagonist", description: null, appearance: null, traits: [], backstory: null }));
+
+  // The text column ends left of the floating button, in both modes.
+  await openSceneInWrite(driver, ids, "Night Watch", WAIT_MS);
+  const clearOfButton = async (label) => {
+    const button = await driver.wait(until.elementLocated(byText("button", label)), WAIT_MS);
+    const [text, box] = await driver.executeScript(
+      "const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; }; return [r(document.querySelector('.ProseMirror')), r(arguments[0])];",
+      button,
+    );
+    assert.ok(text[2] <= box[0], `${label}: text ends at ${text[2]}, the button starts at ${box[0]}`);
+  };
+  await clearOfButton("Focus");
+  await driver.findElement(byText("button", "Focus")).click();
+  await clearOfButton("Exit Focus");
+  await driver.findElement(byText("button", "Exit Focus")).click();
+
+  // The role chip in the Characters panel is not cut.
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${ids.projectId}?mode=plan`);
+  await clickWhenReady(driver, By.css("button[aria-label='Characters']"), WAIT_MS);
+  const role = await driver.wait(until.elementLocated(By.xpath("//*[@data-canvas-panel='characters']//span[normalize-space()='protagonist']")), WAIT_MS);
+  const [scroll, client] = await driver.executeScript("return [arguments[0].scrollWidth, arguments[0].clientWidth];", role);
+  assert.ok(scroll <= client, `the role needs ${scroll} px and has ${client}`);
+
+  // The Finalize bar's chapter picker stays narrow and the bar fits the window.
+  await driver.manage().window().setRect({ width: 1280, height: 800 });
+  await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${ids.projectId}?mode=finalize`);
+  const picker = await driver.wait(until.elementLocated(By.css("select[aria-label='Chapter']")), 60_000);
+  await driver.wait(until.elementIsVisible(picker), WAIT_MS);
+  const [pickerWidth, barScroll, barClient] = await driver.executeScript(
+    "const bar = arguments[0].parentElement; return [arguments[0].getBoundingClientRect().width, bar.scrollWidth, bar.clientWidth];",
+    picker,
   );
-  assert.ok(below >= top, `hint at ${below}, refusal ends at ${top}`);
+  assert.ok(pickerWidth <= 240, `the chapter picker is ${pickerWidth} px wide`);
+  assert.ok(barScroll <= barClient, `the bar needs ${barScroll} px and has ${barClient}`);
 });

@@ -110,6 +110,21 @@ TEST_F(PerspectiveTest, ContentUpdatesCountWordsAndRecordTheChange) {
   EXPECT_EQ(scene_column(scene_id, "content"), "the scene's own text");
 }
 
+// The road an undone deletion takes: the text comes back with its count, and
+// today's figures stay what the author wrote.
+TEST_F(PerspectiveTest, CreateWithTextStoresItsCountAndRecordsNoSession) {
+  ok("update_scene", {{"id", scene_id}, {"content", "the scene's own text, longer"}});
+  const std::string today = sessions();
+  Json created = create({{"title", "Back"}, {"content", "<p>for <em>her</em>.\xE2\x80\x9D Then more</p>"}});
+  EXPECT_EQ(created["word_count"], 4);
+  EXPECT_EQ(ok("get_perspective", {{"perspectiveId", created["id"]}})["content"],
+            "<p>for <em>her</em>.\xE2\x80\x9D Then more</p>");
+  EXPECT_EQ(sessions(), today);
+  // Without text it is created empty, as before.
+  EXPECT_EQ(create()["word_count"], 0);
+  EXPECT_EQ(sessions(), today);
+}
+
 TEST_F(PerspectiveTest, PropertyUpdatesFollowTheAbsentAndNullRules) {
   std::string id = create({{"title", "T"}, {"mood", "calm"}, {"timeOfDay", "dusk"}, {"povCharacterId", "p"}})["id"];
   ok("update_perspective", {{"id", id}, {"aiSummary", "sum"}});

@@ -66,6 +66,24 @@ TEST_F(Schema, ForeignKeysAndTheGoalIndexAreEnforced) {
   EXPECT_EQ(second.error().text.rfind("error returned from database: (code: 2067) ", 0), 0u) << second.error().text;
 }
 
+// The tables of a file from before the later columns.
+constexpr const char* kOldTables =
+    "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, genres TEXT DEFAULT '[]', premise TEXT, "
+    "target_audience TEXT, tone_tags TEXT DEFAULT '[]', target_word_count INTEGER, target_date TEXT, "
+    "status TEXT DEFAULT 'active', created_at TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT);"
+    "CREATE TABLE books (id TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id), title TEXT NOT "
+    "NULL, description TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at "
+    "TEXT NOT NULL);"
+    "CREATE TABLE chapters (id TEXT PRIMARY KEY, book_id TEXT NOT NULL REFERENCES books(id), title TEXT NOT "
+    "NULL, summary TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at TEXT "
+    "NOT NULL);"
+    "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL REFERENCES chapters(id), title TEXT NOT "
+    "NULL, content TEXT, sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, "
+    "word_count INTEGER DEFAULT 0, status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL, "
+    "updated_at TEXT NOT NULL);"
+    "CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, words_added INTEGER NOT "
+    "NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);";
+
 // A file from before the later columns keeps its rows and gains the columns.
 TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
   auto dir = make_temp_dir("quorvel-upgrade");
@@ -73,29 +91,15 @@ TEST(SchemaUpgrade, AddsMissingColumnsAndKeepsRows) {
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    const char* old_shape =
-        "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, genres TEXT DEFAULT '[]', premise TEXT, "
-        "target_audience TEXT, tone_tags TEXT DEFAULT '[]', target_word_count INTEGER, target_date TEXT, "
-        "status TEXT DEFAULT 'active', created_at TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT);"
-        "CREATE TABLE books (id TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id), title TEXT NOT "
-        "NULL, description TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at "
-        "TEXT NOT NULL);"
-        "CREATE TABLE chapters (id TEXT PRIMARY KEY, book_id TEXT NOT NULL REFERENCES books(id), title TEXT NOT "
-        "NULL, summary TEXT, sequence INTEGER DEFAULT 0, image_url TEXT, created_at TEXT NOT NULL, updated_at TEXT "
-        "NOT NULL);"
-        "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL REFERENCES chapters(id), title TEXT NOT "
-        "NULL, content TEXT, sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, "
-        "word_count INTEGER DEFAULT 0, status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL, "
-        "updated_at TEXT NOT NULL);"
-        "CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, words_added INTEGER NOT "
-        "NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);"
+    const std::string old_shape =
+        std::string(kOldTables) +
         "INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p', 'Old', 't', 't');"
         "INSERT INTO books (id, project_id, title, created_at, updated_at) VALUES ('b', 'p', 'B', 't', 't');"
         "INSERT INTO chapters (id, book_id, title, created_at, updated_at) VALUES ('c', 'b', 'C', 't', 't');"
         "INSERT INTO scenes (id, chapter_id, title, word_count, created_at, updated_at) "
         "VALUES ('s', 'c', 'S', 42, 't', 't');"
         "INSERT INTO writing_sessions (id, date, words_added) VALUES ('w', '2026-01-01', 9);";
-    ASSERT_EQ(sqlite3_exec(db, old_shape, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, old_shape.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
   auto pool = init_pool(path);
@@ -155,6 +159,104 @@ TEST(SchemaUpgrade, FailingScriptIsUndoneWhole) {
   EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);  // only the old table's key
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+  std::filesystem::remove_all(dir);
+}
+
+// Rows whose counts were stored under the old rule (tags split words and the
+// page break's label counted), with the perspectives of that time.
+constexpr const char* kOldCounts =
+    "CREATE TABLE scene_perspectives (id TEXT PRIMARY KEY, scene_id TEXT NOT NULL REFERENCES scenes(id), "
+    "book_id TEXT NOT NULL, chapter_id TEXT NOT NULL, title TEXT, content TEXT, ai_summary TEXT, "
+    "pov_character_id TEXT, time_of_day TEXT, mood TEXT, status TEXT DEFAULT 'draft', sequence INTEGER DEFAULT 0, "
+    "word_count INTEGER DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);"
+    "INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p', 'Old', 't', 't');"
+    "INSERT INTO books (id, project_id, title, created_at, updated_at) VALUES ('b', 'p', 'B', 't', 't');"
+    "INSERT INTO chapters (id, book_id, title, created_at, updated_at) VALUES ('c', 'b', 'C', 't', 't');"
+    "INSERT INTO scenes (id, chapter_id, title, content, word_count, created_at, updated_at) VALUES "
+    "('s1', 'c', 'Italics', '<p>for <em>her</em>.\xE2\x80\x9D</p>', 3, 't', 't'),"
+    "('s2', 'c', 'Break', '<p>one</p><div data-page-break=\"true\" class=\"page-break-node\"><span>Page "
+    "Break</span></div><p>two</p>', 4, 't', 't'),"
+    "('s3', 'c', 'Plain', 'one two', 2, 't', 't'),"
+    "('s4', 'c', 'Empty', NULL, 0, 't', 'u');"
+    "INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, content, word_count, created_at, "
+    "updated_at) VALUES ('v1', 's1', 'b', 'c', '<p>\xE2\x80\x9C<em>You</em> came</p>', 3, 't', 't'),"
+    "('v2', 's1', 'b', 'c', NULL, 0, 't', 't');"
+    "INSERT INTO writing_sessions (id, date, words_added) VALUES ('w', '2026-01-01', 9);";
+
+std::filesystem::path old_counts_file(const std::filesystem::path& dir, const char* extra = "") {
+  std::filesystem::path path = dir / "quorvel.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, kOldTables, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  EXPECT_EQ(sqlite3_exec(db, kOldCounts, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  EXPECT_EQ(sqlite3_exec(db, extra, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return path;
+}
+
+// Rows of `sql` as "a|b;c|d" ("~" for NULL), read straight from the file.
+std::string file_rows(const std::filesystem::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string out;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (!out.empty()) out += ";";
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "~");
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+constexpr const char* kCounts =
+    "SELECT 's', id, word_count, updated_at FROM scenes UNION ALL "
+    "SELECT 'v', id, word_count, updated_at FROM scene_perspectives ORDER BY 1, 2";
+
+TEST(SchemaUpgrade, RecountsStoredWordsOnceAndKeepsTheTotalsAndSessions) {
+  auto dir = make_temp_dir("quorvel-recount");
+  std::filesystem::path path = old_counts_file(dir);
+  {
+    auto pool = init_pool(path.string());
+    ASSERT_TRUE(pool) << pool.error().text;
+  }
+  EXPECT_EQ(file_rows(path, kCounts), "s|s1|2|t;s|s2|2|t;s|s3|2|t;s|s4|0|u;v|v1|2|t;v|v2|0|t");
+  EXPECT_EQ(file_rows(path, "SELECT project_id, total_words FROM project_word_totals"), "p|6");
+  EXPECT_EQ(file_rows(path, "SELECT date, words_added, words_removed, save_count FROM writing_sessions"),
+            "2026-01-01|9|0|0");
+  EXPECT_EQ(file_rows(path, "PRAGMA user_version"), "1");
+  // Once: a later start leaves whatever the counts have become.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE scenes SET word_count = 40 WHERE id = 's3'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    auto pool = init_pool(path.string());
+    ASSERT_TRUE(pool) << pool.error().text;
+  }
+  EXPECT_EQ(file_rows(path, "SELECT word_count FROM scenes WHERE id = 's3'"), "40");
+  std::filesystem::remove_all(dir);
+}
+
+// The recount is part of the upgrade's one transaction: a failure on the
+// perspectives leaves the scenes' counts and the file's mark as they were.
+TEST(SchemaUpgrade, FailingRecountLeavesEveryCount) {
+  auto dir = make_temp_dir("quorvel-recount");
+  std::filesystem::path path =
+      old_counts_file(dir,
+                      "CREATE TRIGGER refuse BEFORE UPDATE OF word_count ON scene_perspectives "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  auto pool = init_pool(path.string());
+  ASSERT_FALSE(pool);
+  EXPECT_NE(pool.error().text.find("refused"), std::string::npos) << pool.error().text;
+  EXPECT_EQ(file_rows(path, kCounts), "s|s1|3|t;s|s2|4|t;s|s3|2|t;s|s4|0|u;v|v1|3|t;v|v2|0|t");
+  EXPECT_EQ(file_rows(path, "PRAGMA user_version"), "0");
+  EXPECT_EQ(file_rows(path, "SELECT count(*) FROM sqlite_master WHERE name = 'project_word_totals'"), "0");
   std::filesystem::remove_all(dir);
 }
 

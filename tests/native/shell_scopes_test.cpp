@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 
+#include "commands/backup_token.h"
 #include "shell/app_context.h"
 #include "shell/asset_server.h"
 #include "shell/path_scope.h"
@@ -336,6 +338,25 @@ TEST(PathCommands, JoinAndResolveDirectory) {
   auto refused = path_resolve_directory(Args(&other, "plugin:path|resolve_directory"), scopes);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "unsupported base directory: 8");
+}
+
+TEST(PathCommands, ConfigDirectoryHoldsTheBackupTokenFile) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  std::string kept = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", "/home/ann/settings", 1);
+  Scopes scopes("/data/app.quorvel.tindlewick", {}, {});
+  Json app_config = {{"directory", 13}};
+  auto resolved = path_resolve_directory(Args(&app_config, "plugin:path|resolve_directory"), scopes);
+  std::optional<std::filesystem::path> token_file = token_file_path();
+  if (saved) {
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  ASSERT_TRUE(resolved) << resolved.error().text;
+  EXPECT_EQ(*resolved, Json("/home/ann/settings/app.quorvel.tindlewick"));
+  ASSERT_TRUE(token_file);
+  EXPECT_EQ(token_file->parent_path().string(), resolved->get<std::string>());
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ export interface CommandMap {
       mood: Nullable<string>;
       timeOfDay: Nullable<string>;
       status: Nullable<string>;
+      /** Text put back by an undone deletion: stored with its word count, recording no session. */
+      content?: string;
     },
     Perspective
   >;
@@ -333,7 +335,17 @@ export const COMMAND_ARGUMENT_KEYS = {
   unassign_character_from_scene: ["sceneId", "characterId"],
   assign_place_to_scene: ["sceneId", "placeId"],
   unassign_place_from_scene: ["sceneId", "placeId"],
-  create_perspective: ["sceneId", "bookId", "chapterId", "title", "povCharacterId", "mood", "timeOfDay", "status"],
+  create_perspective: [
+    "sceneId",
+    "bookId",
+    "chapterId",
+    "title",
+    "povCharacterId",
+    "mood",
+    "timeOfDay",
+    "status",
+    "content",
+  ],
   update_perspective: [
     "id",
     "title",

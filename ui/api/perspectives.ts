@@ -16,6 +16,7 @@ export async function createPerspective(
     mood: fields.mood ?? null,
     timeOfDay: fields.time_of_day ?? null,
     status: fields.status ?? null,
+    ...present("content", fields.content ?? undefined),
   });
   return { perspective };
 }

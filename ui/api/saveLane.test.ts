@@ -27,7 +27,40 @@ const RECORDS: Options = {
   retryMs: 0,
 };
 
+// A card's text: sent 600 ms after the last key, never the text it sent last, not retried.
+const CARD_TEXT: Options = { delayMs: 600, unchanged: (stored, value) => stored === value, retryMs: 0 };
+
 const cases: Case[] = [
+  // Card texts
+  {
+    name: "a card text goes 600 ms after the last key, once",
+    options: CARD_TEXT,
+    steps: "schedule n a; wait 400; schedule n ab; wait 599; flush j; wait 1; ok; wait 5000",
+    sent: "n=ab",
+  },
+  {
+    name: "a card text ended on the text it sent last is not sent again",
+    options: CARD_TEXT,
+    steps: "schedule n a; wait 600; ok; push n a; schedule n b; schedule n a; wait 600",
+    sent: "n=a",
+  },
+  {
+    name: "a card text the store replaced is sent again even when equal to the last one",
+    options: CARD_TEXT,
+    steps: "push n a; ok; release n; push n a; ok",
+    sent: "n=a n=a",
+  },
+  // The canvas layout report
+  {
+    name: "a layout report waits 2,000 ms after the last move, and a list given meanwhile goes at once in its place",
+    steps: "schedule p r1 2000; wait 1500; schedule p r2 2000; wait 1999; push p list; ok; wait 5000",
+    sent: "p=list",
+  },
+  {
+    name: "a failed layout report is retried with the newest report given during its pause",
+    steps: "schedule p r1 2000; wait 2000; fail; wait 1000; schedule p r2 2000; wait 2000; ok; wait 5000",
+    sent: "p=r1 p=r2",
+  },
   // Ordering and replacement
   {
     name: "keeps one save in flight per key and sends only the newest waiting value next",

@@ -4,7 +4,7 @@ import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/
 import { character, manuscript, note, position } from "./model/testData";
 import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
 import { inProject } from "./canvasTestKit";
-import { REPORT_DELAY_MS } from "./flow/FlowSurface";
+import { REPORT_DELAY_MS } from "./useCanvasSaves";
 import { cacheKey } from "./model/positions";
 import { NO_CANVAS_ACTIONS, useCanvasActions } from "./context/CanvasActionsContext";
 import { flushBeforeClose } from "../api/pageSaves";
@@ -221,13 +221,16 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     }
   });
 
-  it("a report of the list sent last is not sent again, unless that list is still on its way", async () => {
+  it.each([
+    ["is not sent once the list before it is stored", true, 1],
+    ["is sent when the list before it failed", false, 2],
+  ])("a report equal to the list on its way %s", async (_name, stores, count) => {
     const first = deferred<unknown>();
     respondWith((call: BridgeCall) =>
       call.cmd === "save_canvas_positions" && sent(call.cmd).length === 1 ? first.promise : null,
     );
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    render(<StoryCanvas projectId="report-sent" />, { wrapper: inProject(seed()) });
+    render(<StoryCanvas projectId={`report-sent-${count}`} />, { wrapper: inProject(seed()) });
     // Each report follows a click that selects another card.
     const report = async (card: string) => {
       fireEvent.click(document.querySelector(`[data-id='${card}']`) as HTMLElement);
@@ -236,12 +239,13 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     await report("note:n1");
     await report("scene:s1");
     expect(sent("save_canvas_positions")).toHaveLength(1);
-    first.resolve(null);
+    if (stores) first.resolve(null);
+    else first.reject("database is locked");
     await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
-    expect(sent("save_canvas_positions")).toHaveLength(2);
+    expect(sent("save_canvas_positions")).toHaveLength(count);
     await report("note:n1");
-    expect(sent("save_canvas_positions")).toHaveLength(2);
-    expect(sent("save_canvas_positions")[1]).toEqual(sent("save_canvas_positions")[0]);
+    expect(sent("save_canvas_positions")).toHaveLength(count);
+    expect(sent("save_canvas_positions").at(-1)).toEqual(sent("save_canvas_positions")[0]);
   });
 });
 

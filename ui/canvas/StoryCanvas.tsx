@@ -2,11 +2,10 @@
 // the author does into commands, changing the workspace's project store first. A failed command
 // shows a banner and reloads the project. The jobs live beside it in view/: the shared core, notes
 // and frames, records made and deleted, drops, the record dialog and the kept choices.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { FullCanvasData } from "../api/records";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
 import { useProjectData, useProjectStore, type ProjectStore } from "../shared/projectStore";
-import { registerSaver } from "../api/pageSaves";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "./context/CanvasActionsContext";
 import { DisplaySettingsContext } from "./context/DisplaySettingsContext";
 import { useCanvasClipboard, type CanvasClipboard } from "./clipboard/useCanvasClipboard";
@@ -128,24 +127,16 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
   const lineData = useProjectData(selectProject, sameLines);
   const edges = useMemo(() => buildCanvasEdges(lineData, colorMap), [lineData, colorMap]);
 
-  const onNodesChanged = useCallback((live: CanvasNode[]) => saves.reportPositions(toPositionInputs(live)), [saves]);
+  const onLayoutChanged = useCallback(
+    (read: () => CanvasNode[]) => saves.reportLayout(() => toPositionInputs(read())),
+    [saves],
+  );
   const onEdgesChanged = useCallback(
     (live: CanvasEdge[]) => {
       setData((current) => ({ ...current, connections: connectionsFromEdges(live, projectId) }));
       saves.saveConnections(toConnectionInputs(live));
     },
     [projectId, saves, setData],
-  );
-
-  // Closing the window sends the layout still waiting for its report; the lanes then carry it.
-  useEffect(
-    () =>
-      registerSaver({
-        handOver: () => {
-          if (core.saveTimerRef.current !== null) core.savePositionsNow();
-        },
-      }),
-    [core],
   );
 
   const closeDialog = useCallback(() => setDialog(null), []);
@@ -158,14 +149,15 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
     [refetch],
   );
 
+  const fitWithNextCards = useCallback(() => zoomRef.current?.fitViewWithNextCards(), []);
   const onApplyTemplate = useTemplateApplication({
     projectId,
     nodesRef,
     data: core.data,
-    saveTimerRef: core.saveTimerRef,
     saves,
     setData,
     showBanner: core.showBanner,
+    fitWithNextCards,
   });
 
   const openInEditor = useCallback((sceneId: string) => latest.current.onOpenInEditorOverride?.(sceneId), []);
@@ -273,7 +265,8 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
             initialNodes={nodes}
             initialEdges={edges}
             nodeTypes={CANVAS_NODE_TYPES}
-            onNodesChanged={onNodesChanged}
+            onLayoutChanged={onLayoutChanged}
+            onCardsRebuilt={saves.renewReport}
             onEdgesChanged={onEdgesChanged}
             onDrop={drops.onDrop}
             onDragOver={drops.onDragOver}
@@ -290,7 +283,6 @@ function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
             snapToGrid={preferences.snapToGrid}
             active={isActive}
             nodesRef={nodesRef}
-            saveTimerRef={core.saveTimerRef}
             screenToFlowRef={core.screenToFlowRef}
             zoomRef={zoomRef}
           />

@@ -3,7 +3,8 @@
 // after a failure), and note and frame changes one at a time per record, the fields that came in
 // meanwhile merged into one next change. The position list sent last is the holder of the
 // project's places, backed by the local cache.
-// The surface's layout report after measuring is sent only when it would change what is stored.
+// The surface's layout report is timed by the lane and read when sent; it is sent only when it
+// would change what is stored.
 import { useEffect, useMemo, useRef } from "react";
 import { saveCanvasConnections, saveCanvasPositions, updateFrame, updateNote } from "../api/canvas";
 import type { ConnectionInput } from "../api/records";
@@ -18,24 +19,43 @@ const mergeFields = <F extends object>(waiting: F, newer: F): F => ({ ...waiting
 // Changes of a record whose create has not answered wait for its id and do not hold up a flush.
 const isTemporary = (recordId: string) => recordId.startsWith("temp-");
 
-// Keyed by project: a list still waiting for its retry lands even after the view has gone.
-const positionSaves = createSaveLane<SavedPosition[]>({
-  send: (projectId, list) => saveCanvasPositions(projectId, list),
+/** A list to store as it stands, or the surface's layout report, read when it is sent. */
+type PlacesSend = { list: SavedPosition[] } | { report: () => SavedPosition[] };
+
+export const REPORT_DELAY_MS = 2000;
+
+// Keyed by project: a list still waiting for its retry lands even after the view has gone; a failed
+// report is read again, so its retry carries the newest layout.
+const positionSaves = createSaveLane<PlacesSend>({
+  send: (projectId, value) => {
+    const report = "report" in value;
+    if (report) reportWaiting.delete(projectId);
+    const list = report ? value.report() : value.list;
+    // A report that would store what is stored already is not sent.
+    const stored = storedPlaces.get(projectId);
+    if (report && stored && storesSamePlaces(list, stored)) return Promise.resolve();
+    heldPlaces.set(projectId, list);
+    saveCachedPositionList(projectId, list);
+    return saveCanvasPositions(projectId, list).then(() => storedPlaces.set(projectId, list));
+  },
   onFailure: (_key, error) => console.error("Failed to save canvas positions:", error),
 });
 const connectionSaves = createSaveLane<ConnectionInput[]>({
   send: (projectId, list) => saveCanvasConnections(projectId, list),
   onFailure: (_key, error) => console.error("Failed to save canvas connections:", error),
 });
-// The holder of each project's card places: what is stored once its position saves have landed,
-// the last list sent (kept in the local cache as its backing), else the places the project was
-// opened with. A failed list is sent again, so it still counts. Saves compare against it.
+// The holder of each project's card places: the last list sent (kept in the local cache as its
+// backing), else the places the project was opened with. A failed list is sent again, so it still
+// counts. `storedPlaces` is what the native side answered for; reports compare against it.
 const heldPlaces = new Map<string, readonly SavedPosition[]>();
+const storedPlaces = new Map<string, readonly SavedPosition[]>();
+// Projects whose surface has a layout report waiting in the lane.
+const reportWaiting = new Set<string>();
+const lastReport = new Map<string, () => SavedPosition[]>();
 
 function holdPlaces(projectId: string, list: SavedPosition[]): void {
-  heldPlaces.set(projectId, list);
-  saveCachedPositionList(projectId, list);
-  positionSaves.push(projectId, list);
+  reportWaiting.delete(projectId);
+  positionSaves.push(projectId, { list });
 }
 
 const asSaved = (rows: readonly SavedPosition[]): SavedPosition[] =>
@@ -60,6 +80,7 @@ export function openCanvasPlaces(store: ProjectStore, projectId: string): void {
   // This session has sent a list already: its lane carries it until it is stored.
   if (heldPlaces.has(projectId)) return;
   const shown = store.getState().positions;
+  storedPlaces.set(projectId, read);
   if (shown === read || storesSamePlaces(asSaved(shown), read)) heldPlaces.set(projectId, read);
   else holdPlaces(projectId, asSaved(shown));
 }
@@ -80,8 +101,15 @@ const frameSaves = createSaveLane<FrameChange>({
 
 export interface CanvasSaves {
   savePositions: (list: SavedPosition[]) => void;
-  /** As `savePositions`, but a list that would store what is stored already is not sent. */
-  reportPositions: (list: SavedPosition[]) => void;
+  /**
+   * The surface's layout changed: its list is read and sent 2,000 ms after the last change, unless
+   * it would store what is stored already.
+   */
+  reportLayout: (read: () => SavedPosition[]) => void;
+  /** A waiting report starts its pause again (the cards were rebuilt). */
+  renewReport: () => void;
+  /** Drops the waiting report: the caller sends the layout itself. */
+  cancelReport: () => void;
   saveConnections: (list: ConnectionInput[]) => void;
   updateNote: (noteId: string, fields: { content?: string; color?: string }) => void;
   updateFrame: (frameId: string, fields: { title?: string; color?: string }) => void;
@@ -114,11 +142,20 @@ export function useCanvasSaves(projectId: string, onRecordFailure: () => void): 
     const savePositions = (list: SavedPosition[]) => holdPlaces(projectId, list);
     return {
       savePositions,
-      reportPositions: (list) => {
-        const stored = heldPlaces.get(projectId);
-        // While a list is on its way what is stored is not known yet: send.
-        if (stored && !positionSaves.busy(projectId) && storesSamePlaces(list, stored)) return;
-        savePositions(list);
+      reportLayout: (read) => {
+        lastReport.set(projectId, read);
+        reportWaiting.add(projectId);
+        positionSaves.schedule(projectId, { report: read }, REPORT_DELAY_MS);
+      },
+      renewReport: () => {
+        const read = lastReport.get(projectId);
+        if (read && reportWaiting.has(projectId)) positionSaves.schedule(projectId, { report: read }, REPORT_DELAY_MS);
+      },
+      cancelReport: () => {
+        if (!reportWaiting.delete(projectId)) return;
+        const dropped = positionSaves.cancel(projectId);
+        // Only the report is withdrawn: a list given meanwhile still goes.
+        if (dropped && "list" in dropped) positionSaves.push(projectId, dropped);
       },
       saveConnections: (list) => connectionSaves.push(projectId, list),
       updateNote: (id, fields) => noteSaves.push(id, fields),

@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { EbookPreview } from "./EbookPreview";
 import { buildEbookScreens, plainTextToParagraphs } from "./ebookScreens";
 import { mergeLayoutWithDefaults } from "./layout";
-import type { PaginatedPage } from "./pagination";
+import { plainRule, printedNoteMarker, separatorPlaceholder, type PaginatedPage } from "./pagination";
 
 const page = (type: PaginatedPage["type"], fields: Partial<PaginatedPage> = {}): PaginatedPage => ({
   type,
@@ -43,6 +43,24 @@ describe("e-book screens", { timeout: 30_000 }, () => {
   it("writes the default copyright without a name when no author is set", () => {
     const [screen] = buildEbookScreens([page("copyright")], mergeLayoutWithDefaults({}), "Book");
     expect(screen.html).toContain(`<p>Copyright © ${new Date().getFullYear()} </p><p>All rights reserved.</p>`);
+  });
+
+  // What a content screen keeps of the page: the element found in it, and the text it shows.
+  it.each([
+    [
+      "the layout's separator drawn in the rule's place",
+      { sectionSeparator: "asterism" },
+      separatorPlaceholder(40),
+      ".scene-separator img",
+      "",
+    ],
+    ["a plain rule without a separator", { sectionSeparator: "none" }, plainRule(22), ".scene-rule", ""],
+    ["a note marker with its number", {}, `<p>Lamp${printedNoteMarker(3)}</p>`, "sup", "3"],
+  ])("shows %s", (_name, members, html, selector, text) => {
+    const content = page("content", { chapterTitle: "One", htmlContent: `<p>a</p>${html}<p>b</p>` });
+    const [screen] = buildEbookScreens([content], mergeLayoutWithDefaults(members), "Book");
+    const shown = new DOMParser().parseFromString(screen.html, "text/html").querySelector(selector);
+    expect(shown?.textContent).toBe(text);
   });
 
   it.each([

@@ -13,7 +13,9 @@ import { EbookPreview } from "./EbookPreview";
 import { FinalizeSettings } from "./FinalizeSettings";
 import { ensureLayoutFontFaces, styleSafeLayout } from "./layout";
 import { LayoutRevisionsMenu } from "./LayoutRevisionsMenu";
+import { pageMeasurer } from "./pagination";
 import { PrintSpreadViewer } from "./PrintSpreadViewer";
+import { spreadOf } from "./spreads";
 import { useBookLayout } from "./useBookLayout";
 import { usePagination } from "./usePagination";
 
@@ -80,7 +82,13 @@ export function FinalizeTab() {
   const bookTitle = books.find((book) => book.id === selectedBook)?.title || "Untitled";
   // The previews draw styles from the layout; the designer's fields keep what was typed.
   const previewLayout = useMemo(() => styleSafeLayout(layout), [layout]);
-  const { pages, totalPages, isCalculating, chapterPageMap } = usePagination(bookContent, previewLayout, bookTitle);
+  const { pages, totalPages, isCalculating, chapterPageMap, progress, finishedPages } = usePagination(
+    bookContent,
+    previewLayout,
+    bookTitle,
+    pageMeasurer,
+    { viewedPage: currentPage, onViewedPageMoved: (page) => setCurrentPage(spreadOf(page)) },
+  );
   const chapters = useMemo(
     () => (bookContent?.chapters ?? []).map((chapter) => ({ id: chapter.id, title: chapter.title })),
     [bookContent],
@@ -97,7 +105,7 @@ export function FinalizeTab() {
       projectId={projectId}
       bookContent={bookContent}
       onBookContentChange={setBookContent}
-      pages={pages}
+      pages={finishedPages}
       chapters={chapters}
     />
   );
@@ -159,9 +167,10 @@ export function FinalizeTab() {
               currentPage={currentPage}
               onPageChange={setCurrentPage}
               keysActive={activeMode === "finalize"}
+              progress={progress}
             />
           ) : (
-            <EbookPreview pages={pages} layout={previewLayout} bookTitle={bookTitle} />
+            <EbookPreview pages={finishedPages} layout={previewLayout} bookTitle={bookTitle} />
           )}
         </div>
       </div>

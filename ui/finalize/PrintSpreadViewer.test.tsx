@@ -132,6 +132,19 @@ describe("the print-spread viewer", { timeout: 30_000 }, () => {
     expect(screen.getByText(text)).toBeTruthy();
   });
 
+  // While a run shows its partial book, the spread looked at shows once it is laid out in it.
+  it.each<[string, number, { pagesDone: number; pagesExpected: number } | null, number[], string]>([
+    ["before the run's first pages", 2, null, [], "Calculating page layout..."],
+    ["with the spread laid out", 2, { pagesDone: 3, pagesExpected: 7 }, [], "Laying out pages... 3 of 7"],
+    ["with the spread pending", 4, { pagesDone: 3, pagesExpected: 7 }, [5], "Calculating page layout..."],
+    ["with a pending page elsewhere", 4, { pagesDone: 3, pagesExpected: 7 }, [1], "Laying out pages... 3 of 7"],
+  ])("a running pagination %s", (_name, currentPage, progress, pending, text) => {
+    const extra = Array.from({ length: 7 }, (_, index) => (pending.includes(index + 1) ? { pending: true } : {}));
+    viewer(pagesOf(Array(7).fill("content"), extra), currentPage, { isCalculating: true, progress });
+    expect(screen.getByText(text)).toBeTruthy();
+    expect(screen.queryByTestId("spread") !== null).toBe(text.startsWith("Laying"));
+  });
+
   it("marks matter pages kept to one output", () => {
     viewer(
       pagesOf(["dedication", "foreword", "content"], [{ outputFlag: "ebook-only" }, { outputFlag: "print-only" }]),

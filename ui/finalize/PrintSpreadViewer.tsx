@@ -33,6 +33,8 @@ export interface PrintSpreadViewerProps {
   onPageChange: (page: number) => void;
   /** False while the pane is hidden: its keys then belong to the visible pane. */
   keysActive?: boolean;
+  /** Set while the pages shown are a running pagination's book as laid out so far. */
+  progress?: { pagesDone: number; pagesExpected: number } | null;
 }
 
 /** True while typing: a text field, a drop-down or editable content has the focus. */
@@ -53,6 +55,7 @@ export function PrintSpreadViewer({
   currentPage,
   onPageChange,
   keysActive = true,
+  progress = null,
 }: PrintSpreadViewerProps) {
   // The pages take the layout only as a style may hold it, whoever passed it in.
   const layout = useMemo(() => styleSafeLayout(given), [given]);
@@ -69,8 +72,12 @@ export function PrintSpreadViewer({
   const H = inchesToPx(layout.pageHeight);
 
   useEffect(() => setBoxText(label.text), [label.text]);
-  // The frame element differs between the empty, busy and spread views.
-  const view = isCalculating ? "busy" : totalPages === 0 ? "empty" : "spread";
+  // The frame element differs between the empty, busy and spread views. A running pagination shows
+  // its partial book once the spread looked at is laid out in it.
+  const spreadLaidOut =
+    progress !== null &&
+    [left, right].every((n) => n === null || (pages[n - 1] !== undefined && !pages[n - 1].pending));
+  const view = isCalculating && !spreadLaidOut ? "busy" : totalPages === 0 ? "empty" : "spread";
 
   const goTo = (n: number) => onPageChange(spreadForPage(n, totalPages));
   const back = () => {
@@ -255,7 +262,8 @@ export function PrintSpreadViewer({
           </button>
           <select
             aria-label="Chapter"
-            className="hidden rounded border border-charcoal/20 px-1 md:block"
+            // A select is as wide as its longest option; a long chapter title is cut here instead.
+            className="hidden w-auto max-w-[14rem] truncate rounded border border-charcoal/20 px-1 md:block"
             value={shownChapter}
             onChange={(event) => {
               const page = chapterPageMap[event.target.value];
@@ -280,6 +288,11 @@ export function PrintSpreadViewer({
             aria-label="Zoom"
             onChange={(event) => setZoom(clampZoom(Number(event.target.value)))}
           />
+          {isCalculating && progress && (
+            <span role="status" className="text-xs text-charcoal/40">
+              {`Laying out pages... ${Math.min(progress.pagesDone, progress.pagesExpected)} of ${progress.pagesExpected}`}
+            </span>
+          )}
         </div>
       )}
     </div>

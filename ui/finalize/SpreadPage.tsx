@@ -4,9 +4,12 @@ import { ImageIcon } from "lucide-react";
 import { useState, type CSSProperties, type ReactNode } from "react";
 import { pictureSource } from "../shared/pictureSource";
 import { getFontCSS, PAPER_COLORS, type LayoutSettings } from "./layout";
-import { getOrnamentPreset, getSeparatorPreset } from "./ornaments";
-import { contentTypographyCss, escapeHtml, inchesToPx, layoutTypography, type PaginatedPage } from "./pagination";
+import { getOrnamentPreset } from "./ornaments";
+import { contentTypographyCss, inchesToPx, layoutTypography, type PaginatedPage } from "./pagination";
 import { matterTextToHtml, sanitizeHtml } from "./printHtml";
+import { drawingAddress, withSeparators } from "./separatorHtml";
+
+export { drawingAddress };
 
 const NO_FOLIO = new Set([
   "cover",
@@ -39,40 +42,6 @@ export function paperColorOf(layout: LayoutSettings): string {
   return Object.hasOwn(PAPER_COLORS, layout.paperColor)
     ? PAPER_COLORS[layout.paperColor as keyof typeof PAPER_COLORS]
     : "#ffffff";
-}
-
-function base64Utf8(text: string): string {
-  let binary = "";
-  for (const byte of new TextEncoder().encode(text)) binary += String.fromCharCode(byte);
-  return btoa(binary);
-}
-
-/** A catalogue drawing as an inert picture address, drawn in the given colour. */
-export function drawingAddress(svg: string, colour = "rgba(0,0,0,0.6)"): string {
-  let drawn = svg.replaceAll("currentColor", colour);
-  if (!drawn.includes("xmlns=")) drawn = drawn.replace("<svg", '<svg xmlns="http://www.w3.org/2000/svg"');
-  return `data:image/svg+xml;base64,${base64Utf8(drawn)}`;
-}
-
-/** The page HTML with each separator placeholder holding the layout's separator. */
-export function withSeparators(html: string, layout: LayoutSettings): string {
-  const height = inchesToPx(layout.sectionSeparatorHeight + 2 * layout.sectionSeparatorSpacing);
-  const preset = getSeparatorPreset(layout.sectionSeparator);
-  let inner: string;
-  const source = preset
-    ? pictureSource(drawingAddress(preset.svg))
-    : layout.sectionSeparator === "custom-image"
-      ? pictureSource(layout.sectionSeparatorImageUrl)
-      : null;
-  if (preset && source) {
-    inner = `<div style="max-width:60%;width:100%;margin:0 auto;"><img src="${escapeHtml(source)}" alt="" style="width:100%;"></div>`;
-  } else if (source) {
-    inner = `<img src="${escapeHtml(source)}" alt="" style="max-height:100%;max-width:60%;object-fit:contain;">`;
-  } else {
-    inner = '<span style="color:rgba(0,0,0,0.3);font-size:14px;letter-spacing:0.5em;">⁂</span>';
-  }
-  const replacement = `<div class="scene-separator" style="height:${height}px;display:flex;align-items:center;justify-content:center;">${inner}</div>`;
-  return html.replace(/<div class="scene-separator"[^>]*><\/div>/g, replacement);
 }
 
 export interface SpreadPageProps {

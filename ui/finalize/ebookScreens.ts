@@ -2,9 +2,12 @@
 // matter drawn from the layout's texts in a plain e-book style, chapter text from the page. Every
 // screen's HTML passes the print sanitiser.
 import { getFontCSSForHtml, type LayoutSettings } from "./layout";
-import { escapeHtml, type PaginatedPage } from "./pagination";
+import { escapeHtml } from "../shared/escapeHtml";
+import { matterItem } from "./book/matter";
+import type { PaginatedPage } from "./pagination";
 import { pictureSource } from "../shared/pictureSource";
 import { sanitizeHtml, sanitizeStoredHtml } from "./printHtml";
+import { withSeparators } from "./separatorHtml";
 
 export interface EbookDevice {
   type: "kindle" | "ipad" | "phone";
@@ -80,17 +83,6 @@ export function plainTextToParagraphs(text: string | null | undefined): string {
     .map((piece) => `<p>${escapeHtml(piece).replace(/\n/g, "<br>")}</p>`)
     .join("");
 }
-
-const MATTER: Record<string, { label: string; heading: string; text: keyof LayoutSettings }> = {
-  foreword: { label: "Foreword", heading: "Foreword", text: "forewordText" },
-  preface: { label: "Preface", heading: "Preface", text: "prefaceText" },
-  introduction: { label: "Introduction", heading: "Introduction", text: "introductionText" },
-  afterword: { label: "Afterword", heading: "Afterword", text: "afterwordText" },
-  acknowledgments: { label: "Acknowledgments", heading: "Acknowledgments", text: "acknowledgmentsText" },
-  glossary: { label: "Glossary", heading: "Glossary", text: "glossaryText" },
-  "about-author": { label: "About the Author", heading: "About the Author", text: "aboutAuthorText" },
-  "also-by": { label: "Also By", heading: "Also By This Author", text: "alsoByText" },
-};
 
 // A matter text of the layout, stored HTML cut to text markup before it joins the screen.
 const matterHtml = (text: unknown) => sanitizeStoredHtml(plainTextToParagraphs(typeof text === "string" ? text : ""));
@@ -180,15 +172,15 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
       if (!page.htmlContent) return null;
       return {
         label: page.chapterTitle || "Content",
-        html: `<div class="chapter-content" style="font-size:0.9em;line-height:${layout.lineHeight};overflow-y:auto;height:100%;">${page.htmlContent}</div>`,
+        html: `<div class="chapter-content" style="font-size:0.9em;line-height:${layout.lineHeight};overflow-y:auto;height:100%;">${withSeparators(page.htmlContent, layout)}</div>`,
       };
     default: {
-      const matter = MATTER[page.type];
-      if (!matter) return null;
+      const matter = matterItem(page.type);
+      if (!matter?.text || matter.heading === "") return null;
       return {
         label: matter.label,
         html:
-          heading(matter.heading) +
+          heading(matter.screenHeading ?? matter.heading) +
           `<div style="font-size:0.9em;line-height:1.7;overflow-y:auto;">${matterHtml(layout[matter.text])}</div>`,
       };
     }

@@ -1,23 +1,10 @@
 // Display names of the matter ids and of the output flags.
+import { MATTER_CATALOGUE } from "./book/matter";
 import type { OutputFlag } from "./layout";
 
-export const MATTER_LABELS: Readonly<Record<string, string>> = Object.freeze({
-  cover: "Cover",
-  "half-title": "Half Title",
-  "title-page": "Title Page",
-  copyright: "Copyright",
-  epigraph: "Epigraph",
-  dedication: "Dedication",
-  toc: "Table of Contents",
-  foreword: "Foreword",
-  preface: "Preface",
-  introduction: "Introduction",
-  afterword: "Afterword",
-  acknowledgments: "Acknowledgments",
-  glossary: "Glossary",
-  "about-author": "About the Author",
-  "also-by": "Also By",
-});
+export const MATTER_LABELS: Readonly<Record<string, string>> = Object.freeze(
+  Object.fromEntries(MATTER_CATALOGUE.map((item) => [item.id, item.label])),
+);
 
 export const OUTPUT_FLAG_OPTIONS: readonly { value: OutputFlag; label: string }[] = Object.freeze([
   { value: "all", label: "All" },

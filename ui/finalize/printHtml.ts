@@ -1,6 +1,7 @@
 // HTML for the printed pages and the e-book screens: every page text and matter text passes the
 // sanitiser's print profile (text markup, tables, ornament drawings, pictures of the uploads folder)
 // before it enters the page; matter texts written as plain text with a little markdown become HTML.
+import { escapeHtml } from "../shared/escapeHtml";
 import { sanitizeHtml as sanitizeWith } from "../shared/sanitize";
 
 /** Page or matter HTML cut down to what a printed page may show. */
@@ -15,12 +16,8 @@ export function sanitizeStoredHtml(html: string): string {
 
 const HTML_START = /^<(?:p|h|ul|ol|blockquote|div)/;
 
-function escapeText(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-}
-
 function markdownToHtml(text: string): string {
-  const lines = escapeText(text)
+  const lines = escapeHtml(text)
     .split("\n")
     .map((line) => {
       const heading = /^(#{1,3}) (.*)$/.exec(line);
@@ -54,6 +51,6 @@ export function matterTextToHtml(text: string | null | undefined): string {
   try {
     return sanitizeHtml(markdownToHtml(text));
   } catch {
-    return sanitizeHtml(escapeText(text).replace(/\n/g, "<br>"));
+    return sanitizeHtml(escapeHtml(text).replace(/\n/g, "<br>"));
   }
 }

@@ -2,7 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { mergeLayoutWithDefaults } from "./layout";
 import type { Measurer } from "./pagination";
-import { usePagination } from "./usePagination";
+import { movedPage, usePagination, type PaginationState } from "./usePagination";
 
 // Every box measures zero; fontsReady can be held to keep a run going.
 function measurer(hold?: Promise<void>): Measurer {
@@ -86,5 +86,71 @@ describe("the pagination hook", () => {
     expect(result.current).toMatchObject({ pages: [], isCalculating: false });
     expect(log).toHaveBeenCalledWith("Pagination failed:", expect.any(Error));
     log.mockRestore();
+  });
+
+  it("keeps the page looked at on its chapter, and lays nothing out for a change that moves no line", async () => {
+    const seen: PaginationState[] = [];
+    let viewed = 1;
+    const moves: number[] = [];
+    const m = measurer();
+    let opened = 0;
+    const counting: Measurer = { ...m, open: (...args) => ((opened += 1), m.open(...args)) };
+    const long = {
+      chapters: ["A", "B", "C"].map((title, i) => ({
+        id: `c${i}`,
+        title,
+        scenes: [{ content: "<p>w</p>" }, { content: "<p>x</p>" }],
+      })),
+    };
+    const { result, rerender } = renderHook(
+      ({ l }) => {
+        const state = usePagination(long, l, "T", counting, {
+          viewedPage: viewed,
+          onViewedPageMoved: (page) => moves.push(page),
+        });
+        seen.push(state);
+        return state;
+      },
+      { initialProps: { l: layout } },
+    );
+    await advance(310);
+    const before = result.current.pages;
+    viewed = before.findIndex((page) => page.chapterId === "c2") + 1;
+    seen.length = 0;
+    rerender({ l: { ...layout, sceneStartsNewPage: false } });
+    await advance(310);
+    expect(result.current).toMatchObject({ isCalculating: false, progress: null });
+    expect(result.current.pages.some((page) => page.pending)).toBe(false);
+    expect(result.current.finishedPages).toBe(result.current.pages);
+    // Each chapter now fits one page instead of two: the page looked at moves up with its chapter.
+    expect(moves.at(-1)).toBe(result.current.pages.findIndex((page) => page.chapterId === "c2") + 1);
+    // A change that moves no line lays nothing out again.
+    opened = 0;
+    rerender({ l: { ...layout, sceneStartsNewPage: false, authorName: "Mara" } });
+    await advance(310);
+    expect(opened).toBe(0);
+    expect(result.current.pages.map((page) => page.chapterId)).toEqual(
+      seen.at(-2)?.pages.map((page) => page.chapterId),
+    );
+  });
+});
+
+describe("the page looked at after a run", () => {
+  const pages = (spec: string) =>
+    spec.split(" ").map((id, index) => ({
+      type: "content" as const,
+      chapterId: id === "-" ? "" : id,
+      chapterTitle: "",
+      pageNumber: index + 1,
+    }));
+  it.each([
+    ["- - a a a b b", "- - a b b b", 4, 3],
+    ["- - a a a b b", "- - a b b b", 6, 4],
+    ["- - a a a b b", "- a a a a a b", 7, 7],
+    ["- - a a", "- - a a", 2, 2],
+    ["- - a a", "- - - - - a", 1, 1],
+    ["- - a a a", "- - b b", 4, 4],
+  ])("%s to %s: page %i becomes %i", (before, after, page, expected) => {
+    expect(movedPage(pages(before), pages(after), page)).toBe(expected);
   });
 });

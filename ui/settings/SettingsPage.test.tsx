@@ -5,12 +5,15 @@ import type { BackupEntry } from "../api/records";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import {
   CREATED_TEXT,
+  LIST_FAILED_TEXT,
+  LIST_FAILED_UNKNOWN_REASON,
   RESTORED_TEXT,
   SHORT_RESTORE_PASSWORD_TEXT,
   SettingsPage,
   UNSAVED_TEXT_BLOCKS_RESTORE,
   backupDate,
 } from "./SettingsPage";
+import { TOKEN_FILE_OPEN_TEXT, TOKEN_MISSING_TEXT, UNKNOWN_TOKEN_FILE } from "./TokenHint";
 
 vi.mock("../api/bridge", async () => (await import("../test/recordingBridge")).bridgeModule);
 
@@ -113,12 +116,100 @@ describe("SettingsPage", () => {
     expect(screen.getByText("Nov 30, 2024, 11:59 PM")).toBeTruthy();
   });
 
-  it("shows the empty state and no message when the list fails", async () => {
+  it.each([
+    [
+      "the service's text",
+      "Failed to list backups: Couldn't connect to server",
+      "Failed to list backups: Couldn't connect to server",
+    ],
+    ["no text", new Error("x"), LIST_FAILED_UNKNOWN_REASON],
+  ])(
+    "a list that cannot be read says so with %s, not the empty state; Try again reads it anew",
+    async (_label, rejection, reason) => {
+      let failing = true;
+      await renderPage(() => {
+        if (failing) throw rejection;
+        return list();
+      });
+      const failure = screen.getByTestId("backup-list-failure");
+      expect(failure.getAttribute("role")).toBe("alert");
+      expect(failure.textContent).toContain(LIST_FAILED_TEXT);
+      expect(screen.getByTestId("backup-list-reason").textContent).toBe(reason);
+      expect(screen.queryByText("No backups yet")).toBeNull();
+      expect(screen.queryByTestId("backup-token-hint")).toBeNull();
+      expect(heading()).toBe("Available Backups ");
+
+      failing = false;
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+      });
+      expect(calls("list_backups")).toHaveLength(2);
+      expect(screen.queryByTestId("backup-list-failure")).toBeNull();
+      expect(screen.getByText("No backups yet")).toBeTruthy();
+    },
+  );
+
+  it("a list read after a failure shows its copies", async () => {
+    let failing = true;
     await renderPage(() => {
-      throw "Failed to list backups: Couldn't connect to server for url (https://x/api/v1/backups)";
+      if (failing) throw "Failed to list backups: timed out";
+      return list(entry("b1"));
     });
-    expect(screen.getByText("No backups yet")).toBeTruthy();
-    expect(screen.queryByRole("alert")).toBeNull();
+    failing = false;
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    });
+    expect(heading()).toBe("Available Backups (1)");
+    expect(screen.getByText("1.5 MB")).toBeTruthy();
+  });
+
+  const TOKEN_FOLDER = "/home/ann o'neil/.config/app.quorvel.tindlewick";
+  it.each([
+    [
+      "missing",
+      TOKEN_MISSING_TEXT,
+      TOKEN_FOLDER,
+      `${TOKEN_FOLDER}/backup-token`,
+      `chmod 600 '/home/ann o'\\''neil/.config/app.quorvel.tindlewick/backup-token'`,
+    ],
+    ["open to others", TOKEN_FILE_OPEN_TEXT, TOKEN_FOLDER, `${TOKEN_FOLDER}/backup-token`, "chmod 600 '/home/ann o"],
+    ["missing, folder unknown", TOKEN_MISSING_TEXT, null, UNKNOWN_TOKEN_FILE, "chmod 600 backup-token"],
+  ])(
+    "a token %s: the list failure tells the author what the token is and where it goes",
+    async (_label, refusal, folder, file, command) => {
+      await renderPage((call) => {
+        if (call.cmd === "plugin:path|resolve_directory") {
+          if (folder === null) throw "no configuration directory is known";
+          return folder;
+        }
+        throw refusal;
+      });
+      expect(screen.getByTestId("backup-list-reason").textContent).toBe(refusal);
+      const hint = screen.getByTestId("backup-token-hint");
+      const codes = [...hint.querySelectorAll("code")].map((code) => code.textContent);
+      expect(codes[0]).toBe(file);
+      expect(codes[1]).toContain(command);
+      expect(codes[2]).toBe("QUORVEL_BACKUP_TOKEN");
+      expect(hint.textContent).toMatch(/private/);
+      expect(calls("plugin:path|resolve_directory")[0]?.sent).toEqual({ directory: 13 });
+    },
+  );
+
+  it("a create refused for want of a token carries the hint when the list did not show it", async () => {
+    await renderPage((call) => {
+      if (call.cmd === "plugin:path|resolve_directory") return TOKEN_FOLDER;
+      if (call.cmd === "create_backup") throw TOKEN_MISSING_TEXT;
+      return list();
+    });
+    expect(screen.queryByTestId("backup-token-hint")).toBeNull();
+    await type(createField(), "secret-pw");
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Create Backup" }));
+    });
+    const box = screen.getByTestId("backup-message");
+    expect(box.getAttribute("role")).toBe("alert");
+    expect(box.firstChild?.textContent).toBe(TOKEN_MISSING_TEXT);
+    expect(box.querySelector("code")?.textContent).toBe(`${TOKEN_FOLDER}/backup-token`);
   });
 
   it.each([

@@ -1,5 +1,6 @@
 // The settings page ("/settings"): the cloud backup. Encrypted copies of the whole workspace database
-// are made, listed, restored and deleted through the four backup commands, invoked directly.
+// are made, listed, restored and deleted through the four backup commands, invoked directly. A list
+// that could not be read says so, with the reason and a way to try again: it is never shown as empty.
 //
 // Before a restore every pending save is sent and waited for, so no text edited before it can land in
 // the restored file afterwards; once a restore succeeds every save lane stops until the app restarts.
@@ -9,15 +10,12 @@ import { useNavigate } from "react-router-dom";
 import { invoke } from "../api/bridge";
 import type { BackupEntry, BackupListResponse } from "../api/records";
 import { flushBeforeClose, stopAllSaves } from "../api/pageSaves";
+import { needsTokenHint, TokenHint } from "./TokenHint";
 
-type Message = { type: "success" | "error"; text: string; hint?: string };
+type Message = { type: "success" | "error"; text: string };
 
-const TOKEN_MISSING_TEXT = "Backup service token not configured";
-/** Where the token goes, under the bare refusal: a new author has no other way to learn it. */
-export const TOKEN_HINT_TEXT =
-  "Set the environment variable QUORVEL_BACKUP_TOKEN, or put the token in the file " +
-  "~/.config/app.quorvel.tindlewick/backup-token (under $XDG_CONFIG_HOME when that is set), " +
-  "readable by you only (chmod 600).";
+export const LIST_FAILED_TEXT = "Your backups could not be loaded.";
+export const LIST_FAILED_UNKNOWN_REASON = "The backup service gave no reason.";
 
 export const MIN_PASSWORD_LENGTH = 6;
 export const SHORT_CREATE_PASSWORD_TEXT = "Password must be at least 6 characters";
@@ -50,6 +48,8 @@ export function SettingsPage() {
   const navigate = useNavigate();
   const [backups, setBackups] = useState<BackupEntry[]>([]);
   const [loading, setLoading] = useState(false);
+  // Why the last list could not be read; null once a list was read. A failure is never an empty list.
+  const [listFailure, setListFailure] = useState<string | null>(null);
   const [createPassword, setCreatePassword] = useState("");
   const [creating, setCreating] = useState(false);
   const [restorePassword, setRestorePassword] = useState("");
@@ -61,10 +61,13 @@ export function SettingsPage() {
     setLoading(true);
     try {
       const reply = await invoke<BackupListResponse>("list_backups", {});
-      if (mounted.current) setBackups(Array.isArray(reply?.backups) ? reply.backups : []);
-    } catch {
-      // A service that cannot be reached looks like an account without copies.
-      if (mounted.current) setBackups([]);
+      if (!mounted.current) return;
+      setBackups(Array.isArray(reply?.backups) ? reply.backups : []);
+      setListFailure(null);
+    } catch (failure) {
+      if (!mounted.current) return;
+      setBackups([]);
+      setListFailure(rejectionText(failure, LIST_FAILED_UNKNOWN_REASON));
     } finally {
       if (mounted.current) setLoading(false);
     }
@@ -93,8 +96,7 @@ export function SettingsPage() {
       void loadBackups();
     } catch (failure) {
       if (!mounted.current) return;
-      const text = rejectionText(failure, "Backup failed");
-      setMessage({ type: "error", text, ...(text === TOKEN_MISSING_TEXT && { hint: TOKEN_HINT_TEXT }) });
+      setMessage({ type: "error", text: rejectionText(failure, "Backup failed") });
     } finally {
       if (mounted.current) setCreating(false);
     }
@@ -164,10 +166,8 @@ export function SettingsPage() {
               }
             >
               {message.text}
-              {message.hint && (
-                <p className="mt-1" data-testid="backup-token-hint">
-                  {message.hint}
-                </p>
+              {message.type === "error" && needsTokenHint(message.text) && message.text !== listFailure && (
+                <TokenHint refusal={message.text} />
               )}
             </div>
           )}
@@ -196,6 +196,25 @@ export function SettingsPage() {
           </h2>
           {loading ? (
             <p className="text-sm text-warm-gray">Loading...</p>
+          ) : listFailure !== null ? (
+            <div
+              role="alert"
+              data-testid="backup-list-failure"
+              className="rounded-lg border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-800"
+            >
+              <p className="font-medium">{LIST_FAILED_TEXT}</p>
+              <p className="mt-1" data-testid="backup-list-reason">
+                {listFailure}
+              </p>
+              {needsTokenHint(listFailure) && <TokenHint refusal={listFailure} />}
+              <button
+                type="button"
+                onClick={() => void loadBackups()}
+                className={BUTTON + " mt-3 border border-red-300 bg-white text-red-800 hover:bg-red-100"}
+              >
+                Try again
+              </button>
+            </div>
           ) : backups.length === 0 ? (
             <p className="text-sm text-warm-gray">No backups yet</p>
           ) : (

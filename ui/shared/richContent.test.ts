@@ -38,15 +38,15 @@ describe("parseRichContent", () => {
     ],
     ["escapes ampersands first", "&lt; & >", { html: "<p>&amp;lt; &amp; &gt;</p>", fontSize: null, vAlign: "center" }],
     ["JSON number is plain text", "42", { html: "<p>42</p>", fontSize: null, vAlign: "center" }],
-    ["JSON string is plain text", '"quoted"', { html: '<p>"quoted"</p>', fontSize: null, vAlign: "center" }],
-    ["JSON array is plain text", '["html"]', { html: '<p>["html"]</p>', fontSize: null, vAlign: "center" }],
+    ["JSON string is plain text", '"quoted"', { html: "<p>&quot;quoted&quot;</p>", fontSize: null, vAlign: "center" }],
+    ["JSON array is plain text", '["html"]', { html: "<p>[&quot;html&quot;]</p>", fontSize: null, vAlign: "center" }],
     [
       "object without html is plain text",
       '{"text":"x"}',
-      { html: '<p>{"text":"x"}</p>', fontSize: null, vAlign: "center" },
+      { html: "<p>{&quot;text&quot;:&quot;x&quot;}</p>", fontSize: null, vAlign: "center" },
     ],
     ["JSON null is plain text", "null", { html: "<p>null</p>", fontSize: null, vAlign: "center" }],
-    ["broken JSON is plain text", '{"html":', { html: '<p>{"html":</p>', fontSize: null, vAlign: "center" }],
+    ["broken JSON is plain text", '{"html":', { html: "<p>{&quot;html&quot;:</p>", fontSize: null, vAlign: "center" }],
     ["trailing line feed", "a\n", { html: "<p>a</p><p><br></p>", fontSize: null, vAlign: "center" }],
   ];
 

@@ -4,6 +4,7 @@
 // empty; reading never fails, and values of the wrong kind fall back to the
 // defaults. Pure: no React, no bridge.
 
+import { escapeHtml } from "./escapeHtml";
 import { finiteNumber, hasOwnField, oneOf, ownField, parseJson, record, text } from "./normalize";
 
 export type VerticalAlign = "top" | "center" | "bottom";
@@ -23,10 +24,6 @@ const FONT_SIZE = { min: Number.MIN_VALUE };
 
 function isFontSize(value: unknown): value is number {
   return finiteNumber(value, null, FONT_SIZE) !== null;
-}
-
-function escapeHtml(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 }
 
 // Plain text becomes one paragraph per line; an empty line keeps its height with a break.

@@ -1,27 +1,33 @@
 // The interface root: error screen, hash router and the route table.
-import { lazy, Suspense } from "react";
+import { Suspense, useEffect } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
 import { firstStats } from "../projects/firstRead";
 import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
+import { fetchScreensEarly, projectPage, settingsPage } from "./screenChunks";
 
 // The canvas cards' shadow pictures are drawn when a project first opens, while its screens load;
 // until they are ready the cards wear the same shadows as plain box-shadows.
+let shadowsDrawn = false;
 function drawCardShadows(): void {
+  if (shadowsDrawn) return;
+  shadowsDrawn = true;
   import("../canvas/cards/cardShadows")
     .then(({ installCardShadows }) => installCardShadows(document))
     .catch((error: unknown) => console.error("Failed to draw the card shadows:", error));
 }
 
-// The home page comes first; a project and the settings page are chunks fetched when first opened.
-const ProjectPage = lazy(async () => {
+// The home page comes first; a project and the settings page are chunks fetched when first opened
+// (the project page and its first panes early, once the home page has drawn).
+function ProjectPage() {
   drawCardShadows();
-  return { default: (await import("./ProjectPage")).ProjectPage };
-});
-const SettingsPage = lazy(async () => ({ default: (await import("../settings/SettingsPage")).SettingsPage }));
+  return <projectPage.Screen />;
+}
+const SettingsPage = settingsPage.Screen;
 
 export function AppRoutes() {
+  useEffect(() => fetchScreensEarly(), []);
   return (
     <Routes>
       <Route path="/" element={<ProjectsHome activity={<WritingActivity firstRead={firstStats} />} />} />

@@ -2,7 +2,7 @@
 // hidden), the workspace context, the project's project store, the record dialogs the screens share,
 // and the export and import dialogs. Each pane and the export dialog is its own chunk, fetched when
 // first shown, so the home page starts without them.
-import { lazy, Suspense, useCallback, useMemo, useRef, useState, type ComponentType } from "react";
+import { Suspense, useCallback, useMemo, useRef, useState } from "react";
 import { fetchCanvasData } from "../api/canvas";
 import type { FullCanvasData } from "../api/records";
 import { ImportBookDialog } from "../finalize/ImportBookDialog";
@@ -15,15 +15,9 @@ import { ErrorBoundary } from "./ErrorBoundary";
 import { MODES, ModeContext, resolveMode, type Mode, type ModeContextValue } from "../shared/ModeContext";
 import { useQueryParams, useRouter } from "./router";
 import { WorkspaceHeader } from "./WorkspaceHeader";
+import { exportDialog, PANES } from "./screenChunks";
 
-const PlanTab = lazy(async () => ({ default: (await import("../canvas/PlanTab")).PlanTab }));
-const WriteTab = lazy(async () => ({ default: (await import("../write/WriteTab")).WriteTab }));
-const FinalizeTab = lazy(async () => ({ default: (await import("../finalize/FinalizeTab")).FinalizeTab }));
-const ExportBookDialog = lazy(async () => ({
-  default: (await import("../finalize/ExportBookDialog")).ExportBookDialog,
-}));
-
-const PANES: Record<Mode, ComponentType> = { plan: PlanTab, write: WriteTab, finalize: FinalizeTab };
+const ExportBookDialog = exportDialog.Screen;
 const RECORD_DIALOGS: RecordDialogs = { BookDialog: BookModal, ChapterDialog: ChapterModal, SceneDialog: SceneModal };
 
 export interface ProjectWorkspaceProps {
@@ -85,7 +79,7 @@ export function ProjectWorkspace({
             />
             <div className="relative flex-1 min-h-0 overflow-hidden">
               {MODES.filter((mode) => visited.current.has(mode.key)).map(({ key }) => {
-                const Pane = PANES[key];
+                const Pane = PANES[key].Screen;
                 return (
                   <div
                     key={key}

@@ -15,7 +15,7 @@ import { buildEpubBlob, preparePictures, type PictureTools } from "../finalize/e
 import { loadEpubWriter, type EpubWriter } from "../finalize/exportLibraries";
 import type { LayoutSettings } from "../finalize/layout";
 import { CHAPTER_ORNAMENTS, SECTION_SEPARATORS } from "../finalize/ornaments";
-import { contentTypographyCss, paginateBook, type PaginatedPage } from "../finalize/pagination";
+import { contentTypographyCss, layoutTypography, paginateBook, type PaginatedPage } from "../finalize/pagination";
 import { splitSceneBlocks } from "../finalize/pagination/blocks";
 import { sanitizeHtml } from "../shared/sanitize";
 import { SummarySection } from "../write/SummarySection";
@@ -67,12 +67,7 @@ function printedPages(html: string): Promise<{ pages: PaginatedPage[]; layout: L
 const OWN_DRAWINGS = new Set([...SECTION_SEPARATORS, ...CHAPTER_ORNAMENTS].map((preset) => drawingAddress(preset.svg)));
 const ownDrawing = (address: string) => OWN_DRAWINGS.has(address);
 function withoutOwnStyle(root: HTMLElement, layout: LayoutSettings): HTMLElement {
-  const own = contentTypographyCss(".finalize-content", layout.fontSize, {
-    showDropCap: layout.showDropCap,
-    dropCapLines: layout.dropCapLines,
-    firstLineSmallCaps: layout.firstLineSmallCaps,
-    lineHeight: layout.lineHeight,
-  });
+  const own = contentTypographyCss(".finalize-content", layout.fontSize, layoutTypography(layout));
   for (const style of root.querySelectorAll("style")) if (style.textContent === own) style.remove();
   return root;
 }

@@ -23,8 +23,10 @@ export interface SceneEditorProps {
   additionalExtensions?: Extensions;
 }
 
+// The view's Focus button floats at the top right over this area: the text keeps clear of its column.
 const WRITING_PAGE = "mx-auto max-w-[42rem] px-8 py-12 text-[1.125rem] leading-[1.9] text-charcoal";
-const EDITING_PAGE = "p-6 text-[1rem] leading-[1.625] text-charcoal/90";
+const EDITING_PAGE = "py-6 pl-6 pr-28 text-[1rem] leading-[1.625] text-charcoal/90";
+const WRITING_FRAME = "px-28";
 
 export const SceneEditor = memo(function SceneEditor({
   content,
@@ -75,11 +77,13 @@ export const SceneEditor = memo(function SceneEditor({
 
   return (
     <div className="scene-editor flex-1 min-h-0 overflow-y-auto">
-      <div className={writingMode ? WRITING_PAGE : EDITING_PAGE}>
-        <EditorContent
-          editor={editor}
-          className="scene-text prose prose-sm max-w-none font-serif text-inherit sm:prose-base [&_.ProseMirror]:text-inherit"
-        />
+      <div className={writingMode ? WRITING_FRAME : undefined}>
+        <div className={writingMode ? WRITING_PAGE : EDITING_PAGE}>
+          <EditorContent
+            editor={editor}
+            className="scene-text prose prose-sm max-w-none font-serif text-inherit sm:prose-base [&_.ProseMirror]:text-inherit"
+          />
+        </div>
       </div>
       {editor && <SelectionToolbar editor={editor} />}
     </div>

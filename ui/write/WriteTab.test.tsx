@@ -279,6 +279,26 @@ describe("perspectives", () => {
     expect(calls("get_scene").length).toBe(reads);
   });
 
+  it("starts the session afresh for each text shown, so a shorter perspective shows no loss", async () => {
+    const store = threeScenes();
+    store.perspectives.push(perspective("pe1", "s1", { title: "Through his eyes", content: "<p>Dark.</p>" }));
+    const { container } = await openTab(store);
+    await typeAtEnd(container, " Rain falls.");
+    await settle(300);
+    expect(screen.getByText("+2 words this session")).toBeTruthy();
+    fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    expect(editorIn(container).getHTML()).toBe("<p>Dark.</p>");
+    expect(screen.getByText("0 words this session")).toBeTruthy();
+    await typeAtEnd(container, " Then light.");
+    await settle(300);
+    expect(screen.getByText("+2 words this session")).toBeTruthy();
+    expect(screen.getByText("+2 session")).toBeTruthy();
+    fireEvent.click(screen.getByText("Original"));
+    await settle(300);
+    expect(screen.getByText("0 words this session")).toBeTruthy();
+  });
+
   it("saves edits of the perspective into the perspective", async () => {
     const { container } = await openTab(withPerspective());
     fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));

@@ -11,7 +11,7 @@ import { editorWordCount } from "./editor/sceneExtensions";
 import { FormattingToolbar } from "./FormattingToolbar";
 import { SceneEditor } from "./SceneEditor";
 import { prepareSceneHtml } from "./sceneHtml";
-import { countHtmlWords } from "./textCounts";
+import { countHtmlWords } from "./wordRule";
 import { useAutosave } from "./useAutosave";
 import { useWritingShortcuts } from "./useWritingShortcuts";
 import { SHORTCUT_KEYS } from "../shared/shortcutKeys";
@@ -100,6 +100,7 @@ export function WritingView({
   const shownKeyRef = useRef(shownKey);
   const editorRef = useRef<Editor | null>(null);
   const baselineRef = useRef<number | null>(null);
+  const recountRef = useRef<() => void>(() => {});
   const copies = useRef(new Map<string, WorkingCopy>([[SCENE_OWN, { title, text: initialText }]]));
   const activeKey = activePerspectiveId ?? SCENE_OWN;
   const activeKeyRef = useRef(activeKey);
@@ -138,10 +139,14 @@ export function WritingView({
     shownKeyRef.current = key;
     setTitle(copy.title);
     setShownKey(key);
+    // Another text is shown: its session starts from its own words, as a scene's does.
+    baselineRef.current = null;
+    setBaseline(null);
     const current = editorRef.current;
     if (current && !current.isDestroyed && (typeof copy.text === "string" || copy.text.doc !== current.state.doc)) {
       current.commands.setContent(prepareSceneHtml(htmlOf(copy.text)), { emitUpdate: false });
     }
+    recountRef.current();
   }, []);
 
   useEffect(() => {
@@ -180,6 +185,10 @@ export function WritingView({
       setWords(count);
     };
     recount();
+    recountRef.current = () => {
+      if (timer !== null) clearTimeout(timer);
+      recount();
+    };
     const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
       if (!transaction.docChanged) return;
       if (timer !== null) clearTimeout(timer);
@@ -189,6 +198,7 @@ export function WritingView({
     editor.on("transaction", onTransaction);
     return () => {
       if (timer !== null) clearTimeout(timer);
+      recountRef.current = () => {};
       editor.off("transaction", onTransaction);
     };
   }, [editor]);

@@ -1,14 +1,11 @@
 // Scene text as it enters the editor: stored HTML goes through the sanitiser's editor profile first, and
 // text without any markup (a scene created with text from the scene dialog) becomes paragraphs, so
 // its line structure survives the first save instead of collapsing into one paragraph.
+import { escapeHtml } from "../shared/escapeHtml";
 import { sanitizeHtml } from "../shared/sanitize";
 
 export function sanitizeSceneHtml(html: string): string {
   return sanitizeHtml(html, "editor");
-}
-
-function escapeText(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 }
 
 /** Plain text as paragraphs: a blank line separates paragraphs, a single line break stays a break. */
@@ -17,7 +14,7 @@ export function plainTextToHtml(text: string): string {
     .replace(/\r\n?/g, "\n")
     .split(/\n[ \t]*\n/)
     .filter((piece) => piece.trim() !== "")
-    .map((piece) => `<p>${escapeText(piece.replace(/^\n+|\n+$/g, "")).replace(/\n/g, "<br>")}</p>`)
+    .map((piece) => `<p>${escapeHtml(piece.replace(/^\n+|\n+$/g, "")).replace(/\n/g, "<br>")}</p>`)
     .join("");
 }
 

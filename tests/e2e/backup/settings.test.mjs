@@ -44,6 +44,17 @@ const CREATE_FIELD = field("Encryption password (min 6 chars)");
 const RESTORE_FIELD = field("Enter backup password to restore");
 
 const { launch, restart } = appLauncher();
+
+/** The app's environment for the stand-in: the token, a config folder of its own, UTC, no proxy. */
+async function serviceEnv() {
+  return {
+    QUORVEL_BACKUP_TOKEN: TOKEN,
+    XDG_CONFIG_HOME: await mkdtemp(path.join(tmpdir(), "quorvel-config-")),
+    TZ: "UTC",
+    no_proxy: "*",
+    NO_PROXY: "*",
+  };
+}
 let app;
 
 async function click(locator) {
@@ -81,14 +92,7 @@ test("a copy is made, refused with a wrong password, restored into the running a
       { method: "DELETE", path: `/api/v1/backups/${COPY.id}`, status: 204 },
     ],
   });
-  const env = {
-    QUORVEL_BACKUP_TOKEN: TOKEN,
-    XDG_CONFIG_HOME: await mkdtemp(path.join(tmpdir(), "quorvel-config-")),
-    TZ: "UTC",
-    no_proxy: "*",
-    NO_PROXY: "*",
-  };
-  app = await launch({ env });
+  app = await launch({ env: await serviceEnv() });
   const { driver } = app;
   assert.ok((await app.invoke("create_project", { title: "In the copy", genres: [] })).ok);
 
@@ -146,4 +150,34 @@ test("a copy is made, refused with a wrong password, restored into the running a
 
   app = await restart(app);
   assert.deepEqual(await titles(), ["In the copy"]);
+});
+
+test("a list the service refuses is shown as not read, with its reason, until Try again reads it", async () => {
+  await app?.quit();
+  await control("reset");
+  await control("script", {
+    routes: [
+      { path: "/api/v1/backups", times: 1, status: 503, json: { error: "down for maintenance" } },
+      { path: "/api/v1/backups", json: { backups: [COPY], count: 1 } },
+    ],
+  });
+  app = await launch({ env: await serviceEnv() });
+  const { driver } = app;
+  await click(By.css("button[title='Settings']"));
+  const failure = await driver.wait(until.elementLocated(By.css("[data-testid='backup-list-failure']")), WAIT_MS);
+  assert.equal(await failure.getAttribute("role"), "alert");
+  assert.match(await failure.getText(), /Your backups could not be loaded\./);
+  assert.equal(await driver.findElement(By.css("[data-testid='backup-list-reason']")).getText(), "Failed to fetch backup list");
+  assert.equal((await driver.findElements(byText("p", "No backups yet"))).length, 0);
+  assert.equal((await driver.findElements(By.css("[data-testid='backup-token-hint']"))).length, 0);
+
+  await click(byText("button", "Try again"));
+  await driver.wait(until.elementLocated(byText("h2", "Available Backups (1)")), WAIT_MS);
+  await driver.wait(until.elementLocated(byText("div", "Mar 5, 2025, 02:07 PM")), WAIT_MS);
+  assert.equal((await driver.findElements(By.css("[data-testid='backup-list-failure']"))).length, 0);
+  const listed = (await control("requests")).map((r) => [r.method, r.path]);
+  assert.deepEqual(listed, [
+    ["GET", "/api/v1/backups"],
+    ["GET", "/api/v1/backups"],
+  ]);
 });

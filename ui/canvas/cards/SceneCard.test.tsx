@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { ReactFlow, ReactFlowProvider, type Node } from "@xyflow/react";
+import { ReactFlow, ReactFlowProvider, useStoreApi, type Node } from "@xyflow/react";
+import type { ReactNode } from "react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { CanvasActionsContext, NO_CANVAS_ACTIONS, type CanvasActions } from "../context/CanvasActionsContext";
 import { buildCanvasNodes } from "../model/nodes";
@@ -23,6 +24,7 @@ function renderScene(
     width?: number;
     summary?: string | null;
     actions?: Partial<CanvasActions>;
+    extra?: ReactNode;
   } = {},
 ) {
   const data = manuscript({ b1: { c1: ["s1"] } });
@@ -49,6 +51,7 @@ function renderScene(
   return render(
     <CanvasActionsContext.Provider value={{ ...NO_CANVAS_ACTIONS, ...options.actions }}>
       <ReactFlowProvider>
+        {options.extra}
         <div style={{ width: 1000, height: 800 }}>
           <ReactFlow nodes={[flowNode]} nodeTypes={CANVAS_NODE_TYPES} />
         </div>
@@ -213,5 +216,49 @@ describe("SceneCard start buttons", { timeout: 30_000 }, () => {
     );
     // Each shown button takes the rules that bring it out on hover or on a touch screen.
     for (const button of buttons) expect(button.className).toContain("group-hover:opacity-100");
+  });
+});
+
+describe("SceneCard connection points", { timeout: 30_000 }, () => {
+  const saved = {
+    width: Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetWidth"),
+    height: Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight"),
+  };
+  afterEach(() => {
+    if (saved.width) Object.defineProperty(HTMLElement.prototype, "offsetWidth", saved.width);
+    if (saved.height) Object.defineProperty(HTMLElement.prototype, "offsetHeight", saved.height);
+  });
+
+  // The node keeps its stored 240 x 200; the drawn card is `cardHeight` high inside it.
+  function drawnAt(cardHeight: number) {
+    Object.defineProperty(HTMLElement.prototype, "offsetWidth", {
+      configurable: true,
+      get: () => 240,
+    });
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true,
+      get(this: HTMLElement) {
+        if (this.matches("[data-card='scene']")) return cardHeight;
+        return this.classList.contains("react-flow__node") ? 200 : 0;
+      },
+    });
+  }
+
+  it.each([
+    { name: "a card grown past its node has its points read again", cardHeight: 260, reads: [["scene:s1"]] },
+    { name: "a card that fills its node is left to the flow's own reading", cardHeight: 200, reads: [] },
+  ])("$name", async ({ cardHeight, reads }) => {
+    drawnAt(cardHeight);
+    const asked: string[][] = [];
+    function Spy() {
+      const store = useStoreApi();
+      store.setState({
+        updateNodeInternals: (updates: Map<string, unknown>) => void asked.push([...updates.keys()]),
+      });
+      return null;
+    }
+    renderScene({ extra: <Spy /> });
+    await act(() => new Promise((resolve) => requestAnimationFrame(() => resolve(undefined))));
+    expect(asked).toEqual(reads);
   });
 });

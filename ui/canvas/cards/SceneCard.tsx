@@ -1,9 +1,19 @@
 // A scene card: header in the chapter colour with title, perspective badge and status; the book and
 // chapter line; linked characters and places; the summary; word count, mood and time of day;
 // handles on every side and the four start buttons. Every edit goes to the canvas view.
-import { NodeResizer, useStore, type NodeProps } from "@xyflow/react";
+import { NodeResizer, useStore, useUpdateNodeInternals, type NodeProps } from "@xyflow/react";
 import { ExternalLink, Moon, Sun } from "lucide-react";
-import { memo, useCallback, useMemo, useRef, useState, type Dispatch, type SetStateAction } from "react";
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type Dispatch,
+  type RefObject,
+  type SetStateAction,
+} from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import { ChapterPicker } from "../context/ChapterPicker";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
@@ -37,17 +47,16 @@ type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | 
 const zoomOf = (state: { transform: [number, number, number] }) => state.transform[2];
 
 /**
- * A scene card drawn at the detail its size on screen allows. Only a change of that detail redraws
+ * A scene card drawn at the detail its text's size on screen allows. Only a change of that detail redraws
  * it on a zoom; a pan never does. A card with a field or menu open stays whole.
  */
 export const SceneCard = memo(function SceneCard(props: NodeProps) {
-  const { data, selected, width, height } = props;
+  const { data, selected, width } = props;
   const payload = data as ScenePayload;
   const [open, setOpen] = useState<Open>(null);
   const { fontScale } = useDisplaySettings();
   const cardWidth = width && width > 0 ? width : 240;
-  const cardHeight = height && height > 0 ? height : 200;
-  const detail = useStore((state) => cardDetail(cardHeight, zoomOf(state)));
+  const detail = useStore((state) => cardDetail(cardWidth, fontScale, zoomOf(state)));
   if (detail === "full" || open !== null) return <WholeSceneCard {...props} open={open} setOpen={setOpen} />;
   return (
     <SceneSketch
@@ -60,6 +69,29 @@ export const SceneCard = memo(function SceneCard(props: NodeProps) {
     />
   );
 });
+
+/**
+ * Has the flow read the card's connection points again when the drawn card's size changes inside
+ * a node that keeps its own: the flow reads a card only when its node changes size, and a card
+ * grown to its content (first drawn as a sketch of the stored size, or a row added since) would
+ * keep points that end its lines inside it. A card that matches its node when first drawn is read
+ * by the flow as usual.
+ */
+function usePointsFollowCard(id: string, card: RefObject<HTMLElement | null>): void {
+  const updateNodeInternals = useUpdateNodeInternals();
+  const drawnSize = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    const element = card.current;
+    const node = element?.closest<HTMLElement>(".react-flow__node");
+    if (!element || !node) return;
+    const size = `${element.offsetWidth}x${element.offsetHeight}`;
+    const first = drawnSize.current === null;
+    if (size === drawnSize.current) return;
+    drawnSize.current = size;
+    if (first && element.offsetWidth === node.offsetWidth && element.offsetHeight === node.offsetHeight) return;
+    updateNodeInternals(id);
+  });
+}
 
 interface WholeSceneCardProps extends NodeProps {
   open: Open;
@@ -87,6 +119,7 @@ function WholeSceneCard({ id, data, selected, width, height, open, setOpen }: Wh
   // is at the card: thousands of cards lay out and paint none of them at first paint and in pans.
   const cardRef = useRef<HTMLDivElement>(null);
   const reach = useCardReach(cardRef);
+  usePointsFollowCard(id, cardRef);
 
   const perspectives = payload.perspectives ?? [];
   const shownIndex = payload.activePerspectiveId
@@ -327,6 +360,7 @@ function WholeSceneCard({ id, data, selected, width, height, open, setOpen }: Wh
       )}
 
       <SceneSummary
+        sceneId={scene.id}
         stored={scene.ai_summary}
         scale={scale}
         onSend={(value) => actions.onSummaryEdit(scene.id, value)}

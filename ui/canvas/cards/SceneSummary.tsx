@@ -13,16 +13,18 @@ const PLACEMENT = { top: "flex-start", center: "center", bottom: "flex-end" } as
 const LEAVE_AFTER_BLUR_MS = 150;
 
 export interface SceneSummaryProps {
+  sceneId: string;
   stored: string | null;
   scale: number;
   onSend: (value: string) => void;
 }
 
-export function SceneSummary({ stored, scale, onSend }: SceneSummaryProps) {
+export function SceneSummary({ sceneId, stored, scale, onSend }: SceneSummaryProps) {
   const [editing, setEditing] = useState(false);
   const [editor, setEditor] = useState<Editor | null>(null);
   const blurTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const text = useCardText({
+    saveKey: `summary:${sceneId}`,
     stored,
     editing,
     build: (html, fontSize, vAlign) => (isEmptyHtml(html) ? "" : serializeRichContent(html, fontSize, vAlign)),

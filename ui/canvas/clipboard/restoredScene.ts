@@ -120,11 +120,10 @@ export async function restoreSceneFacts(
       mood: old.mood,
       time_of_day: old.time_of_day,
       status: old.status,
-    });
-    const { perspective: filled } = await updatePerspective(perspective.id, {
+      // Created with its text, so the text put back is not taken for words written today.
       ...(item.content !== null ? { content: item.content } : {}),
-      ai_summary: old.ai_summary,
     });
+    const { perspective: filled } = await updatePerspective(perspective.id, { ai_summary: old.ai_summary });
     await Promise.all([
       ...item.characterIds.map((id) => assignCharacterToPerspective(perspective.id, id)),
       ...item.placeIds.map((id) => assignPlaceToPerspective(perspective.id, id)),

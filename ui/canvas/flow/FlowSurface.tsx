@@ -8,9 +8,10 @@ import {
   ReactFlowProvider,
   applyEdgeChanges,
   applyNodeChanges,
-  getNodesBounds,
   getViewportForBounds,
   useReactFlow,
+  useStore,
+  useStoreApi,
   useViewport,
   type Connection,
   type ReactFlowInstance,
@@ -48,6 +49,7 @@ import {
 } from "../context/startButtons";
 import { connectionTypeFor, hasSameEdge, surfaceEdgeId } from "../model/edges";
 import type { Side } from "../model/positions";
+import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import { FALLBACK_COLOR } from "../model/colors";
 import type { CanvasEdge, CanvasNode } from "../model/types";
 import { useLongPress } from "../useLongPress";
@@ -56,6 +58,7 @@ import { StoryboardEdge } from "./StoryboardEdge";
 import {
   alignmentGuides,
   allSizesKnown,
+  cardsBounds,
   carryWithFrames,
   FIT_VIEW_PADDING,
   forgetAssumedHandles,
@@ -66,24 +69,38 @@ import {
   type SurfaceChange,
 } from "./surfaceRules";
 
-export const REPORT_DELAY_MS = 2000;
 const MIN_ZOOM = 0.1;
 const MAX_ZOOM = 2;
 const DEFAULT_VIEWPORT: Viewport = { x: 0, y: 0, zoom: 0.8 };
-// A fit counts every card with a size, also those never drawn (out of view since opening), which
-// the component would otherwise leave out as unmeasured.
+// The component's own fit after the first measuring counts every card with a size, also those
+// never drawn (out of view since opening), which it would otherwise leave out as unmeasured.
 const FIT_OPTIONS = { padding: FIT_VIEW_PADDING, includeHiddenNodes: true };
+const FIT_DURATION_MS = 300;
 
-/** The cards the surface starts with, and the fitted view when it is known before any is measured. */
+/** The view that frames every card, each by its measured, stored or assumed size; null without cards or room. */
+function fittedViewport(nodes: readonly CanvasNode[], width: number, height: number): Viewport | null {
+  const bounds = cardsBounds(nodes);
+  if (!bounds || !(width > 0) || !(height > 0)) return null;
+  return getViewportForBounds(bounds, width, height, MIN_ZOOM, MAX_ZOOM, FIT_VIEW_PADDING);
+}
+
+/**
+ * The cards the surface starts with, the view they are first shown at, and whether that view is
+ * already the measured fit (every card's size known before any is measured).
+ */
 interface SurfaceStart {
   nodes: CanvasNode[];
-  fit: { viewport: Viewport; width: number; height: number } | null;
+  viewport: Viewport;
+  fit: { width: number; height: number } | null;
 }
 
 export interface ZoomControls {
   zoomIn: () => void;
   zoomOut: () => void;
+  /** Frames every card, drawn or not. */
   fitView: () => void;
+  /** Frames every card once the next cards from the view are on the surface (new cards just stored). */
+  fitViewWithNextCards: () => void;
 }
 
 /** Moves cards on the surface to these boxes (an undone move). */
@@ -95,7 +112,10 @@ export interface FlowSurfaceProps {
   initialNodes: CanvasNode[];
   initialEdges: CanvasEdge[];
   nodeTypes: NodeTypes;
-  onNodesChanged: (nodes: CanvasNode[]) => void;
+  /** The cards moved or changed size; `read` gives them as they stand when called. */
+  onLayoutChanged: (read: () => CanvasNode[]) => void;
+  /** New cards from the view were merged into those shown. */
+  onCardsRebuilt?: () => void;
   onEdgesChanged: (edges: CanvasEdge[]) => void;
   onNodeSelect?: (nodeId: string | null) => void;
   onSelectionChanged?: (nodeIds: string[]) => void;
@@ -116,7 +136,6 @@ export interface FlowSurfaceProps {
   /** The delete keys act only while the surface is shown. */
   active?: boolean;
   nodesRef?: MutableRefObject<CanvasNode[]>;
-  saveTimerRef?: MutableRefObject<ReturnType<typeof setTimeout> | null>;
   screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
   zoomRef?: MutableRefObject<ZoomControls | null>;
   placeRef?: MutableRefObject<PlaceCards | null>;
@@ -164,12 +183,28 @@ function GuideLines({ guides }: { guides: Guides }) {
   );
 }
 
+/**
+ * Below this zoom a background dot (0.8 px at zoom 1, drawn at its share of the zoom) covers under
+ * a twentieth of a pixel and tints it by a level or two: the dots are not seen, yet painting the
+ * tens of thousands of them in view was a fixed cost of every frame of a pan far out.
+ */
+export const DOTS_FROM_ZOOM = 0.3;
+const dotsSeen = (state: { transform: [number, number, number] }) => state.transform[2] >= DOTS_FROM_ZOOM;
+
+/** The canvas's dotted ground, where its dots can be seen. */
+export function CanvasDots() {
+  const seen = useStore(dotsSeen);
+  return seen ? <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" /> : null;
+}
+
 type FlowHelpers = ReactFlowInstance<Node, Edge>;
 
 interface FlowHelperProps {
   flowNow: MutableRefObject<FlowHelpers | null>;
   screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
   zoomRef?: MutableRefObject<ZoomControls | null>;
+  fitAll: () => void;
+  fitWithNextCards: () => void;
 }
 
 /**
@@ -177,7 +212,7 @@ interface FlowHelperProps {
  * the flow's view is set up; only this empty component is drawn again for it, not the surface and
  * the flow with every card in view.
  */
-function FlowHelperRefs({ flowNow, screenToFlowRef, zoomRef }: FlowHelperProps) {
+function FlowHelperRefs({ flowNow, screenToFlowRef, zoomRef, fitAll, fitWithNextCards }: FlowHelperProps) {
   const flow = useReactFlow();
   flowNow.current = flow;
   useEffect(() => {
@@ -186,17 +221,21 @@ function FlowHelperRefs({ flowNow, screenToFlowRef, zoomRef }: FlowHelperProps) 
       zoomRef.current = {
         zoomIn: () => void flow.zoomIn({ duration: 200 }),
         zoomOut: () => void flow.zoomOut({ duration: 200 }),
-        fitView: () => void flow.fitView({ ...FIT_OPTIONS, duration: 300 }),
+        fitView: fitAll,
+        fitViewWithNextCards: fitWithNextCards,
       };
     }
-  }, [flow, screenToFlowRef, zoomRef]);
+  }, [flow, screenToFlowRef, zoomRef, fitAll, fitWithNextCards]);
   return null;
 }
 
-function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
+type ReadListener = MutableRefObject<((ids: ReadonlySet<string>) => void) | null>;
+
+function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadListener }) {
   // The flow's helpers read its store when called; handlers reach them through this ref and keep
   // their identity (see the constants above).
   const flowNow = useRef<FlowHelpers | null>(null);
+  const store = useStoreApi();
   const [nodes, setNodes] = useState<CanvasNode[]>(props.start.nodes);
   const [edges, setEdges] = useState<CanvasEdge[]>(props.initialEdges);
   const [guides, setGuides] = useState<Guides>({ horizontal: [], vertical: [] });
@@ -206,8 +245,6 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
   const nodesNow = useRef(nodes);
   const edgesNow = useRef(edges);
   const carried = useRef(new Map<string, Set<string>>());
-  const localTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const timerRef = props.saveTimerRef ?? localTimer;
   const connectFrom = useRef<string | null>(null);
   // Marked on the element, not in state: a pan must not redraw the cards.
   const surfaceRef = useRef<HTMLDivElement>(null);
@@ -220,16 +257,51 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
   }, []);
   publishNodes(nodesNow.current);
 
-  const restartReport = useCallback(() => {
-    if (timerRef.current !== null) clearTimeout(timerRef.current);
-    timerRef.current = setTimeout(() => {
-      timerRef.current = null;
-      latest.current.onNodesChanged(nodesNow.current);
-    }, REPORT_DELAY_MS);
-  }, [timerRef]);
+  // Once the flow has read a card from the page, its points stand: the assumed ones would come back
+  // with the card's next change and put its lines' ends where a sketch had them.
+  useEffect(() => {
+    const readRef = props.readRef;
+    readRef.current = (ids) => {
+      if (!nodesNow.current.some((node) => node.handles && ids.has(node.id))) return;
+      const next = forgetAssumedHandles(nodesNow.current, ids);
+      publishNodes(next);
+      setNodes(next);
+    };
+    return () => {
+      readRef.current = null;
+    };
+  }, [props.readRef, publishNodes]);
+
+  const readNodes = useCallback(() => nodesNow.current, []);
+
+  // The component's own fit waits for every card to be measured, and cards out of view never are:
+  // this one frames them at once, by the sizes they are known or assumed to have.
+  const fitCards = useCallback(
+    (cards: readonly CanvasNode[]) => {
+      const flow = flowNow.current;
+      const { width, height } = store.getState();
+      const viewport = fittedViewport(cards, width, height);
+      if (flow && viewport) void flow.setViewport(viewport, { duration: FIT_DURATION_MS });
+    },
+    [store],
+  );
+  const fitAll = useCallback(() => fitCards(nodesNow.current), [fitCards]);
+  const fitNextCards = useRef(false);
+  const fitWithNextCards = useCallback(() => {
+    fitNextCards.current = true;
+    // Data that brings no new cards (they came with an earlier reload) rebuilds nothing: the fit
+    // then frames the cards as they stand.
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        if (!fitNextCards.current) return;
+        fitNextCards.current = false;
+        fitCards(nodesNow.current);
+      }),
+    );
+  }, [fitCards]);
 
   // New cards from the view keep the live place of those already shown. A report still waiting
-  // starts again rather than being dropped, so a drag just before a rebuild is still stored.
+  // starts its pause again rather than being dropped, so a drag just before a rebuild is still stored.
   const firstNodes = useRef(true);
   useEffect(() => {
     if (firstNodes.current) {
@@ -239,7 +311,11 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
     const next = withKnownSizes(mergeRebuiltNodes(nodesNow.current, props.initialNodes));
     publishNodes(next);
     setNodes(next);
-    if (timerRef.current !== null) restartReport();
+    if (fitNextCards.current) {
+      fitNextCards.current = false;
+      fitCards(next);
+    }
+    latest.current.onCardsRebuilt?.();
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only new cards from the view rebuild; the helpers work through refs.
   }, [props.initialNodes]);
 
@@ -306,9 +382,9 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
       } else if (batch.some((change) => change.type === "position")) {
         setGuides({ horizontal: [], vertical: [] });
       }
-      restartReport();
+      latest.current.onLayoutChanged(readNodes);
     },
-    [publishNodes, restartReport],
+    [publishNodes, readNodes],
   );
 
   const reportEdges = useCallback((next: CanvasEdge[]) => {
@@ -501,7 +577,13 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
 
   return (
     <StartButtonContext.Provider value={startButtons}>
-      <FlowHelperRefs flowNow={flowNow} screenToFlowRef={props.screenToFlowRef} zoomRef={props.zoomRef} />
+      <FlowHelperRefs
+        flowNow={flowNow}
+        screenToFlowRef={props.screenToFlowRef}
+        zoomRef={props.zoomRef}
+        fitAll={fitAll}
+        fitWithNextCards={fitWithNextCards}
+      />
       <div
         ref={surfaceRef}
         className="relative h-full w-full"
@@ -538,7 +620,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
           connectionRadius={80}
           minZoom={MIN_ZOOM}
           maxZoom={MAX_ZOOM}
-          defaultViewport={props.start.fit?.viewport ?? DEFAULT_VIEWPORT}
+          defaultViewport={props.start.viewport}
           fitView
           fitViewOptions={FIT_OPTIONS}
           panOnDrag={PAN_BUTTONS}
@@ -551,7 +633,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
           proOptions={PRO_OPTIONS}
           style={SURFACE_STYLE}
         >
-          <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
+          <CanvasDots />
           <GuideLines guides={guides} />
         </ReactFlow>
       </div>
@@ -578,30 +660,32 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart }) {
 }
 
 /**
- * Measures the room first, so that when every card's size is known the first frame is already the
- * fitted view: the cards are then drawn once, at the detail that view gives them, and not first
- * whole at the default zoom. The fit after measuring runs only when some card was measured.
+ * Measures the room first, so that the first frame already frames every card by its stored or
+ * assumed size. When every card's size is known that view is the fitted view: the cards are then
+ * drawn once, at the detail that view gives them, and not first whole at the default zoom; the fit
+ * after measuring runs only when some card was measured.
  */
 export function FlowSurface(props: FlowSurfaceProps) {
   const room = useRef<HTMLDivElement>(null);
+  const { fontScale } = useDisplaySettings();
   const [start, setStart] = useState<SurfaceStart | null>(null);
+  const readRef: ReadListener = useRef(null);
   useLayoutEffect(() => {
     const nodes = withKnownSizes(props.initialNodes);
     const width = room.current?.clientWidth ?? 0;
     const height = room.current?.clientHeight ?? 0;
-    if (width <= 0 || height <= 0 || !allSizesKnown(nodes)) {
-      setStart({ nodes, fit: null });
+    const viewport = fittedViewport(nodes, width, height);
+    if (!viewport || !allSizesKnown(nodes)) {
+      setStart({ nodes, viewport: viewport ?? DEFAULT_VIEWPORT, fit: null });
       return;
     }
-    const bounds = getNodesBounds(nodes as unknown as Node[]);
-    const viewport = getViewportForBounds(bounds, width, height, MIN_ZOOM, MAX_ZOOM, FIT_VIEW_PADDING);
-    setStart({ nodes: withAssumedMeasures(nodes, viewport.zoom), fit: { viewport, width, height } });
+    setStart({ nodes: withAssumedMeasures(nodes, viewport.zoom, fontScale), viewport, fit: { width, height } });
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the first cards only; later ones arrive as rebuilds.
   }, []);
   const fit = start?.fit;
   const surface = start && (
-    <SettledMeasures>
-      <Surface {...props} start={start} />
+    <SettledMeasures onRead={readRef}>
+      <Surface {...props} start={start} readRef={readRef} />
     </SettledMeasures>
   );
   return (

@@ -68,7 +68,7 @@ function Store({ into }: { into: MutableRefObject<ReturnType<typeof useStoreApi>
   return null;
 }
 
-function mount(nodes: Node[]) {
+function mount(nodes: Node[], onRead?: (ids: ReadonlySet<string>) => void) {
   reads.length = 0;
   observers.length = 0;
   const store: MutableRefObject<ReturnType<typeof useStoreApi> | null> = { current: null };
@@ -76,7 +76,7 @@ function mount(nodes: Node[]) {
   const onNodesChange = vi.fn((batch: NodeChange[]) => changes.push(...batch));
   render(
     <ReactFlowProvider>
-      <SettledMeasures>
+      <SettledMeasures onRead={{ current: onRead ?? null }}>
         <Store into={store} />
         <div style={{ width: 800, height: 600 }}>
           <ReactFlow nodes={nodes} edges={[]} onNodesChange={onNodesChange} fitView />
@@ -119,6 +119,15 @@ describe("SettledMeasures", () => {
     observe();
     expect(store.getState().nodeLookup.get("scene:settled")).not.toBe(first);
     expect(reads.filter((read) => read.measuring)).toEqual([{ id: "scene:settled", measuring: true }]);
+  });
+
+  // The surface drops the points it assumed for those: the points read from the page stand.
+  it("tells which cards it read from the page, and only those", () => {
+    const heard: string[][] = [];
+    const { observe } = mount([settledCard, wholeCard], (ids) => heard.push([...ids]));
+    observe();
+    observe();
+    expect(heard).toEqual([["scene:whole"], ["scene:settled", "scene:whole"]]);
   });
 
   // A fit left queued would run at the next change of any card (a click, say) and move the view.

@@ -4,14 +4,23 @@
 // reading goes ahead, with the card's inert points laid out for it. This swaps the store's
 // updateNodeInternals and clears its queued fit: internals of the flow component's pinned version.
 import { useStoreApi, type ReactFlowState } from "@xyflow/react";
-import { useLayoutEffect, useState, type ReactNode } from "react";
+import { useLayoutEffect, useState, type MutableRefObject, type ReactNode } from "react";
 import { MEASURING_ATTRIBUTE } from "../cards/handleBoxes";
 import { requestsToMeasure } from "./surfaceRules";
 
 type Measure = ReactFlowState["updateNodeInternals"];
 
-/** Draws its children once the flow's store skips the needless first readings. */
-export function SettledMeasures({ children }: { children: ReactNode }) {
+/**
+ * Draws its children once the flow's store skips the needless first readings. `onRead` hears the
+ * ids of the cards read from the page, after each reading.
+ */
+export function SettledMeasures({
+  children,
+  onRead,
+}: {
+  children: ReactNode;
+  onRead?: MutableRefObject<((ids: ReadonlySet<string>) => void) | null>;
+}) {
   const store = useStoreApi();
   const [ready, setReady] = useState(false);
   // Before the flow is drawn: its node observer keeps the function it finds on its first render.
@@ -43,10 +52,11 @@ export function SettledMeasures({ children }: { children: ReactNode }) {
       } finally {
         for (const element of elements) element.removeAttribute(MEASURING_ATTRIBUTE);
       }
+      onRead?.current?.(wanted);
     };
     store.setState({ updateNodeInternals: skipping });
     setReady(true);
     return () => store.setState({ updateNodeInternals: measure });
-  }, [store]);
+  }, [store, onRead]);
   return ready ? children : null;
 }

@@ -3,6 +3,7 @@ import type { CanvasNode } from "../model/types";
 import {
   alignmentGuides,
   allSizesKnown,
+  cardsBounds,
   carryWithFrames,
   forgetAssumedHandles,
   mergeRebuiltNodes,
@@ -168,7 +169,7 @@ describe("assumed connection points", () => {
 });
 
 describe("cards taken as measured in the first view", () => {
-  // At zoom 0.1 a 200-unit card is 20 px high on screen: a sketch. At zoom 1 it is drawn whole.
+  // At zoom 0.1 a standard card's title is 1.2 px high on screen: a sketch. At zoom 1 it is drawn whole.
   const far = 0.1;
   const near = 1;
   const scene = (x: number, y: number, width = 240, height = 200) =>
@@ -178,7 +179,9 @@ describe("cards taken as measured in the first view", () => {
     // A pan brings these in by the row; measured as changed, each row would rebuild every card.
     { name: "a sketched scene far from the first view", card: scene(90000, -40000), zoom: far, measured: true },
     { name: "a scene drawn whole", card: scene(100, 100), zoom: near, measured: false },
-    { name: "a tall scene drawn whole far out", card: scene(100, 100, 240, 2000), zoom: far, measured: false },
+    // Its height alone does not make a card whole; its width enlarges its text.
+    { name: "a tall scene far out", card: scene(100, 100, 240, 2000), zoom: far, measured: true },
+    { name: "a wide scene drawn whole far out", card: scene(100, 100, 2400, 200), zoom: far, measured: false },
     { name: "a scene smaller than a card draws", card: scene(100, 100, 100, 200), zoom: far, measured: false },
     {
       name: "an anchor in a near view",
@@ -195,7 +198,7 @@ describe("cards taken as measured in the first view", () => {
   ];
   it.each(cases)("$name", ({ card, zoom, measured }) => {
     const [sized] = withKnownSizes([card]);
-    const [result] = withAssumedMeasures([sized], zoom);
+    const [result] = withAssumedMeasures([sized], zoom, 1);
     if (!measured) return expect(result).toBe(sized);
     expect(result).toEqual({ ...sized, measured: { width: sized.initialWidth, height: sized.initialHeight } });
   });
@@ -203,7 +206,7 @@ describe("cards taken as measured in the first view", () => {
   it("leaves a card already measured as it was", () => {
     const [sized] = withKnownSizes([scene(100, 100)]);
     const measured = { ...sized, measured: { width: 250, height: 210 } };
-    expect(withAssumedMeasures([measured], far)[0]).toBe(measured);
+    expect(withAssumedMeasures([measured], far, 1)[0]).toBe(measured);
   });
 });
 
@@ -216,7 +219,13 @@ describe("first readings the flow may skip", () => {
     internals: { handleBounds: points },
     ...extra,
   });
-  const cases: { name: string; card?: HeldCard; element?: [number, number]; askedBefore?: boolean; read: boolean }[] = [
+  const cases: {
+    name: string;
+    card?: HeldCard;
+    element?: [number, number];
+    askedBefore?: boolean;
+    read: boolean;
+  }[] = [
     { name: "a card at its held size with its points placed", card: held(), read: false },
     {
       name: "an anchor's dot",
@@ -262,5 +271,63 @@ describe("first readings the flow may skip", () => {
     ]);
     const requests = ["scene:c", "scene:b", "scene:a"].map((id) => ({ id, width: 240, height: 200 }));
     expect(requestsToMeasure(requests, cards, new Set(["scene:c"]))).toEqual(["scene:c", "scene:b"]);
+  });
+});
+
+describe("the box a fit frames", () => {
+  // Cards never drawn have no measured size: each counts by its stored size, else its kind's.
+  const cases: { name: string; cards: CanvasNode[]; box: { x: number; y: number; width: number; height: number } }[] = [
+    {
+      name: "a measured card counts by its measured size",
+      cards: [node("scene:a", 10, 20, { style: { width: 240, height: 200 }, measured: { width: 240, height: 260 } })],
+      box: { x: 10, y: 20, width: 240, height: 260 },
+    },
+    {
+      name: "a stored card not drawn counts by its stored size",
+      cards: [node("frame:f", 5000, 50, { style: { width: 780, height: 1500 } })],
+      box: { x: 5000, y: 50, width: 780, height: 1500 },
+    },
+    {
+      name: "a scene stored without a height counts as a standard card",
+      cards: [node("scene:a", 0, 0, { style: { width: 300 } })],
+      box: { x: 0, y: 0, width: 300, height: 200 },
+    },
+    {
+      name: "a scene without any size counts as a standard card",
+      cards: [node("scene:a", 0, 0)],
+      box: { x: 0, y: 0, width: 240, height: 200 },
+    },
+    {
+      name: "a note, a frame and an anchor without sizes count as drawn",
+      cards: [node("note:n", 0, 0), node("frame:f", 1000, 0), node("anchor:a", 0, 1000)],
+      box: { x: 0, y: 0, width: 1600, height: 1012 },
+    },
+    {
+      name: "a character card counts by its width and a usual height",
+      cards: [node("character:c", -100, -50, { style: { width: 220 } })],
+      box: { x: -100, y: -50, width: 220, height: 100 },
+    },
+    {
+      // The author's cards on the left, a template added far to the right, none of it drawn yet.
+      name: "cards on screen and cards just added far away",
+      cards: [
+        node("scene:a", 50, 50, { style: { width: 240 }, measured: { width: 240, height: 180 } }),
+        node("frame:t", 2000, 50, { style: { width: 700, height: 1200 } }),
+        node("scene:t", 2030, 510, { style: { width: 240, height: 200 } }),
+      ],
+      box: { x: 50, y: 50, width: 2650, height: 1200 },
+    },
+    {
+      name: "a card at a position that is not a number is left out",
+      cards: [node("scene:a", 0, 0), node("scene:b", Number.NaN, 0)],
+      box: { x: 0, y: 0, width: 240, height: 200 },
+    },
+  ];
+  it.each(cases)("$name", ({ cards, box }) => {
+    expect(cardsBounds(cards)).toEqual(box);
+  });
+
+  it("is null without cards", () => {
+    expect(cardsBounds([])).toBeNull();
   });
 });

@@ -3,11 +3,20 @@
 // place, which cards a dragged frame carries, and where alignment guides are drawn. Pure.
 import { cardDetail } from "../cards/cardDetail";
 import { anchorHandleBoxes, sceneHandleBoxes } from "../cards/handleBoxes";
+import { ANCHOR_SIZE, CARD_HEIGHT, CARD_WIDTH, NOTE_DEFAULT } from "../model/nodes";
 import type { CanvasNode } from "../model/types";
 
 export const GUIDE_THRESHOLD = 5;
 const DEFAULT_SIZE = { width: 200, height: 100 };
 const FRAME_SIZE = { width: 600, height: 400 };
+// What a card not yet drawn is counted as by a fit, when nothing of its size is stored: the size
+// its kind is drawn at (character and place cards grow with their text; their usual height).
+const ASSUMED_SIZES: Record<string, { width: number; height: number }> = {
+  scene: { width: CARD_WIDTH, height: CARD_HEIGHT },
+  note: { width: NOTE_DEFAULT.width, height: NOTE_DEFAULT.height },
+  frame: FRAME_SIZE,
+  anchor: { width: ANCHOR_SIZE, height: ANCHOR_SIZE },
+};
 
 function positive(value: unknown): number | null {
   const number = typeof value === "string" ? Number.parseFloat(value) : value;
@@ -23,6 +32,36 @@ export function cardSize(
     width: positive(node.measured?.width) ?? positive(node.width) ?? positive(node.style?.width) ?? fallback.width,
     height: positive(node.measured?.height) ?? positive(node.height) ?? positive(node.style?.height) ?? fallback.height,
   };
+}
+
+export interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * The box around every card, each counted by its measured size, else its stored or styled size,
+ * else the size its kind is drawn at: cards never drawn (out of view since opening, or just added)
+ * count as much as those on screen. Null without cards.
+ */
+export function cardsBounds(nodes: readonly CanvasNode[]): Box | null {
+  let left = Infinity;
+  let top = Infinity;
+  let right = -Infinity;
+  let bottom = -Infinity;
+  for (const node of nodes) {
+    const { x, y } = node.position;
+    if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
+    const size = cardSize(node, ASSUMED_SIZES[node.type ?? ""] ?? DEFAULT_SIZE);
+    left = Math.min(left, x);
+    top = Math.min(top, y);
+    right = Math.max(right, x + size.width);
+    bottom = Math.max(bottom, y + size.height);
+  }
+  if (left === Infinity) return null;
+  return { x: left, y: top, width: right - left, height: bottom - top };
 }
 
 /**
@@ -51,26 +90,28 @@ export function withKnownSizes<N extends CanvasNode>(nodes: readonly N[]): N[] {
 }
 
 /**
- * The cards with assumed points that a view at `zoom` draws as sketches, and the anchors, marked as
+ * The cards with assumed points that a view at `zoom` (and the author's font scale) draws as
+ * sketches, and the anchors, marked as
  * measured at their assumed size: the page lays those out exactly as assumed, so measuring them
  * changes no size and the flow hands no card back to be drawn again. That holds also for those out
  * of view, which a pan brings in by the row: each row measured as changed would rebuild every card's
  * internals. A card drawn whole may outgrow its stored height, so the flow still measures those; a
  * card that lays out otherwise than assumed (drawn whole later, say) is measured anyway when drawn.
  */
-export function withAssumedMeasures<N extends CanvasNode>(nodes: readonly N[], zoom: number): N[] {
+export function withAssumedMeasures<N extends CanvasNode>(nodes: readonly N[], zoom: number, fontScale: number): N[] {
   return nodes.map((node) => {
     const width = node.initialWidth;
     const height = node.initialHeight;
     if (!node.handles || node.measured !== undefined || width === undefined || height === undefined) return node;
-    if (node.type !== "anchor" && cardDetail(height, zoom) === "full") return node;
+    if (node.type !== "anchor" && cardDetail(width, fontScale, zoom) === "full") return node;
     return { ...node, measured: { width, height } };
   });
 }
 
 /**
- * The cards after the flow measured those in `measuredIds`: the connection points assumed for them
- * go, so the points the flow found on the page stand from then on, also after a resize.
+ * The cards after the flow read those in `measuredIds` from the page: the connection points
+ * assumed for them go, so the points the flow found stand from then on, also after a resize and
+ * after a sketch grows into the whole card inside an unchanged node.
  */
 export function forgetAssumedHandles<N extends CanvasNode>(nodes: readonly N[], measuredIds: ReadonlySet<string>): N[] {
   if (measuredIds.size === 0) return nodes as N[];
@@ -113,7 +154,8 @@ function settled(card: HeldCard | undefined, request: MeasureRequest): boolean {
  * The ids of the requests the flow must carry out. A card's first request is skipped when the card
  * is taken as measured at its held size, its points are placed and its element has that size on the
  * page: reading it would find the same size and points, and only draw every card's wrapper again.
- * Every later request for a card (a resize, a card grown to its content) is carried out.
+ * Every later request for a card (a resize, a card grown to its content, a sketch drawn whole
+ * inside its unchanged node) is carried out.
  */
 export function requestsToMeasure(
   requests: readonly MeasureRequest[],

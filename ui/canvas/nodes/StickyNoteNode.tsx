@@ -28,6 +28,7 @@ export const StickyNoteNode = memo(function StickyNoteNode({ data, selected }: N
   const noteId = note.id;
 
   const text = useCardText({
+    saveKey: `note:${noteId}`,
     stored: note.content,
     editing,
     build: (html, fontSize, vAlign) => serializeRichContent(html, fontSize, vAlign),

@@ -109,14 +109,15 @@ describe("sticky note text", { timeout: 30_000 }, () => {
     ]);
   });
 
-  it("a change still waiting is sent when the note goes away or the window closes", () => {
+  it("a change still waiting is sent when the note goes away or the window closes", async () => {
     const { container, rerender } = render(<Canvas nodes={[noteNode(true)]} />);
     const editor = startEditing(container);
     act(() => void editor.commands.insertContent("kept"));
-    act(() => void flushAllPendingSaves());
+    await act(async () => void (await flushAllPendingSaves()));
     expect(events).toHaveLength(1);
     act(() => void editor.commands.insertContent("!"));
     rerender(<Canvas nodes={[]} />);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
     expect(events).toHaveLength(2);
     expect(String(events[1].content)).toContain("kept!");
   });

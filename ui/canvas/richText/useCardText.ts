@@ -1,13 +1,16 @@
-// The edit cycle of a card's text (a scene summary or a sticky note): the text sent 600 ms after
-// the last change, at once when the size or placement is chosen or editing ends, and never lost:
-// a change still waiting when the card goes away or the window closes is sent then.
+// The edit cycle of a card's text (a scene summary or a sticky note): the text handed to the
+// card-text lane at each change (the lane sends it after its pause), sent at once when the size or
+// placement is chosen or editing ends, and never lost: a change still waiting when the card goes
+// away is sent then, and the lane hands it over when the window closes.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { parseRichContent, type VerticalAlign } from "../../shared/richContent";
-import { registerSaver } from "../../api/pageSaves";
+import { cardTextSaves } from "./cardTextSaves";
 
-export const SEND_DELAY_MS = 600;
+export { SEND_DELAY_MS } from "./cardTextSaves";
 
 export interface CardTextOptions {
+  /** The card's text among all others (`note:<id>`, `summary:<sceneId>`). */
+  saveKey: string;
   /** The stored rich content text (or plain text, or empty). */
   stored: string | null | undefined;
   editing: boolean;
@@ -29,66 +32,52 @@ export interface CardText {
   chooseVAlign: (placement: VerticalAlign) => void;
 }
 
-export function useCardText({ stored, editing, build, send }: CardTextOptions): CardText {
+export function useCardText({ saveKey, stored, editing, build, send }: CardTextOptions): CardText {
   const initial = parseRichContent(stored);
   const [html, setHtml] = useState(initial.html);
   const [fontSize, setFontSize] = useState(initial.fontSize);
   const [vAlign, setVAlign] = useState(initial.vAlign);
   const live = useRef({ html: initial.html, fontSize: initial.fontSize, vAlign: initial.vAlign });
-  const lastSent = useRef("");
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const callbacks = useRef({ build, send });
   callbacks.current = { build, send };
+  // A card whose record got its stored id keeps its waiting text.
+  const key = useRef(saveKey);
+  if (key.current !== saveKey) {
+    cardTextSaves.rename(key.current, saveKey);
+    key.current = saveKey;
+  }
 
-  const value = () => callbacks.current.build(live.current.html, live.current.fontSize, live.current.vAlign);
+  // The card's newest send: a text still waiting when the card goes away reaches its record.
+  const deliver = useCallback((text: string) => callbacks.current.send(text), []);
+  const value = useCallback(
+    () => ({
+      text: callbacks.current.build(live.current.html, live.current.fontSize, live.current.vAlign),
+      deliver,
+    }),
+    [deliver],
+  );
 
-  const sendIfChanged = useCallback(() => {
-    const next = value();
-    if (next === lastSent.current) return;
-    lastSent.current = next;
-    callbacks.current.send(next);
-  }, []);
-
-  const flush = useCallback(() => {
-    if (timer.current !== null) {
-      clearTimeout(timer.current);
-      timer.current = null;
-    }
-    sendIfChanged();
-  }, [sendIfChanged]);
+  // Ending an edit sends the text as it stands, once: the lane skips a text it sent last.
+  const flush = useCallback(() => cardTextSaves.push(key.current, value()), [value]);
 
   const onEditorChange = useCallback(
     (next: string) => {
       live.current.html = next;
-      if (timer.current !== null) clearTimeout(timer.current);
-      timer.current = setTimeout(() => {
-        timer.current = null;
-        sendIfChanged();
-      }, SEND_DELAY_MS);
+      cardTextSaves.schedule(key.current, value());
     },
-    [sendIfChanged],
+    [value],
   );
-
-  const sendNow = () => {
-    if (timer.current !== null) {
-      clearTimeout(timer.current);
-      timer.current = null;
-    }
-    const next = value();
-    lastSent.current = next;
-    callbacks.current.send(next);
-  };
 
   const chooseFontSize = (size: number | null) => {
     live.current.fontSize = size;
     setFontSize(size);
-    sendNow();
+    cardTextSaves.push(key.current, value());
   };
 
   const chooseVAlign = (placement: VerticalAlign) => {
     live.current.vAlign = placement;
     setVAlign(placement);
-    sendNow();
+    cardTextSaves.push(key.current, value());
   };
 
   // Leaving edit mode shows what was typed.
@@ -96,7 +85,8 @@ export function useCardText({ stored, editing, build, send }: CardTextOptions): 
     if (!editing) setHtml(live.current.html);
   }, [editing]);
 
-  // A new stored value (a reload, an undo) while not editing replaces what the card shows.
+  // A new stored value (a reload, an undo) while not editing replaces what the card shows; the
+  // next text is then sent even when it equals the one sent before.
   useEffect(() => {
     if (editing) return;
     const next = parseRichContent(stored);
@@ -104,21 +94,12 @@ export function useCardText({ stored, editing, build, send }: CardTextOptions): 
     setHtml(next.html);
     setFontSize(next.fontSize);
     setVAlign(next.vAlign);
+    cardTextSaves.release(key.current);
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the stored text counts, not the end of editing.
   }, [stored]);
 
-  // A change still waiting goes when the card goes away or the window closes.
-  useEffect(() => {
-    const unregister = registerSaver({
-      handOver: () => {
-        if (timer.current !== null) flush();
-      },
-    });
-    return () => {
-      unregister();
-      if (timer.current !== null) flush();
-    };
-  }, [flush]);
+  // A change still waiting goes when the card goes away.
+  useEffect(() => () => void cardTextSaves.flush(key.current), []);
 
   return { html, fontSize, vAlign, onEditorChange, flush, chooseFontSize, chooseVAlign };
 }

@@ -106,3 +106,70 @@ describe("canvas sidebar", () => {
     expect(screen.getByText("Three acts")).toBeTruthy();
   });
 });
+
+describe("keyboard focus in the side panels", () => {
+  it.each([
+    [false, "Story Tree", "Add book"],
+    [false, "Characters", "Filter characters..."],
+    [false, "Create", "Book"],
+    [true, "Places", "Filter places..."],
+  ])("narrow %s: opening %s puts the focus on its first control, %s", (narrow, panel, first) => {
+    narrowWindow(narrow);
+    render(<CanvasSidebar {...props()} />);
+    const opener = screen.getByLabelText(panel);
+    opener.focus();
+    fireEvent.click(opener);
+    const focused = document.activeElement as HTMLElement;
+    expect(focused.closest("[data-canvas-panel]")).not.toBeNull();
+    expect(
+      focused.getAttribute("aria-label") ?? focused.getAttribute("placeholder") ?? focused.textContent?.trim(),
+    ).toBe(first);
+  });
+
+  it("an empty story's first control is one Tab from Add your first book, and an add keeps the focus in the tree", () => {
+    narrowWindow(false);
+    const given = props({ data: manuscript({}) });
+    const view = render(<CanvasSidebar {...given} />);
+    fireEvent.click(screen.getByLabelText("Story Tree"));
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Add book");
+    const controls = [...view.container.querySelectorAll<HTMLElement>("[data-panel-content] button")];
+    expect(controls[1].textContent).toBe("Add your first book");
+
+    fireEvent.click(controls[1]);
+    const field = screen.getByPlaceholderText("New book...");
+    expect(document.activeElement).toBe(field);
+    fireEvent.change(field, { target: { value: "Tides" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(given.onCreateEntity).toHaveBeenCalledWith("books", "Tides");
+    expect(document.activeElement?.closest("[data-canvas-panel='tree']")).not.toBeNull();
+  });
+
+  it("a chapter added from a book's add button gives the focus back to that button", () => {
+    narrowWindow(false);
+    const given = props();
+    render(<CanvasSidebar {...given} />);
+    fireEvent.click(screen.getByLabelText("Story Tree"));
+    const addChapter = screen.getAllByLabelText("Add chapter")[0];
+    fireEvent.click(addChapter);
+    const field = screen.getByPlaceholderText("New chapter...");
+    fireEvent.change(field, { target: { value: "Ebb" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(given.onCreateEntity).toHaveBeenCalledWith("chapters", "Ebb", "b1");
+    expect(document.activeElement).toBe(addChapter);
+  });
+
+  it("the Create panel's Add keeps the focus in its name field for the next one", () => {
+    narrowWindow(false);
+    const given = props();
+    render(<CanvasSidebar {...given} />);
+    fireEvent.click(screen.getByLabelText("Create"));
+    fireEvent.click(screen.getByText("Book"));
+    const field = screen.getByPlaceholderText("Name...");
+    fireEvent.change(field, { target: { value: "Second" } });
+    const add = screen.getByRole("button", { name: "Add" });
+    add.focus();
+    fireEvent.click(add);
+    expect(given.onCreateEntity).toHaveBeenCalledWith("books", "Second", undefined);
+    expect(document.activeElement).toBe(field);
+  });
+});

@@ -37,6 +37,7 @@ import {
 } from "./sidebarRules";
 import { StoryTree, type TreeKind } from "./StoryTree";
 import { useMenuPlacement } from "../../shared/useMenuPlacement";
+import "./toolbar.css";
 
 export interface CanvasSidebarProps {
   data: FullCanvasData;
@@ -90,6 +91,15 @@ function answersPanel(target: Element): boolean {
   return document.querySelector("[aria-modal='true']") !== null;
 }
 
+const CONTROLS =
+  "input:not([disabled]), textarea:not([disabled]), select:not([disabled]), button:not([disabled]), a[href]";
+
+/** The first control of the panel's content (its title bar's close button comes last), else the panel. */
+function firstControlIn(box: HTMLElement): HTMLElement {
+  const content = box.querySelector<HTMLElement>("[data-panel-content]");
+  return content?.querySelector<HTMLElement>(CONTROLS) ?? box;
+}
+
 export function CanvasSidebar(props: CanvasSidebarProps) {
   const narrow = useIsMobile();
   const [panel, setPanel] = useState<PanelId | null>(null);
@@ -138,10 +148,20 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
     };
   }, [panel, popup]);
 
+  // A panel the author opens takes the keyboard focus, so its first control is one Tab away, not the
+  // whole toolbar and canvas.
+  const focusOpenedPanel = useRef(false);
   const togglePanel = (id: PanelId) => {
     setPopup(null);
+    focusOpenedPanel.current = panel !== id;
     setPanel((current) => (current === id ? null : id));
   };
+  useEffect(() => {
+    if (!focusOpenedPanel.current || panel === null) return;
+    focusOpenedPanel.current = false;
+    const box = panelBox.current;
+    if (box && !box.contains(document.activeElement)) firstControlIn(box)?.focus();
+  }, [panel]);
   const toggleFlyout = (name: "note" | "frame") => {
     setPanel(null);
     setPopup((current) => (current === name ? null : name));
@@ -309,12 +329,15 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
               ref={panelBox}
               role="complementary"
               aria-label={label}
+              tabIndex={-1}
               data-canvas-panel={panel}
               className="fixed inset-x-0 bottom-0 z-50 flex h-[60vh] flex-col overflow-hidden rounded-t-2xl bg-white shadow-2xl"
             >
               <div className="mx-auto my-2 h-1 w-10 rounded-full bg-black/20" />
               {titleBar}
-              <div className="min-h-0 flex-1 overflow-y-auto">{content}</div>
+              <div data-panel-content="" className="min-h-0 flex-1 overflow-y-auto">
+                {content}
+              </div>
             </div>
           </>
         )}
@@ -516,11 +539,14 @@ export function CanvasSidebar(props: CanvasSidebarProps) {
           ref={panelBox}
           role="complementary"
           aria-label={label}
+          tabIndex={-1}
           data-canvas-panel={panel}
           className="fixed left-[68px] top-[60px] bottom-3 z-40 flex w-[260px] animate-slide-in-left flex-col overflow-hidden rounded-xl bg-white shadow-xl"
         >
           {titleBar}
-          <div className="min-h-0 flex-1 overflow-y-auto">{content}</div>
+          <div data-panel-content="" className="min-h-0 flex-1 overflow-y-auto">
+            {content}
+          </div>
         </div>
       )}
     </>

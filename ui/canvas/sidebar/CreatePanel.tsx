@@ -37,6 +37,8 @@ function NameStep({ kind, onAdd, onBack }: { kind: CreateKind; onAdd: (name: str
     if (name.trim() === "") return;
     onAdd(name.trim());
     setName("");
+    // The Add button is disabled by the emptied field and would drop the focus to the page.
+    field.current?.focus();
   };
   return (
     <div>

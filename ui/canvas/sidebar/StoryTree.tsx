@@ -118,6 +118,24 @@ export function StoryTree(props: StoryTreeProps) {
       return next;
     });
   const toggleInput = (key: string) => setInput((current) => (current === key ? null : key));
+  // When an add field closes (after an add too) the focus goes back to the button that opened it, or
+  // to "Add book" when that button is gone, instead of falling to the page.
+  const addBookButton = useRef<HTMLButtonElement>(null);
+  const inputOpener = useRef<HTMLElement | null>(null);
+  const focusAfterClose = useRef(false);
+  const rememberOpener = (event: { currentTarget: HTMLElement }) => {
+    inputOpener.current = event.currentTarget;
+  };
+  const closeInput = () => {
+    focusAfterClose.current = true;
+    setInput(null);
+  };
+  useEffect(() => {
+    if (input !== null || !focusAfterClose.current) return;
+    focusAfterClose.current = false;
+    const opener = inputOpener.current;
+    (opener?.isConnected ? opener : addBookButton.current)?.focus();
+  }, [input]);
 
   const rowMenu = (event: ReactMouseEvent, key: string, kind: TreeKind) => {
     event.preventDefault();
@@ -211,8 +229,9 @@ export function StoryTree(props: StoryTreeProps) {
           type="button"
           title="Add book"
           aria-label="Add book"
+          ref={addBookButton}
           className={iconButton}
-          onClick={() => toggleInput("book")}
+          onClick={(event) => (rememberOpener(event), toggleInput("book"))}
         >
           <Plus size={12} />
         </button>
@@ -221,14 +240,14 @@ export function StoryTree(props: StoryTreeProps) {
         <InlineAddInput
           placeholder="New book..."
           onAdd={(text) => props.onCreateEntity("books", text)}
-          onClose={() => setInput(null)}
+          onClose={closeInput}
         />
       )}
       {rows.length === 0 && !searching && !bookInput && (
         <button
           type="button"
           className="mx-1 my-2 rounded border border-dashed border-midnight-teal/40 px-3 py-2 text-xs text-midnight-teal hover:bg-midnight-teal/5"
-          onClick={() => setInput("book")}
+          onClick={(event) => (rememberOpener(event), setInput("book"))}
         >
           Add your first book
         </button>
@@ -267,7 +286,7 @@ export function StoryTree(props: StoryTreeProps) {
                 title="Add chapter"
                 aria-label="Add chapter"
                 className={iconButton}
-                onClick={(event) => (event.stopPropagation(), toggleInput(`ch:${book.id}`))}
+                onClick={(event) => (event.stopPropagation(), rememberOpener(event), toggleInput(`ch:${book.id}`))}
               >
                 <Plus size={11} />
               </button>
@@ -277,12 +296,16 @@ export function StoryTree(props: StoryTreeProps) {
                 <InlineAddInput
                   placeholder="New chapter..."
                   onAdd={(text) => props.onCreateEntity("chapters", text, book.id)}
-                  onClose={() => setInput(null)}
+                  onClose={closeInput}
                 />
               </div>
             )}
             {bookOpen && chapters.length === 0 && !searching && input !== `ch:${book.id}` && (
-              <button type="button" className={dashed} onClick={() => setInput(`ch:${book.id}`)}>
+              <button
+                type="button"
+                className={dashed}
+                onClick={(event) => (rememberOpener(event), setInput(`ch:${book.id}`))}
+              >
                 Add chapter
               </button>
             )}
@@ -329,7 +352,11 @@ export function StoryTree(props: StoryTreeProps) {
                         title="Add scene"
                         aria-label="Add scene"
                         className={iconButton}
-                        onClick={(event) => (event.stopPropagation(), toggleInput(`sc:${chapter.id}`))}
+                        onClick={(event) => (
+                          event.stopPropagation(),
+                          rememberOpener(event),
+                          toggleInput(`sc:${chapter.id}`)
+                        )}
                       >
                         <Plus size={11} />
                       </button>
@@ -339,12 +366,16 @@ export function StoryTree(props: StoryTreeProps) {
                         <InlineAddInput
                           placeholder="New scene..."
                           onAdd={(text) => props.onCreateEntity("scenes", text, chapter.id)}
-                          onClose={() => setInput(null)}
+                          onClose={closeInput}
                         />
                       </div>
                     )}
                     {chapterOpen && scenes.length === 0 && !searching && input !== `sc:${chapter.id}` && (
-                      <button type="button" className={dashed} onClick={() => setInput(`sc:${chapter.id}`)}>
+                      <button
+                        type="button"
+                        className={dashed}
+                        onClick={(event) => (rememberOpener(event), setInput(`sc:${chapter.id}`))}
+                      >
                         Add scene
                       </button>
                     )}

@@ -28,14 +28,15 @@ export interface TemplateApplicationParts {
   /** The project's data as it stands when called. */
   data: () => FullCanvasData;
   /** The surface's waiting layout report. */
-  saveTimerRef: MutableRefObject<ReturnType<typeof setTimeout> | null>;
   saves: CanvasSaves;
   setData: (data: FullCanvasData) => void;
   showBanner: (text: string) => void;
+  /** Asks the surface to frame every card once the cards of the data set next are on it. */
+  fitWithNextCards: () => void;
 }
 
 export function useTemplateApplication(parts: TemplateApplicationParts, commands: TemplateCommands = COMMANDS) {
-  const { projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner } = parts;
+  const { projectId, nodesRef, data, saves, setData, showBanner, fitWithNextCards } = parts;
   // The panel forgets its pressed button when it closes; a second application started meanwhile
   // would take the same origin and lay its cards over the first one's.
   const running = useRef(false);
@@ -49,10 +50,7 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
         connections: () => data().connections,
         savePositions: (list) => {
           // The waiting report holds no template card; sent after ours it would drop their places.
-          if (saveTimerRef.current !== null) {
-            clearTimeout(saveTimerRef.current);
-            saveTimerRef.current = null;
-          }
+          saves.cancelReport();
           saves.savePositions(list);
           return saves.positionsSettled();
         },
@@ -60,7 +58,11 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
           saves.saveConnections(list);
           return saves.connectionsSettled();
         },
-        replaceData: setData,
+        // The template lands beside everything else, mostly out of the view it was applied in.
+        replaceData: (next) => {
+          fitWithNextCards();
+          setData(next);
+        },
         showBanner,
       };
       try {
@@ -69,6 +71,6 @@ export function useTemplateApplication(parts: TemplateApplicationParts, commands
         running.current = false;
       }
     },
-    [projectId, nodesRef, data, saveTimerRef, saves, setData, showBanner, commands],
+    [projectId, nodesRef, data, saves, setData, showBanner, fitWithNextCards, commands],
   );
 }

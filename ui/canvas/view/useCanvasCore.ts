@@ -1,5 +1,4 @@
-// What every job of the canvas view works through: the project store, the surface's live cards and
-// its waiting layout report, the ordered saves, the ids of cards still being created, and the one
+// What every job of the canvas view works through: the project store, the surface's live cards, the ordered saves, the ids of cards still being created, and the one
 // failure path (a banner, then the project reloaded from the native side).
 import { useCallback, useEffect, useMemo, useRef, useState, type MutableRefObject, type RefObject } from "react";
 import { fetchCanvasData } from "../../api";
@@ -29,8 +28,6 @@ export interface CanvasCore {
   setData: ProjectStore["setState"];
   /** The cards as the surface shows them now. */
   nodesRef: MutableRefObject<CanvasNode[]>;
-  /** The surface's waiting layout report, if any. */
-  saveTimerRef: MutableRefObject<ReturnType<typeof setTimeout> | null>;
   screenToFlowRef: MutableRefObject<ScreenToFlow | null>;
   surfaceRef: RefObject<HTMLDivElement | null>;
   saves: CanvasSaves;
@@ -58,7 +55,6 @@ export function useCanvasCore(
   isActive: boolean,
 ): { core: CanvasCore; banner: string | null } {
   const nodesRef = useRef<CanvasNode[]>([]);
-  const saveTimerRef = useRef<ReturnType<typeof setTimeout> | null>(null);
   const screenToFlowRef = useRef<ScreenToFlow | null>(null);
   const surfaceRef = useRef<HTMLDivElement>(null);
   const [pending] = useState(createPendingIds);
@@ -106,16 +102,12 @@ export function useCanvasCore(
   }, [isActive, projectId, store]);
 
   const core = useMemo((): CanvasCore => {
-    const cancelPositionSave = () => {
-      if (saveTimerRef.current !== null) clearTimeout(saveTimerRef.current);
-      saveTimerRef.current = null;
-    };
+    const cancelPositionSave = saves.cancelReport;
     return {
       projectId,
       data: store.getState,
       setData: store.setState,
       nodesRef,
-      saveTimerRef,
       screenToFlowRef,
       surfaceRef,
       saves,

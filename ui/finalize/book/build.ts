@@ -5,7 +5,7 @@ import { safeCssColor } from "../../shared/cssColor";
 import type { LayoutSettings } from "../layout/defaults";
 import { isBlankMatterText } from "../layout/matterText";
 import { MATTER_CATALOGUE, matterItem, presentMatterText, type MatterId } from "./matter";
-import type { BookChapter, BookModel, CalloutFrame, MatterPage, Note } from "./model";
+import type { Block, BookChapter, BookModel, CalloutFrame, MatterPage, Note } from "./model";
 import { parseSceneBlocks } from "./parse";
 
 /** What the model reads of a stored book: any of the outputs' book shapes will do. */
@@ -101,4 +101,21 @@ export function buildBook(source: BookSource, layout: LayoutSettings): BookModel
 /** The matter page of an id when the book has it, wherever the layout's order puts it. */
 export function matterPage(book: BookModel, id: MatterId): MatterPage | undefined {
   return book.matter.find((page) => page.id === id);
+}
+
+function blockPictures(blocks: readonly Block[], out: string[]): void {
+  for (const block of blocks) {
+    if (block.kind === "picture") out.push(block.src);
+    else if (block.kind === "paragraph" || block.kind === "heading") {
+      for (const inline of block.inlines) if (inline.kind === "picture") out.push(inline.src);
+    } else if (block.kind === "quote" || block.kind === "callout") blockPictures(block.blocks, out);
+    else if (block.kind === "list") for (const item of block.items) blockPictures(item, out);
+  }
+}
+
+/** The address of every picture in the book's scenes, in reading order, repeats included. */
+export function scenePictureSources(book: BookModel): string[] {
+  const out: string[] = [];
+  for (const chapter of book.chapters) for (const scene of chapter.scenes) blockPictures(scene.blocks, out);
+  return out;
 }

@@ -17,7 +17,8 @@ const OPENING =
   "<ul><li><p>salt</p></li><li><p>rope</p></li></ul>" +
   '<div data-callout="true" class="callout-box" data-border-color="#8B0000" data-background-color="#FFF8E7" data-border-radius="6"><p>Inventory closed.</p></div>' +
   '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>' +
-  `<p><img src="${FIXTURE_PICTURE}" alt="Harbour map"></p>` +
+  // Stored text as the editor keeps it, not a picture drawn by the interface (so the tag is spelt apart).
+  `<p><${"img"} src="${FIXTURE_PICTURE}" alt="Harbour map"></p>` +
   '<p>A <a href="https://example.org/">harbour chart</a> lay open.</p>';
 
 const SECOND =

@@ -31,6 +31,8 @@ export interface MatterItem {
   heading: string;
   /** The item's name in the designer's lists. */
   label: string;
+  /** The heading the e-book preview's screen shows where it differs from `heading`. */
+  screenHeading?: string;
 }
 
 export const MATTER_CATALOGUE: readonly MatterItem[] = Object.freeze([
@@ -97,7 +99,15 @@ export const MATTER_CATALOGUE: readonly MatterItem[] = Object.freeze([
     heading: "About the Author",
     label: "About the Author",
   },
-  { id: "also-by", side: "back", show: "showAlsoBy", text: "alsoByText", heading: "Also By", label: "Also By" },
+  {
+    id: "also-by",
+    side: "back",
+    show: "showAlsoBy",
+    text: "alsoByText",
+    heading: "Also By",
+    label: "Also By",
+    screenHeading: "Also By This Author",
+  },
 ] satisfies MatterItem[]);
 
 const BY_ID = new Map<string, MatterItem>(MATTER_CATALOGUE.map((item) => [item.id, item]));

@@ -193,3 +193,8 @@ export function parseSceneBlocks(content: string | null | undefined, context: Pa
   if (!content) return [];
   return new Walker(context).blocks(parseFragment(sanitizeHtml(content, "export")));
 }
+
+/** The blocks of a matter page's markup: read as a scene is, without notes of its own. */
+export function parseMatterBlocks(content: string, calloutDefaults: CalloutFrame): Block[] {
+  return parseSceneBlocks(content, { calloutDefaults, addNote: () => 0 });
+}

@@ -1,4 +1,5 @@
 // The eleven matter texts: their dialogs' titles, subtitles and placeholders, and their buttons.
+import { MATTER_CATALOGUE, type MatterItem } from "../book/matter";
 
 export interface MatterTextEntry {
   member: string;
@@ -101,25 +102,10 @@ export const MATTER_TEXTS: Readonly<Record<string, MatterTextEntry>> = Object.fr
 });
 
 // Which check box switches each matter item on.
-export const FRONT_MATTER_SWITCHES: readonly [id: string, member: string][] = [
-  ["cover", "showCover"],
-  ["half-title", "showHalfTitle"],
-  ["title-page", "showTitlePage"],
-  ["copyright", "showCopyrightPage"],
-  ["epigraph", "showEpigraphPage"],
-  ["dedication", "showDedicationPage"],
-  ["toc", "showTableOfContents"],
-  ["foreword", "showForewordPage"],
-  ["preface", "showPrefacePage"],
-  ["introduction", "showIntroductionPage"],
-];
-export const BACK_MATTER_SWITCHES: readonly [id: string, member: string][] = [
-  ["afterword", "showAfterwordPage"],
-  ["acknowledgments", "showAcknowledgmentsPage"],
-  ["glossary", "showGlossaryPage"],
-  ["about-author", "showAboutAuthor"],
-  ["also-by", "showAlsoBy"],
-];
+const switchesOf = (side: MatterItem["side"]): readonly [id: string, member: string][] =>
+  MATTER_CATALOGUE.filter((item) => item.side === side).map((item) => [item.id, item.show]);
+export const FRONT_MATTER_SWITCHES = switchesOf("front");
+export const BACK_MATTER_SWITCHES = switchesOf("back");
 
 /** The matter items whose check box is on, as the order list shows them enabled. */
 export function enabledMatter(layout: Record<string, unknown>, switches: readonly [string, string][]): Set<string> {

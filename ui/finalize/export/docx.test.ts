@@ -1,5 +1,6 @@
 import * as docx from "docx";
 import { describe, expect, it } from "vitest";
+import type { ExportData } from "../../api/records";
 import {
   ALL_MATTER,
   HOSTILE_BOOK,
@@ -12,8 +13,15 @@ import {
 } from "../../test/exportBooks";
 import { JPEG_48_BY_32_BASE64, bmpFile, pngFile } from "../../test/pictureFiles";
 import { parseXml, readZip, zipTexts } from "../../test/zipEntries";
+import { buildBook } from "../book/build";
 import { buildDocxBlob, prepareDocxPictures } from "./docx";
 import { buildDocxPlan, type DocxPictureMap } from "./docxModel";
+import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
+import { expectGolden } from "../../test/golden";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+
+const modelOf = (exported: ExportData) => buildBook(exported, layoutWith({}));
 
 const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -33,6 +41,19 @@ const attribute = (element: Element, name: string) => element.getAttributeNS(W, 
 const PACKING_TIME_MS = 30_000;
 
 describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
+  it("writes the fixture book's text part as the golden file holds it", async () => {
+    const layout = fixtureLayout();
+    const model = buildBook(FIXTURE_BOOK, layout);
+    const pictures = await prepareDocxPictures(model, async (address) =>
+      Uint8Array.from(atob(address.split(",")[1]), (character) => character.charCodeAt(0)),
+    );
+    const blob = await buildDocxBlob(docx, buildDocxPlan(FIXTURE_BOOK, layout, 2026, pictures, model));
+    const document = zipTexts(new Uint8Array(await blob.arrayBuffer())).get("word/document.xml")!;
+    // One paragraph a line, so a change shows as the paragraphs it touches.
+    const readable = document.replace(/(<w:p[ >])/g, "\n$1");
+    expectGolden(path.join(path.dirname(fileURLToPath(import.meta.url)), "golden", "fixture-book-docx.xml"), readable);
+  });
+
   it("is a DOCX whose every part is well-formed", async () => {
     const { texts, xml, type } = await packedParts(SMALL_BOOK, ALL_MATTER);
     expect(type).toBe("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
@@ -54,7 +75,7 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
       marginBottom: 0.7,
     });
     const sections = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "sectPr"));
-    expect(sections).toHaveLength(4);
+    expect(sections).toHaveLength(5);
     for (const section of sections) {
       const size = section.getElementsByTagNameNS(W, "pgSz")[0];
       const margin = section.getElementsByTagNameNS(W, "pgMar")[0];
@@ -87,10 +108,12 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
     const starts = sections.map(
       (section) => attribute(section.getElementsByTagNameNS(W, "type")[0] ?? section, "val") || "none",
     );
-    expect(starts).toEqual(["none", "oddPage", "oddPage", "nextPage"]);
+    expect(starts).toEqual(["none", "oddPage", "oddPage", "oddPage", "nextPage"]);
 
-    const headerText = (section: Element) => {
-      const reference = section.getElementsByTagNameNS(W, "headerReference")[0];
+    const headerText = (section: Element, type = "default") => {
+      const reference = Array.from(section.getElementsByTagNameNS(W, "headerReference")).find(
+        (each) => attribute(each, "type") === type,
+      )!;
       const id = reference.getAttributeNS("http://schemas.openxmlformats.org/officeDocument/2006/relationships", "id");
       const rels = xml.get("word/_rels/document.xml.rels")!;
       const target = Array.from(rels.getElementsByTagName("Relationship"))
@@ -98,12 +121,49 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
         .getAttribute("Target");
       return texts.get(`word/${target}`)!;
     };
+    const text = (xmlText: string) => parseXml("header", xmlText).documentElement.textContent?.trim();
     expect(sections[0].getElementsByTagNameNS(W, "headerReference")).toHaveLength(0);
-    expect(headerText(sections[1])).toContain("HARBOUR");
-    expect(headerText(sections[1])).toMatch(/PAGE/);
-    expect(headerText(sections[2])).toContain("INLAND");
-    const back = parseXml("back header", headerText(sections[3]));
-    expect(back.documentElement.textContent?.trim()).toBe("");
+    expect(sections[1].getElementsByTagNameNS(W, "headerReference")).toHaveLength(0);
+    expect(headerText(sections[2])).toContain("HARBOUR");
+    expect(headerText(sections[2])).toMatch(/PAGE/);
+    expect(headerText(sections[3])).toContain("INLAND");
+    // A chapter's opening page: its own header holds the page number only, switched on by titlePg.
+    expect(sections[2].getElementsByTagNameNS(W, "titlePg")).toHaveLength(1);
+    expect(headerText(sections[2], "first")).not.toContain("HARBOUR");
+    expect(headerText(sections[2], "first")).toMatch(/PAGE/);
+    expect(text(headerText(sections[4]))).toBe("");
+  });
+
+  it("sets the body text through the styles part and the chapter titles in a heading style", async () => {
+    const { xml } = await packedParts(
+      book("S", [chapter("c", "Harbour", 1, [scene("s", "<p>One.</p><p>Two.</p><hr><p>Three.</p>")])]),
+      {
+        showHalfTitle: false,
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showTableOfContents: false,
+        fontSize: 12,
+      },
+    );
+    const styles = Array.from(xml.get("word/styles.xml")!.getElementsByTagNameNS(W, "style"));
+    const indentOf = (id: string) => {
+      const style = styles.find((each) => attribute(each, "styleId") === id)!;
+      return attribute(style.getElementsByTagNameNS(W, "ind")[0], "firstLine");
+    };
+    expect([indentOf("BodyText"), indentOf("BodyTextFirst")]).toEqual(["360", "0"]);
+    const paragraphs = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "p"))
+      .map((paragraph) => {
+        const style = paragraph.getElementsByTagNameNS(W, "pStyle")[0];
+        return `${style ? attribute(style, "val") : "-"} ${paragraph.textContent}`;
+      })
+      .filter((described) => !described.endsWith(" "));
+    expect(paragraphs).toEqual([
+      "Heading1 Harbour",
+      "BodyTextFirst One.",
+      "BodyText Two.",
+      "- \u2042",
+      "BodyTextFirst Three.",
+    ]);
   });
 
   it("carries a formatting table into run properties", async () => {
@@ -207,7 +267,7 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
       null,
     ],
   ])("reads an uploaded file holding %s", async (_label, answer, expected) => {
-    const pictures = await prepareDocxPictures(scenesWith(`${UPLOAD}a`), async () => answer());
+    const pictures = await prepareDocxPictures(modelOf(scenesWith(`${UPLOAD}a`)), async () => answer());
     const read = pictures.get(`${UPLOAD}a`);
     expect(read ? { type: read.type, width: read.width, height: read.height } : null).toEqual(expected);
   });
@@ -215,7 +275,15 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
   it("asks for the carried addresses only, each once", async () => {
     const asked: string[] = [];
     await prepareDocxPictures(
-      scenesWith(`${UPLOAD}a`, "https://remote.example/a.png", "asset://localhost/%2Fetc%2Fpasswd", `${UPLOAD}a`, JPEG),
+      modelOf(
+        scenesWith(
+          `${UPLOAD}a`,
+          "https://remote.example/a.png",
+          "asset://localhost/%2Fetc%2Fpasswd",
+          `${UPLOAD}a`,
+          JPEG,
+        ),
+      ),
       async (address) => {
         asked.push(address);
         return null;
@@ -234,7 +302,7 @@ describe("pictures inside scenes", { timeout: PACKING_TIME_MS }, () => {
       ]),
     ]);
     const files = new Map([[`${UPLOAD}wide.png`, pngFile(1600, 800)]]);
-    const pictures = await prepareDocxPictures(exported, async (address) =>
+    const pictures = await prepareDocxPictures(modelOf(exported), async (address) =>
       files.has(address) ? files.get(address)! : Uint8Array.from(atob(address.split(",")[1]), (c) => c.charCodeAt(0)),
     );
     const { xml, entries } = await packedParts(

@@ -2,6 +2,8 @@
 // packed and saved. The writer is loaded on the first DOCX export.
 import type { ExportData } from "../../api/records";
 import { saveBlobToFile } from "../../api/saveFile";
+import { buildBook } from "../book/build";
+import type { BookModel } from "../book/model";
 import { loadDocx, type DocxLibrary } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import {
@@ -29,7 +31,7 @@ export type ReadPicture = (address: string) => Promise<Uint8Array | null>;
  * or is not a PNG, JPEG, GIF or BMP is left out, and the document goes without it.
  */
 export async function prepareDocxPictures(
-  book: ExportData,
+  book: BookModel,
   read: ReadPicture = readPictureBytes,
 ): Promise<DocxPictureMap> {
   const readOne = async (address: string): Promise<[string, DocxPicture] | null> => {
@@ -77,6 +79,20 @@ function toTextRun(docx: DocxLibrary, run: RunBlock) {
 
 const ALIGNMENTS = { left: "left", center: "center", right: "right", justified: "both" } as const;
 const HEADINGS = { 1: "Heading1", 2: "Heading2", 3: "Heading3" } as const;
+const BODY_STYLES = { body: "BodyText", bodyFirst: "BodyTextFirst" } as const;
+
+// The body text's two paragraph styles: indented after another paragraph, flush after anything else.
+function bodyStyles(plan: DocxPlan) {
+  return [
+    { id: BODY_STYLES.body, name: "Body Text", paragraph: { indent: { firstLine: plan.firstLineIndent } } },
+    {
+      id: BODY_STYLES.bodyFirst,
+      name: "First Paragraph",
+      basedOn: BODY_STYLES.body,
+      paragraph: { indent: { firstLine: 0 } },
+    },
+  ];
+}
 
 function boxBorders(docx: DocxLibrary, colour: string) {
   const side = { style: docx.BorderStyle.SINGLE, size: 6, color: colour, space: 4 };
@@ -96,6 +112,7 @@ function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
     spacing,
     indent: paragraph.indentLeft !== undefined ? { left: paragraph.indentLeft } : undefined,
     heading: paragraph.heading ? HEADINGS[paragraph.heading] : undefined,
+    style: paragraph.style ? BODY_STYLES[paragraph.style] : undefined,
     ...(box ? { border: boxBorders(docx, box.border) } : {}),
     ...(box?.fill ? { shading: { type: docx.ShadingType.CLEAR, color: "auto", fill: box.fill } } : {}),
   });
@@ -115,9 +132,21 @@ function toSection(docx: DocxLibrary, plan: DocxPlan, section: SectionBlock) {
         size: { width: page.width, height: page.height, orientation: docx.PageOrientation.PORTRAIT },
         margin: { top: page.top, bottom: page.bottom, left: page.inside, right: page.outside, gutter: 0 },
       },
+      ...(section.firstPageHeader ? { titlePage: true } : {}),
     },
-    headers: section.header ? { default: new docx.Header(part(section.header)) } : undefined,
-    footers: section.footer ? { default: new docx.Footer(part(section.footer)) } : undefined,
+    headers: section.header
+      ? {
+          default: new docx.Header(part(section.header)),
+          ...(section.firstPageHeader ? { first: new docx.Header(part(section.firstPageHeader)) } : {}),
+        }
+      : undefined,
+    // The first page keeps the page number: with a header of its own it needs its own footer too.
+    footers: section.footer
+      ? {
+          default: new docx.Footer(part(section.footer)),
+          ...(section.firstPageHeader ? { first: new docx.Footer(part(section.footer)) } : {}),
+        }
+      : undefined,
     children: section.paragraphs.map((paragraph) => toParagraph(docx, paragraph)),
   };
 }
@@ -142,6 +171,7 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan, fonts: re
     ]),
   );
   const document = new docx.Document({
+    styles: { paragraphStyles: bodyStyles(plan) },
     footnotes,
     ...(fonts.length > 0
       ? { fonts: fonts as unknown as ConstructorParameters<DocxLibrary["Document"]>[0]["fonts"] }
@@ -155,7 +185,8 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan, fonts: re
 
 /** Builds the document and saves it as "{title}.docx"; resolves with whether a file was written. */
 export async function exportDocx(book: ExportData, layout: LayoutSettings): Promise<boolean> {
-  const [docx, pictures, fonts] = await Promise.all([loadDocx(), prepareDocxPictures(book), prepareDocxFonts(layout)]);
-  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures), fonts);
+  const model = buildBook(book, layout);
+  const [docx, pictures, fonts] = await Promise.all([loadDocx(), prepareDocxPictures(model), prepareDocxFonts(layout)]);
+  const blob = await buildDocxBlob(docx, buildDocxPlan(book, layout, new Date().getFullYear(), pictures, model), fonts);
   return saveBlobToFile(blob, `${sanitizeFileName(book.book.title)}.docx`);
 }

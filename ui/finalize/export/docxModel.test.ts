@@ -5,7 +5,7 @@ import {
   docxPictureAddresses,
   fitPicture,
   hexColour,
-  htmlToDocxParagraphs,
+  blocksToDocxParagraphs,
   separatorGlyph,
   type DocxPicture,
   type ParagraphBlock,
@@ -13,6 +13,26 @@ import {
   type SectionBlock,
 } from "./docxModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
+import { buildBook } from "../book/build";
+
+/** The paragraphs of one scene's stored text, read through the book model. */
+function htmlToDocxParagraphs(
+  html: string,
+  font: string,
+  size: number,
+  lineHeight: number,
+  textAlign: string,
+  placePicture?: PlacePicture,
+): ParagraphBlock[] {
+  const model = buildBook(book("B", [chapter("c", "C", 1, [scene("s", html)])]), layoutWith({}));
+  return blocksToDocxParagraphs(model.chapters[0].scenes[0].blocks, {
+    font,
+    size,
+    lineHeight,
+    textAlign,
+    placePicture,
+  });
+}
 
 /** A paragraph as one line: its properties, then each run's text with its formatting marks. */
 function describeParagraph(paragraph: ParagraphBlock): string {
@@ -35,7 +55,7 @@ function describeParagraph(paragraph: ParagraphBlock): string {
 
 const paragraphsOf = (html: string) => htmlToDocxParagraphs(html, "Georgia", 22, 1.5, "left").map(describeParagraph);
 
-describe("htmlToDocxParagraphs", () => {
+describe("blocksToDocxParagraphs", () => {
   it.each([
     [
       "plain text in two paragraphs",
@@ -76,6 +96,7 @@ describe("htmlToDocxParagraphs", () => {
       alignment: "justified",
       after: 115,
       line: 336,
+      style: "body",
       runs: [{ text: "x", font: "Garamond", size: 23 }],
     });
   });
@@ -113,7 +134,8 @@ function describeSection(section: SectionBlock): string {
     paragraphs === undefined
       ? "-"
       : `[${paragraphs.map((paragraph) => `${paragraph.alignment}:${paragraph.runs.map((run) => (run.pageNumber ? "#" : run.text)).join("")}`).join(",")}]`;
-  return `${section.kind} ${section.start ?? "first"} head ${part(section.header)} foot ${part(section.footer)}`;
+  const opening = section.firstPageHeader ? ` opening ${part(section.firstPageHeader)}` : "";
+  return `${section.kind} ${section.start ?? "first"} head ${part(section.header)} foot ${part(section.footer)}${opening}`;
 }
 
 describe("buildDocxPlan", () => {
@@ -138,9 +160,18 @@ describe("buildDocxPlan", () => {
     [
       "right-hand chapters after front matter",
       { chapterStart: "right" },
-      ["front first", "chapter oddPage", "chapter oddPage"],
+      ["front first", "front oddPage", "chapter oddPage", "chapter oddPage"],
     ],
-    ["chapters on any page", { chapterStart: "any" }, ["front first", "chapter nextPage", "chapter nextPage"]],
+    [
+      "chapters on any page",
+      { chapterStart: "any" },
+      ["front first", "front oddPage", "chapter nextPage", "chapter nextPage"],
+    ],
+    [
+      "a title page that opens the book",
+      { showHalfTitle: false, chapterStart: "any" },
+      ["front first", "chapter nextPage", "chapter nextPage"],
+    ],
     ["no matter at all", { ...NO_MATTER, chapterStart: "right" }, ["chapter first", "chapter oddPage"]],
     [
       "back matter",
@@ -153,9 +184,9 @@ describe("buildDocxPlan", () => {
   });
 
   it.each([
-    ["bottom-center", true, "chapter first head [center:HARBOUR] foot [center:#]"],
-    ["bottom-outer", true, "chapter first head [center:HARBOUR] foot [right:#]"],
-    ["top-outer", true, "chapter first head [center:HARBOUR,right:#] foot -"],
+    ["bottom-center", true, "chapter first head [center:HARBOUR] foot [center:#] opening []"],
+    ["bottom-outer", true, "chapter first head [center:HARBOUR] foot [right:#] opening []"],
+    ["top-outer", true, "chapter first head [center:HARBOUR,right:#] foot - opening [right:#]"],
     ["top-outer", false, "chapter first head [right:#] foot -"],
     ["bottom-center", false, "chapter first head - foot [center:#]"],
   ])("places the page number %s (running heads %s)", (position, heads, described) => {
@@ -197,9 +228,15 @@ describe("buildDocxPlan", () => {
 
   it("writes the front matter in its fixed order", () => {
     const plan = buildDocxPlan(book("T", [chapter("c1", "One", 1, [])]), layoutWith(ALL_MATTER), 2026);
-    expect(plan.sections[0].paragraphs.map(describeParagraph)).toEqual([
+    const front = plan.sections.filter((section) => section.kind === "front");
+    expect(
+      front.flatMap((section, index) => [
+        ...(index > 0 ? [`[${section.start}]`] : []),
+        ...section.paragraphs.map(describeParagraph),
+      ]),
+    ).toEqual([
       "T",
-      "[page break]",
+      "[oddPage]",
       "b:T",
       "Mara Quill",
       "[page break]",
@@ -231,7 +268,7 @@ describe("buildDocxPlan", () => {
       "the plain layout",
       PLAIN_LAYOUT,
       [
-        "b:Harbour",
+        "h1 b:Harbour",
         "The tide came in.",
         "Gulls |b:cried| over the |i:quay|.",
         "* * *",
@@ -249,7 +286,7 @@ describe("buildDocxPlan", () => {
       }),
       [
         "Chapter",
-        "bu:Harbour",
+        "h1 bu:Harbour",
         "[page break]",
         "The tide came in.",
         "Gulls |b:cried| over the |i:quay|.",
@@ -261,7 +298,7 @@ describe("buildDocxPlan", () => {
     [
       "no separator",
       layoutWith({ sectionSeparator: "none", sceneStartsNewPage: false, chapterHeaderOwnPage: false }),
-      ["b:Harbour", "The tide came in.", "Gulls |b:cried| over the |i:quay|.", "Night fell & the lamps were lit."],
+      ["h1 b:Harbour", "The tide came in.", "Gulls |b:cried| over the |i:quay|.", "Night fell & the lamps were lit."],
     ],
   ])("writes a chapter under %s", (_label, layout, expected) => {
     const chapterSection = buildDocxPlan(SMALL_BOOK, layout, 2026).sections.find(
@@ -310,32 +347,42 @@ const upload = (file: string) => `${UPLOADS}${PROJECT}%2F${file}`;
 const PNG_DATA = "data:image/png;base64,iVBORw0KGgo=";
 
 describe("pictures inside scenes", () => {
+  const PICTURE = upload("x.png");
+  const MISSING = upload("missing.png");
   // Places every picture at 10 x 5, noting the indent it was offered; "missing" is left out.
   const placed: number[] = [];
   const place: PlacePicture = (address, alt, indent) => {
     placed.push(indent);
-    if (address === "missing") return undefined;
+    if (address === MISSING) return undefined;
     const source: DocxPicture = { type: "png", width: 10, height: 5, data: new Uint8Array() };
     return { source, width: 10, height: 5, alt };
   };
   const withPictures = (html: string) =>
-    htmlToDocxParagraphs(html, "Georgia", 22, 1.5, "left", () => 0, place).map(describeParagraph);
+    htmlToDocxParagraphs(html, "Georgia", 22, 1.5, "left", place).map(describeParagraph);
 
   it.each([
     [
       "a picture of its own between paragraphs",
-      '<p>a</p><img src="x" alt="Map"><p>b</p>',
+      `<p>a</p><img src="${PICTURE}" alt="Map"><p>b</p>`,
       ["a", '[picture 10x5 "Map"]', "b"],
     ],
     [
       "a picture inside a paragraph, at its place",
-      '<p>before <img src="x"> after</p>',
+      `<p>before <img src="${PICTURE}"> after</p>`,
       ['before |[picture 10x5 ""]| after'],
     ],
-    ["a picture alone in a paragraph", '<p><img src="x" alt=" A\nB "></p>', ['[picture 10x5 "A B"]']],
-    ["a picture after a line break", '<p>line<br><img src="x"></p>', ['line|/[picture 10x5 ""]']],
-    ["a picture that cannot be placed, the text kept", '<p>a <img src="missing"> b</p><img src="missing">', ["a | b"]],
-    ["a picture in a block quote", '<blockquote><p><img src="x"></p></blockquote>', ['indent 720 [picture 10x5 ""]']],
+    ["a picture alone in a paragraph", `<p><img src="${PICTURE}" alt=" A\nB "></p>`, ['[picture 10x5 "A B"]']],
+    ["a picture after a line break", `<p>line<br><img src="${PICTURE}"></p>`, ['line|/[picture 10x5 ""]']],
+    [
+      "a picture that cannot be placed, the text kept",
+      `<p>a <img src="${MISSING}"> b</p><img src="${MISSING}">`,
+      ["a | b"],
+    ],
+    [
+      "a picture in a block quote",
+      `<blockquote><p><img src="${PICTURE}"></p></blockquote>`,
+      ['indent 720 [picture 10x5 ""]'],
+    ],
     ["a picture in a drawing stays out", '<p>t<svg><image href="x"></image></svg></p>', ["t"]],
   ])("%s", (_label, html, expected) => {
     expect(withPictures(html)).toEqual(expected);
@@ -343,7 +390,7 @@ describe("pictures inside scenes", () => {
 
   it("offers a block quote's picture the text width less its indent", () => {
     placed.length = 0;
-    withPictures('<img src="x"><blockquote><img src="x"></blockquote>');
+    withPictures(`<img src="${PICTURE}"><blockquote><img src="${PICTURE}"></blockquote>`);
     expect(placed).toEqual([0, 720]);
   });
 
@@ -361,7 +408,7 @@ describe("pictures inside scenes", () => {
     ["a relative address", "pic.png", false],
   ])("reads %s: %s", (_label, address, carried) => {
     const found = docxPictureAddresses(
-      book("B", [chapter("c", "C", 1, [scene("s", `<p><img src="${address}"></p>`)])]),
+      buildBook(book("B", [chapter("c", "C", 1, [scene("s", `<p><img src="${address}"></p>`)])]), layoutWith({})),
     );
     expect(found).toEqual(carried ? [address] : []);
   });
@@ -375,7 +422,11 @@ describe("pictures inside scenes", () => {
       ]),
       chapter("c2", "Two", 2, [scene("d", `<p><img src="${upload("1.png")}"><IMG SRC="${upload("2.gif")}"></p>`)]),
     ]);
-    expect(docxPictureAddresses(pictures)).toEqual([upload("1.png"), PNG_DATA, upload("2.gif")]);
+    expect(docxPictureAddresses(buildBook(pictures, layoutWith({})))).toEqual([
+      upload("1.png"),
+      PNG_DATA,
+      upload("2.gif"),
+    ]);
   });
 
   it.each([
@@ -432,7 +483,7 @@ describe("pictures inside scenes", () => {
     });
     const plan = buildDocxPlan(scenes, layout, 2026, pictures);
     expect(plan.sections[0].paragraphs.map(describeParagraph)).toEqual([
-      "b:Pictures",
+      "h1 b:Pictures",
       "Wide:",
       '[picture 432x216 "The coast"]',
       'indent 720 [picture 384x192 ""]',

@@ -1,10 +1,12 @@
 // The DOCX export as plain blocks, before the writer turns them into its objects: sections with
 // page geometry, start type, header and footer, each holding paragraphs of runs. Lengths are twips
-// (1440 an inch), sizes half-points, pictures pixels (96 an inch). Pure but for the HTML parser;
-// pictures in the scenes are read beforehand and handed in by address.
+// (1440 an inch), sizes half-points, pictures pixels (96 an inch). The scenes come from the book
+// model; pictures in them are read beforehand and handed in by address.
 import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
 import { isUploadsPictureAddress } from "../../shared/sanitize";
+import { buildBook, scenePictureSources } from "../book/build";
+import type { Block, BookChapter, BookModel, CalloutFrame, Inline } from "../book/model";
 import type { LayoutSettings } from "../layout";
 import {
   BACK_MATTER,
@@ -81,6 +83,11 @@ export interface ParagraphBlock {
   pageBreak?: boolean;
   /** Framed and filled as a callout box; neighbours with the same box share one frame. */
   box?: BoxBlock;
+  /**
+   * A body paragraph of the scene text, through the styles part: "body" carries the layout's
+   * first-line indent, "bodyFirst" (the first after a heading, separator or other block) none.
+   */
+  style?: "body" | "bodyFirst";
 }
 
 export interface PageGeometry {
@@ -95,6 +102,8 @@ export interface PageGeometry {
 export interface SectionBlock {
   kind: "front" | "chapter" | "back";
   start?: "nextPage" | "oddPage";
+  /** The section's first page goes without the running head (a chapter's opening page). */
+  firstPageHeader?: ParagraphBlock[];
   /** Undefined: the section has none of its own; an empty list: an explicitly empty one. */
   header?: ParagraphBlock[];
   footer?: ParagraphBlock[];
@@ -103,6 +112,8 @@ export interface SectionBlock {
 
 export interface DocxPlan {
   page: PageGeometry;
+  /** The body text's first-line indent in twips, as the print pages indent a paragraph after another. */
+  firstLineIndent: number;
   sections: SectionBlock[];
   /** The footnotes' texts by number, from 1, in reading order. */
   footnotes: string[];
@@ -112,13 +123,8 @@ const twips = (inches: number) => Math.round(inches * 1440);
 const TWIPS_PER_PIXEL = 15;
 const halfPoints = (points: number) => Math.max(1, Math.round(points * 2));
 const PAGE_BREAK: ParagraphBlock = Object.freeze({ runs: [], pageBreak: true }) as ParagraphBlock;
-
-const BLOCK_TAGS = new Set(["P", "DIV", "H1", "H2", "H3", "H4", "H5", "H6", "LI", "BLOCKQUOTE"]);
-const BOLD_TAGS = new Set(["STRONG", "B"]);
-const ITALIC_TAGS = new Set(["EM", "I"]);
-const STRIKE_TAGS = new Set(["S", "DEL", "STRIKE"]);
-// Elements whose content is never text of the book.
-const SKIPPED_TAGS = new Set(["SCRIPT", "STYLE", "TEMPLATE", "NOSCRIPT", "IFRAME", "OBJECT", "SVG", "MATH"]);
+// Where the front matter starts a new section on a right-hand page (the title page's).
+const RIGHT_HAND_START: ParagraphBlock = Object.freeze({ runs: [] }) as ParagraphBlock;
 
 /** The text of a scene separator in the document. */
 export function separatorGlyph(id: string): string {
@@ -142,13 +148,6 @@ export function separatorGlyph(id: string): string {
     default:
       return "* * *";
   }
-}
-
-interface Formatting {
-  bold: boolean;
-  italics: boolean;
-  underline: boolean;
-  strike: boolean;
 }
 
 const CALLOUT_BORDER = "2D2A26";
@@ -177,18 +176,9 @@ export function hexColour(value: string | null): string | undefined {
   return [rgb[1], rgb[2], rgb[3]].map((channel) => hexByte(Number(channel) * alpha + 255 * (1 - alpha))).join("");
 }
 
-function calloutBox(element: Element): BoxBlock | undefined {
-  if (element.tagName !== "DIV" || !element.hasAttribute("data-callout")) return undefined;
-  const fill = hexColour(element.getAttribute("data-background-color"));
-  return { border: hexColour(element.getAttribute("data-border-color")) ?? CALLOUT_BORDER, ...(fill ? { fill } : {}) };
-}
-
-function isFootnoteMarker(element: Element): boolean {
-  return element.tagName === "SUP" && element.hasAttribute("data-footnote-id");
-}
-
-function isPageBreakElement(element: Element): boolean {
-  return element.tagName === "DIV" && element.hasAttribute("data-page-break");
+function calloutBox(frame: CalloutFrame): BoxBlock {
+  const fill = hexColour(frame.backgroundColor);
+  return { border: hexColour(frame.borderColor) ?? CALLOUT_BORDER, ...(fill ? { fill } : {}) };
 }
 
 /**
@@ -199,22 +189,9 @@ export function isCarriedPictureAddress(address: string): boolean {
   return isUploadsPictureAddress(address) || (/^data:/i.test(address) && pictureSource(address) !== null);
 }
 
-/** Every picture address of the scenes that the document would carry, each once. */
-export function docxPictureAddresses(book: ExportData): string[] {
-  const addresses = new Set<string>();
-  for (const chapter of book.chapters) {
-    for (const scene of chapter.scenes) {
-      // Only scenes that hold a picture are parsed. (The tag name is grouped so the check for
-      // pictures drawn outside pictureSource does not read it as one.)
-      if (!scene.content || !/<(?:img)\b/i.test(scene.content)) continue;
-      const body = new DOMParser().parseFromString(scene.content, "text/html").body;
-      for (const image of Array.from(body.querySelectorAll("img"))) {
-        const address = image.getAttribute("src") ?? "";
-        if (isCarriedPictureAddress(address)) addresses.add(address);
-      }
-    }
-  }
-  return [...addresses];
+/** Every picture address of the book's scenes that the document would carry, each once, in reading order. */
+export function docxPictureAddresses(book: BookModel): string[] {
+  return [...new Set(scenePictureSources(book).filter(isCarriedPictureAddress))];
 }
 
 /** A picture's size scaled down, keeping its proportions, to fit the box; a smaller one keeps its own. */
@@ -233,139 +210,121 @@ function runText(text: string): string {
   return stripXmlInvalid(text).replace(/[\r\n\t]+/g, " ");
 }
 
+/** What a scene's paragraphs are written with: the body's type, and where notes and pictures go. */
+export interface DocxBody {
+  font: string;
+  /** Half-points. */
+  size: number;
+  lineHeight: number;
+  textAlign: string;
+  /** Numbers the document's footnote of the note `number` of the model and gives its reference. */
+  addFootnote?: (number: number) => number;
+  placePicture?: PlacePicture;
+  ruleText?: string;
+}
+
 /**
- * The paragraphs of one scene: each top-level element a group of paragraphs (nested blocks start a
- * new one, line breaks a new line), loose text cut at blank lines. A paragraph without text is left
- * out; the editor's page break becomes a page-break paragraph, a callout box framed paragraphs, a
- * footnote marker a reference to the number `addFootnote` gives its text (a marker without text
- * is dropped), and a picture what `placePicture` makes of it (left out when it makes nothing).
+ * The paragraphs of one scene's blocks: a paragraph, heading or list item each one paragraph (line
+ * breaks a new line in it), a block quote's paragraphs indented, a callout box's framed. A paragraph
+ * without text is left out; the page break becomes a page-break paragraph, the author's rule a
+ * centred separator paragraph, a note marker a reference to the footnote `addFootnote` gives, and a
+ * picture what `placePicture` makes of it (left out when it makes nothing).
  */
-export function htmlToDocxParagraphs(
-  html: string,
-  font: string,
-  size: number,
-  lineHeight: number,
-  textAlign: string,
-  addFootnote: (text: string) => number = () => 0,
-  placePicture: PlacePicture = () => undefined,
-  ruleText = separatorGlyph("blank-line"),
-): ParagraphBlock[] {
-  const body = new DOMParser().parseFromString(`<!doctype html><body><div>${html}</div></body>`, "text/html").body;
-  const root = body.firstElementChild ?? body;
-  const size2 = Math.max(1, Math.round(size));
-  const shared = {
-    alignment: (textAlign === "justify" ? "justified" : "left") as Alignment,
-    after: Math.round(size2 * 5),
+export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody): ParagraphBlock[] {
+  const { font, lineHeight, textAlign } = body;
+  const addFootnote = body.addFootnote ?? (() => 0);
+  const placePicture = body.placePicture ?? (() => undefined);
+  const ruleText = body.ruleText ?? separatorGlyph("blank-line");
+  const size = Math.max(1, Math.round(body.size));
+  const shared: Omit<ParagraphBlock, "runs"> = {
+    alignment: textAlign === "justify" ? "justified" : "left",
+    after: Math.round(size * 5),
     line: Math.round(lineHeight * 240),
   };
   const out: ParagraphBlock[] = [];
   const hasText = (paragraph: ParagraphBlock) =>
     paragraph.runs.some((run) => run.text.trim() !== "" || run.footnote !== undefined || run.picture !== undefined);
-  const pictureRun = (image: Element, indent: number): RunBlock | undefined => {
-    const alt = runText(image.getAttribute("alt") ?? "").trim();
-    const picture = placePicture(image.getAttribute("src") ?? "", alt, indent);
-    return picture ? { text: "", font, size: size2, picture } : undefined;
+  const pictureRun = (src: string, alt: string, indent: number): RunBlock | undefined => {
+    const picture = placePicture(src, runText(alt).trim(), indent);
+    return picture ? { text: "", font, size, picture } : undefined;
   };
-
-  for (const node of Array.from(root.childNodes)) {
-    if (node.nodeType === Node.TEXT_NODE) {
-      for (const piece of (node.textContent ?? "").split(/\n\s*\n/)) {
-        const text = runText(piece.trim()).replace(/\s+/g, " ");
-        if (text !== "") out.push({ ...shared, runs: [{ text, font, size: size2 }] });
-      }
-      continue;
-    }
-    if (node.nodeType !== Node.ELEMENT_NODE) continue;
-    const top = node as Element;
-    if (SKIPPED_TAGS.has(top.tagName)) continue;
-    if (isPageBreakElement(top)) {
-      out.push({ ...PAGE_BREAK });
-      continue;
-    }
-    if (top.tagName === "HR") {
-      // The author's scene-break rule: a centred separator paragraph, as between scenes.
-      out.push({ ...shared, alignment: "center", runs: [{ text: ruleText, font, size: size2, color: "999999" }] });
-      continue;
-    }
-    if (top.tagName === "IMG") {
-      const run = pictureRun(top, 0);
-      if (run) out.push({ ...shared, runs: [run] });
-      continue;
-    }
-    const properties: Omit<ParagraphBlock, "runs"> = { ...shared };
-    const level = { H1: 1, H2: 2, H3: 3 }[top.tagName] as 1 | 2 | 3 | undefined;
-    if (level) properties.heading = level;
-    if (top.tagName === "BLOCKQUOTE") properties.indentLeft = 720;
-    const box = calloutBox(top);
-    if (box) properties.box = box;
-
-    let current: ParagraphBlock = { ...properties, runs: [] };
+  const runsOf = (inlines: readonly Inline[], indent: number): RunBlock[] => {
+    const runs: RunBlock[] = [];
     let pendingBreak = false;
-    const flush = () => {
-      if (hasText(current)) out.push(current);
-      current = { ...properties, runs: [] };
+    const push = (run: RunBlock) => {
+      if (pendingBreak) run.breakBefore = true;
       pendingBreak = false;
+      runs.push(run);
     };
-    const walk = (element: Element, formatting: Formatting) => {
-      for (const child of Array.from(element.childNodes)) {
-        if (child.nodeType === Node.TEXT_NODE) {
-          const text = runText(child.textContent ?? "");
-          if (text === "") continue;
-          const run: RunBlock = { text, font, size: size2 };
-          if (formatting.bold) run.bold = true;
-          if (formatting.italics) run.italics = true;
-          if (formatting.underline) run.underline = true;
-          if (formatting.strike) run.strike = true;
-          if (pendingBreak) run.breakBefore = true;
-          pendingBreak = false;
-          current.runs.push(run);
-          continue;
+    for (const inline of inlines) {
+      if (inline.kind === "lineBreak") {
+        if (runs.length > 0) pendingBreak = true;
+      } else if (inline.kind === "noteRef") {
+        runs.push({ text: "", font, size, footnote: addFootnote(inline.number) });
+      } else if (inline.kind === "picture") {
+        const run = pictureRun(inline.src, inline.alt, indent);
+        if (run) push(run);
+      } else {
+        const text = runText(inline.text);
+        if (text === "") continue;
+        const run: RunBlock = { text, font, size };
+        if (inline.marks.bold) run.bold = true;
+        if (inline.marks.italic) run.italics = true;
+        if (inline.marks.underline) run.underline = true;
+        if (inline.marks.strike) run.strike = true;
+        push(run);
+      }
+    }
+    return runs;
+  };
+  const add = (paragraph: ParagraphBlock) => {
+    if (hasText(paragraph)) out.push(paragraph);
+  };
+  const walk = (list: readonly Block[], properties: Omit<ParagraphBlock, "runs">) => {
+    const indent = properties.indentLeft ?? 0;
+    for (const block of list) {
+      switch (block.kind) {
+        case "paragraph": {
+          // Only the scene's own paragraphs are body text; those in a quote, list or box keep their form.
+          const body = list === blocks ? { style: "body" as const } : {};
+          add({ ...properties, ...body, runs: runsOf(block.inlines, indent) });
+          break;
         }
-        if (child.nodeType !== Node.ELEMENT_NODE) continue;
-        const inner = child as Element;
-        const tag = inner.tagName;
-        if (SKIPPED_TAGS.has(tag) || isPageBreakElement(inner)) continue;
-        if (isFootnoteMarker(inner)) {
-          const text = (inner.getAttribute("data-footnote-text") ?? "").trim();
-          if (text !== "") current.runs.push({ text: "", font, size: size2, footnote: addFootnote(text) });
-          continue;
-        }
-        if (tag === "BR") {
-          if (current.runs.length > 0) pendingBreak = true;
-          continue;
-        }
-        if (tag === "IMG") {
-          const run = pictureRun(inner, properties.indentLeft ?? 0);
-          if (run && pendingBreak) run.breakBefore = true;
-          if (run) {
-            current.runs.push(run);
-            pendingBreak = false;
-          }
-          continue;
-        }
-        const next: Formatting = {
-          bold: formatting.bold || BOLD_TAGS.has(tag),
-          italics: formatting.italics || ITALIC_TAGS.has(tag),
-          underline: formatting.underline || tag === "U",
-          strike: formatting.strike || STRIKE_TAGS.has(tag),
-        };
-        if (BLOCK_TAGS.has(tag)) {
-          flush();
-          walk(inner, next);
-          flush();
-        } else {
-          walk(inner, next);
+        case "heading":
+          add({
+            ...properties,
+            ...(block.level <= 3 ? { heading: block.level as 1 | 2 | 3 } : {}),
+            runs: runsOf(block.inlines, indent),
+          });
+          break;
+        case "quote":
+          walk(block.blocks, { ...properties, indentLeft: 720 });
+          break;
+        case "list":
+          for (const item of block.items) walk(item, properties);
+          break;
+        case "code":
+          add({ ...properties, runs: [{ text: runText(block.text), font, size }] });
+          break;
+        case "rule":
+          // The author's scene-break rule: a centred separator paragraph, as between scenes.
+          out.push({ ...shared, alignment: "center", runs: [{ text: ruleText, font, size, color: "999999" }] });
+          break;
+        case "pageBreak":
+          out.push({ ...PAGE_BREAK });
+          break;
+        case "callout":
+          walk(block.blocks, { ...properties, box: calloutBox(block.frame) });
+          break;
+        case "picture": {
+          const run = pictureRun(block.src, block.alt, indent);
+          if (run) out.push({ ...properties, runs: [run] });
+          break;
         }
       }
-    };
-    walk(top, {
-      bold: BOLD_TAGS.has(top.tagName),
-      italics: ITALIC_TAGS.has(top.tagName),
-      underline: top.tagName === "U",
-      strike: STRIKE_TAGS.has(top.tagName),
-    });
-    flush();
-  }
+    }
+  };
+  walk(blocks, shared);
   return out;
 }
 
@@ -424,6 +383,7 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
   }
   if (layout.showTitlePage) {
     const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.5));
+    if (out.length > 0) out.push(RIGHT_HAND_START);
     out.push({
       alignment: "center",
       before: 3600,
@@ -499,9 +459,9 @@ function headingAlignment(layout: LayoutSettings): Alignment {
 }
 
 function chapterParagraphs(
-  chapter: ExportData["chapters"][number],
+  chapter: BookChapter,
   layout: LayoutSettings,
-  addFootnote: (text: string) => number,
+  addFootnote: (number: number) => number,
   placePicture: PlacePicture,
 ): ParagraphBlock[] {
   const out: ParagraphBlock[] = [];
@@ -526,6 +486,7 @@ function chapterParagraphs(
     alignment,
     before: layout.showChapterLabel ? 160 : spaceTop,
     after: twips(layout.chapterHeaderSpaceBottom),
+    heading: 1,
     runs: [titleRun],
   });
   if (layout.chapterHeaderOwnPage) out.push(PAGE_BREAK);
@@ -533,19 +494,17 @@ function chapterParagraphs(
   const f2 = halfPoints(layout.fontSize);
   const spacing = twips(layout.sectionSeparatorSpacing);
   let shown = 0;
+  const body: DocxBody = {
+    font: layout.fontFamily,
+    size: f2,
+    lineHeight: layout.lineHeight,
+    textAlign: layout.textAlign,
+    addFootnote,
+    placePicture,
+    ruleText: separatorGlyph(layout.sectionSeparator === "none" ? "blank-line" : layout.sectionSeparator),
+  };
   for (const scene of chapter.scenes) {
-    const paragraphs = scene.content
-      ? htmlToDocxParagraphs(
-          scene.content,
-          layout.fontFamily,
-          f2,
-          layout.lineHeight,
-          layout.textAlign,
-          addFootnote,
-          placePicture,
-          separatorGlyph(layout.sectionSeparator === "none" ? "blank-line" : layout.sectionSeparator),
-        )
-      : [];
+    const paragraphs = blocksToDocxParagraphs(scene.blocks, body);
     // A scene with nothing to show gets no separator of its own.
     if (paragraphs.length === 0) continue;
     if (shown++ > 0) {
@@ -561,10 +520,19 @@ function chapterParagraphs(
     }
     out.push(...paragraphs);
   }
-  return out;
+  return withBodyIndents(out);
 }
 
-function runningHead(chapter: ExportData["chapters"][number], layout: LayoutSettings): ParagraphBlock {
+// As on the printed page, a body paragraph is indented only where it follows another.
+function withBodyIndents(paragraphs: ParagraphBlock[]): ParagraphBlock[] {
+  return paragraphs.map((paragraph, index) => {
+    if (!paragraph.style) return paragraph;
+    const previous = paragraphs[index - 1]?.style;
+    return { ...paragraph, style: previous ? "body" : "bodyFirst" };
+  });
+}
+
+function runningHead(chapter: BookChapter, layout: LayoutSettings): ParagraphBlock {
   const font = layout.runningHeaderFontFamily || layout.fontFamily;
   return {
     alignment: "center",
@@ -615,6 +583,7 @@ export function buildDocxPlan(
   layout: LayoutSettings,
   year: number,
   pictures: DocxPictureMap = new Map(),
+  model: BookModel = buildBook(book, layout),
 ): DocxPlan {
   const page: PageGeometry = {
     width: twips(layout.pageWidth),
@@ -625,11 +594,20 @@ export function buildDocxPlan(
     outside: twips(layout.marginOuter),
   };
   const sections: SectionBlock[] = [];
-  const front = withoutTrailingPageBreaks(frontMatter(book, layout, year));
-  if (front.length > 0) sections.push({ kind: "front", paragraphs: front });
+  const front = frontMatter(book, layout, year);
+  const cut = front.indexOf(RIGHT_HAND_START);
+  for (const part of cut < 0 ? [front] : [front.slice(0, cut), front.slice(cut + 1)]) {
+    const paragraphs = withoutTrailingPageBreaks(part);
+    if (paragraphs.length === 0) continue;
+    sections.push({ kind: "front", paragraphs, ...(sections.length > 0 ? { start: "oddPage" as const } : {}) });
+  }
 
   const footnotes: string[] = [];
-  const addFootnote = (text: string) => footnotes.push(runText(text));
+  // Footnotes are numbered through the document, whatever the endnote placement numbers them by.
+  const footnoteOf = (chapter: BookChapter) => (number: number) => {
+    const notes = model.notePlacement === "book-end" ? model.bookNotes : chapter.notes;
+    return footnotes.push(runText(notes[number - 1]?.text ?? ""));
+  };
   const textWidth = (page.width - page.inside - page.outside) / TWIPS_PER_PIXEL;
   // A picture's line takes its height times the body's line spacing: it must still fit a page.
   const textHeight = (page.height - page.top - page.bottom) / TWIPS_PER_PIXEL / Math.max(1, layout.lineHeight);
@@ -639,10 +617,10 @@ export function buildDocxPlan(
     const size = fitPicture(source.width, source.height, textWidth - indent / TWIPS_PER_PIXEL, textHeight);
     return { source, alt, ...size };
   };
-  for (const chapter of book.chapters) {
+  for (const chapter of model.chapters) {
     const section: SectionBlock = {
       kind: "chapter",
-      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout, addFootnote, placePicture)),
+      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout, footnoteOf(chapter), placePicture)),
     };
     if (sections.length > 0) section.start = layout.chapterStart === "right" ? "oddPage" : "nextPage";
     const head = layout.showRunningHeaders ? [runningHead(chapter, layout)] : [];
@@ -651,6 +629,8 @@ export function buildDocxPlan(
     const footer = layout.pageNumberPosition === "top-outer" ? [] : number;
     if (header.length > 0) section.header = header;
     if (footer.length > 0) section.footer = footer;
+    // A chapter opens on a page without the running head; its page number stays where it is.
+    if (head.length > 0) section.firstPageHeader = header.slice(head.length);
     sections.push(section);
   }
 
@@ -661,5 +641,5 @@ export function buildDocxPlan(
     if (sections.length > 0) section.start = "nextPage";
     sections.push(section);
   }
-  return { page, sections, footnotes };
+  return { page, firstLineIndent: Math.round(layout.fontSize * 1.5 * 20), sections, footnotes };
 }

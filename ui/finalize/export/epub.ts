@@ -5,15 +5,9 @@ import { saveBlobToFile } from "../../api/saveFile";
 import { loadEpubWriter, type EpubWriter } from "../exportLibraries";
 import type { LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
+import { escapeHtml } from "../../shared/escapeHtml";
 import { pictureSource } from "../../shared/pictureSource";
-import {
-  buildEpubCss,
-  buildEpubEntries,
-  escapeHtml,
-  pictureRequests,
-  writerSource,
-  type PictureMap,
-} from "./epubModel";
+import { buildEpubCss, buildEpubEntries, pictureRequests, writerSource, type PictureMap } from "./epubModel";
 import { epubFontFaceRule, epubFontFiles, readAppAsset, type EpubFontFile, type ReadFontFile } from "./fontEmbedding";
 import { base64OfBytes, isCorePicture, pictureAsPng, rasterizeSvg, urlToDataUri } from "./images";
 import { sanitizeFileName, stripXmlInvalid } from "./text";

@@ -10,29 +10,14 @@ import {
   layoutWith,
   scene,
 } from "../../test/exportBooks";
-import {
-  UNTITLED_CHAPTER,
-  buildEpubCss,
-  buildEpubEntries,
-  escapeHtml,
-  matterHtml,
-  pictureRequests,
-  safeStoredHtml,
-} from "./epubModel";
+import { UNTITLED_CHAPTER, buildEpubCss, buildEpubEntries, matterHtml, pictureRequests } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 import { mergeLayoutWithDefaults } from "../layout";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 const NO_MATTER = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
 
-describe("escapeHtml and matterHtml", () => {
-  it.each([
-    ['a & b < c > d "e"', "a &amp; b &lt; c &gt; d &quot;e&quot;"],
-    ["it's", "it's"],
-  ])("escapeHtml(%j) is %j", (text, escaped) => {
-    expect(escapeHtml(text)).toBe(escaped);
-  });
-
+describe("matterHtml", () => {
   it.each([
     ["", ""],
     ["<p>For Ada</p>", "<p>For Ada</p>"],
@@ -201,7 +186,7 @@ describe("buildEpubEntries", () => {
   it("cuts a scene typed as plain text into paragraphs", () => {
     const plain = book("B", [chapter("c", "One", 1, [scene("a", "First line\nstill first & more.\n\n  Second")])]);
     expect(buildEpubEntries(plain, { ...PLAIN_LAYOUT, ...NO_MATTER }, new Map(), 2026)[0].content).toBe(
-      '<div class="chapter-header"><div class="chapter-title">One</div></div><p>First line\nstill first &amp; more.</p><p>Second</p>',
+      '<div class="chapter-header"><div class="chapter-title">One</div></div><p>First line still first &amp; more.</p><p>Second</p>',
     );
   });
 
@@ -344,15 +329,17 @@ describe("callout boxes in the e-book", () => {
     [
       "its own colours inline, checked",
       '<div data-callout="true" data-border-color="#8B0000" data-background-color="#FFF8E7" style="border: 1px solid #8B0000"><p>c</p></div>',
-      '<div class="callout-box" style="border-color:#8B0000;background-color:#FFF8E7"><p>c</p></div>',
+      '<div class="callout-box" style="border:1px solid #8B0000;background:#FFF8E7;border-radius:4px;padding:12px"><p>c</p></div>',
     ],
     [
-      "the style sheet's frame where it has none",
+      "the layout's frame where its own colour fails the check",
       '<div data-callout="true" data-border-color="red;x:url(a)"><p>c</p></div>',
-      '<div class="callout-box"><p>c</p></div>',
+      '<div class="callout-box" style="border:1px solid #2D2A26;background:transparent;border-radius:4px;padding:12px"><p>c</p></div>',
     ],
   ])("keeps %s", (_name, stored, expected) => {
-    expect(safeStoredHtml(stored).replace(/ data-[a-z-]+="[^"]*"/g, "")).toBe(expected);
+    const exported = book("B", [chapter("c", "C", 1, [scene("s", stored)])]);
+    const [entry] = buildEpubEntries(exported, layoutWith(NO_MATTER), new Map(), 2026);
+    expect(entry.content).toContain(expected);
   });
 
   it("frames boxes from the layout's callout settings", () => {

@@ -1,12 +1,14 @@
 // The EPUB export's reading entries and style sheet, built from the book and the layout before the
-// writer packs them. Every stored text passes the export sanitiser first; pictures come from a map
-// of data addresses prepared beforehand, and a picture without one is left out, so nothing in the
-// package can reach the network or run script. Pure but for the HTML parser and the sanitiser.
+// writer packs them. Scenes and matter markup come from the book model, which sanitised them once;
+// pictures come from a map of data addresses prepared beforehand, and a picture without one is left
+// out, so nothing in the package can reach the network or run script.
 import type { ExportData } from "../../api/records";
+import { escapeHtml } from "../../shared/escapeHtml";
 import { pictureSource } from "../../shared/pictureSource";
-import { safeCssColor } from "../../shared/cssColor";
-import { sanitizeHtml } from "../../shared/sanitize";
-import { layoutCalloutFrame } from "../book/build";
+import { buildBook, layoutCalloutFrame, scenePictureSources } from "../book/build";
+import { blockToHtml, blocksToHtml, type HtmlRendering } from "../book/html";
+import type { BookChapter, BookModel, Note } from "../book/model";
+import { parseMatterBlocks } from "../book/parse";
 import { getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
 import {
@@ -20,7 +22,6 @@ import {
   trimmedText,
   type MatterId,
 } from "./matter";
-import { notePlacement, replaceFootnoteMarkers } from "./footnotes";
 import { stripXmlInvalid } from "./text";
 
 export interface EpubEntry {
@@ -43,10 +44,6 @@ type Entry = Omit<EpubEntry, "filename">;
 
 /** Prepared pictures: "ornament:{id}" and "separator:{id}" give an img element, an address its data address. */
 export type PictureMap = ReadonlyMap<string, string>;
-
-export function escapeHtml(text: string): string {
-  return text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll('"', "&quot;");
-}
 
 const HTML_START = /^<(?:p|h|ul|ol|blockquote|div)/i;
 
@@ -130,63 +127,24 @@ export function buildEpubCss(given: LayoutSettings, fontRules: readonly string[]
   return rules.join("\n") + "\n";
 }
 
-function parseFragment(html: string): HTMLElement {
-  return new DOMParser().parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
-}
-
-/**
- * Stored HTML through the export allow-list, the page break without its label. With `paragraphs`,
- * loose text (a scene typed as plain text) is cut at blank lines into paragraphs, as the print
- * layout shows it, instead of running together.
- */
-export function safeStoredHtml(html: string, paragraphs = false): string {
-  const body = parseFragment(sanitizeHtml(stripXmlInvalid(html), "export"));
-  for (const element of Array.from(body.querySelectorAll("div[data-page-break]"))) {
-    element.replaceChildren();
-    element.removeAttribute("data-page-break");
-    element.setAttribute("class", "page-break-node");
-  }
-  for (const element of Array.from(body.querySelectorAll("div[data-callout]"))) {
-    const own = [
-      ["border-color", safeCssColor(element.getAttribute("data-border-color"))],
-      ["background-color", safeCssColor(element.getAttribute("data-background-color"))],
-    ].filter(([, colour]) => colour !== null);
-    element.setAttribute("class", "callout-box");
-    if (own.length > 0) element.setAttribute("style", own.map(([name, colour]) => `${name}:${colour}`).join(";"));
-    else element.removeAttribute("style");
-  }
-  if (paragraphs) {
-    for (const node of Array.from(body.childNodes)) {
-      if (node.nodeType !== Node.TEXT_NODE) continue;
-      const pieces = (node.textContent ?? "")
-        .split(/\n\s*\n/)
-        .map((piece) => piece.trim())
-        .filter((piece) => piece !== "");
-      const replacement = pieces.map((piece) => {
-        const paragraph = body.ownerDocument.createElement("p");
-        paragraph.textContent = piece;
-        return paragraph;
-      });
-      node.replaceWith(...replacement);
-    }
-  }
-  return body.innerHTML;
-}
-
-/** The scene text with its first paragraph marked for the drop cap or small capitals. */
-function markFirstParagraph(html: string): string {
-  const body = parseFragment(html);
-  const first = Array.from(body.children).find((element) => !element.classList.contains("page-break-node"));
-  if (!first || first.tagName !== "P") return html;
-  first.classList.add("chapter-first-para");
-  return body.innerHTML;
-}
-
 function outputFlagAllows(layout: LayoutSettings, id: MatterId): boolean {
   return layout.matterOutputFlags?.[id] !== "print-only";
 }
 
-const safeMatter = (text: string) => safeStoredHtml(matterHtml(text));
+const MATTER_CALLOUT = layoutCalloutFrame({});
+const EPUB_MATTER: HtmlRendering = {
+  noteMarker: () => "",
+  rule: () => "<hr />",
+  pageBreak: () => `<div class="page-break-node"></div>`,
+  // Nothing is fetched while packing: a matter text keeps only a picture drawn in its own address.
+  pictureSource: (src) => picture(new Map(), src),
+};
+
+/** A matter text as the page shows it: markup read through the model, plain text escaped. */
+function safeMatter(text: string): string {
+  if (!isMarkup(text)) return escapeHtml(stripXmlInvalid(text));
+  return stripXmlInvalid(blocksToHtml(parseMatterBlocks(text, MATTER_CALLOUT), EPUB_MATTER));
+}
 const CORE_PICTURE = /^data:image\/(png|jpeg|gif)[;,]/i;
 const isDataPicture = (address: string | undefined): address is string =>
   typeof address === "string" && CORE_PICTURE.test(address);
@@ -268,7 +226,7 @@ function frontEntries(book: ExportData, layout: LayoutSettings, year: number): E
 function ornamentBlock(
   layout: LayoutSettings,
   pictures: PictureMap,
-  chapter: ExportData["chapters"][number],
+  chapter: BookChapter,
   placement: "margin-bottom" | "margin-top",
 ): string | null {
   const ornament = layout.chapterHeaderOrnament;
@@ -276,7 +234,7 @@ function ornamentBlock(
     return `<div class="title-ornament" style="${placement}:16px">${pictures.get(`ornament:${ornament}`) ?? ""}</div>`;
   }
   if (ornament === "custom-image") {
-    const source = picture(pictures, chapter.image_url) ?? picture(pictures, layout.chapterHeaderOrnamentImageUrl);
+    const source = picture(pictures, chapter.imageUrl) ?? picture(pictures, layout.chapterHeaderOrnamentImageUrl);
     if (!source) return null;
     const maxHeight = Math.round(layout.chapterHeaderImageMaxHeight * 96);
     return `<div style="text-align:center;${placement}:16px"><img src="${escapeHtml(source)}" alt="" style="max-height:${maxHeight}px;max-width:80%" /></div>`;
@@ -294,19 +252,16 @@ function separatorBlock(layout: LayoutSettings, pictures: PictureMap): string {
   return `<div class="scene-separator">${pictures.get(`separator:${layout.sectionSeparator}`) ?? ""}</div>`;
 }
 
-/** The numbered notes of the book: where each marker points and where each note links back to. */
+/** Where the notes of the chapter being built go, and the file each note's marker stands in. */
 interface NoteBook {
   /** The file the notes of the chapter being built go to. */
   notesFile: string;
   /** The chapter file being built. */
   chapterFile: string;
   notes: { number: number; text: string; from: string }[];
-  next: number;
 }
 
-function noteMarker(notes: NoteBook, text: string): string {
-  const number = notes.next++;
-  notes.notes.push({ number, text, from: notes.chapterFile });
+function noteMarker(notes: NoteBook, number: number): string {
   return `<sup class="note-marker"><a id="noteref-${number}" href="${notes.notesFile}#note-${number}">${number}</a></sup>`;
 }
 
@@ -318,22 +273,9 @@ function notesBlock(notes: NoteBook["notes"], here: string): string {
   return `<div class="notes">${items.join("")}</div>`;
 }
 
-// Empty paragraphs the editor leaves at a scene's end would show as a gap before the next separator.
-const TRAILING_EMPTY_PARAGRAPHS = /(?:<p(?:\s[^>]*)?>(?:\s|&nbsp;|<br\s*\/?>)*<\/p>\s*)+$/i;
-
-/** Whether a scene's prepared HTML shows anything: text, a picture or a page break. */
-function showsSomething(html: string): boolean {
-  if (/<(?:img|hr)\b|class="page-break-node"/i.test(html)) return true;
-  return (
-    html
-      .replace(/<[^>]*>/g, "")
-      .replace(/&nbsp;/g, " ")
-      .trim() !== ""
-  );
-}
-
 function chapterEntry(
-  chapter: ExportData["chapters"][number],
+  chapter: BookChapter,
+  placedNotes: readonly Note[],
   layout: LayoutSettings,
   pictures: PictureMap,
   notes: NoteBook,
@@ -352,21 +294,31 @@ function chapterEntry(
   }
   parts.push(`</div>`);
 
+  const rendering: HtmlRendering = {
+    ...EPUB_MATTER,
+    // A scene's picture goes in as the data address prepared for it, or not at all.
+    pictureSource: (src) => picture(pictures, src),
+    noteMarker: (number) => {
+      const note = placedNotes[number - 1];
+      if (note) notes.notes.push({ number, text: note.text, from: notes.chapterFile });
+      return noteMarker(notes, number);
+    },
+  };
   const markFirst = layout.showDropCap || layout.firstLineSmallCaps;
-  let firstMarked = false;
-  const scenes = chapter.scenes
-    .map((scene) => (scene.content ? safeStoredHtml(scene.content, true).replace(TRAILING_EMPTY_PARAGRAPHS, "") : ""))
-    .filter(showsSomething);
+  let firstMarked = !markFirst;
   const firstNote = notes.notes.length;
-  scenes.forEach((prepared, index) => {
-    if (index > 0 && layout.sectionSeparator !== "none") parts.push(separatorBlock(layout, pictures));
-    let html = replaceFootnoteMarkers(prepared, (text) => noteMarker(notes, text));
-    if (markFirst && !firstMarked) {
-      html = markFirstParagraph(html);
-      firstMarked = true;
-    }
-    parts.push(html);
-  });
+  chapter.scenes
+    .filter((scene) => scene.blocks.length > 0)
+    .forEach((scene, index) => {
+      if (index > 0 && layout.sectionSeparator !== "none") parts.push(separatorBlock(layout, pictures));
+      const html = scene.blocks.map((block, at) => {
+        // The drop cap or small capitals go on the chapter's opening paragraph.
+        const opening = !firstMarked && at === scene.blocks.findIndex((each) => each.kind !== "pageBreak");
+        if (opening) firstMarked = true;
+        return blockToHtml(block, rendering, opening && block.kind === "paragraph" ? "chapter-first-para" : undefined);
+      });
+      parts.push(stripXmlInvalid(html.join("")));
+    });
   if (notes.notesFile === notes.chapterFile && notes.notes.length > firstNote) {
     parts.push(notesBlock(notes.notes.slice(firstNote), notes.chapterFile));
   }
@@ -398,17 +350,17 @@ export function buildEpubEntries(
   layout: LayoutSettings,
   pictures: PictureMap,
   year: number,
+  model: BookModel = buildBook(book, layout),
 ): EpubEntry[] {
   const entries: Entry[] = frontEntries(book, layout, year);
-  const bookEnd = notePlacement(layout) === "book-end";
-  const notesFile = entryFileName(entries.length + book.chapters.length);
-  const notes: NoteBook = { notesFile, chapterFile: "", notes: [], next: 1 };
-  for (const chapter of book.chapters) {
+  const bookEnd = model.notePlacement === "book-end";
+  const notesFile = entryFileName(entries.length + model.chapters.length);
+  const notes: NoteBook = { notesFile, chapterFile: "", notes: [] };
+  for (const chapter of model.chapters) {
     notes.chapterFile = entryFileName(entries.length);
     notes.notesFile = bookEnd ? notesFile : notes.chapterFile;
-    if (!bookEnd) notes.next = 1;
     if (!bookEnd) notes.notes = [];
-    entries.push(chapterEntry(chapter, layout, pictures, notes));
+    entries.push(chapterEntry(chapter, bookEnd ? model.bookNotes : chapter.notes, layout, pictures, notes));
   }
   if (bookEnd && notes.notes.length > 0) {
     entries.push({
@@ -424,6 +376,7 @@ export function buildEpubEntries(
 export function pictureRequests(
   book: ExportData,
   layout: LayoutSettings,
+  model: BookModel = buildBook(book, layout),
 ): { ornament?: string; separator?: string; addresses: string[] } {
   const requests: { ornament?: string; separator?: string; addresses: string[] } = { addresses: [] };
   const ornament = layout.chapterHeaderOrnament;
@@ -437,6 +390,7 @@ export function pictureRequests(
   }
   if (separator === "custom-image" && layout.sectionSeparatorImageUrl)
     requests.addresses.push(layout.sectionSeparatorImageUrl);
+  requests.addresses.push(...scenePictureSources(model));
   requests.addresses = [...new Set(requests.addresses)];
   return requests;
 }

@@ -21,6 +21,7 @@ import {
 } from "../../test/exportBooks";
 import corpus from "../../test/hostileHtml.json";
 import { JPEG_48_BY_32_BASE64, pngFile } from "../../test/pictureFiles";
+import { buildBook } from "../book/build";
 import { loadEpubWriter } from "../exportLibraries";
 import { DEFAULT_LAYOUT, LAYOUT_PRESETS, mergeLayoutWithDefaults, shippedFaces, type LayoutSettings } from "../layout";
 import { woffToSfnt } from "../../tools/woffToSfnt";
@@ -285,7 +286,7 @@ beforeAll(async () => {
     writeFileSync(path.join(folder, `${fixture.name}.epub`), new Uint8Array(await epub.arrayBuffer()));
   }
   for (const fixture of FIXTURES) {
-    const pictures = await prepareDocxPictures(fixture.book, async (address) => {
+    const pictures = await prepareDocxPictures(buildBook(fixture.book, fixture.layout), async (address) => {
       try {
         return await READ_PICTURE(address);
       } catch (failure) {

@@ -1,5 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
+import { expectGolden } from "../../test/golden";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
 import { bridgeCalls, resetBridge, respondWith } from "../../test/recordingBridge";
 import { ALL_MATTER, NOTED_BOOK, SMALL_BOOK, book, chapter, layoutWith, scene } from "../../test/exportBooks";
 import { DEFAULT_LAYOUT, mergeLayoutWithDefaults } from "../layout";
@@ -243,5 +246,12 @@ describe("the fixture book in plain text", () => {
     ])
       expect(text).toContain(words);
     expect(text).not.toContain("Page Break");
+  });
+});
+
+describe("the fixture book as plain text", () => {
+  it("matches the golden file", () => {
+    const file = path.join(path.dirname(fileURLToPath(import.meta.url)), "golden", "fixture-book.txt");
+    expectGolden(file, buildTxt(FIXTURE_BOOK, fixtureLayout(), 2026));
   });
 });

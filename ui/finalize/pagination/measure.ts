@@ -27,7 +27,26 @@ export interface MeasureBox {
   elementBottoms?(): (number | null)[];
 }
 
+/**
+ * A run of blocks laid out once in one column of the box's width, as they would stand on a page:
+ * each block's height when it follows a paragraph (`indented`) and when it stands first, the space
+ * between two paragraphs, and which line of a block each of its words is on.
+ */
+export interface ColumnLayout {
+  height(indented: boolean, block: number): number;
+  gap: number;
+  /** The line, from 0, of the `word`-th word (a run of non-space characters of a text node) of `block`. */
+  lineOf(indented: boolean, block: number, word: number): number;
+  /** Takes the column out of the page. */
+  release(): void;
+}
+
 export interface OpenMeasureBox extends MeasureBox {
+  /**
+   * Lays `blocks` out once, both after a paragraph and standing first, with lines `pitch` apart. A
+   * box that cannot leaves it out; pagination then measures page by page.
+   */
+  column?(blocks: readonly string[], pitch: number): ColumnLayout;
   /** Removes the box and anything it added to the page. */
   close(): void;
 }
@@ -134,6 +153,7 @@ export const pageMeasurer: Measurer = {
     document.head.appendChild(style);
     document.body.appendChild(box);
     const content = pieceWiseContent(holder);
+    const columns: HTMLElement[] = [];
     const range = document.createRange();
     let words: { element: Element | null; ends: [Text, number, number][]; lineHeight: number } = {
       element: null,
@@ -183,9 +203,73 @@ export const pageMeasurer: Measurer = {
           element.scrollHeight > element.clientHeight ? null : element.getBoundingClientRect().bottom - top,
         );
       },
+      column(blocks, pitch) {
+        const frame = box.cloneNode(false) as HTMLDivElement;
+        frame.style.height = "auto";
+        frame.style.overflow = "visible";
+        document.body.appendChild(frame);
+        columns.push(frame);
+        const lay = (html: string) => {
+          const column = holder.cloneNode(false) as HTMLDivElement;
+          column.innerHTML = html;
+          frame.appendChild(column);
+          return column;
+        };
+        // After a paragraph each block follows one. Standing first, a block is laid out only when asked
+        // for, behind an empty element that parts it from the one before: few blocks start a page.
+        const after = lay(blocks.join(""));
+        const first = lay("");
+        const own = { true: [...after.children], false: [] as Element[] };
+        const rects = { true: own.true.map((e) => e.getBoundingClientRect()), false: [] as DOMRect[] };
+        const standing = (block: number) => {
+          if (!own.false[block]) {
+            first.insertAdjacentHTML("beforeend", "<div></div>" + blocks[block]);
+            own.false[block] = first.lastElementChild!;
+            rects.false[block] = own.false[block].getBoundingClientRect();
+          }
+          return block;
+        };
+        const lines = new Map<string, number[]>();
+        return {
+          release: () => frame.remove(),
+          height: (indented, block) => rects[`${indented}`][indented ? block : standing(block)].height,
+          // The same space between every two paragraphs, or none that can be told (NaN).
+          gap:
+            rects.true.slice(1).reduce(
+              (gap, rect, index) => {
+                const between = rect.top - rects.true[index].bottom;
+                return gap === null || Math.abs(gap - between) < 0.001 ? between : NaN;
+              },
+              null as number | null,
+            ) ?? 0,
+          lineOf(indented, block, word) {
+            const key = `${indented} ${block}`;
+            let known = lines.get(key);
+            if (!known) lines.set(key, (known = []));
+            if (known[word] === undefined) {
+              const element = own[`${indented}`][indented ? block : standing(block)];
+              const top = rects[`${indented}`][block].top;
+              const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+              let index = 0;
+              for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+                for (const match of node.data.matchAll(/\S+/g)) {
+                  if (index === word) {
+                    range.setStart(node, match.index);
+                    range.setEnd(node, match.index + match[0].length);
+                    const rect = range.getBoundingClientRect();
+                    known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
+                  }
+                  index += 1;
+                }
+            }
+            return known[word] ?? Infinity;
+          },
+        };
+      },
       close() {
         box.remove();
         style.remove();
+        for (const frame of columns) frame.remove();
       },
     };
   },

@@ -1,4 +1,5 @@
 // The body typography of measured and shown pages, and the inline chapter heading.
+import { escapeHtml } from "../../shared/escapeHtml";
 import { getFontCSSForHtml, isOwnImageReference, type LayoutSettings } from "../layout";
 import { pictureSource } from "../../shared/pictureSource";
 import { getOrnamentPreset } from "../ornaments";
@@ -72,15 +73,6 @@ export function contentTypographyCss(scope: string, fontSize: number, options: T
     );
   }
   return rules.join("\n");
-}
-
-export function escapeHtml(text: string): string {
-  return text
-    .replace(/&/g, "&amp;")
-    .replace(/</g, "&lt;")
-    .replace(/>/g, "&gt;")
-    .replace(/"/g, "&quot;")
-    .replace(/'/g, "&#39;");
 }
 
 function base64Utf8(text: string): string {

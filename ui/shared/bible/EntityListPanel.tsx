@@ -124,7 +124,7 @@ export function EntityListPanel({ entityType, records, texts, onOpen, onDelete }
                   <Image src={texts.icon} alt="" width={12} height={12} className="h-3 w-3 shrink-0" />
                   <span className="min-w-0 flex-1 truncate">{record.name}</span>
                   {record.detail && (
-                    <span className="max-w-[60px] shrink-0 truncate text-[9px] uppercase tracking-wide text-soft-gray">
+                    <span className="max-w-[50%] shrink-0 truncate text-[9px] uppercase tracking-wide text-soft-gray">
                       {record.detail}
                     </span>
                   )}

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { CalloutBox, readBorderRadius } from "./CalloutBox";
-import { canonicalHtml, makeEditor, roundTrip } from "./editorTestKit";
+import type { Editor } from "@tiptap/core";
+import { canonicalHtml, makeEditor, roundTrip, typeText } from "./editorTestKit";
 
 function box(border: string, background: string, radius: number, inner: string): string {
   return (
@@ -74,6 +75,72 @@ describe("callout commands", () => {
     editor.commands.insertContent("<p>new one</p><p>two</p>");
     expect(editor.getHTML()).toContain('class="callout-box"');
     expect(editor.getHTML()).toContain("<p>new one</p><p>two</p></div>");
+    editor.destroy();
+  });
+});
+
+/** Presses Backspace `times` times where the editor's keys are handled. */
+function backspace(editor: Editor, times = 1): void {
+  for (let i = 0; i < times; i += 1) {
+    const event = new KeyboardEvent("keydown", { key: "Backspace", bubbles: true, cancelable: true });
+    editor.view.someProp("handleKeyDown", (handler) => handler(editor.view, event));
+  }
+}
+
+/** The position `offset` characters into the first text block holding `text`. */
+function positionIn(editor: Editor, text: string, offset: number): number {
+  let found = -1;
+  editor.state.doc.descendants((node, pos) => {
+    if (found >= 0 || !node.isTextblock || node.textContent !== text) return found < 0;
+    found = pos + 1 + offset;
+    return false;
+  });
+  if (found < 0) throw new Error(`no block reads ${JSON.stringify(text)}`);
+  return found;
+}
+
+describe("Backspace next to a callout box", () => {
+  const inBox = (inner: string) => box("#2D2A26", "transparent", 4, inner);
+  it.each([
+    [
+      "at the start of the next paragraph: steps into the box",
+      inBox("<p>Note</p>") + "<p>Next</p>",
+      "Next",
+      0,
+      1,
+      inBox("<p>Note!</p>") + "<p>Next</p>",
+    ],
+    [
+      "in an empty paragraph after it: removes that paragraph",
+      inBox("<p>Note</p>") + "<p></p><p>Next</p>",
+      "",
+      0,
+      1,
+      inBox("<p>Note!</p>") + "<p>Next</p>",
+    ],
+    [
+      "at the start of a heading after it: the same",
+      inBox("<p>Note</p>") + "<h2>Next</h2>",
+      "Next",
+      0,
+      1,
+      inBox("<p>Note!</p>") + "<h2>Next</h2><p></p>",
+    ],
+    [
+      "after a box of two paragraphs: the end of the last",
+      inBox("<p>A</p><p>B</p>") + "<p>Next</p>",
+      "Next",
+      0,
+      1,
+      inBox("<p>A</p><p>B!</p>") + "<p>Next</p>",
+    ],
+    ["between plain paragraphs: joins them as before", "<p>One</p><p>Two</p>", "Two", 0, 1, "<p>One!Two</p>"],
+  ])("%s", (_label, html, block, offset, presses, expected) => {
+    const editor = makeEditor(html);
+    editor.commands.setTextSelection(positionIn(editor, block, offset));
+    backspace(editor, presses);
+    typeText(editor, "!");
+    expect(canonicalHtml(editor.getHTML())).toBe(canonicalHtml(expected));
     editor.destroy();
   });
 });

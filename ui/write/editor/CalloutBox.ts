@@ -3,6 +3,7 @@
 // data-background-color ("transparent"), borderRadius <-> data-border-radius (4). The colours go
 // into the inline style, so a stored value that is not a plain colour falls back to the default.
 import { Node } from "@tiptap/core";
+import { Selection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { safeCssColor } from "../../shared/cssColor";
 import { numberFromText } from "../../shared/normalize";
 
@@ -23,6 +24,29 @@ declare module "@tiptap/core" {
 export function readBorderRadius(value: string | null): number {
   const radius = numberFromText(value, 0);
   return radius !== 0 ? radius : CALLOUT_DEFAULTS.borderRadius;
+}
+
+/**
+ * Backspace at the start of a block right after a box: the caret steps back into the box's end
+ * instead of the block being pulled into the box; an empty block is removed on the way. False when
+ * the caret is anywhere else, so the editor's own Backspace runs.
+ */
+export function backspaceAfterCallout(state: EditorState, dispatch?: (tr: Transaction) => void): boolean {
+  const { selection } = state;
+  const { $from } = selection;
+  if (!selection.empty || !$from.parent.isTextblock || $from.parentOffset !== 0 || $from.depth < 1) return false;
+  const index = $from.index($from.depth - 1);
+  if (index === 0) return false;
+  const before = $from.node($from.depth - 1).child(index - 1);
+  if (before.type.name !== "calloutBox") return false;
+  if (dispatch) {
+    const blockStart = $from.before();
+    const tr = state.tr;
+    if ($from.parent.content.size === 0) tr.delete(blockStart, $from.after());
+    tr.setSelection(Selection.near(tr.doc.resolve(blockStart - 1), -1)).scrollIntoView();
+    dispatch(tr);
+  }
+  return true;
 }
 
 export const CalloutBox = Node.create({
@@ -73,6 +97,10 @@ export const CalloutBox = Node.create({
       },
       0,
     ];
+  },
+
+  addKeyboardShortcuts() {
+    return { Backspace: () => backspaceAfterCallout(this.editor.state, this.editor.view.dispatch) };
   },
 
   addCommands() {

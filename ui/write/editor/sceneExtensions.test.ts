@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { canonicalHtml, makeEditor, typeText } from "./editorTestKit";
-import { editorWordCount } from "./sceneExtensions";
 
 function typedInto(start: string, typed: string): string {
   const editor = makeEditor(start);
@@ -75,17 +74,4 @@ describe("stored HTML the editor keeps", () => {
 
 it("a change that leaves a heading last appends an empty paragraph", () => {
   expect(typedInto("<h1>Only</h1>", "!")).toBe("<h1>Only!</h1><p></p>");
-});
-
-describe("word count", () => {
-  it.each([
-    ["<p></p>", 0],
-    ["<p>one two</p><p>three</p>", 3],
-    ['<p>a<sup data-footnote-id="f" data-footnote-text="not counted"></sup>b</p>', 2],
-    ["<ul><li><p>x</p></li><li><p>y z</p></li></ul>", 3],
-  ])("%s has %i words", (html, expected) => {
-    const editor = makeEditor(html);
-    expect(editorWordCount(editor)).toBe(expected);
-    editor.destroy();
-  });
 });

@@ -10,44 +10,29 @@ import { safeCssColor } from "../../shared/cssColor";
 import { Footnote } from "./Footnote";
 import { OffscreenBlocks } from "./OffscreenBlocks";
 import { PageBreak } from "./PageBreak";
+import { countDocumentWords } from "../wordRule";
 
 /**
- * The character counter whose word count is read once per document: the documents never change, and
- * the count of a long scene is asked for by the view and its bar for the same one. Words are runs of
- * characters between spaces of the document's text, as the counter's own rule has them, counted
- * without cutting the text into pieces.
+ * The character counter whose words follow the stored counter's rule, read once per document: the
+ * documents never change, and the count of a long scene is asked for by the view and its bar for the
+ * same one.
  */
 const CountOncePerDocument = CharacterCount.extend({
   onBeforeCreate(event) {
     this.parent?.(event);
-    const words = this.storage.words;
     const counted = new WeakMap<object, number>();
     this.storage.words = (options) => {
-      if (options?.node) return words(options);
+      if (options?.node) return countDocumentWords(options.node);
       const { doc } = this.editor.state;
       let count = counted.get(doc);
       if (count === undefined) {
-        count = words(options);
+        count = countDocumentWords(doc);
         counted.set(doc, count);
       }
       return count;
     };
   },
-}).configure({ wordCounter: countSpaceSeparated });
-
-/** Runs of characters other than " ". */
-export function countSpaceSeparated(text: string): number {
-  let count = 0;
-  let inWord = false;
-  for (let i = 0; i < text.length; i += 1) {
-    if (text.charCodeAt(i) === 32) inWord = false;
-    else if (!inWord) {
-      inWord = true;
-      count += 1;
-    }
-  }
-  return count;
-}
+});
 
 export const PLACEHOLDER_TEXT = "Start writing your scene...";
 
@@ -90,7 +75,7 @@ export function sceneExtensions(): Extensions {
   ];
 }
 
-/** Words as the editor counts them: block boundaries and indivisible elements count as spaces. */
+/** Words of the editor's document, by the one word rule. */
 export function editorWordCount(editor: { storage: unknown }): number {
   const storage = editor.storage as { characterCount?: { words: () => number } };
   return storage.characterCount?.words() ?? 0;

@@ -1,0 +1,319 @@
+// The text pages of one chapter. Chapters start on a page of their own, so what a chapter's pages
+// hold depends only on its own text, its heading and the layout's geometry and typography, never on
+// the chapters before it: a filler turns one chapter into its pages without numbers, and the book
+// is put together from them.
+import type { ChapterOverride, LayoutSettings } from "../layout";
+import { splitBlockToFit, inertDocument, separatorPlaceholder, type Block, type PrintChapter } from "./blocks";
+import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
+import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
+import type { OpenMeasureBox } from "./measure";
+import type { PaginatedPage } from "./paginate";
+import { inlineChapterHeadingHtml } from "./typography";
+
+export type BookChapter = Pick<PrintChapter, "id" | "title" | "image_url">;
+export type UnnumberedPage = Omit<PaginatedPage, "pageNumber">;
+
+/** The chapter's override; own members only, so an id such as "constructor" finds no prototype. */
+export function overrideOf(layout: LayoutSettings, chapterId: string): ChapterOverride {
+  return Object.hasOwn(layout.chapterOverrides, chapterId) ? layout.chapterOverrides[chapterId] : {};
+}
+
+/** The page flags a chapter's override sets on its heading and text pages. */
+export function hiddenFlags(
+  override: ChapterOverride,
+): Pick<PaginatedPage, "forceHidePageNumber" | "forceHideRunningHeader"> {
+  return {
+    ...(override.hidePageNumbers !== undefined ? { forceHidePageNumber: override.hidePageNumbers } : {}),
+    ...(override.hideRunningHeaders !== undefined ? { forceHideRunningHeader: override.hideRunningHeaders } : {}),
+  };
+}
+
+/** The inline heading the chapter's text pages start with, or null when it has none. */
+export function inlineHeadingOf(chapter: BookChapter, layout: LayoutSettings): string | null {
+  if (layout.chapterHeaderOwnPage || overrideOf(layout, chapter.id).hideChapterHeading) return null;
+  return inlineChapterHeadingHtml(chapter.title, layout, chapter.image_url);
+}
+
+// A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
+// padding, which then adds exactly its pixels to the page, so a page of them that was measured to
+// leave those pixels free still fits once they are spread over its gaps.
+const EMPHASIS_TAGS = new Set(
+  ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
+);
+const CUT_PARAGRAPH = '<p class="cut-line">';
+function padsExactly(html: string): boolean {
+  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  if (open === 0 || !html.endsWith("</p>")) return false;
+  const end = html.length - 4;
+  for (let at = html.indexOf("<", open); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
+    const close = html.indexOf(">", at);
+    if (close < 0 || close >= end || !EMPHASIS_TAGS.has(html.slice(at, close + 1))) return false;
+  }
+  return true;
+}
+// A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
+const LOOK_AHEAD_BLOCKS = 16;
+
+interface Measured {
+  html: string;
+  overflows: boolean;
+  natural: number;
+}
+
+function withBottomPadding(html: string, pixels: number): string {
+  if (pixels <= 0) return html;
+  const holder = inertDocument().createElement("div");
+  holder.innerHTML = html;
+  const element = holder.firstElementChild;
+  if (!element) return html;
+  element.setAttribute("style", `padding-bottom:${pixels}px;${element.getAttribute("style") ?? ""}`);
+  return holder.innerHTML;
+}
+
+/**
+ * A filler of chapters in one open box: `fill` answers the chapter's text pages, heading page
+ * excluded, without page numbers; a chapter without blocks has none. It stops adding text when
+ * `signal` is set. What it keeps between chapters only spares measurements, never changes a page.
+ */
+export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, geometry: PageGeometry) {
+  // The page's box, or for a chapter of bare paragraphs one that answers from the chapter's one layout.
+  let box: OpenMeasureBox = pageBox;
+  const T = geometry.textHeight;
+  const S = geometry.separatorHeight;
+  const separatorShown = layout.sectionSeparator !== "none";
+  const spacer = `<div style="height:${S}px"></div>`;
+  const placeholder = separatorPlaceholder(S);
+
+  // The page so far is measured as it grows; the last two pages measured are not measured again
+  // when the page ends or a block that does not fit has to be split under the page before it.
+  let recent: Measured[] = [];
+  const measure = (html: string) => {
+    const known = recent.find((measured) => measured.html === html) ?? foreseen.get(html);
+    if (known) return known;
+    box.setHeight(T);
+    box.setHtml(html);
+    const measured = { html, overflows: box.scrollHeight > box.clientHeight + 1, natural: box.naturalHeight() };
+    recent = [measured, ...recent.slice(0, 1)];
+    return measured;
+  };
+  // Bare paragraphs on a page of them (and separator space) move no earlier one, so one layout of
+  // the page with the paragraphs that follow tells how tall the page would be after each of them,
+  // as far as none reaches out below itself. What it tells is kept until the next look ahead; a
+  // page of anything else is measured as it grows.
+  const foreseen = new Map<string, Measured>();
+  let longestPage = Infinity; // the longest page's HTML so far: how far a look ahead goes
+  const lookAhead = (under: string, block: Block, queue: Block[]) => {
+    if (!box.elementBottoms || !padsExactly(block.html)) return;
+    const parts = [block.html];
+    let length = under.length + block.html.length;
+    for (const next of queue) {
+      if (length > longestPage || parts.length === LOOK_AHEAD_BLOCKS) break;
+      if (next.isPageBreak || next.isSceneBreak || !padsExactly(next.html)) break;
+      parts.push(next.html);
+      length += next.html.length;
+    }
+    if (parts.length < 2) return;
+    box.setHeight(T);
+    box.setHtml(under + parts.join(""));
+    const bottoms = box.elementBottoms();
+    const first = bottoms.length - parts.length;
+    if (bottoms.slice(0, first).includes(null)) return;
+    foreseen.clear();
+    let html = under;
+    for (const [index, part] of parts.entries()) {
+      const bottom = bottoms[first + index];
+      if (bottom === null) break;
+      html += part;
+      foreseen.set(html, { html, overflows: bottom > T + 1, natural: bottom });
+    }
+  };
+  // Nothing on the page reaches out below its element, so nothing a padding moves down can pass the page.
+  const staysInside = (html: string) => {
+    if (!box.elementBottoms) return false;
+    box.setHeight(T);
+    box.setHtml(html);
+    return !box.elementBottoms().includes(null);
+  };
+  const heightOf = (html: string) => measure(html).natural;
+  const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
+  const splitToFit = (html: string, prefix: string) => {
+    if (box === pageBox) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    const column = box as ColumnBox;
+    column.splitting(html, prefix);
+    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    column.split(...parts);
+    return parts;
+  };
+
+  // A chapter of bare paragraphs and page breaks, lines at the pitch, laid out once in a column.
+  const columnFor = (blocks: readonly Block[]): ColumnBox | null => {
+    if (!pageBox.column || T < 20) return null;
+    const text = blocks.filter((block) => !block.isPageBreak).map((block) => block.html);
+    if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
+    const column = pageBox.column(text, geometry.lineHeight);
+    const whole = (height: number) =>
+      Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
+    // Heights standing first are told as they are asked for; the box gives up on one not in whole lines.
+    const usable =
+      Number.isFinite(column.gap) && text.every((_, index) => index === 0 || whole(column.height(true, index)));
+    if (!usable) {
+      column.release();
+      return null;
+    }
+    return columnBox(
+      column,
+      text,
+      new Map([
+        [spacer, S],
+        [placeholder, S],
+      ]),
+      geometry.lineHeight,
+    );
+  };
+
+  function fill(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
+    const column = inlineHeadingOf(chapter, layout) === null ? columnFor(chapter.blocks) : null;
+    if (column) {
+      box = column;
+      try {
+        return fillMeasured(chapter, signal);
+      } catch (failure) {
+        if (!(failure instanceof UnknownPiece)) throw failure;
+        // Something the column cannot tell: the chapter is measured page by page after all.
+        recent = [];
+        foreseen.clear();
+      } finally {
+        box = pageBox;
+        column.close();
+      }
+    }
+    return fillMeasured(chapter, signal);
+  }
+
+  function fillMeasured(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
+    const pages: UnnumberedPage[] = [];
+    const hidden = hiddenFlags(overrideOf(layout, chapter.id));
+    const heading = inlineHeadingOf(chapter, layout);
+    const headingHeight = heading === null ? 0 : heightOf(heading);
+    const blocks = chapter.blocks;
+    if (blocks.length === 0) return pages;
+
+    let pending: string | null = null; // the inline heading until the chapter's first text page is out
+    if (heading !== null) {
+      if (headingHeight >= T) {
+        pages.push({
+          type: "content",
+          chapterId: chapter.id,
+          chapterTitle: chapter.title,
+          htmlContent: heading,
+          inlineChapterHeader: true,
+          ...hidden,
+        });
+      } else {
+        pending = heading;
+      }
+    }
+    let measured = pending ?? "";
+    let pageBlocks: string[] = [];
+    let separators: number[] = [];
+
+    const endPage = () => {
+      if (pageBlocks.length > 0 || pending !== null) {
+        const compose = (parts: string[]) =>
+          (pending ?? "") +
+          parts.map((html, index) => (separatorShown && separators.includes(index) ? placeholder : "") + html).join("");
+        let html = compose(pageBlocks);
+        if (pageBlocks.length >= 2) {
+          const natural = heightOf(html);
+          const free = T - natural;
+          const usable = T - 2 - natural;
+          if (usable > 1 && free < 0.15 * T) {
+            const total = Math.floor(usable);
+            const gaps = pageBlocks.length - 1;
+            const padded = pageBlocks.map((block, index) =>
+              index < gaps
+                ? withBottomPadding(block, Math.floor(total / gaps) + (index < total % gaps ? 1 : 0))
+                : block,
+            );
+            const paddedHtml = compose(padded);
+            if ((pageBlocks.every(padsExactly) && staysInside(measured)) || fits(paddedHtml)) html = paddedHtml;
+          }
+        }
+        longestPage = longestPage === Infinity ? html.length : Math.max(longestPage, html.length);
+        pages.push({
+          type: "content",
+          chapterId: chapter.id,
+          chapterTitle: chapter.title,
+          htmlContent: html,
+          ...(separators.length > 0 ? { sceneBreakIndices: [...separators] } : {}),
+          inlineChapterHeader: pending !== null,
+          ...hidden,
+        });
+        pending = null;
+      }
+      measured = "";
+      pageBlocks = [];
+      separators = [];
+    };
+    const join = (html: string, afterSeparator: boolean) => {
+      if (afterSeparator) separators.push(pageBlocks.length);
+      pageBlocks.push(html);
+    };
+
+    const queue = [...blocks];
+    while (queue.length > 0 && !signal.aborted) {
+      const block = queue.shift()!;
+      if (block.isPageBreak) {
+        endPage();
+        continue;
+      }
+      if (block.isSceneBreak && layout.sceneStartsNewPage && pageBlocks.length > 0) {
+        endPage();
+        separators = [0];
+        measured = separatorShown ? spacer : "";
+        queue.unshift({ ...block, isSceneBreak: false });
+        continue;
+      }
+      const opensScene = block.isSceneBreak && pageBlocks.length > 0;
+      const under = measured + (opensScene && separatorShown ? spacer : "");
+      if (pending === null && !foreseen.has(under + block.html) && pageBlocks.every(padsExactly))
+        lookAhead(under, block, queue);
+      if (fits(under + block.html)) {
+        join(block.html, opensScene);
+        measured = under + block.html;
+        continue;
+      }
+      if (pageBlocks.length > 0) {
+        if (T - heightOf(measured) >= geometry.lineHeight) {
+          const [first, rest] = splitToFit(block.html, under);
+          if (first) join(first, opensScene);
+          measured = under + first;
+          endPage();
+          if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
+        } else {
+          endPage();
+          queue.unshift({ ...block, isSceneBreak: false });
+        }
+        continue;
+      }
+      // An empty page: the block is split, or placed whole when not even a word fits and nothing leads the page.
+      const [first, rest] = splitToFit(block.html, measured);
+      if (first) {
+        join(first, false);
+        measured += first;
+        endPage();
+        if (rest) queue.unshift({ html: rest, isSceneBreak: false, isPageBreak: false });
+      } else if (pending !== null) {
+        endPage(); // the heading goes out alone; the block starts the next page
+        queue.unshift({ ...block, isSceneBreak: false });
+      } else {
+        join(block.html, false);
+        endPage();
+      }
+    }
+    endPage();
+    return pages;
+  }
+
+  return { fill };
+}

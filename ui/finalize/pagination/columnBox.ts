@@ -1,0 +1,161 @@
+// A measuring box that answers from one layout of a chapter. A chapter of bare paragraphs is laid
+// out once in a column of the page's width, each paragraph both after another and standing first;
+// a page of them is then as tall as its paragraphs and the spaces between them add up to, a
+// paragraph cut at a page's foot as tall as its lines, and the part after the cut goes on with the
+// lines the column gave it. The filler asks this box what it would ask the page's box, so the pages
+// come out as measured page by page, with one layout for the chapter instead of several a page.
+import type { ColumnLayout, OpenMeasureBox } from "./measure";
+
+/** The part of a chapter's paragraph a piece of page HTML holds, and which column its lines come from. */
+interface View {
+  block: number;
+  /** The column whose lines the piece keeps; null for a whole paragraph, which takes its place's. */
+  indented: boolean | null;
+  wordStart: number;
+  lineStart: number;
+  /** Words held; null for all from `wordStart` to the paragraph's end. */
+  words: number | null;
+}
+
+/** A page HTML that is none of the pieces this box knows: the chapter is measured page by page instead. */
+export class UnknownPiece extends Error {}
+
+const PADDING = / style="padding-bottom:(\d+)px;"/;
+
+function wordCount(html: string): number {
+  return html.replace(/<[^>]*>/g, " ").match(/\S+/g)?.length ?? 0;
+}
+
+export interface ColumnBox extends OpenMeasureBox {
+  /** The block about to be split is `html`; a piece after the known ones is a first part of it. */
+  splitting(html: string, prefix: string): void;
+  /** The split of the block told gave these parts. */
+  split(first: string, rest: string): void;
+}
+
+/**
+ * The box for `blocks` (bare paragraphs, in chapter order) laid out in `column`, with `fixed` the
+ * HTML of elements of a known height (separator space), lines `pitch` apart.
+ */
+export function columnBox(
+  column: ColumnLayout,
+  blocks: readonly string[],
+  fixed: ReadonlyMap<string, number>,
+  pitch: number,
+): ColumnBox {
+  // A paragraph's height, in whole lines: anything else the column cannot tell a page of.
+  const heightOf = (indented: boolean, block: number) => {
+    const height = column.height(indented, block);
+    if (Math.abs(height / pitch - Math.round(height / pitch)) >= 1e-3) throw new UnknownPiece(blocks[block]);
+    return height;
+  };
+  const views = new Map<string, View>();
+  blocks.forEach((html, block) => {
+    if (!views.has(html)) views.set(html, { block, indented: null, wordStart: 0, lineStart: 0, words: null });
+  });
+  const lastLine = (indented: boolean, block: number) => Math.round(heightOf(indented, block) / pitch) - 1;
+  let html = "";
+  let height = 0;
+  let natural = 0;
+  let splitting: { view: View; prefix: string; indented: boolean } | null = null;
+
+  const viewHeight = (view: View, indented: boolean) => {
+    if (view.indented === null && view.words === null) return heightOf(indented, view.block);
+    const own = view.indented ?? indented;
+    const last =
+      view.words === null ? lastLine(own, view.block) : column.lineOf(own, view.block, view.wordStart + view.words - 1);
+    return (last - view.lineStart + 1) * pitch;
+  };
+
+  // Top-level pieces of page HTML: bare paragraphs and separator space, none nested in another.
+  // The last paragraph of what was measured: where it starts and what it holds, for its lines.
+  let last: { top: number; view: View; indented: boolean } | null = null;
+  function measure(page: string): { total: number; lastIsParagraph: boolean } {
+    let total = 0;
+    last = null;
+    let previous: "p" | "div" | null = null;
+    for (let at = 0; at < page.length;) {
+      const paragraph = page.startsWith("<p", at);
+      const closing = paragraph ? "</p>" : "</div>";
+      if (!paragraph && !page.startsWith("<div", at)) throw new UnknownPiece(page.slice(at, at + 40));
+      const end = page.indexOf(closing, at) + closing.length;
+      if (end < closing.length) throw new UnknownPiece(page.slice(at, at + 40));
+      let piece = page.slice(at, end);
+      at = end;
+      if (previous === "p") total += column.gap;
+      if (!paragraph) {
+        const known = fixed.get(piece);
+        if (known === undefined) throw new UnknownPiece(piece);
+        total += known;
+        previous = "div";
+        last = null;
+        continue;
+      }
+      const padding = PADDING.exec(piece);
+      if (padding) {
+        total += Number(padding[1]);
+        piece = piece.replace(PADDING, "");
+      }
+      const indented = previous === "p";
+      let view = views.get(piece);
+      if (!view && splitting && at === page.length && page.startsWith(splitting.prefix)) {
+        const base = splitting.view;
+        view = { ...base, indented: base.indented ?? indented, words: wordCount(piece) };
+      }
+      if (!view) throw new UnknownPiece(piece);
+      last = { top: total - (padding ? Number(padding[1]) : 0), view, indented };
+      total += viewHeight(view, indented);
+      previous = "p";
+    }
+    return { total, lastIsParagraph: previous === "p" };
+  }
+
+  return {
+    setHtml(next) {
+      html = next;
+      natural = measure(html).total;
+    },
+    setHeight(px) {
+      height = px;
+    },
+    get scrollHeight() {
+      return Math.max(natural, height);
+    },
+    get clientHeight() {
+      return height;
+    },
+    naturalHeight: () => natural,
+    wordLineBottom(index) {
+      if (!last || (last.view.words !== null && index >= last.view.words)) return Infinity;
+      const { top, view, indented } = last;
+      const own = view.indented ?? indented;
+      return top + (column.lineOf(own, view.block, view.wordStart + index) - view.lineStart + 1) * pitch;
+    },
+    splitting(block, prefix) {
+      const view = views.get(block);
+      if (!view) throw new UnknownPiece(block);
+      splitting = { view, prefix, indented: prefix !== "" && measure(prefix).lastIsParagraph };
+    },
+    split(first, rest) {
+      const { view, indented } = splitting!;
+      splitting = null;
+      if (!first) return;
+      const own = view.indented ?? indented;
+      const words = wordCount(first);
+      views.set(first, { ...view, indented: own, words });
+      if (rest) {
+        const line = column.lineOf(own, view.block, view.wordStart + words - 1);
+        views.set(rest, {
+          block: view.block,
+          indented: own,
+          wordStart: view.wordStart + words,
+          lineStart: line + 1,
+          words: null,
+        });
+      }
+    },
+    close() {
+      column.release();
+    },
+  };
+}
