@@ -11,7 +11,7 @@
 #include <random>
 #include <system_error>
 
-#include "commands/backup_token.h"
+#include "backup/token.h"
 #include "db/path.h"
 #include "lib/name_table.h"
 
