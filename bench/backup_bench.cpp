@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "commands/backup_crypto.h"
-#include "commands/backup_files.h"
+#include "backup/crypto.h"
+#include "backup/files.h"
 #include "support.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "commands/backup_crypto.h"
-#include "commands/backup_files.h"
+#include "backup/crypto.h"
+#include "backup/files.h"
 #include "db/schema.h"
 #include "support.h"
 

@@ -5,26 +5,93 @@
 # backup service client (tests/service), interface (typecheck, the import-floor
 # lint, prettier, Vitest, the exported files in the tools that read them) and
 # end-to-end (the real window under Xvfb).
+#
+# After the build, two lanes run side by side: the window lane (the
+# end-to-end suite, then the backup service tests), which mostly waits on the
+# window, and the check lane (everything else, in turn). Each stage runs even
+# when an earlier one failed; any failure fails the run. The check lane prints
+# as it goes, the window lane's output follows when it ends, and last comes
+# each stage's duration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh
+work="$(mktemp -d)"
+background=()  # process ids of the jobs started here
+cleanup() {
+  for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+started=$SECONDS
+
+# Runs one stage, appending "name<TAB>seconds<TAB>status" to the timings of
+# its lane; returns the stage's status.
+stage() {
+  local lane="$1" name="$2" begun=$SECONDS status=0
+  shift 2
+  echo "=== $name"
+  "$@" || status=$?
+  printf '%s\t%s\t%s\n' "$name" $((SECONDS - begun)) "$status" >>"$work/$lane.timings"
+  [ "$status" -eq 0 ] || echo "=== $name FAILED (status $status)"
+  return "$status"
+}
+
+print_timings() {
+  echo
+  echo "Stage durations:"
+  local lane name seconds status
+  for lane in main window checks; do
+    [ -e "$work/$lane.timings" ] || continue
+    while IFS=$'\t' read -r name seconds status; do
+      printf '  %-8s %-44s %4dm%02ds  %s\n' "$lane" "$name" $((seconds / 60)) $((seconds % 60)) \
+        "$([ "$status" -eq 0 ] && echo ok || echo "FAILED ($status)")"
+    done <"$work/$lane.timings"
+  done
+  printf '  %-53s %4dm%02ds\n' "whole run" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
+}
+
+failed() { grep -qv $'\t0$' "$work"/*.timings; }
 
 jobs=$(nproc 2>/dev/null || echo 2)
-ctest --test-dir build --output-on-failure -j "$jobs"
-bash tests/fuzz/run.sh
-node scripts/check-native.mjs threads
-node scripts/check-native.mjs format
-node scripts/check-native.mjs tidy
 
-# The backup commands against a loopback HTTPS stand-in, through a runner built for it.
-bash tests/service/run.sh
+stage main "packages" bash scripts/install-deps.sh || { print_timings; exit 1; }
+# The readers' tools download while the build runs (apt is free again by then).
+(stage main "packages for the readers (alongside the build)" bash scripts/install-deps.sh --test-tools \
+  >"$work/test-tools.log" 2>&1) &
+tools=$!
+background+=("$tools")
+stage main "build" bash scripts/build.sh || { print_timings; exit 1; }
 
-npm run typecheck
-npm run lint
-npm run format:check
-npm test
-bash scripts/install-deps.sh --test-tools
-npm run test:readers
+window_lane() {
+  stage window "end-to-end" bash tests/e2e/run.sh || true
+  stage window "backup service" bash tests/service/run.sh || true
+}
+window_lane >"$work/window.log" 2>&1 &
+window=$!
+background+=("$window")
 
-bash tests/e2e/run.sh
+stage checks "ctest" ctest --test-dir build --output-on-failure -j "$jobs" || true
+stage checks "fuzz" bash tests/fuzz/run.sh || true
+stage checks "thread-safety analysis" node scripts/check-native.mjs threads || true
+stage checks "clang-format" node scripts/check-native.mjs format || true
+stage checks "clang-tidy" node scripts/check-native.mjs tidy || true
+stage checks "typecheck" npm run typecheck || true
+stage checks "lint" npm run lint || true
+stage checks "prettier" npm run format:check || true
+stage checks "vitest" npm test || true
+wait "$tools" || true
+cat "$work/test-tools.log"
+stage checks "readers" npm run test:readers || true
+
+wait "$window" || true
+background=()
+echo
+echo "=== window lane output (end-to-end, backup service)"
+cat "$work/window.log"
+
+print_timings
+if failed; then
+  echo "test: FAILED" >&2
+  exit 1
+fi
+echo "test: every stage passed"

@@ -1,12 +1,11 @@
 #include "app/dispatch.h"
 
-#include <algorithm>
 #include <atomic>
-#include <exception>
 #include <future>
 #include <mutex>
 
 #include "lib/envelope.h"
+#include "lib/name_table.h"
 #include "lib/runtime.h"
 
 namespace qt {
@@ -19,13 +18,7 @@ std::atomic<std::uint64_t> arrivals{0};
 
 }  // namespace
 
-const CommandEntry* find_command(std::string_view name) {
-  auto table = command_table();
-  auto it = std::lower_bound(table.begin(), table.end(), name,
-                             [](const CommandEntry& entry, std::string_view key) { return entry.name < key; });
-  if (it == table.end() || it->name != name) return nullptr;
-  return &*it;
-}
+const CommandEntry* find_command(std::string_view name) { return find_by_name(command_table(), name); }
 
 void register_app_state(std::shared_ptr<AppState> state) {
   std::lock_guard lock(state_mutex);
@@ -60,11 +53,16 @@ Json reply_value(const Reply& reply) {
 
 std::string not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
+Reply reply_of(Result<Json> result) {
+  if (!result) return Reply{false, Json(result.error().text), std::nullopt};
+  return Reply{true, std::move(*result), std::nullopt};
+}
+
 Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, const RepeatedKey* repeated,
                   std::uint64_t arrival) {
   std::string name(entry.name);
   Args decoded(args ? &*args : nullptr, name, repeated, arrival);
-  try {
+  return guarded_reply(name, [&]() -> Reply {
     std::shared_ptr<AppState> state = app_state();
     if (!state) return Reply{false, Json("the workspace database is not open yet"), std::nullopt};
     if (const auto* writes = std::get_if<WritingHandler>(&entry.handler)) {
@@ -72,12 +70,8 @@ Reply run_command(const CommandEntry& entry, const std::optional<Json>& args, co
       if (!written) return Reply{false, Json(written.error().text), std::nullopt};
       return Reply{true, Json(), std::move(*written)};
     }
-    Result<Json> result = std::get<Handler>(entry.handler)(decoded, *state);
-    if (!result) return Reply{false, Json(result.error().text), std::nullopt};
-    return Reply{true, std::move(*result), std::nullopt};
-  } catch (const std::exception& e) {
-    return Reply{false, Json(exception_text(e, name)), std::nullopt};
-  }
+    return reply_of(std::get<Handler>(entry.handler)(decoded, *state));
+  });
 }
 
 Reply dispatch_and_wait(Invocation invocation) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +70,23 @@ std::string not_found_text(std::string_view command);
 // in the table answers with not_found_text(). For tools and tests that wait
 // for each reply in turn, never for the main loop. `respond` is ignored.
 Reply dispatch_and_wait(Invocation invocation);
+
+// Runs `body` (a command's work, returning its Reply) and turns an exception
+// thrown on the way (an argument refused while decoding, a library's failure)
+// into an error reply with the text of exception_text(). Every
+// command, the application's and the platform's, is answered through this,
+// the one place where exceptions become replies.
+template <class Body>
+Reply guarded_reply(std::string_view command, Body&& body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    return Reply{false, Json(exception_text(e, command)), std::nullopt};
+  }
+}
+
+// A handler's result as a reply.
+Reply reply_of(Result<Json> result);
 
 // Runs a command on the calling thread and returns its reply; the task body of
 // dispatch(), also used by tools that wait for each answer in turn.

@@ -17,6 +17,7 @@
 #include "commands/projects.h"
 #include "commands/relationships.h"
 #include "commands/revisions.h"
+#include "commands/scene_detail.h"
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/dispatch.h"
-#include "commands/backup_files.h"
+#include "backup/files.h"
 #include "db/path.h"
 #include "db/schema.h"
 #include "lib/fatal.h"

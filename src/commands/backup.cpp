@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "commands/backup_client.h"
-#include "commands/backup_crypto.h"
-#include "commands/backup_files.h"
-#include "commands/backup_token.h"
+#include "backup/client.h"
+#include "backup/crypto.h"
+#include "backup/files.h"
+#include "backup/token.h"
 #include "db/path.h"
 
 namespace qt {

@@ -1,12 +1,10 @@
-// The whole-project canvas read, the scene detail read, the links between
-// scenes and the characters and places in them, and the plain text save.
+// The whole-project canvas read: the fourteen lists of a project (its books,
+// chapters, scenes, characters, places, notes, frames, card positions and
+// lines, the scenes' and perspectives' links and the perspectives), written
+// as they are read.
 //
-// Link tables: scene_characters (scene_id, character_id) and scene_places
-// (scene_id, place_id), each pair the primary key, both ends foreign keys.
-// Nothing ties the two ends to one project.
-//
-// Threading: free functions on the shared pool; multi-statement reads run in
-// one read transaction and the text save in one write transaction.
+// Threading: free functions on the shared pool; the read runs in one read
+// transaction, so the lists show one state.
 #pragma once
 
 #include <string>
@@ -20,11 +18,5 @@ namespace qt {
 Result<void> write_canvas_data(Pool& pool, const std::string& project_id, JsonOut& out);
 
 Result<WrittenJson> cmd_fetch_canvas_data(const Args& args, AppState& state);
-Result<Json> cmd_get_scene(const Args& args, AppState& state);
-Result<Json> cmd_assign_character_to_scene(const Args& args, AppState& state);
-Result<Json> cmd_unassign_character_from_scene(const Args& args, AppState& state);
-Result<Json> cmd_assign_place_to_scene(const Args& args, AppState& state);
-Result<Json> cmd_unassign_place_from_scene(const Args& args, AppState& state);
-Result<Json> cmd_save_scene_content(const Args& args, AppState& state);
 
 }  // namespace qt

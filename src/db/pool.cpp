@@ -17,11 +17,11 @@ constexpr auto kBusyTimeout = std::chrono::milliseconds(5'000);
 // waits grow to 100 ms, and with several writers on one file a waiter that
 // looks that seldom can miss every free moment for the whole time-out.
 // The handler runs on the thread of the statement that waits; `count` is 0
-// on the first call of each wait.
-int wait_for_lock(void*, int count) {
+// on the first call of each wait; `clock` is the pool's clock or nullptr.
+int wait_for_lock(void* clock, int count) {
   thread_local std::chrono::steady_clock::time_point started;
   thread_local std::minstd_rand jitter(std::random_device{}());
-  auto now = std::chrono::steady_clock::now();
+  auto now = clock != nullptr ? (*static_cast<const PoolClock*>(clock))() : std::chrono::steady_clock::now();
   if (count == 0) started = now;
   if (now - started >= kBusyTimeout) return 0;
   std::this_thread::sleep_for(std::chrono::microseconds(500 + jitter() % 1'500));
@@ -170,7 +170,7 @@ double Statement::real(std::string_view name) const {
 
 // --- Connection ---
 
-Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
+Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, const PoolClock* clock) {
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -180,8 +180,10 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
     return error;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_handler(db, wait_for_lock, nullptr);
+  // The handler only reads the clock.
+  sqlite3_busy_handler(db, wait_for_lock, const_cast<PoolClock*>(clock));
   auto conn = std::unique_ptr<Connection>(new Connection(db));
+  if (clock != nullptr) conn->opened_at = conn->last_used = (*clock)();
   QT_TRY(conn->exec("PRAGMA foreign_keys = ON"));
   return conn;
 }
@@ -247,13 +249,13 @@ Lease::~Lease() {
   if (conn_) pool_->release(std::move(conn_));
 }
 
-Pool::Pool(std::string path, PoolOptions options) : path_(std::move(path)), options_(options) {}
+Pool::Pool(std::string path, PoolOptions options) : path_(std::move(path)), options_(std::move(options)) {}
 
 Pool::~Pool() = default;
 
 Result<std::shared_ptr<Pool>> Pool::open(const std::string& path, PoolOptions options) {
-  auto pool = std::shared_ptr<Pool>(new Pool(path, options));
-  QT_TRY_ASSIGN(auto first, Connection::open(path));
+  auto pool = std::shared_ptr<Pool>(new Pool(path, std::move(options)));
+  QT_TRY_ASSIGN(auto first, Connection::open(path, &pool->options_.clock));
   MutexLock lock(pool->mutex_);  // nobody else holds the pool yet; the lock keeps the rule simple
   pool->idle_.push_back(std::move(first));
   pool->open_count_ = 1;
@@ -274,7 +276,7 @@ Result<Lease> Pool::acquire() {
   waiting_.push_back(ticket);
   for (;;) {
     if (waiting_.front() == ticket && !quiesced_) {
-      auto now = std::chrono::steady_clock::now();
+      auto now = options_.clock();
       while (!idle_.empty()) {
         std::unique_ptr<Connection> conn = std::move(idle_.back());
         idle_.pop_back();
@@ -293,7 +295,7 @@ Result<Lease> Pool::acquire() {
         waiting_.pop_front();
         available_.notify_all();
         lock.unlock();
-        auto opened = Connection::open(path_);
+        auto opened = Connection::open(path_, &options_.clock);
         if (!opened) {
           lock.lock();
           --open_count_;
@@ -303,8 +305,7 @@ Result<Lease> Pool::acquire() {
         return Lease(shared_from_this(), std::move(*opened));
       }
     }
-    if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout &&
-        std::chrono::steady_clock::now() >= deadline) {
+    if (wait_counted(lock, deadline) == std::cv_status::timeout && std::chrono::steady_clock::now() >= deadline) {
       waiting_.erase(std::find(waiting_.begin(), waiting_.end(), ticket));
       available_.notify_all();
       return Error{kPoolTimeoutText};
@@ -313,7 +314,7 @@ Result<Lease> Pool::acquire() {
 }
 
 void Pool::release(std::unique_ptr<Connection> conn) {
-  auto now = std::chrono::steady_clock::now();
+  auto now = options_.clock();
   conn->last_used = now;
   if (sqlite3_get_autocommit(conn->handle()) == 0) (void)conn->exec("ROLLBACK");
   UniqueLock lock(mutex_);
@@ -337,13 +338,13 @@ Result<void> Pool::quiesce() {
   UniqueLock lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + options_.acquire_timeout;
   while (quiesced_) {
-    if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout && quiesced_) {
+    if (wait_counted(lock, deadline) == std::cv_status::timeout && quiesced_) {
       return Error{kQuiesceTimeoutText};
     }
   }
   quiesced_ = true;
   while (open_count_ != idle_.size()) {
-    if (available_.wait_until(lock.native(), deadline) == std::cv_status::timeout && open_count_ != idle_.size()) {
+    if (wait_counted(lock, deadline) == std::cv_status::timeout && open_count_ != idle_.size()) {
       quiesced_ = false;
       available_.notify_all();
       return Error{kQuiesceTimeoutText};
@@ -361,6 +362,23 @@ void Pool::resume() {
   MutexLock lock(mutex_);
   quiesced_ = false;
   available_.notify_all();
+}
+
+std::cv_status Pool::wait_counted(UniqueLock& lock, std::chrono::steady_clock::time_point deadline) {
+  ++sleepers_;
+  sleepers_changed_.notify_all();
+  std::cv_status status = available_.wait_until(lock.native(), deadline);
+  --sleepers_;
+  return status;
+}
+
+bool Pool::wait_for_sleepers(std::size_t callers) {
+  UniqueLock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + options_.acquire_timeout;
+  while (sleepers_ < callers) {
+    if (sleepers_changed_.wait_until(lock.native(), deadline) == std::cv_status::timeout) return sleepers_ >= callers;
+  }
+  return true;
 }
 
 void Pool::close_idle() {

@@ -12,6 +12,9 @@
 //
 // quiesce()/resume() let the database file be replaced: while quiesced no
 // connection is open and new leases wait. A lease holds its pool alive.
+//
+// The idle time-out, the lifetime and the busy time-out are measured on the
+// options' clock, which tests replace; the acquire wait is real time.
 #pragma once
 
 #include <sqlite3.h>
@@ -126,9 +129,14 @@ class Statement {
   std::unique_ptr<ColumnPositions> own_columns_;  // only when not cached
 };
 
+// Reads the time for the pool's limits; called from any thread.
+using PoolClock = std::function<std::chrono::steady_clock::time_point()>;
+
 class Connection {
  public:
-  static Result<std::unique_ptr<Connection>> open(const std::string& path);
+  // `clock` times the busy wait and must outlive the connection; nullptr
+  // stands for the steady clock.
+  static Result<std::unique_ptr<Connection>> open(const std::string& path, const PoolClock* clock = nullptr);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -163,6 +171,7 @@ struct PoolOptions {
   std::chrono::milliseconds acquire_timeout{30'000};
   std::chrono::milliseconds idle_timeout{600'000};
   std::chrono::milliseconds max_lifetime{1'800'000};
+  PoolClock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 class Pool;
@@ -206,16 +215,25 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // connection on the path, so it sees whatever file lies there now.
   void resume();
 
+  // Blocks until at least `callers` calls of acquire() or quiesce() are asleep
+  // waiting on the pool, so a test can wait for that event instead of a
+  // fixed time. False when that has not come about within the acquire time-out.
+  bool wait_for_sleepers(std::size_t callers);
+
  private:
   Pool(std::string path, PoolOptions options);
   friend class Lease;
   void release(std::unique_ptr<Connection> conn);
   bool usable(Connection& conn, std::chrono::steady_clock::time_point now) const;
+  // Waits on `available_` until notified or `deadline`, counted among the sleepers.
+  std::cv_status wait_counted(UniqueLock& lock, std::chrono::steady_clock::time_point deadline) QT_REQUIRES(mutex_);
 
   const std::string path_;
   const PoolOptions options_;
   Mutex mutex_;
   std::condition_variable available_;
+  std::condition_variable sleepers_changed_;
+  std::size_t sleepers_ QT_GUARDED_BY(mutex_) = 0;
   std::vector<std::unique_ptr<Connection>> idle_ QT_GUARDED_BY(mutex_);
   std::size_t open_count_ QT_GUARDED_BY(mutex_) = 0;
   std::deque<std::uint64_t> waiting_ QT_GUARDED_BY(mutex_);  // tickets in arrival order

@@ -405,8 +405,8 @@ Result<void> migrate(Pool& pool) {
   return conn.exec("COMMIT");
 }
 
-Result<std::shared_ptr<Pool>> init_pool(const std::string& path) {
-  QT_TRY_ASSIGN(std::shared_ptr<Pool> pool, Pool::open(path));
+Result<std::shared_ptr<Pool>> init_pool(const std::string& path, PoolOptions options) {
+  QT_TRY_ASSIGN(std::shared_ptr<Pool> pool, Pool::open(path, std::move(options)));
   if (auto migrated = migrate(*pool); !migrated) {
     pool->close_idle();
     return std::move(migrated).error();

@@ -8,8 +8,8 @@
 
 namespace qt {
 
-// Opens the pool on `path` (creating the file when missing) and runs migrate().
-Result<std::shared_ptr<Pool>> init_pool(const std::string& path);
+// Opens the pool on `path` (creating the file when missing) with `options` and runs migrate().
+Result<std::shared_ptr<Pool>> init_pool(const std::string& path, PoolOptions options = {});
 
 // Runs the schema script in one transaction, then adds each later column that
 // the file lacks. Any failure is returned and leaves the script undone.

@@ -1,6 +1,7 @@
 #include "shell/bridge.h"
 
 #include <memory>
+#include <variant>
 
 #include "app/dispatch.h"
 #include "lib/envelope.h"
@@ -13,17 +14,20 @@ constexpr std::string_view kPluginPrefix = "plugin:";
 
 std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-Result<Json> run_decoded(const std::string& command, const std::function<Result<Json>()>& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    return make_error(exception_text(e, command));
-  }
+std::string envelope_of(Reply reply) {
+  if (!reply.ok) return err_envelope(reply.value.is_string() ? reply.value.get<std::string>() : dump(reply.value));
+  std::string envelope;
+  append_ok_reply(envelope, std::move(reply));
+  return envelope;
 }
 
-std::string envelope_of(const Result<Json>& result) {
-  return result ? ok_envelope(result.value()) : err_envelope(result.error().text);
-}
+// Lets std::visit take one lambda per kind of handler.
+template <class... Kinds>
+struct Overloaded : Kinds... {
+  using Kinds::operator()...;
+};
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
 }  // namespace
 
@@ -98,69 +102,56 @@ void Bridge::handle(BridgeCall call, ReplySink sink) {
 
 void Bridge::route(const std::string& command, const Json& args, std::optional<RepeatedKey> repeated, BridgeCall& call,
                    const Pending& reply) {
-  auto answer_now = [&](const Result<Json>& result) { reply->send(envelope_of(result)); };
+  auto answer_now = [&](Reply result) { reply->send(envelope_of(std::move(result))); };
+  auto refuse = [&](std::string text) { answer_now(Reply{false, Json(std::move(text)), std::nullopt}); };
 
   if (!command.starts_with(kPluginPrefix)) {
     if (context_.authority.checks_app_commands() && !context_.authority.lookup(command, call.caller)) {
-      return answer_now(make_error(not_allowed_text(command)));
+      return refuse(not_allowed_text(command));
     }
     Invocation invocation;
     invocation.command = command;
     // Raw bytes replace the JSON arguments; the handler then finds no key.
     if (!call.body) invocation.args = args;
     invocation.repeated = std::move(repeated);
-    invocation.respond = [this, reply](Reply result) {
-      std::string envelope;
-      if (result.ok) {
-        append_ok_reply(envelope, std::move(result));
-      } else {
-        envelope = err_envelope(result.value.is_string() ? result.value.get<std::string>() : dump(result.value));
-      }
-      reply_later(reply, std::move(envelope));
-    };
-    if (!dispatch(std::move(invocation))) reply->send(err_envelope(not_found_text(command)));
+    invocation.respond = [this, reply](Reply result) { reply_later(reply, envelope_of(std::move(result))); };
+    if (!dispatch(std::move(invocation))) refuse(not_found_text(command));
     return;
   }
 
-  if (!context_.authority.lookup(command, call.caller)) return answer_now(make_error(not_allowed_text(command)));
-
+  if (!context_.authority.lookup(command, call.caller)) return refuse(not_allowed_text(command));
   std::string plugin = command.substr(kPluginPrefix.size(), command.find('|') - kPluginPrefix.size());
-  if (!offers(plugin)) return answer_now(make_error(not_offered_text(command)));
-  const Args decoded(&args, command);
-  if (command == "plugin:app|name") return answer_now(Json(context_.package.name));
-  if (command == "plugin:app|version") return answer_now(Json(context_.config.version));
-  if (command == "plugin:path|resolve_directory") {
-    return answer_now(run_decoded(command, [&] { return path_resolve_directory(decoded, scopes_); }));
-  }
-  if (command == "plugin:path|join") return answer_now(run_decoded(command, [&] { return path_join(decoded); }));
+  const PlatformEntry* entry = offers(plugin) ? find_platform_command(command) : nullptr;
+  if (entry == nullptr) return refuse(not_offered_text(command));
 
-  if (command == "plugin:fs|mkdir" || command == "plugin:fs|write_file") {
-    // File work leaves the main thread; the reply hops back to it.
-    spawn([this, command, args, body = std::move(call.body), reply = reply]() mutable {
-      const Args worker_args(&args, command);
-      Result<Json> result = run_decoded(command, [&] {
-        return command == "plugin:fs|mkdir" ? fs_mkdir(worker_args, scopes_)
-                                            : fs_write_file(worker_args, body, scopes_);
-      });
-      reply_later(std::move(reply), envelope_of(result));
-    });
-    return;
-  }
-
-  if (command == "plugin:dialog|save") {
-    SaveDialogRequest request;
-    Result<Json> decoded_options = run_decoded(command, [&]() -> Result<Json> {
-      request = decode_save_options(decoded);
-      return Json(nullptr);
-    });
-    if (!decoded_options) return answer_now(decoded_options);
-    hooks_.save_dialog(std::move(request), [this, reply](const std::optional<std::string>& chosen) {
-      reply->send(ok_envelope(confirm_saved_file(chosen, scopes_)));
-    });
-    return;
-  }
-
-  answer_now(make_error(not_offered_text(command)));
+  std::visit(Overloaded{
+                 [&](PlatformHandler handler) {
+                   const Args decoded(&args, command);
+                   answer_now(guarded_reply(command, [&] { return reply_of(handler(decoded, context_, scopes_)); }));
+                 },
+                 [&](FileHandler handler) {
+                   // File work leaves the main thread; the reply hops back to it.
+                   spawn([this, handler, command, args, body = std::move(call.body), reply = reply]() mutable {
+                     const Args decoded(&args, command);
+                     Reply result = guarded_reply(command, [&] { return reply_of(handler(decoded, body, scopes_)); });
+                     reply_later(std::move(reply), envelope_of(std::move(result)));
+                   });
+                 },
+                 [&](DialogHandler handler) {
+                   const Args decoded(&args, command);
+                   SaveDialogRequest request;
+                   Reply read = guarded_reply(command, [&] {
+                     request = handler.decode(decoded);
+                     return Reply{true, Json(nullptr), std::nullopt};
+                   });
+                   if (!read.ok) return answer_now(std::move(read));
+                   hooks_.save_dialog(std::move(request),
+                                      [this, handler, reply](const std::optional<std::string>& chosen) {
+                                        reply->send(ok_envelope(handler.confirm(chosen, scopes_)));
+                                      });
+                 },
+             },
+             entry->handler);
 }
 
 }  // namespace qt::shell

@@ -5,13 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <random>
 #include <system_error>
 
-#include "commands/backup_token.h"
+#include "backup/token.h"
 #include "db/path.h"
+#include "lib/name_table.h"
 
 namespace qt::shell {
 namespace {
@@ -155,6 +157,41 @@ Json confirm_saved_file(const std::optional<std::string>& chosen, Scopes& scopes
   if (!chosen) return Json(nullptr);
   scopes.confirm_file(canonical_path(*chosen));
   return Json(*chosen);
+}
+
+namespace {
+
+Result<Json> app_name(const Args&, const AppContext& context, const Scopes&) { return Json(context.package.name); }
+
+Result<Json> app_version(const Args&, const AppContext& context, const Scopes&) { return Json(context.config.version); }
+
+Result<Json> resolve_directory(const Args& args, const AppContext&, const Scopes& scopes) {
+  return path_resolve_directory(args, scopes);
+}
+
+Result<Json> join(const Args& args, const AppContext&, const Scopes&) { return path_join(args); }
+
+Result<Json> make_directory(const Args& args, const std::optional<std::vector<std::uint8_t>>&, const Scopes& scopes) {
+  return fs_mkdir(args, scopes);
+}
+
+// Sorted byte-wise, so find_platform_command() can search it.
+const auto kPlatformCommands = std::to_array<PlatformEntry>({
+    {"plugin:app|name", app_name},
+    {"plugin:app|version", app_version},
+    {"plugin:dialog|save", DialogHandler{decode_save_options, confirm_saved_file}},
+    {"plugin:fs|mkdir", make_directory},
+    {"plugin:fs|write_file", fs_write_file},
+    {"plugin:path|join", join},
+    {"plugin:path|resolve_directory", resolve_directory},
+});
+
+}  // namespace
+
+std::span<const PlatformEntry> platform_command_table() { return kPlatformCommands; }
+
+const PlatformEntry* find_platform_command(std::string_view name) {
+  return find_by_name(platform_command_table(), name);
 }
 
 }  // namespace qt::shell

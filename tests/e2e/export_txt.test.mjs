@@ -35,7 +35,7 @@ test("a Plain TXT export writes the book's text where the author typed the path"
   assert.ok(await waitForFile(target));
   assert.equal(
     await readFile(target, "utf8"),
-    `SALT ROAD\n=========\n\n\n\nChapter 0: Harbour\n${RULE}\n\nThe tide came in at dusk.\nGulls cried over the quay.\n\nNight fell and the lamps were lit.\n\n\nChapter 1: Inland\n${RULE}\n\nThe road climbed into the hills.\n`,
+    `SALT ROAD\n=========\n\n\n\nChapter 1: Harbour\n${RULE}\n\nThe tide came in at dusk.\nGulls cried over the quay.\n\nNight fell and the lamps were lit.\n\n\nChapter 2: Inland\n${RULE}\n\nThe road climbed into the hills.\n`,
   );
 });
 

@@ -21,7 +21,7 @@
 #include <set>
 
 #include "app/dispatch.h"
-#include "commands/backup_token.h"
+#include "backup/token.h"
 #include "db/pool.h"
 #include "db/schema.h"
 #include "fuzz_support.h"

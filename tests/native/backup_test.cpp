@@ -14,10 +14,10 @@
 #include <set>
 #include <thread>
 
-#include "commands/backup_client.h"
-#include "commands/backup_crypto.h"
-#include "commands/backup_files.h"
-#include "commands/backup_token.h"
+#include "backup/client.h"
+#include "backup/crypto.h"
+#include "backup/files.h"
+#include "backup/token.h"
 #include "db/schema.h"
 #include "workspace.h"
 
@@ -594,7 +594,7 @@ TEST_F(BackupFiles, ARestoreWaitsForACommandThatHoldsAConnection) {
     EXPECT_TRUE(install_database(*state->pool, db(), workspace_with("Restored")));
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(state->pool->wait_for_sleepers(1));  // the restore waits for the held connection
   EXPECT_FALSE(done);
   // The holder's write lands in the old file, before it is copied aside.
   ASSERT_TRUE((*held)->exec("INSERT INTO projects (id, title) VALUES ('late', 'Late write')"));

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "db/schema.h"
 #include "runner_process.h"
 #include "workspace.h"
 
@@ -170,18 +174,27 @@ TEST_F(ConcurrentWriters, SixteenWritersOnOneFileLoseNothingAndNeverLock) {
 }
 
 // Waiting for a writer still ends: after the 5-second busy time-out the call fails with the
-// engine's text and writes nothing.
+// engine's text and writes nothing. The pool's clock moves 250 ms at each reading, so the wait
+// runs out on the pool's clock after some twenty looks instead of five real seconds.
 TEST_F(ConcurrentWriters, AWriterHeldPastTheBusyTimeOutGetsTheLockedError) {
+  auto readings = std::make_shared<std::atomic<std::int64_t>>(0);
+  PoolOptions options;
+  options.clock = [readings, start = std::chrono::steady_clock::now()] {
+    return start + std::chrono::milliseconds(250) * readings->fetch_add(1);
+  };
+  auto pool = init_pool((dir / "quorvel.db").string(), options);
+  ASSERT_TRUE(pool) << pool.error().text;
+  state->pool = std::move(*pool);
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "quorvel.db").c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  auto started = std::chrono::steady_clock::now();
+  const std::int64_t before = readings->load();
   std::string error = err("create_project", {{"title", "Blocked"}, {"genres", Json::array()}});
-  auto waited = std::chrono::steady_clock::now() - started;
+  auto waited = std::chrono::milliseconds(250) * (readings->load() - before);
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_EQ(error, "error returned from database: (code: 5) database is locked");
-  EXPECT_GE(waited, std::chrono::seconds(5));
+  EXPECT_GE(waited, std::chrono::seconds(5)) << "the call gave up before the busy time-out had passed";
   EXPECT_EQ(rows("SELECT count(*) FROM projects"), "0");
 }
 

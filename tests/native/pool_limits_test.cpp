@@ -1,11 +1,13 @@
 // The pool's limits on a connection's life: idle time-out, lifetime, and the
 // rollback of a transaction left open when a lease is handed back. A TEMP
-// table marks a connection, since temporary tables live per connection.
+// table marks a connection, since temporary tables live per connection. The
+// pool reads a clock the test moves, so no test waits for real time to pass.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "db/pool.h"
 #include "workspace.h"
@@ -24,6 +26,9 @@ class PoolLimits : public ::testing::Test {
   }
 
   void open(PoolOptions options) {
+    options.clock = [elapsed = elapsed, start = std::chrono::steady_clock::now()] {
+      return start + milliseconds(elapsed->load());
+    };
     auto opened = Pool::open((dir / "quorvel.db").string(), options);
     ASSERT_TRUE(opened) << opened.error().text;
     pool = std::move(*opened);
@@ -43,8 +48,11 @@ class PoolLimits : public ::testing::Test {
     return stmt && stmt->integer_at(0) == 1;
   }
 
+  void advance(milliseconds step) { *elapsed += step.count(); }
+
   std::filesystem::path dir;
   std::shared_ptr<Pool> pool;
+  std::shared_ptr<std::atomic<std::int64_t>> elapsed = std::make_shared<std::atomic<std::int64_t>>(0);
 };
 
 TEST_F(PoolLimits, AnIdleConnectionIsReusedUntilItsTimeOut) {
@@ -56,11 +64,12 @@ TEST_F(PoolLimits, AnIdleConnectionIsReusedUntilItsTimeOut) {
     Lease first = lease();
     mark(first);
   }
+  advance(milliseconds(149));
   {
     Lease again = lease();
     EXPECT_TRUE(marked(again)) << "a connection idle for less than its time-out is handed out again";
   }
-  std::this_thread::sleep_for(milliseconds(250));
+  advance(milliseconds(150));
   Lease fresh = lease();
   EXPECT_FALSE(marked(fresh)) << "a connection idle past its time-out is closed and replaced";
   EXPECT_EQ(pool->open_connections(), 1u);
@@ -75,13 +84,13 @@ TEST_F(PoolLimits, AConnectionPastItsLifetimeIsReplaced) {
     Lease first = lease();
     mark(first);
   }
-  std::this_thread::sleep_for(milliseconds(250));
+  advance(milliseconds(150));
   {
     Lease fresh = lease();
     EXPECT_FALSE(marked(fresh)) << "an idle connection past its lifetime is not handed out";
     mark(fresh);
     // Held past its lifetime, it is closed when handed back.
-    std::this_thread::sleep_for(milliseconds(250));
+    advance(milliseconds(150));
   }
   EXPECT_EQ(pool->open_connections(), 0u);
   Lease next = lease();

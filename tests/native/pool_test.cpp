@@ -24,7 +24,7 @@ TEST_F(PoolTest, HoldsAtMostFiveAndTheSixthWaits) {
     auto lease = state->pool->acquire();
     got = lease.ok();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(state->pool->wait_for_sleepers(1));
   EXPECT_FALSE(got);
   held.pop_back();
   waiter.join();
@@ -136,7 +136,7 @@ TEST(PoolQuiesce, NewLeasesWaitUntilResume) {
   ASSERT_TRUE(small.pool->quiesce());
   std::atomic<bool> got{false};
   std::thread waiter([&] { got = small.pool->acquire().ok(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(small.pool->wait_for_sleepers(1));
   EXPECT_FALSE(got);
   EXPECT_EQ(small.pool->open_connections(), 0u);
   small.pool->resume();
@@ -150,7 +150,8 @@ TEST(PoolQuiesce, WaitsForOutstandingLeases) {
   auto lease = small.pool->acquire();
   ASSERT_TRUE(lease);
   std::thread holder([&, held = std::move(*lease)]() mutable {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Handed back only once quiesce() is asleep waiting for it.
+    EXPECT_TRUE(small.pool->wait_for_sleepers(1));
     returned = true;
     { Lease drop = std::move(held); }
   });
@@ -181,7 +182,7 @@ TEST(PoolQuiesce, ASecondQuiesceWaitsForTheFirstResume) {
     second = small.pool->quiesce().ok();
     small.pool->resume();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(small.pool->wait_for_sleepers(1));
   EXPECT_FALSE(second);
   small.pool->resume();
   other.join();

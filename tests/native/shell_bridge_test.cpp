@@ -130,6 +130,22 @@ TEST_F(BridgeTest, RoutesApplicationAndPlatformCommands) {
   for (const Case& c : cases) EXPECT_EQ(call(c.command, c.args), c.reply) << c.command << " " << c.args.dump();
 }
 
+// A row out of order could not be found, and a row no grant covers could never be called.
+TEST_F(BridgeTest, ThePlatformTableIsSortedUniqueAndGranted) {
+  auto table = platform_command_table();
+  ASSERT_FALSE(table.empty());
+  const Caller main_page{"main", "main", true, "quorvel://localhost/"};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) EXPECT_LT(table[i - 1].name, table[i].name) << "out of order or twice at " << table[i].name;
+    EXPECT_EQ(find_platform_command(table[i].name), &table[i]) << table[i].name;
+    EXPECT_TRUE(table[i].name.starts_with("plugin:")) << table[i].name;
+    EXPECT_TRUE(context->authority.lookup(table[i].name, main_page)) << "no grant for " << table[i].name;
+  }
+  for (const char* name : {"plugin:app|nam", "plugin:app|name ", "plugin:APP|name", "", "app|name"}) {
+    EXPECT_EQ(find_platform_command(name), nullptr) << "'" << name << "'";
+  }
+}
+
 TEST_F(BridgeTest, RefusesCallersOutsideTheTopFrameOfOurPage) {
   struct Case {
     const char* name;

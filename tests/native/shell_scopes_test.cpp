@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "commands/backup_token.h"
+#include "backup/token.h"
 #include "shell/app_context.h"
 #include "shell/asset_server.h"
 #include "shell/path_scope.h"

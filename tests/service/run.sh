@@ -41,5 +41,6 @@ cmake --build "$tree" --target quorvel-invoke quorvel-tindlewick -j "$(nproc 2>/
 
 export QUORVEL_SERVICE_PORT="$port" QUORVEL_SERVICE_CA="$work/ca.pem"
 QUORVEL_SERVICE_INVOKE="$PWD/$tree/bin/quorvel-invoke" python3 tests/service/backup_service_test.py
-QUORVEL_APP="$PWD/$tree/bin/quorvel-tindlewick" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs" \
+# One file at a time: both keep their copies on the one stand-in.
+QUORVEL_E2E_JOBS=1 QUORVEL_APP="$PWD/$tree/bin/quorvel-tindlewick" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs" \
   "$PWD/tests/e2e/hostile-html.test.mjs"

@@ -2,7 +2,7 @@
 // draw it again, a change to the manuscript does.
 import { act, render, screen } from "@testing-library/react";
 import { Profiler } from "react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FullCanvasData } from "../api/records";
 import { ModeContext } from "../shared/ModeContext";
 import { ProjectStoreContext, createProjectStore } from "../shared/projectStore";
@@ -34,6 +34,10 @@ describe("the Write pane under a canvas drag", () => {
   beforeEach(() => {
     resetBridge();
     window.localStorage.clear();
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
   });
 
   it("is not drawn again when positions move, and is when the manuscript changes", { timeout: 15_000 }, async () => {
@@ -50,15 +54,15 @@ describe("the Write pane under a canvas drag", () => {
         </ModeContext.Provider>
       </ProjectStoreContext.Provider>,
     );
-    // Settled: the scene has loaded and nothing more is drawn for a while.
-    await screen.findByDisplayValue("Arrival", {}, { timeout: 4000 });
+    // Settled: the scene has loaded and nothing more is drawn while the clock moves on.
     let settled = -1;
     while (settled !== commits) {
       settled = commits;
       await act(async () => {
-        await new Promise((resolve) => setTimeout(resolve, 100));
+        await vi.advanceTimersByTimeAsync(100);
       });
     }
+    expect(screen.getByDisplayValue("Arrival")).toBeTruthy();
     for (let x = 1; x <= 20; x += 1) act(() => store.setState((current) => moved(current, x)));
     expect(commits).toBe(settled);
 

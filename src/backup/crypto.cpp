@@ -1,4 +1,4 @@
-#include "commands/backup_crypto.h"
+#include "backup/crypto.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>

@@ -1,4 +1,4 @@
-#include "commands/backup_client.h"
+#include "backup/client.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>

@@ -1,4 +1,4 @@
-#include "commands/backup_files.h"
+#include "backup/files.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "commands/backup_crypto.h"
+#include "backup/crypto.h"
 #include "db/schema.h"
 
 namespace qt {

@@ -1,4 +1,4 @@
-#include "commands/backup_token.h"
+#include "backup/token.h"
 
 #include <fcntl.h>
 #include <pwd.h>
