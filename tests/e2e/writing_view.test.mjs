@@ -88,7 +88,7 @@ test("the page's text is 1 rem with line height 1.625 while editing, 1.125 rem w
     driver.executeScript(`
       const paragraph = document.querySelector(".ProseMirror p");
       const style = getComputedStyle(paragraph);
-      const column = paragraph.closest(".scene-editor > div");
+      const column = paragraph.closest(".scene-editor > div > div");
       const root = parseFloat(getComputedStyle(document.documentElement).fontSize);
       return {
         size: parseFloat(style.fontSize) / root,
