@@ -30,22 +30,6 @@ int env_number(const char* name, int fallback) {
   return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-std::string query(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-    return std::string("error: ") + sqlite3_errmsg(db);
-  std::string out;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    if (!out.empty()) out += ";";
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-      const unsigned char* text = sqlite3_column_text(stmt, i);
-      out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "~");
-    }
-  }
-  sqlite3_finalize(stmt);
-  return out;
-}
-
 Json answer(RunnerProcess& runner, const std::string& command, const Json& args) {
   std::optional<std::string> line = runner.call(Json{{"cmd", command}, {"args", args}}.dump());
   if (!line) throw std::runtime_error(command + ": the runner ended");
@@ -86,10 +70,10 @@ class CrashLoop : public ::testing::Test {
   void check_after_restart(int cycle) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "quorvel.db").c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(query(db, "PRAGMA integrity_check"), "ok") << "cycle " << cycle;
-    EXPECT_EQ(query(db, "PRAGMA foreign_key_check"), "") << "cycle " << cycle;
+    EXPECT_EQ(raw_rows(db, "PRAGMA integrity_check"), "ok") << "cycle " << cycle;
+    EXPECT_EQ(raw_rows(db, "PRAGMA foreign_key_check"), "") << "cycle " << cycle;
     for (Target& target : targets) {
-      std::string stored = query(db, "SELECT content FROM " + target.table + " WHERE id = '" + target.id + "'");
+      std::string stored = raw_rows(db, "SELECT content FROM " + target.table + " WHERE id = '" + target.id + "'");
       if (stored == "~") stored = "";  // no text saved yet
       auto found = std::find(target.sent.begin(), target.sent.end(), stored);
       ++checked;
@@ -108,9 +92,9 @@ class CrashLoop : public ::testing::Test {
       }
     }
     std::string words =
-        query(db,
-              "SELECT (SELECT COALESCE(SUM(words_added - words_removed), 0) FROM writing_sessions),"
-              " (SELECT SUM(word_count) FROM scenes) + (SELECT SUM(word_count) FROM scene_perspectives)");
+        raw_rows(db,
+                 "SELECT (SELECT COALESCE(SUM(words_added - words_removed), 0) FROM writing_sessions),"
+                 " (SELECT SUM(word_count) FROM scenes) + (SELECT SUM(word_count) FROM scene_perspectives)");
     std::size_t bar = words.find('|');
     EXPECT_EQ(words.substr(0, bar), words.substr(bar + 1))
         << "cycle " << cycle << ": session words against stored counts";

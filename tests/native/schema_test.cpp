@@ -198,17 +198,7 @@ std::filesystem::path old_counts_file(const std::filesystem::path& dir, const ch
 std::string file_rows(const std::filesystem::path& path, const char* sql) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* stmt = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::string out;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    if (!out.empty()) out += ";";
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-      const unsigned char* text = sqlite3_column_text(stmt, i);
-      out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "~");
-    }
-  }
-  sqlite3_finalize(stmt);
+  std::string out = raw_rows(db, sql);
   sqlite3_close(db);
   return out;
 }

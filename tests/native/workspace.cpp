@@ -1,5 +1,7 @@
 #include "workspace.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 
 #include "db/schema.h"
@@ -44,6 +46,22 @@ std::string Workspace::err(const std::string& command, const Json& args) {
   Reply reply = call(command, args);
   EXPECT_FALSE(reply.ok) << command << " " << args.dump() << " unexpectedly gave " << reply.value.dump();
   return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+}
+
+std::string raw_rows(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    return std::string("error: ") + sqlite3_errmsg(db);
+  std::string out;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (!out.empty()) out += ";";
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "~");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return out;
 }
 
 std::string Workspace::rows(const std::string& sql) {

@@ -11,9 +11,15 @@
 #include "app/dispatch.h"
 #include "db/pool.h"
 
+struct sqlite3;
+
 namespace qt::testing {
 
 std::filesystem::path make_temp_dir(const std::string& prefix);
+
+// Rows of `sql` on a raw connection, rendered as Workspace::rows does ("a|b;c|d", NULL as "~"); a
+// statement that does not prepare gives "error: " and SQLite's text.
+std::string raw_rows(sqlite3* db, const std::string& sql);
 
 class Workspace : public ::testing::Test {
  protected:
