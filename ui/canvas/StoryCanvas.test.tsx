@@ -223,9 +223,10 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
 
   // A card moved with the arrow key is moved as a drag moves it: through the surface's changes.
   it.each([
-    ["after its save", REPORT_DELAY_MS],
-    ["before its pause ended", 0],
-  ])("a moved card drawn again %s stands where the save and the cache have it", async (name, pause) => {
+    ["after its save", REPORT_DELAY_MS, false],
+    ["before its pause ended", 0, false],
+    ["in the project opened again before the pause ended", 0, true],
+  ])("a moved card drawn again %s stands where the save and the cache have it", async (name, pause, reopened) => {
     const projectId = `moved-${name}`;
     const wrapper = inProject(seed());
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
@@ -235,7 +236,8 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     fireEvent.keyDown(noteCard(), { key: "ArrowRight" });
     await act(async () => void (await vi.advanceTimersByTimeAsync(pause)));
     first.unmount();
-    render(<StoryCanvas projectId={projectId} />, { wrapper });
+    // A reopened project starts from a new read of the stored rows.
+    render(<StoryCanvas projectId={projectId} />, { wrapper: reopened ? inProject(seed()) : wrapper });
     await act(async () => void (await vi.advanceTimersByTimeAsync(REPORT_DELAY_MS)));
     const place = (list: { entity_id: string; x: number; y: number }[]) =>
       list.filter((entry) => entry.entity_id === "n1").map(({ x, y }) => `${x},${y}`);
