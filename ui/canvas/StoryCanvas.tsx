@@ -87,6 +87,15 @@ function sameCardRows(left: FullCanvasData["positions"], right: FullCanvasData["
 const sameCards = (left: FullCanvasData, right: FullCanvasData) =>
   sameCardRecords(left, right) && sameCardRows(left.positions, right.positions);
 const sameLines = sameFields([...COLOR_FIELDS, "connections"]);
+// Nothing the view draws besides the cards reads the places.
+function sameBesidePlaces(left: FullCanvasData, right: FullCanvasData): boolean {
+  const fields = Object.keys(left) as (keyof FullCanvasData)[];
+  if (fields.length !== Object.keys(right).length) return false;
+  return (
+    fields.every((field) => field === "positions" || left[field] === right[field]) &&
+    sameCardRows(left.positions, right.positions)
+  );
+}
 
 /** The canvas of the project in the workspace's store. */
 export function StoryCanvas(props: StoryCanvasProps) {
@@ -104,7 +113,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
 function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
   const { projectId, isActive = true, store } = props;
-  const data = useProjectData(selectProject);
+  const data = useProjectData(selectProject, sameBesidePlaces);
   const { core, banner } = useCanvasCore(projectId, store, isActive);
   const { saves, setData, savePositionsNow, fail, refetch, nodesRef } = core;
   const [shown, setShown] = useState<Map<string, string>>(() => new Map());
