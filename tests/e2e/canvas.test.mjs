@@ -1,6 +1,7 @@
 // The Plan tab in the real window: cards coloured by book, with their shadow at rest and the gold
 // ring when selected; a dragged card, a note typed on the canvas and a connection drawn between
-// two scenes are all there after a restart, the connection from the one's right side to the
+// two scenes are all there after a restart (the card also when the project is left and opened again
+// at once), the connection from the one's right side to the
 // other's left; so are lines drawn into and out of an anchor, each ending at its dot.
 import assert from "node:assert/strict";
 import { test } from "node:test";
@@ -93,6 +94,37 @@ test("cards take their book's colour; a dragged card keeps its place after a res
   const style = await card(app, ids.c).getAttribute("style");
   const [, x, y] = /translate\(([-\d.e]+)px,\s*([-\d.e]+)px\)/.exec(style) ?? [];
   assert.ok(Math.abs(Number(x) - moved.x) < 0.5 && Math.abs(Number(y) - moved.y) < 0.5, `${style} vs ${JSON.stringify(moved)}`);
+});
+
+test("a card dragged just before the project is left is drawn where it was dropped when the project opens again", async () => {
+  let app = await launch();
+  const ids = await seed(app);
+  await openPlan(app, ids.projectId);
+  await waitForLayout(app, ids.projectId, (layout) => layout.positions.find((row) => row.entity_id === ids.c));
+  const placeOf = async () => {
+    const style = await card(app, ids.c).getAttribute("style");
+    const [, x, y] = /translate\(([-\d.e]+)px,\s*([-\d.e]+)px\)/.exec(style) ?? [];
+    return { x: Number(x), y: Number(y) };
+  };
+  const title = await card(app, ids.c).findElement(By.css("[title='Double-click to edit title']"));
+  await app.driver.actions({ async: true }).move({ origin: title }).press().move({ origin: Origin.POINTER, x: 80, y: 30, duration: 200 }).move({ origin: Origin.POINTER, x: 80, y: 30, duration: 200 }).release().perform();
+  const dropped = await placeOf();
+  // Leaving and coming back take far less than the 2,000 ms the layout waits before it is stored.
+  await app.driver.executeScript("window.location.hash = '#/';");
+  await app.driver.wait(until.stalenessOf(title), WAIT_MS);
+  await openPlan(app, ids.projectId);
+  const near = (place) => place && Math.abs(place.x - dropped.x) < 0.5 && Math.abs(place.y - dropped.y) < 0.5;
+  const drawn = await placeOf();
+  assert.ok(near(drawn), `drawn at ${JSON.stringify(drawn)}, dropped at ${JSON.stringify(dropped)}`);
+  await waitForLayout(app, ids.projectId, (layout) => near(layout.positions.find((row) => row.entity_id === ids.c)));
+  // A later change stores the same place, not the one the project was first read with.
+  await app.driver.actions({ async: true }).move({ origin: await card(app, ids.a).findElement(By.css("[title='Double-click to edit title']")) }).click().perform();
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  assert.ok(near((await storedLayout(app, ids.projectId)).positions.find((row) => row.entity_id === ids.c)));
+
+  app = await restart(app);
+  await openPlan(app, ids.projectId);
+  assert.ok(near(await placeOf()), "after a restart");
 });
 
 test("a resting card casts its drawn shadow below it; a selected card shows the gold ring instead", async () => {

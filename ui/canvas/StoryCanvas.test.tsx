@@ -4,7 +4,7 @@ import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/
 import { character, manuscript, note, position } from "./model/testData";
 import { FAILURE_TEXT, StoryCanvas } from "./StoryCanvas";
 import { inProject } from "./canvasTestKit";
-import { REPORT_DELAY_MS } from "./useCanvasSaves";
+import { REPORT_DELAY_MS } from "./cardPlaces";
 import { cacheKey } from "./model/positions";
 import { NO_CANVAS_ACTIONS, useCanvasActions } from "./context/CanvasActionsContext";
 import { flushBeforeClose } from "../api/pageSaves";
@@ -219,6 +219,32 @@ describe("StoryCanvas", { timeout: 30_000 }, () => {
     for (const list of lists) {
       expect(list.positions).toContainEqual(expect.objectContaining({ entity_id: "s1", x: 300, y: 40 }));
     }
+  });
+
+  // A card moved with the arrow key is moved as a drag moves it: through the surface's changes.
+  it.each([
+    ["after its save", REPORT_DELAY_MS, false],
+    ["before its pause ended", 0, false],
+    ["in the project opened again before the pause ended", 0, true],
+  ])("a moved card drawn again %s stands where the save and the cache have it", async (name, pause, reopened) => {
+    const projectId = `moved-${name}`;
+    const wrapper = inProject(seed());
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const noteCard = () => document.querySelector("[data-id='note:n1']") as HTMLElement;
+    const first = render(<StoryCanvas projectId={projectId} />, { wrapper });
+    fireEvent.click(noteCard());
+    fireEvent.keyDown(noteCard(), { key: "ArrowRight" });
+    await act(async () => void (await vi.advanceTimersByTimeAsync(pause)));
+    first.unmount();
+    // A reopened project starts from a new read of the stored rows.
+    render(<StoryCanvas projectId={projectId} />, { wrapper: reopened ? inProject(seed()) : wrapper });
+    await act(async () => void (await vi.advanceTimersByTimeAsync(REPORT_DELAY_MS)));
+    const place = (list: { entity_id: string; x: number; y: number }[]) =>
+      list.filter((entry) => entry.entity_id === "n1").map(({ x, y }) => `${x},${y}`);
+    const lists = sent("save_canvas_positions") as { positions: { entity_id: string; x: number; y: number }[] }[];
+    expect(lists.map((list) => place(list.positions))).toEqual([["15,10"]]);
+    expect(place(JSON.parse(localStorage.getItem(cacheKey(projectId)) ?? "{}").positions)).toEqual(["15,10"]);
+    expect(noteCard().style.transform).toBe("translate(15px,10px)");
   });
 
   it.each([

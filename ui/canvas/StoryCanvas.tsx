@@ -33,7 +33,7 @@ import type { CanvasSidebarHooks, PanelRequest } from "./view/sidebarHooks";
 import { useCanvasCore } from "./view/useCanvasCore";
 import { useCanvasDrops } from "./view/useCanvasDrops";
 import { useCanvasPreferences } from "./view/useCanvasPreferences";
-import { openCanvasPlaces } from "./useCanvasSaves";
+import { openCanvasPlaces } from "./cardPlaces";
 import { useCardCommands } from "./view/useCardCommands";
 import { useEntityCommands } from "./view/useEntityCommands";
 
@@ -64,26 +64,45 @@ function sameFields(fields: readonly (keyof FullCanvasData)[]) {
 const COLOR_FIELDS = ["books", "chapters", "scenes", "perspectives"] as const;
 const sameColors = sameFields(COLOR_FIELDS);
 // The cards do not draw the connections; the lines draw only them, in the colours of their scenes.
-const sameCards = sameFields([
+const sameCardRecords = sameFields([
   ...COLOR_FIELDS,
   "characters",
   "places",
   "notes",
   "frames",
-  "positions",
   "scene_characters",
   "scene_places",
   "perspective_characters",
   "perspective_places",
 ]);
+// The cards on screen keep their live places, so only rows that come or go build cards again: the
+// places the surface itself reports into the store change no card.
+function sameCardRows(left: FullCanvasData["positions"], right: FullCanvasData["positions"]): boolean {
+  if (left === right) return true;
+  if (left.length !== right.length) return false;
+  return left.every(
+    (row, index) => row.entity_type === right[index].entity_type && row.entity_id === right[index].entity_id,
+  );
+}
+const sameCards = (left: FullCanvasData, right: FullCanvasData) =>
+  sameCardRecords(left, right) && sameCardRows(left.positions, right.positions);
 const sameLines = sameFields([...COLOR_FIELDS, "connections"]);
+// Nothing the view draws besides the cards reads the places.
+function sameBesidePlaces(left: FullCanvasData, right: FullCanvasData): boolean {
+  const fields = Object.keys(left) as (keyof FullCanvasData)[];
+  if (fields.length !== Object.keys(right).length) return false;
+  return (
+    fields.every((field) => field === "positions" || left[field] === right[field]) &&
+    sameCardRows(left.positions, right.positions)
+  );
+}
 
 /** The canvas of the project in the workspace's store. */
 export function StoryCanvas(props: StoryCanvasProps) {
   const store = useProjectStore();
   const { projectId } = props;
-  // Places sent but perhaps not stored before the last close join the data before the surface first
-  // draws: once drawn, the surface keeps the places it shows.
+  // The store holds the card places; those sent but perhaps not stored before the last close join it
+  // before the surface first draws: once drawn, the surface keeps the places it shows.
   const [ready, setReady] = useState(false);
   useLayoutEffect(() => {
     openCanvasPlaces(store, projectId);
@@ -94,7 +113,7 @@ export function StoryCanvas(props: StoryCanvasProps) {
 
 function CanvasView(props: StoryCanvasProps & { store: ProjectStore }) {
   const { projectId, isActive = true, store } = props;
-  const data = useProjectData(selectProject);
+  const data = useProjectData(selectProject, sameBesidePlaces);
   const { core, banner } = useCanvasCore(projectId, store, isActive);
   const { saves, setData, savePositionsNow, fail, refetch, nodesRef } = core;
   const [shown, setShown] = useState<Map<string, string>>(() => new Map());

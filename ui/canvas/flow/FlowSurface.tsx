@@ -135,6 +135,7 @@ export interface FlowSurfaceProps {
   snapToGrid?: boolean;
   /** The delete keys act only while the surface is shown. */
   active?: boolean;
+  /** Holds the cards as the surface shows them; the surface keeps them there itself. */
   nodesRef?: MutableRefObject<CanvasNode[]>;
   screenToFlowRef?: MutableRefObject<ScreenToFlow | null>;
   zoomRef?: MutableRefObject<ZoomControls | null>;
@@ -242,7 +243,14 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
   const [dragLine, setDragLine] = useState<{ x1: number; y1: number; x2: number; y2: number; color: string } | null>(
     null,
   );
-  const nodesNow = useRef(nodes);
+  // The cards as they stand, also between renders; the view reads the same reference, not a copy.
+  const ownNodes = useRef<CanvasNode[]>([]);
+  const nodesNow = props.nodesRef ?? ownNodes;
+  const started = useRef(false);
+  if (!started.current) {
+    started.current = true;
+    nodesNow.current = nodes;
+  }
   const edgesNow = useRef(edges);
   const carried = useRef(new Map<string, Set<string>>());
   const connectFrom = useRef<string | null>(null);
@@ -251,11 +259,12 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
   const latest = useRef(props);
   latest.current = props;
 
-  const publishNodes = useCallback((next: CanvasNode[]) => {
-    nodesNow.current = next;
-    if (latest.current.nodesRef) latest.current.nodesRef.current = next;
-  }, []);
-  publishNodes(nodesNow.current);
+  const publishNodes = useCallback(
+    (next: CanvasNode[]) => {
+      nodesNow.current = next;
+    },
+    [nodesNow],
+  );
 
   // Once the flow has read a card from the page, its points stand: the assumed ones would come back
   // with the card's next change and put its lines' ends where a sketch had them.
@@ -270,9 +279,9 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
     return () => {
       readRef.current = null;
     };
-  }, [props.readRef, publishNodes]);
+  }, [props.readRef, publishNodes, nodesNow]);
 
-  const readNodes = useCallback(() => nodesNow.current, []);
+  const readNodes = useCallback(() => nodesNow.current, [nodesNow]);
 
   // The component's own fit waits for every card to be measured, and cards out of view never are:
   // this one frames them at once, by the sizes they are known or assumed to have.
@@ -285,7 +294,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
     },
     [store],
   );
-  const fitAll = useCallback(() => fitCards(nodesNow.current), [fitCards]);
+  const fitAll = useCallback(() => fitCards(nodesNow.current), [fitCards, nodesNow]);
   const fitNextCards = useRef(false);
   const fitWithNextCards = useCallback(() => {
     fitNextCards.current = true;
@@ -298,7 +307,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
         fitCards(nodesNow.current);
       }),
     );
-  }, [fitCards]);
+  }, [fitCards, nodesNow]);
 
   // New cards from the view keep the live place of those already shown. A report still waiting
   // starts its pause again rather than being dropped, so a drag just before a rebuild is still stored.
@@ -349,7 +358,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
       publishNodes(next);
       setNodes(next);
     };
-  }, [props.placeRef, publishNodes]);
+  }, [props.placeRef, publishNodes, nodesNow]);
 
   const onNodesChange = useCallback(
     (changes: NodeChange<Node>[]) => {
@@ -384,7 +393,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
       }
       latest.current.onLayoutChanged(readNodes);
     },
-    [publishNodes, readNodes],
+    [publishNodes, readNodes, nodesNow],
   );
 
   const reportEdges = useCallback((next: CanvasEdge[]) => {
@@ -573,7 +582,7 @@ function Surface(props: FlowSurfaceProps & { start: SurfaceStart; readRef: ReadL
         if (touch) follow(nodeId, side, touch.clientX, touch.clientY, true);
       },
     };
-  }, [addConnection]);
+  }, [addConnection, nodesNow]);
 
   return (
     <StartButtonContext.Provider value={startButtons}>

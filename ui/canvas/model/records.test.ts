@@ -3,6 +3,7 @@ import {
   addLinkedScene,
   addNoteRecord,
   mergeLivePositions,
+  withListedPlaces,
   moveChapterToBook,
   moveSceneToChapter,
   removeBookRecords,
@@ -49,6 +50,21 @@ describe("record transformations", () => {
       { entity_type: "note", entity_id: "other", x: 5, y: 6, width: 7, height: 8, collapsed: false },
     ]);
     expect(merged.positions).toEqual([{ ...position("note", "n", 5, 6), width: 7, height: 8 }]);
+    expect(mergeLivePositions(merged, [{ ...merged.positions[0], collapsed: false }])).toBe(merged);
+  });
+
+  it("a stored list gives every listed card a row, keeping the others", () => {
+    const data = manuscript({});
+    data.positions.push(position("note", "n", 0, 0), position("character", "off", 1, 1));
+    const entry = (kind: string, id: string, x: number) =>
+      ({ entity_type: kind, entity_id: id, x, y: 6, width: 7, height: 8, collapsed: false }) as const;
+    const held = withListedPlaces(data, [entry("note", "n", 5), entry("scene", "auto", 9)]);
+    expect(held.positions.map(({ entity_type, entity_id, x, y }) => `${entity_type}:${entity_id}@${x},${y}`)).toEqual([
+      "note:n@5,6",
+      "character:off@1,1",
+      "scene:auto@9,6",
+    ]);
+    expect(withListedPlaces(held, [entry("scene", "auto", 9)])).toBe(held);
   });
 
   it("adds and replaces a note with its position", () => {

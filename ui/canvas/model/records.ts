@@ -35,15 +35,33 @@ function positionRow(entityType: string, entityId: string, box: Box): CanvasPosi
   };
 }
 
+/** The data itself when no row's place or size changes, so its readers are not told of a change. */
 export function mergeLivePositions(data: FullCanvasData, live: readonly SavedPosition[]): FullCanvasData {
   const byKey = new Map(live.map((entry) => [`${entry.entity_type}:${entry.entity_id}`, entry]));
-  return {
-    ...data,
-    positions: data.positions.map((position) => {
-      const entry = byKey.get(`${position.entity_type}:${position.entity_id}`);
-      return entry ? { ...position, x: entry.x, y: entry.y, width: entry.width, height: entry.height } : position;
-    }),
-  };
+  let changed = false;
+  const positions = data.positions.map((position) => {
+    const entry = byKey.get(`${position.entity_type}:${position.entity_id}`);
+    if (!entry) return position;
+    const { x, y, width, height } = entry;
+    if (position.x === x && position.y === y && position.width === width && position.height === height) return position;
+    changed = true;
+    return { ...position, x, y, width, height };
+  });
+  return changed ? { ...data, positions } : data;
+}
+
+/**
+ * The rows after storing `list`, the places of every card on the canvas: each listed card's row
+ * takes its place and size, and a listed card without a row (placed by the auto-layout, or just
+ * dropped) gets one. Other rows stay. The data itself when nothing changes.
+ */
+export function withListedPlaces(data: FullCanvasData, list: readonly SavedPosition[]): FullCanvasData {
+  const merged = mergeLivePositions(data, list);
+  const rows = new Set(merged.positions.map((position) => `${position.entity_type}:${position.entity_id}`));
+  const added = list
+    .filter((entry) => !rows.has(`${entry.entity_type}:${entry.entity_id}`))
+    .map((entry) => positionRow(entry.entity_type, entry.entity_id, entry));
+  return added.length === 0 ? merged : { ...merged, positions: [...merged.positions, ...added] };
 }
 
 function copiedLinks(data: FullCanvasData, sourceSceneId: string, newSceneId: string) {
