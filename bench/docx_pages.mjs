@@ -1,16 +1,16 @@
-// The DOCX export's page count in LibreOffice against the print preview's, for novel-size books.
-// In the app's own web view (its fonts, WebKit's layout) each book is paginated as the print
-// preview does it and exported as the DOCX export does it (the book model, the DOCX plan and
-// writer, the layout's faces embedded from the app's assets); LibreOffice then prints every DOCX
-// to PDF and pdfinfo counts its pages. Each book is tried under every trim size and font below.
-// The run fails when a DOCX lands more than 3% from its preview.
+// The DOCX export's page count in LibreOffice against the print preview's, for a novel-size book.
+// In the app's own web view (its fonts, WebKit's layout) the book is paginated as the print preview
+// does it and exported as the DOCX export does it (the book model, the DOCX plan and writer, the
+// layout's faces embedded from the app's assets); LibreOffice then prints every DOCX to PDF, blank
+// pages kept as a printed book has them, and pdfinfo counts its pages. The book is tried under each
+// layout, trim size and font below; the run fails when a DOCX lands more than 3% from its preview.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
 //   xvfb-run -a node bench/docx_pages.mjs [--keep] [--only=NAME-PART]
 //
 // Needs soffice and pdfinfo (scripts/install-deps.sh --test-tools). --keep leaves the DOCX and PDF
-// files in the temporary folder it names;
-// --only= runs the cases whose name holds the text ("b90000-5x8"). The app is $QUORVEL_APP or build/bin/quorvel-tindlewick.
+// files (and the preview's page kinds) in the temporary folder it names; --only= runs the cases
+// whose name holds the text ("run-on-5x8"). The app is $QUORVEL_APP or build/bin/quorvel-tindlewick.
 import { execFile } from "node:child_process";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -26,9 +26,14 @@ const only = process.argv.find((arg) => arg.startsWith("--only="))?.slice("--onl
 const LIMIT = 0.03;
 const WAIT_MS = 600_000;
 
-const BOOKS = [
-  { words: 90_000, chapters: 30 },
-  { words: 150_000, chapters: 50 },
+const BOOK = { words: 90_000, chapters: 30 };
+// The default layout (chapters on right-hand pages, each scene on a new page) rounds every scene and
+// chapter up to whole pages, which hides small differences in how much a page holds or doubles them
+// (one page more in a chapter can add a blank page too); with scenes and chapters run on, the count
+// follows the text alone.
+const LAYOUTS = [
+  { name: "default", members: {} },
+  { name: "run-on", members: { sceneStartsNewPage: false, chapterStart: "any" } },
 ];
 const TRIMS = [
   { pageWidth: 6, pageHeight: 9 },
@@ -113,16 +118,15 @@ async function pdfPages(file) {
 
 const folder = await mkdtemp(path.join(tmpdir(), "quorvel-docx-pages-"));
 const cases = [];
-for (const { words, chapters } of BOOKS)
+for (const layout of LAYOUTS)
   for (const trim of TRIMS)
     for (const font of FONTS)
       cases.push({
-        words,
-        chapters,
-        layout: { ...trim, ...font },
-        name: `b${words}-${trim.pageWidth}x${trim.pageHeight}-${font.fontFamily.replaceAll(" ", "")}`,
+        ...BOOK,
+        layoutName: layout.name,
+        layout: { ...layout.members, ...trim, ...font },
+        name: `${layout.name}-${trim.pageWidth}x${trim.pageHeight}-${font.fontFamily.replaceAll(" ", "")}`,
       });
-
 if (only) cases.splice(0, cases.length, ...cases.filter((item) => item.name.includes(only)));
 
 const script = await bundle();
@@ -157,6 +161,7 @@ await run(
   { timeout: WAIT_MS, maxBuffer: 16 * 1024 * 1024 },
 );
 
+console.log(`${BOOK.words.toLocaleString("en")} words in ${BOOK.chapters} chapters`);
 let worst = 0;
 for (const item of cases) {
   item.office = await pdfPages(path.join(folder, `${item.name}.pdf`));
@@ -164,7 +169,7 @@ for (const item of cases) {
   worst = Math.max(worst, Math.abs(off));
   const { pageWidth, pageHeight, fontFamily, fontSize = 11 } = item.layout;
   console.log(
-    `${item.words.toLocaleString("en")} words in ${item.chapters} chapters, ${pageWidth}" x ${pageHeight}", ${fontFamily} ${fontSize} pt ` +
+    `${item.layoutName} layout, ${pageWidth}" x ${pageHeight}", ${fontFamily} ${fontSize} pt ` +
       `(embedded: ${item.fonts.join(", ") || "none"}): print preview ${item.preview} pages, ` +
       `LibreOffice ${item.office} pages, ${off >= 0 ? "+" : ""}${(off * 100).toFixed(1)}%`,
   );
