@@ -212,7 +212,7 @@ function runText(text: string): string {
   return stripXmlInvalid(text).replace(/[\r\n\t]+/g, " ");
 }
 
-/** The height of a separator between scenes, both spacings and its line between them, in twips. */
+/** A separator's band in twips: the space above and below it, and the height of its line. */
 export interface SeparatorSpacing {
   spacing: number;
   height: number;
@@ -237,7 +237,7 @@ export interface DocxBody {
  * The body's line pitch and the space under a paragraph in twips, as the print pages set them in
  * whole pixels, so a word processor fills a page with as many lines as the print preview.
  */
-export function bodySpacing(points: number, lineHeight: number): { line: number; after: number } {
+function bodySpacing(points: number, lineHeight: number): { line: number; after: number } {
   return {
     line: Math.max(1, linePitchPx(points, lineHeight)) * TWIPS_PER_PIXEL,
     after: paragraphGapPx(points) * TWIPS_PER_PIXEL,
@@ -654,7 +654,8 @@ export function buildDocxPlan(
     return footnotes.push(runText(notes[number - 1]?.text ?? ""));
   };
   const textWidth = (page.width - page.inside - page.outside) / TWIPS_PER_PIXEL;
-  // A picture's line takes its height times the body's line spacing: it must still fit a page.
+  // A picture's line grows to its height; it is kept to a share of the page (the text height over the
+  // line spacing) so that it fits with the lines around it.
   const textHeight = (page.height - page.top - page.bottom) / TWIPS_PER_PIXEL / Math.max(1, layout.lineHeight);
   const placePicture: PlacePicture = (address, alt, indent) => {
     const source = pictures.get(address);
