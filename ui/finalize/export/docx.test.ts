@@ -151,6 +151,17 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
       return attribute(style.getElementsByTagNameNS(W, "ind")[0], "firstLine");
     };
     expect([indentOf("BodyText"), indentOf("BodyTextFirst")]).toEqual(["360", "0"]);
+    // No lines kept together that the print pages part, and headings in the text's colour.
+    const defaults = xml.get("word/styles.xml")!.getElementsByTagNameNS(W, "pPrDefault")[0];
+    expect(attribute(defaults.getElementsByTagNameNS(W, "widowControl")[0], "val")).toBe("false");
+    const heading = styles.find((each) => attribute(each, "styleId") === "Heading1")!;
+    expect(attribute(heading.getElementsByTagNameNS(W, "color")[0], "val")).toBe("000000");
+    // 12 pt at 1.5: lines exactly 24 px (360 twips) apart, 6 px (90 twips) under a paragraph.
+    const body = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "p")).find(
+      (paragraph) => paragraph.textContent === "Two.",
+    )!;
+    const spacing = body.getElementsByTagNameNS(W, "spacing")[0];
+    expect(["line", "lineRule", "after"].map((name) => attribute(spacing, name))).toEqual(["360", "exact", "90"]);
     const paragraphs = Array.from(xml.get("word/document.xml")!.getElementsByTagNameNS(W, "p"))
       .map((paragraph) => {
         const style = paragraph.getElementsByTagNameNS(W, "pStyle")[0];

@@ -80,6 +80,7 @@ function toTextRun(docx: DocxLibrary, run: RunBlock) {
 const ALIGNMENTS = { left: "left", center: "center", right: "right", justified: "both" } as const;
 const HEADINGS = { 1: "Heading1", 2: "Heading2", 3: "Heading3" } as const;
 const BODY_STYLES = { body: "BodyText", bodyFirst: "BodyTextFirst" } as const;
+const LINE_RULES = { exact: "exact", atLeast: "atLeast" } as const;
 
 // The body text's two paragraph styles: indented after another paragraph, flush after anything else.
 function bodyStyles(plan: DocxPlan) {
@@ -94,6 +95,16 @@ function bodyStyles(plan: DocxPlan) {
   ];
 }
 
+// The print pages break a paragraph at any line, so the document keeps no lines together that they
+// would part (a word processor's widow and orphan control would move lines the preview leaves); and
+// headings print in the text's colour, not the writer's blue.
+function documentDefaults() {
+  const heading = { run: { color: "000000" } };
+  // The writer's types leave widow control out of the defaults; its paragraph properties take it.
+  const paragraph = { widowControl: false } as Record<string, unknown>;
+  return { document: { paragraph }, heading1: heading, heading2: heading, heading3: heading };
+}
+
 function boxBorders(docx: DocxLibrary, colour: string) {
   const side = { style: docx.BorderStyle.SINGLE, size: 6, color: colour, space: 4 };
   return { top: side, bottom: side, left: side, right: side };
@@ -104,7 +115,12 @@ function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
   const box = paragraph.box;
   const spacing =
     paragraph.before !== undefined || paragraph.after !== undefined || paragraph.line !== undefined
-      ? { before: paragraph.before, after: paragraph.after, line: paragraph.line }
+      ? {
+          before: paragraph.before,
+          after: paragraph.after,
+          line: paragraph.line,
+          ...(paragraph.lineRule ? { lineRule: LINE_RULES[paragraph.lineRule] } : {}),
+        }
       : undefined;
   return new docx.Paragraph({
     children: paragraph.runs.flatMap((run) => toRuns(docx, run)),
@@ -171,7 +187,7 @@ export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan, fonts: re
     ]),
   );
   const document = new docx.Document({
-    styles: { paragraphStyles: bodyStyles(plan) },
+    styles: { default: documentDefaults(), paragraphStyles: bodyStyles(plan) },
     footnotes,
     ...(fonts.length > 0
       ? { fonts: fonts as unknown as ConstructorParameters<DocxLibrary["Document"]>[0]["fonts"] }

@@ -89,17 +89,6 @@ describe("blocksToDocxParagraphs", () => {
   ])("%s", (_label, html, expected) => {
     expect(paragraphsOf(html)).toEqual(expected);
   });
-
-  it("gives every paragraph of a scene the body properties", () => {
-    const [first] = htmlToDocxParagraphs("<p>x</p>", "Garamond", 23, 1.4, "justify");
-    expect(first).toEqual({
-      alignment: "justified",
-      after: 115,
-      line: 336,
-      style: "body",
-      runs: [{ text: "x", font: "Garamond", size: 23 }],
-    });
-  });
 });
 
 describe("separatorGlyph", () => {
@@ -492,5 +481,56 @@ describe("pictures inside scenes", () => {
     ]);
     const drawn = plan.sections[0].paragraphs.flatMap((paragraph) => paragraph.runs.map((run) => run.picture?.source));
     expect(drawn.filter((source) => source === wide)).toHaveLength(2);
+  });
+});
+
+// Lines, gaps and separator bands as the print pages set them, so the pages fill alike.
+describe("the body's spacing", () => {
+  it.each([
+    // 11.5 pt at 1.4: lines 21 px apart (315 twips), 6 px (90 twips) under a paragraph.
+    ["a paragraph at the print page's pitch", "<p>x</p>", { after: 90, line: 315, lineRule: "exact", style: "body" }],
+    ["a heading at its own size's spacing", "<h2>x</h2>", { after: 90, line: 336, heading: 2 }],
+    [
+      "a paragraph holding a picture, grown to hold it",
+      `<p>x <img src="${PNG_DATA}"></p>`,
+      { after: 90, line: 315, lineRule: "atLeast", style: "body" },
+    ],
+  ])("sets %s", (_label, html, expected) => {
+    const pictures: PlacePicture = () => ({
+      source: { type: "png", width: 4, height: 4, data: new Uint8Array([1]) },
+      width: 4,
+      height: 4,
+      alt: "",
+    });
+    const [first] = htmlToDocxParagraphs(html, "Garamond", 23, 1.4, "justify", pictures);
+    const { runs, ...properties } = first;
+    expect(properties).toEqual({ alignment: "justified", ...expected });
+    expect(runs[0]).toEqual({ text: expect.stringMatching(/^x ?$/), font: "Garamond", size: 23 });
+  });
+
+  it.each([
+    ["the layout's separator band", "asterism", { before: 288, after: 288, line: 432, lineRule: "exact" }],
+    ["one line without a separator", "none", { after: 0, line: 330, lineRule: "exact" }],
+  ])("gives the author's rule %s", (_label, sectionSeparator, expected) => {
+    const layout = layoutWith({ ...NO_MATTER, chapterHeaderOwnPage: false, sectionSeparator });
+    const plan = buildDocxPlan(book("B", [chapter("c", "C", 1, [scene("s", "<p>a</p><hr><p>b</p>")])]), layout, 2026);
+    const { runs, ...rule } = plan.sections[0].paragraphs[2];
+    expect(runs.map((run) => run.text)).toEqual([
+      separatorGlyph(sectionSeparator === "none" ? "blank-line" : sectionSeparator),
+    ]);
+    expect(rule).toEqual({ alignment: "center", ...expected });
+  });
+
+  it("leaves the print page's separator band between scenes", () => {
+    const layout = layoutWith({ ...NO_MATTER, chapterHeaderOwnPage: false, sceneStartsNewPage: false });
+    const plan = buildDocxPlan(
+      book("B", [chapter("c", "C", 1, [scene("s", "<p>a</p>"), scene("t", "<p>b</p>")])]),
+      layout,
+      2026,
+    );
+    const { runs, ...separator } = plan.sections[0].paragraphs[2];
+    expect(runs[0].text).toBe(separatorGlyph("asterism"));
+    // 0.2" above and below a 0.3" line: the 67 px the print pages leave for it.
+    expect(separator).toEqual({ alignment: "center", before: 288, after: 288, line: 432, lineRule: "exact" });
   });
 });

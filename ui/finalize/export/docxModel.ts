@@ -8,6 +8,7 @@ import { isUploadsPictureAddress } from "../../shared/sanitize";
 import { buildBook, scenePictureSources } from "../book/build";
 import type { Block, BookChapter, BookModel, CalloutFrame, Inline } from "../book/model";
 import type { LayoutSettings } from "../layout";
+import { linePitchPx, paragraphGapPx } from "../pagination/geometry";
 import {
   BACK_MATTER,
   DEDICATION,
@@ -75,8 +76,9 @@ export interface ParagraphBlock {
   alignment?: Alignment;
   before?: number;
   after?: number;
-  /** 240ths of a line. */
+  /** 240ths of a line; with a rule, twips: exactly that, or at least that. */
   line?: number;
+  lineRule?: "exact" | "atLeast";
   indentLeft?: number;
   heading?: 1 | 2 | 3;
   /** A paragraph holding only a page break. */
@@ -210,6 +212,12 @@ function runText(text: string): string {
   return stripXmlInvalid(text).replace(/[\r\n\t]+/g, " ");
 }
 
+/** A separator's band in twips: the space above and below it, and the height of its line. */
+export interface SeparatorSpacing {
+  spacing: number;
+  height: number;
+}
+
 /** What a scene's paragraphs are written with: the body's type, and where notes and pictures go. */
 export interface DocxBody {
   font: string;
@@ -221,6 +229,30 @@ export interface DocxBody {
   addFootnote?: (number: number) => number;
   placePicture?: PlacePicture;
   ruleText?: string;
+  /** The author's rule takes the layout's separator band; without it, one line. */
+  ruleSpacing?: SeparatorSpacing;
+}
+
+/**
+ * The body's line pitch and the space under a paragraph in twips, as the print pages set them in
+ * whole pixels, so a word processor fills a page with as many lines as the print preview.
+ */
+function bodySpacing(points: number, lineHeight: number): { line: number; after: number } {
+  return {
+    line: Math.max(1, linePitchPx(points, lineHeight)) * TWIPS_PER_PIXEL,
+    after: paragraphGapPx(points) * TWIPS_PER_PIXEL,
+  };
+}
+
+/** A separator paragraph's spacing: its band as the print pages leave it, the glyph centred on its line. */
+function separatorProperties(spacing: SeparatorSpacing): Omit<ParagraphBlock, "runs"> {
+  return {
+    alignment: "center",
+    before: spacing.spacing,
+    after: spacing.spacing,
+    line: Math.max(1, spacing.height),
+    lineRule: "exact",
+  };
 }
 
 /**
@@ -238,9 +270,13 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
   const size = Math.max(1, Math.round(body.size));
   const shared: Omit<ParagraphBlock, "runs"> = {
     alignment: textAlign === "justify" ? "justified" : "left",
-    after: Math.round(size * 5),
-    line: Math.round(lineHeight * 240),
+    ...bodySpacing(size / 2, lineHeight),
+    lineRule: "exact",
   };
+  // A heading's lines follow its own size; a line holding a picture grows to hold it.
+  const headingLines = { line: Math.round(lineHeight * 240), lineRule: undefined };
+  const pictureLines = (paragraph: ParagraphBlock): ParagraphBlock =>
+    paragraph.runs.some((run) => run.picture) ? { ...paragraph, lineRule: "atLeast" } : paragraph;
   const out: ParagraphBlock[] = [];
   const hasText = (paragraph: ParagraphBlock) =>
     paragraph.runs.some((run) => run.text.trim() !== "" || run.footnote !== undefined || run.picture !== undefined);
@@ -278,7 +314,7 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
     return runs;
   };
   const add = (paragraph: ParagraphBlock) => {
-    if (hasText(paragraph)) out.push(paragraph);
+    if (hasText(paragraph)) out.push(pictureLines(paragraph));
   };
   const walk = (list: readonly Block[], properties: Omit<ParagraphBlock, "runs">) => {
     const indent = properties.indentLeft ?? 0;
@@ -293,6 +329,7 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
         case "heading":
           add({
             ...properties,
+            ...headingLines,
             ...(block.level <= 3 ? { heading: block.level as 1 | 2 | 3 } : {}),
             runs: runsOf(block.inlines, indent),
           });
@@ -308,7 +345,12 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
           break;
         case "rule":
           // The author's scene-break rule: a centred separator paragraph, as between scenes.
-          out.push({ ...shared, alignment: "center", runs: [{ text: ruleText, font, size, color: "999999" }] });
+          out.push({
+            ...(body.ruleSpacing
+              ? separatorProperties(body.ruleSpacing)
+              : { ...shared, alignment: "center" as const, after: 0 }),
+            runs: [{ text: ruleText, font, size, color: "999999" }],
+          });
           break;
         case "pageBreak":
           out.push({ ...PAGE_BREAK });
@@ -318,7 +360,7 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
           break;
         case "picture": {
           const run = pictureRun(block.src, block.alt, indent);
-          if (run) out.push({ ...properties, runs: [run] });
+          if (run) out.push(pictureLines({ ...properties, runs: [run] }));
           break;
         }
       }
@@ -492,7 +534,11 @@ function chapterParagraphs(
   if (layout.chapterHeaderOwnPage) out.push(PAGE_BREAK);
 
   const f2 = halfPoints(layout.fontSize);
-  const spacing = twips(layout.sectionSeparatorSpacing);
+  // The band the print pages leave for a separator: its height and the space above and below.
+  const separator: SeparatorSpacing = {
+    spacing: twips(layout.sectionSeparatorSpacing),
+    height: twips(layout.sectionSeparatorHeight),
+  };
   let shown = 0;
   const body: DocxBody = {
     font: layout.fontFamily,
@@ -502,6 +548,7 @@ function chapterParagraphs(
     addFootnote,
     placePicture,
     ruleText: separatorGlyph(layout.sectionSeparator === "none" ? "blank-line" : layout.sectionSeparator),
+    ...(layout.sectionSeparator === "none" ? {} : { ruleSpacing: separator }),
   };
   for (const scene of chapter.scenes) {
     const paragraphs = blocksToDocxParagraphs(scene.blocks, body);
@@ -511,9 +558,7 @@ function chapterParagraphs(
       if (layout.sceneStartsNewPage) out.push(PAGE_BREAK);
       if (layout.sectionSeparator !== "none") {
         out.push({
-          alignment: "center",
-          before: spacing,
-          after: spacing,
+          ...separatorProperties(separator),
           runs: [{ text: separatorGlyph(layout.sectionSeparator), font: layout.fontFamily, size: f2, color: "999999" }],
         });
       }
@@ -609,7 +654,8 @@ export function buildDocxPlan(
     return footnotes.push(runText(notes[number - 1]?.text ?? ""));
   };
   const textWidth = (page.width - page.inside - page.outside) / TWIPS_PER_PIXEL;
-  // A picture's line takes its height times the body's line spacing: it must still fit a page.
+  // A picture's line grows to its height; it is kept to a share of the page (the text height over the
+  // line spacing) so that it fits with the lines around it.
   const textHeight = (page.height - page.top - page.bottom) / TWIPS_PER_PIXEL / Math.max(1, layout.lineHeight);
   const placePicture: PlacePicture = (address, alt, indent) => {
     const source = pictures.get(address);

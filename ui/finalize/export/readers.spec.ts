@@ -30,10 +30,10 @@ import { buildDocxPlan } from "./docxModel";
 import { buildEpubBlob, prepareFonts, preparePictures, type PictureTools } from "./epub";
 import { PLAIN_LAYOUT } from "./exportStyles";
 import { docxFontName, prepareDocxFonts, type ReadFontFile } from "./fontEmbedding";
-import { replaceFootnoteMarkers } from "./footnotes";
 import { htmlToText, stripXmlInvalid } from "./text";
 import { readZip, zipTexts } from "../../test/zipEntries";
 import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
+import { proseBook } from "../../test/paginationBooks";
 
 const run = promisify(execFile);
 const EPUBCHECK = "/usr/share/java/epubcheck.jar";
@@ -86,6 +86,19 @@ const RICH_BOOK = book("Tide Tables", [
   ),
 ]);
 
+// Paragraphs long enough to wrap, in one chapter of two scenes.
+const PROSE_BOOK = book(
+  "Long Lines",
+  proseBook(1500, 1).chapters.map((entry, c) =>
+    chapter(
+      entry.id,
+      entry.title,
+      c + 1,
+      entry.scenes.map((item, s) => scene(`${entry.id}-${s}`, item.content, s)),
+    ),
+  ),
+);
+
 const presetLayout = (settings: Partial<LayoutSettings>) => mergeLayoutWithDefaults({ ...DEFAULT_LAYOUT, ...settings });
 
 interface Fixture {
@@ -113,6 +126,22 @@ const FIXTURES: Fixture[] = [
     }),
   },
   { name: "hostile", book: HOSTILE_BOOK, layout: layoutWith({ ...ALL_MATTER, ...HOSTILE_MATTER }) },
+  // Lines at the body's pitch, 11 pt at 1.5; only text pages, nothing printed between their lines.
+  {
+    name: "prose",
+    book: PROSE_BOOK,
+    layout: layoutWith({
+      fontSize: 11,
+      lineHeight: 1.5,
+      sectionSeparator: "none",
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+      showRunningHeaders: false,
+      showPageNumbers: false,
+    }),
+  },
   // One book holding every element the editor makes.
   { name: "fixture", book: FIXTURE_BOOK, layout: fixtureLayout({ sectionSeparator: "asterism" }) },
   // What the author wrote beyond text: footnotes, a page break, a callout box, pictures; chosen
@@ -235,10 +264,13 @@ async function output(command: string, args: string[]): Promise<string> {
   }
 }
 
+// The editor's footnote marker: an element holding the note's text in an attribute.
+const NOTE_MARKER = /<sup\b[^>]*\bdata-footnote-id\b[^>]*>[\s\S]*?<\/sup\s*>/gi;
+
 // What a reader sees of a scene: no script or drawing text, no characters a document cannot hold.
 // A footnote's number stands at its marker, so the text is compared on either side of it.
 function visibleText(html: string): string {
-  const marked = replaceFootnoteMarkers(html, () => "<br>");
+  const marked = html.replace(NOTE_MARKER, "<br>");
   return htmlToText(stripXmlInvalid(marked.replace(/<(script|svg)\b[\s\S]*?<\/\1>/gi, "")));
 }
 
@@ -267,6 +299,20 @@ function missingInOrder(paragraphs: string[], text: string): string[] {
   return missing;
 }
 
+/** The distances in points between the tops of successive lines inside each page's margins. */
+function bodyLineGaps(bboxes: string): number[] {
+  const [top, bottom] = [DEFAULT_LAYOUT.marginTop * 72, DEFAULT_LAYOUT.marginBottom * 72];
+  const gaps: number[] = [];
+  for (const page of bboxes.split("<page ").slice(1)) {
+    const height = Number(/height="([\d.]+)"/.exec(page)?.[1]);
+    const tops = [...page.matchAll(/<line xMin="[\d.]+" yMin="([\d.]+)"/g)]
+      .map((match) => Number(match[1]))
+      .filter((y) => y > top && y < height - bottom);
+    for (let at = 1; at < tops.length; at += 1) gaps.push(Math.round((tops[at] - tops[at - 1]) * 10) / 10);
+  }
+  return gaps;
+}
+
 let folder = "";
 const epubReports = new Map<string, string>();
 const pdfTexts = new Map<string, string>();
@@ -275,6 +321,7 @@ const unzipLogs = new Map<string, string>();
 const pandocMarkdown = new Map<string, string>();
 const pdfImageLists = new Map<string, string>();
 const pdfFontLists = new Map<string, string>();
+const pdfLayouts = new Map<string, string>();
 const unexpectedReads: string[] = [];
 const KEPT = FIXTURES.filter((fixture) => fixture.name.startsWith("kept-"));
 
@@ -336,6 +383,7 @@ beforeAll(async () => {
       const text = await output("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"]);
       pdfTexts.set(fixture.name, text.includes("Error") && !text.trim() ? `${officeLog}\n${text}` : text);
       pdfFontLists.set(fixture.name, await output("pdffonts", [pdf]));
+      if (fixture.name === "prose") pdfLayouts.set(fixture.name, await output("pdftotext", ["-bbox-layout", pdf, "-"]));
     }),
   );
   const pictureReads = Promise.all(
@@ -519,6 +567,11 @@ describe("LibreOffice", () => {
 
   it("writes no page-break label", () => {
     expect(pdfTexts.get("plain")).not.toContain("Page Break");
+  });
+
+  it("sets the body's lines as the print pages do, so a page holds as many", () => {
+    // 11 pt at 1.5: lines 22 px (16.5 pt) apart, 6 px (4.5 pt) more from one paragraph to the next.
+    expect(new Set(bodyLineGaps(pdfLayouts.get("prose") ?? ""))).toEqual(new Set([16.5, 21]));
   });
 });
 

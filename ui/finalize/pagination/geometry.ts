@@ -9,6 +9,16 @@ export function inchesToPx(inches: number): number {
   return Math.round(inches * PX_PER_INCH);
 }
 
+/** The body's line pitch in whole pixels: lines of print pages (and of the DOCX) sit exactly this far apart. */
+export function linePitchPx(fontSize: number, lineHeight: number): number {
+  return Math.round((fontSize * lineHeight * PX_PER_INCH) / 72);
+}
+
+/** The space under a paragraph of body text, in whole pixels. */
+export function paragraphGapPx(fontSize: number): number {
+  return Math.round(fontSize * 0.5);
+}
+
 export interface PageGeometry {
   pageWidth: number;
   pageHeight: number;
@@ -33,7 +43,7 @@ export function pageGeometry(layout: LayoutSettings): PageGeometry {
     textWidth,
     textHeight,
     boxWidth: textWidth - 0.5,
-    lineHeight: Math.round((layout.fontSize * layout.lineHeight * PX_PER_INCH) / 72),
+    lineHeight: linePitchPx(layout.fontSize, layout.lineHeight),
     separatorHeight:
       layout.sectionSeparator === "none"
         ? 0

@@ -3,7 +3,7 @@ import { escapeHtml } from "../../shared/escapeHtml";
 import { getFontCSSForHtml, isOwnImageReference, type LayoutSettings } from "../layout";
 import { pictureSource } from "../../shared/pictureSource";
 import { getOrnamentPreset } from "../ornaments";
-import { inchesToPx } from "./geometry";
+import { inchesToPx, linePitchPx, paragraphGapPx } from "./geometry";
 
 export interface TypographyOptions {
   showDropCap?: boolean;
@@ -23,7 +23,7 @@ export function layoutTypography(layout: LayoutSettings): TypographyOptions {
     dropCapLines: layout.dropCapLines,
     firstLineSmallCaps: layout.firstLineSmallCaps,
     lineHeight: layout.lineHeight,
-    linePitch: Math.round((layout.fontSize * layout.lineHeight * 96) / 72),
+    linePitch: linePitchPx(layout.fontSize, layout.lineHeight),
     justify: layout.textAlign === "justify",
   };
 }
@@ -31,7 +31,7 @@ export function layoutTypography(layout: LayoutSettings): TypographyOptions {
 /** CSS rules for scene text under `scope`, every declaration important so stored styles cannot win. */
 export function contentTypographyCss(scope: string, fontSize: number, options: TypographyOptions = {}): string {
   const { showDropCap = false, dropCapLines = 3, firstLineSmallCaps = false, lineHeight = 1.5 } = options;
-  const r = Math.round(fontSize * 0.5);
+  const r = paragraphGapPx(fontSize);
   const rules: string[] = [];
   if (options.linePitch !== undefined && Number.isFinite(options.linePitch) && options.linePitch > 0) {
     // A fractional line height is laid out a pixel short in the web view; whole pixels are exact.
