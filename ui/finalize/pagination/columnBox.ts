@@ -21,6 +21,8 @@ interface View {
 export class UnknownPiece extends Error {}
 
 const PADDING = / style="padding-bottom:(\d+)px;"/;
+// The bottom padding a page's spreading puts first in an element's own style.
+const PADDED_STYLE = /^<div(?: class="[^"]*")? style="padding-bottom:(\d+)px;/;
 
 function wordCount(html: string): number {
   return html.replace(/<[^>]*>/g, " ").match(/\S+/g)?.length ?? 0;
@@ -35,7 +37,8 @@ export interface ColumnBox extends OpenMeasureBox {
 
 /**
  * The box for `blocks` (bare paragraphs, in chapter order) laid out in `column`, with `fixed` the
- * HTML of elements of a known height (separator space), lines `pitch` apart.
+ * HTML of elements of a known height and no margins (separator space, the author's rule), lines
+ * `pitch` apart.
  */
 export function columnBox(
   column: ColumnLayout,
@@ -67,7 +70,20 @@ export function columnBox(
     return (last - view.lineStart + 1) * pitch;
   };
 
-  // Top-level pieces of page HTML: bare paragraphs and separator space, none nested in another.
+  // An element of known height at `at` (it may hold others), as it was given or with a bottom padding.
+  const fixedAt = (page: string, at: number): { end: number; height: number } => {
+    for (const [piece, height] of fixed) if (page.startsWith(piece, at)) return { end: at + piece.length, height };
+    const padding = PADDED_STYLE.exec(page.slice(at, at + 80));
+    if (padding)
+      for (const [piece, height] of fixed) {
+        const padded = piece.replace(' style="', ` style="padding-bottom:${padding[1]}px;`);
+        if (page.startsWith(padded, at)) return { end: at + padded.length, height: height + Number(padding[1]) };
+      }
+    throw new UnknownPiece(page.slice(at, at + 80));
+  };
+
+  // Top-level pieces of page HTML: bare paragraphs and elements of known height without margins
+  // (separator space, the author's rule), so a paragraph and what follows it are the column's gap apart.
   // The last paragraph of what was measured: where it starts and what it holds, for its lines.
   let last: { top: number; view: View; indented: boolean } | null = null;
   function measure(page: string): { total: number; lastIsParagraph: boolean } {
@@ -76,21 +92,20 @@ export function columnBox(
     let previous: "p" | "div" | null = null;
     for (let at = 0; at < page.length;) {
       const paragraph = page.startsWith("<p", at);
-      const closing = paragraph ? "</p>" : "</div>";
-      if (!paragraph && !page.startsWith("<div", at)) throw new UnknownPiece(page.slice(at, at + 40));
-      const end = page.indexOf(closing, at) + closing.length;
-      if (end < closing.length) throw new UnknownPiece(page.slice(at, at + 40));
-      let piece = page.slice(at, end);
-      at = end;
       if (previous === "p") total += column.gap;
       if (!paragraph) {
-        const known = fixed.get(piece);
-        if (known === undefined) throw new UnknownPiece(piece);
-        total += known;
+        if (!page.startsWith("<div", at)) throw new UnknownPiece(page.slice(at, at + 40));
+        const known = fixedAt(page, at);
+        at = known.end;
+        total += known.height;
         previous = "div";
         last = null;
         continue;
       }
+      const end = page.indexOf("</p>", at) + 4;
+      if (end < 4) throw new UnknownPiece(page.slice(at, at + 40));
+      let piece = page.slice(at, end);
+      at = end;
       const padding = PADDING.exec(piece);
       if (padding) {
         total += Number(padding[1]);
