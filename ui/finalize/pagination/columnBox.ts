@@ -20,7 +20,8 @@ interface View {
 /** A page HTML that is none of the pieces this box knows: the chapter is measured page by page instead. */
 export class UnknownPiece extends Error {}
 
-const PADDING = / style="padding-bottom:(\d+)px;"/;
+// The bottom padding a page's spreading gives a paragraph, the only style it has.
+const PADDING = /^<p(?: class="cut-line")? style="padding-bottom:(\d+)px;"/;
 // The bottom padding a page's spreading puts first in an element's own style.
 const PADDED_STYLE = /^<div(?: class="[^"]*")? style="padding-bottom:(\d+)px;/;
 
@@ -85,12 +86,39 @@ export function columnBox(
   // Top-level pieces of page HTML: bare paragraphs and elements of known height without margins
   // (separator space, the author's rule), so a paragraph and what follows it are the column's gap apart.
   // The last paragraph of what was measured: where it starts and what it holds, for its lines.
-  let last: { top: number; view: View; indented: boolean } | null = null;
+  type Last = { top: number; view: View; indented: boolean };
+  let last: Last | null = null;
+  // A page grows a piece at a time and a split tries one part after another under the same page:
+  // what was read after each piece of the page measured last is kept, and a page that starts with
+  // those pieces is read on from there. Forgotten when the pieces known change.
+  interface Reading {
+    at: number;
+    total: number;
+    previous: "p" | "div" | null;
+    last: Last | null;
+  }
+  let readPage = "";
+  let readings: Reading[] = [];
+  const forget = () => {
+    readPage = "";
+    readings = [];
+  };
   function measure(page: string): { total: number; lastIsParagraph: boolean } {
-    let total = 0;
-    last = null;
-    let previous: "p" | "div" | null = null;
-    for (let at = 0; at < page.length;) {
+    let kept = 0;
+    for (let index = readings.length - 1; index >= 0; index -= 1) {
+      const { at } = readings[index];
+      if (at <= page.length && page.startsWith(at === readPage.length ? readPage : readPage.slice(0, at))) {
+        kept = index + 1;
+        break;
+      }
+    }
+    const from = kept > 0 ? readings[kept - 1] : null;
+    const read = readings.slice(0, kept);
+    let total = from?.total ?? 0;
+    last = from?.last ?? null;
+    let previous = from?.previous ?? null;
+    let recording = true;
+    for (let at = from?.at ?? 0; at < page.length;) {
       const paragraph = page.startsWith("<p", at);
       if (previous === "p") total += column.gap;
       if (!paragraph) {
@@ -100,6 +128,7 @@ export function columnBox(
         total += known.height;
         previous = "div";
         last = null;
+        if (recording) read.push({ at, total, previous, last });
         continue;
       }
       const end = page.indexOf("</p>", at) + 4;
@@ -109,19 +138,23 @@ export function columnBox(
       const padding = PADDING.exec(piece);
       if (padding) {
         total += Number(padding[1]);
-        piece = piece.replace(PADDING, "");
+        piece = piece.replace(` style="padding-bottom:${padding[1]}px;"`, "");
       }
       const indented = previous === "p";
       let view = views.get(piece);
       if (!view && splitting && at === page.length && page.startsWith(splitting.prefix)) {
         const base = splitting.view;
         view = { ...base, indented: base.indented ?? indented, words: wordCount(piece) };
+        recording = false; // a part tried in a split, known only while that split lasts
       }
       if (!view) throw new UnknownPiece(piece);
       last = { top: total - (padding ? Number(padding[1]) : 0), view, indented };
       total += viewHeight(view, indented);
       previous = "p";
+      if (recording) read.push({ at, total, previous, last });
     }
+    readPage = page;
+    readings = read;
     return { total, lastIsParagraph: previous === "p" };
   }
 
@@ -154,6 +187,7 @@ export function columnBox(
     split(first, rest) {
       const { view, indented } = splitting!;
       splitting = null;
+      forget();
       if (!first) return;
       const own = view.indented ?? indented;
       const words = wordCount(first);

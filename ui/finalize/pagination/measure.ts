@@ -229,7 +229,9 @@ export const pageMeasurer: Measurer = {
           }
           return block;
         };
+        // Per block and place: the line of each word asked for, and where its words are, found once.
         const lines = new Map<string, number[]>();
+        const wordsOf = new Map<string, [Text, number, number][]>();
         return {
           release: () => frame.remove(),
           height: (indented, block) => rects[`${indented}`][indented ? block : standing(block)].height,
@@ -249,18 +251,21 @@ export const pageMeasurer: Measurer = {
             if (known[word] === undefined) {
               const element = own[`${indented}`][indented ? block : standing(block)];
               const top = rects[`${indented}`][block].top;
-              const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
-              let index = 0;
-              for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
-                for (const match of node.data.matchAll(/\S+/g)) {
-                  if (index === word) {
-                    range.setStart(node, match.index);
-                    range.setEnd(node, match.index + match[0].length);
-                    const rect = range.getBoundingClientRect();
-                    known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
-                  }
-                  index += 1;
-                }
+              let ends = wordsOf.get(key);
+              if (!ends) {
+                wordsOf.set(key, (ends = []));
+                const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+                for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+                  for (const match of node.data.matchAll(/\S+/g))
+                    ends.push([node, match.index, match.index + match[0].length]);
+              }
+              const found = ends[word];
+              if (found) {
+                range.setStart(found[0], found[1]);
+                range.setEnd(found[0], found[2]);
+                const rect = range.getBoundingClientRect();
+                known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
+              }
             }
             return known[word] ?? Infinity;
           },
