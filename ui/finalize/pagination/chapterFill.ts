@@ -155,7 +155,7 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     if (box === pageBox || fixedHeights.has(html)) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
     const column = box as ColumnBox;
     column.splitting(html, prefix);
-    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix, column.mostWords);
     column.split(...parts);
     return parts;
   };

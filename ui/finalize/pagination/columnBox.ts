@@ -32,6 +32,11 @@ function wordCount(html: string): number {
 export interface ColumnBox extends OpenMeasureBox {
   /** The block about to be split is `html`; a piece after the known ones is a first part of it. */
   splitting(html: string, prefix: string): void;
+  /**
+   * Of the first `count` words of the block being split, how many fit under its prefix with the
+   * page no taller than `limit`, read from the column's lines.
+   */
+  mostWords(count: number, limit: number): number;
   /** The split of the block told gave these parts. */
   split(first: string, rest: string): void;
 }
@@ -61,7 +66,7 @@ export function columnBox(
   let html = "";
   let height = 0;
   let natural = 0;
-  let splitting: { view: View; prefix: string; indented: boolean } | null = null;
+  let splitting: { view: View; prefix: string; indented: boolean; top: number } | null = null;
 
   const viewHeight = (view: View, indented: boolean) => {
     if (view.indented === null && view.words === null) return heightOf(indented, view.block);
@@ -182,7 +187,23 @@ export function columnBox(
     splitting(block, prefix) {
       const view = views.get(block);
       if (!view) throw new UnknownPiece(block);
-      splitting = { view, prefix, indented: prefix !== "" && measure(prefix).lastIsParagraph };
+      const read = prefix === "" ? { total: 0, lastIsParagraph: false } : measure(prefix);
+      const indented = read.lastIsParagraph;
+      splitting = { view, prefix, indented, top: read.total + (indented ? column.gap : 0) };
+    },
+    mostWords(count, limit) {
+      const { view, indented, top } = splitting!;
+      const own = view.indented ?? indented;
+      const fits = (words: number) =>
+        top + (column.lineOf(own, view.block, view.wordStart + words - 1) - view.lineStart + 1) * pitch <= limit;
+      // The part's height grows with its words: the most that fit, by halving.
+      let best = 0;
+      for (let low = 1, high = count; low <= high;) {
+        const middle = Math.floor((low + high) / 2);
+        if (fits(middle)) [best, low] = [middle, middle + 1];
+        else high = middle - 1;
+      }
+      return best;
     },
     split(first, rest) {
       const { view, indented } = splitting!;
