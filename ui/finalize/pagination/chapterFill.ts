@@ -160,6 +160,25 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     return parts;
   };
 
+  // Of a chapter's paragraphs (indexes among them), those that surely stand first on a page or
+  // after something other than a paragraph: the first, and those after a rule, a page break or a
+  // scene's separator space.
+  const standingFirst = (blocks: readonly Block[]): number[] => {
+    const standing: number[] = [];
+    let paragraph = -1;
+    let parted = true;
+    for (const block of blocks) {
+      if (block.isPageBreak || fixedHeights.has(block.html)) {
+        parted = true;
+        continue;
+      }
+      paragraph += 1;
+      if (parted || (block.isSceneBreak && (separatorShown || layout.sceneStartsNewPage))) standing.push(paragraph);
+      parted = false;
+    }
+    return standing;
+  };
+
   // A chapter of bare paragraphs, the author's rules and page breaks, lines at the pitch, laid out once in a column.
   const columnFor = (blocks: readonly Block[]): ColumnBox | null => {
     if (!pageBox.column || T < 20) return null;
@@ -167,7 +186,7 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
       .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
       .map((block) => block.html);
     if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
-    const column = pageBox.column(text, geometry.lineHeight);
+    const column = pageBox.column(text, geometry.lineHeight, standingFirst(blocks));
     const whole = (height: number) =>
       Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
     // Heights standing first are told as they are asked for; the box gives up on one not in whole lines.
