@@ -69,7 +69,8 @@ const SETUP = `
   const books = (window.__benchBooks ??= new Map());
   const bookOf = (words, chapters) => {
     const key = words + "/" + chapters;
-    if (!books.has(key)) books.set(key, P.proseBook(words, chapters));
+    // The author's rule after every fourth paragraph: about one scene break inside each scene, as in a novel.
+    if (!books.has(key)) books.set(key, P.proseBook(words, chapters, 4));
     return books.get(key);
   };
   const signal = () => new AbortController().signal;

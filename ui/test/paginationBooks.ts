@@ -93,9 +93,10 @@ export function pageCases(): Record<string, { book: PaginationBook; layout: Layo
 
 /**
  * A book of `words` words in `chapters` chapters of two scenes each, paragraphs of 40 to 200 words;
- * the same arguments give the same book every time.
+ * with `ruleEvery`, the author's rule (`<hr>`) parts each scene after every that many paragraphs, as
+ * a novel's scene breaks inside a chapter do. The same arguments give the same book every time.
  */
-export function proseBook(words: number, chapters: number): PaginationBook {
+export function proseBook(words: number, chapters: number, ruleEvery = 0): PaginationBook {
   const vocabulary = (
     "the harbour lantern tide keeper fog rope gull stone night bell and of a to in was she he it that with " +
     "for on as his her they at by from but not window morning water light shadow door quiet voice letter " +
@@ -113,6 +114,8 @@ export function proseBook(words: number, chapters: number): PaginationBook {
         const length = Math.min(40 + (next() % 160), words - written);
         const parts = [];
         for (let i = 0; i < length; i += 1) parts.push(vocabulary[next() % vocabulary.length]);
+        if (ruleEvery > 0 && paragraphs.length > 0 && paragraphs.length % (ruleEvery + 1) === ruleEvery)
+          paragraphs.push("<hr>");
         paragraphs.push("<p>" + parts.join(" ") + ".</p>");
         written += length;
         inScene += length;

@@ -240,6 +240,8 @@ function keepFrame(from: Element, to: Element): void {
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
  * its first word fits, the first part is empty. Both parts are bare elements of the block's tag.
+ * `mostWords`, when the caller can tell it without measuring, answers how many of the block's first
+ * `count` words fit under a height.
  */
 export function splitBlockToFit(
   box: MeasureBox,
@@ -247,6 +249,7 @@ export function splitBlockToFit(
   heightLimit: number,
   tolerance: number,
   prefix = "",
+  mostWords?: (count: number, limit: number) => number,
 ): [string, string] {
   const { own, range } = splitting();
   const holder = own.createElement("div");
@@ -261,6 +264,7 @@ export function splitBlockToFit(
     return part;
   };
   const firstPart = (n: number) => firstElement(n).outerHTML;
+  if (mostWords) return cutAfter(mostWords(words.length, heightLimit - tolerance));
   box.setHeight(heightLimit);
   const fits = (count: number) => {
     box.setHtml(prefix + firstPart(count));
@@ -281,12 +285,16 @@ export function splitBlockToFit(
       high = middle - 1;
     }
   }
-  if (best === 0) return ["", blockHtml];
-  const rest = slice(range, element, [words[best - 1].node, words[best - 1].end], null);
-  if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
-  const first = firstElement(best);
-  keepFrame(element, rest);
-  // The cut line is not the paragraph's last: under justified text it runs to the margin.
-  if (first.tagName === "P") first.classList.add("cut-line");
-  return [first.outerHTML, rest.outerHTML];
+  return cutAfter(best);
+
+  function cutAfter(best: number): [string, string] {
+    if (best === 0) return ["", blockHtml];
+    const rest = slice(range, element!, [words[best - 1].node, words[best - 1].end], null);
+    if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
+    const first = firstElement(best);
+    keepFrame(element!, rest);
+    // The cut line is not the paragraph's last: under justified text it runs to the margin.
+    if (first.tagName === "P") first.classList.add("cut-line");
+    return [first.outerHTML, rest.outerHTML];
+  }
 }

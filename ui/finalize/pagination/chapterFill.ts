@@ -3,7 +3,14 @@
 // the chapters before it: a filler turns one chapter into its pages without numbers, and the book
 // is put together from them.
 import type { ChapterOverride, LayoutSettings } from "../layout";
-import { splitBlockToFit, inertDocument, separatorPlaceholder, type Block, type PrintChapter } from "./blocks";
+import {
+  splitBlockToFit,
+  inertDocument,
+  plainRule,
+  separatorPlaceholder,
+  type Block,
+  type PrintChapter,
+} from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
 import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
 import type { OpenMeasureBox } from "./measure";
@@ -83,6 +90,13 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
   const separatorShown = layout.sectionSeparator !== "none";
   const spacer = `<div style="height:${S}px"></div>`;
   const placeholder = separatorPlaceholder(S);
+  // What a column knows the height of besides paragraphs: separator space and the author's rule,
+  // drawn as the separator's band or, without one, as a line of text.
+  const fixedHeights = new Map([
+    [spacer, S],
+    [placeholder, S],
+    [plainRule(geometry.lineHeight), geometry.lineHeight],
+  ]);
 
   // The page so far is measured as it grows; the last two pages measured are not measured again
   // when the page ends or a block that does not fit has to be split under the page before it.
@@ -137,20 +151,42 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
   const heightOf = (html: string) => measure(html).natural;
   const fits = (html: string) => !measure(html).overflows && heightOf(html) <= T - OVERFLOW_TOLERANCE;
   const splitToFit = (html: string, prefix: string) => {
-    if (box === pageBox) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    // An element without words is placed whole, as the split of the page's box would place it.
+    if (box === pageBox || fixedHeights.has(html)) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
     const column = box as ColumnBox;
     column.splitting(html, prefix);
-    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
+    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix, column.mostWords);
     column.split(...parts);
     return parts;
   };
 
-  // A chapter of bare paragraphs and page breaks, lines at the pitch, laid out once in a column.
+  // Of a chapter's paragraphs (indexes among them), those that surely stand first on a page or
+  // after something other than a paragraph: the first, and those after a rule, a page break or a
+  // scene's separator space.
+  const standingFirst = (blocks: readonly Block[]): number[] => {
+    const standing: number[] = [];
+    let paragraph = -1;
+    let parted = true;
+    for (const block of blocks) {
+      if (block.isPageBreak || fixedHeights.has(block.html)) {
+        parted = true;
+        continue;
+      }
+      paragraph += 1;
+      if (parted || (block.isSceneBreak && (separatorShown || layout.sceneStartsNewPage))) standing.push(paragraph);
+      parted = false;
+    }
+    return standing;
+  };
+
+  // A chapter of bare paragraphs, the author's rules and page breaks, lines at the pitch, laid out once in a column.
   const columnFor = (blocks: readonly Block[]): ColumnBox | null => {
     if (!pageBox.column || T < 20) return null;
-    const text = blocks.filter((block) => !block.isPageBreak).map((block) => block.html);
+    const text = blocks
+      .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
+      .map((block) => block.html);
     if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
-    const column = pageBox.column(text, geometry.lineHeight);
+    const column = pageBox.column(text, geometry.lineHeight, standingFirst(blocks));
     const whole = (height: number) =>
       Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
     // Heights standing first are told as they are asked for; the box gives up on one not in whole lines.
@@ -160,15 +196,7 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
       column.release();
       return null;
     }
-    return columnBox(
-      column,
-      text,
-      new Map([
-        [spacer, S],
-        [placeholder, S],
-      ]),
-      geometry.lineHeight,
-    );
+    return columnBox(column, text, fixedHeights, geometry.lineHeight);
   };
 
   function fill(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {

@@ -20,7 +20,10 @@ interface View {
 /** A page HTML that is none of the pieces this box knows: the chapter is measured page by page instead. */
 export class UnknownPiece extends Error {}
 
-const PADDING = / style="padding-bottom:(\d+)px;"/;
+// The bottom padding a page's spreading gives a paragraph, the only style it has.
+const PADDING = /^<p(?: class="cut-line")? style="padding-bottom:(\d+)px;"/;
+// The bottom padding a page's spreading puts first in an element's own style.
+const PADDED_STYLE = /^<div(?: class="[^"]*")? style="padding-bottom:(\d+)px;/;
 
 function wordCount(html: string): number {
   return html.replace(/<[^>]*>/g, " ").match(/\S+/g)?.length ?? 0;
@@ -29,13 +32,19 @@ function wordCount(html: string): number {
 export interface ColumnBox extends OpenMeasureBox {
   /** The block about to be split is `html`; a piece after the known ones is a first part of it. */
   splitting(html: string, prefix: string): void;
+  /**
+   * Of the first `count` words of the block being split, how many fit under its prefix with the
+   * page no taller than `limit`, read from the column's lines.
+   */
+  mostWords(count: number, limit: number): number;
   /** The split of the block told gave these parts. */
   split(first: string, rest: string): void;
 }
 
 /**
  * The box for `blocks` (bare paragraphs, in chapter order) laid out in `column`, with `fixed` the
- * HTML of elements of a known height (separator space), lines `pitch` apart.
+ * HTML of elements of a known height and no margins (separator space, the author's rule), lines
+ * `pitch` apart.
  */
 export function columnBox(
   column: ColumnLayout,
@@ -57,7 +66,7 @@ export function columnBox(
   let html = "";
   let height = 0;
   let natural = 0;
-  let splitting: { view: View; prefix: string; indented: boolean } | null = null;
+  let splitting: { view: View; prefix: string; indented: boolean; top: number } | null = null;
 
   const viewHeight = (view: View, indented: boolean) => {
     if (view.indented === null && view.words === null) return heightOf(indented, view.block);
@@ -67,46 +76,90 @@ export function columnBox(
     return (last - view.lineStart + 1) * pitch;
   };
 
-  // Top-level pieces of page HTML: bare paragraphs and separator space, none nested in another.
+  // An element of known height at `at` (it may hold others), as it was given or with a bottom padding.
+  const fixedAt = (page: string, at: number): { end: number; height: number } => {
+    for (const [piece, height] of fixed) if (page.startsWith(piece, at)) return { end: at + piece.length, height };
+    const padding = PADDED_STYLE.exec(page.slice(at, at + 80));
+    if (padding)
+      for (const [piece, height] of fixed) {
+        const padded = piece.replace(' style="', ` style="padding-bottom:${padding[1]}px;`);
+        if (page.startsWith(padded, at)) return { end: at + padded.length, height: height + Number(padding[1]) };
+      }
+    throw new UnknownPiece(page.slice(at, at + 80));
+  };
+
+  // Top-level pieces of page HTML: bare paragraphs and elements of known height without margins
+  // (separator space, the author's rule), so a paragraph and what follows it are the column's gap apart.
   // The last paragraph of what was measured: where it starts and what it holds, for its lines.
-  let last: { top: number; view: View; indented: boolean } | null = null;
+  type Last = { top: number; view: View; indented: boolean };
+  let last: Last | null = null;
+  // A page grows a piece at a time and a split tries one part after another under the same page:
+  // what was read after each piece of the page measured last is kept, and a page that starts with
+  // those pieces is read on from there. Forgotten when the pieces known change.
+  interface Reading {
+    at: number;
+    total: number;
+    previous: "p" | "div" | null;
+    last: Last | null;
+  }
+  let readPage = "";
+  let readings: Reading[] = [];
+  const forget = () => {
+    readPage = "";
+    readings = [];
+  };
   function measure(page: string): { total: number; lastIsParagraph: boolean } {
-    let total = 0;
-    last = null;
-    let previous: "p" | "div" | null = null;
-    for (let at = 0; at < page.length;) {
+    let kept = 0;
+    for (let index = readings.length - 1; index >= 0; index -= 1) {
+      const { at } = readings[index];
+      if (at <= page.length && page.startsWith(at === readPage.length ? readPage : readPage.slice(0, at))) {
+        kept = index + 1;
+        break;
+      }
+    }
+    const from = kept > 0 ? readings[kept - 1] : null;
+    const read = readings.slice(0, kept);
+    let total = from?.total ?? 0;
+    last = from?.last ?? null;
+    let previous = from?.previous ?? null;
+    let recording = true;
+    for (let at = from?.at ?? 0; at < page.length;) {
       const paragraph = page.startsWith("<p", at);
-      const closing = paragraph ? "</p>" : "</div>";
-      if (!paragraph && !page.startsWith("<div", at)) throw new UnknownPiece(page.slice(at, at + 40));
-      const end = page.indexOf(closing, at) + closing.length;
-      if (end < closing.length) throw new UnknownPiece(page.slice(at, at + 40));
-      let piece = page.slice(at, end);
-      at = end;
       if (previous === "p") total += column.gap;
       if (!paragraph) {
-        const known = fixed.get(piece);
-        if (known === undefined) throw new UnknownPiece(piece);
-        total += known;
+        if (!page.startsWith("<div", at)) throw new UnknownPiece(page.slice(at, at + 40));
+        const known = fixedAt(page, at);
+        at = known.end;
+        total += known.height;
         previous = "div";
         last = null;
+        if (recording) read.push({ at, total, previous, last });
         continue;
       }
+      const end = page.indexOf("</p>", at) + 4;
+      if (end < 4) throw new UnknownPiece(page.slice(at, at + 40));
+      let piece = page.slice(at, end);
+      at = end;
       const padding = PADDING.exec(piece);
       if (padding) {
         total += Number(padding[1]);
-        piece = piece.replace(PADDING, "");
+        piece = piece.replace(` style="padding-bottom:${padding[1]}px;"`, "");
       }
       const indented = previous === "p";
       let view = views.get(piece);
       if (!view && splitting && at === page.length && page.startsWith(splitting.prefix)) {
         const base = splitting.view;
         view = { ...base, indented: base.indented ?? indented, words: wordCount(piece) };
+        recording = false; // a part tried in a split, known only while that split lasts
       }
       if (!view) throw new UnknownPiece(piece);
       last = { top: total - (padding ? Number(padding[1]) : 0), view, indented };
       total += viewHeight(view, indented);
       previous = "p";
+      if (recording) read.push({ at, total, previous, last });
     }
+    readPage = page;
+    readings = read;
     return { total, lastIsParagraph: previous === "p" };
   }
 
@@ -134,11 +187,28 @@ export function columnBox(
     splitting(block, prefix) {
       const view = views.get(block);
       if (!view) throw new UnknownPiece(block);
-      splitting = { view, prefix, indented: prefix !== "" && measure(prefix).lastIsParagraph };
+      const read = prefix === "" ? { total: 0, lastIsParagraph: false } : measure(prefix);
+      const indented = read.lastIsParagraph;
+      splitting = { view, prefix, indented, top: read.total + (indented ? column.gap : 0) };
+    },
+    mostWords(count, limit) {
+      const { view, indented, top } = splitting!;
+      const own = view.indented ?? indented;
+      const fits = (words: number) =>
+        top + (column.lineOf(own, view.block, view.wordStart + words - 1) - view.lineStart + 1) * pitch <= limit;
+      // The part's height grows with its words: the most that fit, by halving.
+      let best = 0;
+      for (let low = 1, high = count; low <= high;) {
+        const middle = Math.floor((low + high) / 2);
+        if (fits(middle)) [best, low] = [middle, middle + 1];
+        else high = middle - 1;
+      }
+      return best;
     },
     split(first, rest) {
       const { view, indented } = splitting!;
       splitting = null;
+      forget();
       if (!first) return;
       const own = view.indented ?? indented;
       const words = wordCount(first);

@@ -43,10 +43,11 @@ export interface ColumnLayout {
 
 export interface OpenMeasureBox extends MeasureBox {
   /**
-   * Lays `blocks` out once, both after a paragraph and standing first, with lines `pitch` apart. A
-   * box that cannot leaves it out; pagination then measures page by page.
+   * Lays `blocks` out once, both after a paragraph and standing first, with lines `pitch` apart;
+   * the blocks `standing` (indexes) are known to stand first somewhere and are laid out so at once.
+   * A box that cannot leaves it out; pagination then measures page by page.
    */
-  column?(blocks: readonly string[], pitch: number): ColumnLayout;
+  column?(blocks: readonly string[], pitch: number, standing?: readonly number[]): ColumnLayout;
   /** Removes the box and anything it added to the page. */
   close(): void;
 }
@@ -203,7 +204,7 @@ export const pageMeasurer: Measurer = {
           element.scrollHeight > element.clientHeight ? null : element.getBoundingClientRect().bottom - top,
         );
       },
-      column(blocks, pitch) {
+      column(blocks, pitch, known = []) {
         const frame = box.cloneNode(false) as HTMLDivElement;
         frame.style.height = "auto";
         frame.style.overflow = "visible";
@@ -217,10 +218,13 @@ export const pageMeasurer: Measurer = {
         };
         // After a paragraph each block follows one. Standing first, a block is laid out only when asked
         // for, behind an empty element that parts it from the one before: few blocks start a page.
+        // Those known to stand first are laid out with the rest, in the same one layout.
         const after = lay(blocks.join(""));
-        const first = lay("");
+        const first = lay(known.map((block) => "<div></div>" + blocks[block]).join(""));
         const own = { true: [...after.children], false: [] as Element[] };
+        known.forEach((block, index) => (own.false[block] = first.children[2 * index + 1]));
         const rects = { true: own.true.map((e) => e.getBoundingClientRect()), false: [] as DOMRect[] };
+        for (const block of known) rects.false[block] = own.false[block].getBoundingClientRect();
         const standing = (block: number) => {
           if (!own.false[block]) {
             first.insertAdjacentHTML("beforeend", "<div></div>" + blocks[block]);
@@ -229,7 +233,9 @@ export const pageMeasurer: Measurer = {
           }
           return block;
         };
+        // Per block and place: the line of each word asked for, and where its words are, found once.
         const lines = new Map<string, number[]>();
+        const wordsOf = new Map<string, [Text, number, number][]>();
         return {
           release: () => frame.remove(),
           height: (indented, block) => rects[`${indented}`][indented ? block : standing(block)].height,
@@ -249,18 +255,21 @@ export const pageMeasurer: Measurer = {
             if (known[word] === undefined) {
               const element = own[`${indented}`][indented ? block : standing(block)];
               const top = rects[`${indented}`][block].top;
-              const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
-              let index = 0;
-              for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
-                for (const match of node.data.matchAll(/\S+/g)) {
-                  if (index === word) {
-                    range.setStart(node, match.index);
-                    range.setEnd(node, match.index + match[0].length);
-                    const rect = range.getBoundingClientRect();
-                    known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
-                  }
-                  index += 1;
-                }
+              let ends = wordsOf.get(key);
+              if (!ends) {
+                wordsOf.set(key, (ends = []));
+                const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+                for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+                  for (const match of node.data.matchAll(/\S+/g))
+                    ends.push([node, match.index, match.index + match[0].length]);
+              }
+              const found = ends[word];
+              if (found) {
+                range.setStart(found[0], found[1]);
+                range.setEnd(found[0], found[2]);
+                const rect = range.getBoundingClientRect();
+                known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
+              }
             }
             return known[word] ?? Infinity;
           },

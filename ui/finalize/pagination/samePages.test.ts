@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { pageCases, pageHashes } from "../../test/paginationBooks";
+import { pageCases, pageHashes, proseBook } from "../../test/paginationBooks";
+import { mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
 import type { Measurer } from "./measure";
 import { fakeMeasurer } from "./measureTestKit";
 import { paginateBook } from "./paginate";
@@ -33,6 +34,32 @@ describe("a chapter of bare paragraphs", () => {
       const { pages } = await paginateBook(book, layout, new AbortController().signal, "The Book", measurer);
       expect(pageHashes(pages)).toEqual((golden as Record<string, string[]>)[name]);
       expect(measurer.sets).toBe(0);
+    },
+  );
+});
+
+describe("a chapter of paragraphs parted by the author's rules", () => {
+  // Lines 20 px apart, as the test box lays them; the rule drawn as the separator's band or as a line.
+  const layouts: Record<string, Partial<LayoutSettings>> = {
+    "the separator's band": {},
+    "a plain rule": { sectionSeparator: "none" },
+    "run on, a plain rule": { sectionSeparator: "none", sceneStartsNewPage: false },
+    "run on, left aligned": { sceneStartsNewPage: false, textAlign: "left" },
+  };
+  it.each(Object.keys(layouts))(
+    "under %s is laid out from its column alone, in the pages measured page by page",
+    { timeout: 60_000 },
+    async (name) => {
+      const book = proseBook(6000, 3, 2);
+      const layout = mergeLayoutWithDefaults({ fontSize: 10, ...layouts[name] });
+      const paginate = (measurer: Measurer) =>
+        paginateBook(book, layout, new AbortController().signal, "The Book", measurer);
+      const measured = await paginate(fakeMeasurer());
+      const column = fakeMeasurer(undefined, true, true);
+      const fromColumn = await paginate(column);
+      expect(fromColumn.pages.some((page) => /scene-(rule|separator)/.test(page.htmlContent ?? ""))).toBe(true);
+      expect(pageHashes(fromColumn.pages)).toEqual(pageHashes(measured.pages));
+      expect(column.sets).toBe(0);
     },
   );
 });
