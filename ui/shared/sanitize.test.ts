@@ -1,8 +1,11 @@
 import { describe, expect, it } from "vitest";
+import { MARKUP_CASES, markupSoup } from "../test/markupCases";
 import {
   filterInlineStyle,
   filterPrintStyle,
   isUploadsPictureAddress,
+  parseBody,
+  sanitizedBody,
   sanitizeHtml,
   type SanitizeProfile,
 } from "./sanitize";
@@ -191,5 +194,15 @@ describe("the print profile", () => {
     ["https://example.org/uploads/0f8fad5b-d9cb-469f-a165-70867728950e/c.png", false],
   ])("%s is a picture of the uploads folder: %s", (address, expected) => {
     expect(isUploadsPictureAddress(address)).toBe(expected);
+  });
+});
+
+describe("the sanitised tree", () => {
+  // Node by node, text nodes split or joined included: what a reader walking the tree would see.
+  it.each([...MARKUP_CASES, ...markupSoup(400)].map((html) => [html]))("of %j is its answer parsed again", (html) => {
+    const expected = parseBody(sanitizeHtml(html, "export"));
+    const tree = sanitizedBody(html, "export");
+    expect(tree.isEqualNode(expected), `${tree.innerHTML}\n${expected.innerHTML}`).toBe(true);
+    expect(tree.childNodes.length).toBe(expected.childNodes.length);
   });
 });

@@ -325,14 +325,59 @@ function purifierFor(print: boolean) {
   return purifier;
 }
 
-/** Stored HTML cut down to what `profile` allows; never throws, an empty input gives "". */
-export function sanitizeHtml(html: string, profile: SanitizeProfile): string {
-  const rules = PROFILES[profile];
-  return purifierFor(rules.print === true).sanitize(html, {
+function configOf(rules: ProfileRules) {
+  return {
     ALLOWED_TAGS: [...rules.tags],
     ALLOWED_ATTR: [...rules.attributes],
     ALLOW_DATA_ATTR: rules.dataAttributes,
     ADD_URI_SAFE_ATTR: [...rules.plainValued],
     ALLOWED_URI_REGEXP: LINK,
-  });
+  };
+}
+const CONFIGS = new Map<SanitizeProfile, ReturnType<typeof configOf>>();
+function configFor(profile: SanitizeProfile) {
+  let config = CONFIGS.get(profile);
+  if (!config) CONFIGS.set(profile, (config = configOf(PROFILES[profile])));
+  return config;
+}
+
+/** Stored HTML cut down to what `profile` allows; never throws, an empty input gives "". */
+export function sanitizeHtml(html: string, profile: SanitizeProfile): string {
+  return purifierFor(PROFILES[profile].print === true).sanitize(html, configFor(profile));
+}
+
+let bodyParser: DOMParser | null = null;
+
+/** `html` parsed as a body in a document without a browsing context: nothing in it runs or loads. */
+export function parseBody(html: string): HTMLElement {
+  bodyParser ??= new DOMParser();
+  return bodyParser.parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
+}
+
+// A preformatted block whose text starts on a line feed: parsing its markup again drops that line feed.
+function opensOnLineFeed(body: HTMLElement): boolean {
+  for (const pre of Array.from(body.getElementsByTagName("pre"))) {
+    const first = pre.firstChild;
+    if (first?.nodeType === Node.TEXT_NODE && (first as Text).data.startsWith("\n")) return true;
+  }
+  return false;
+}
+
+/**
+ * Stored HTML cut down as `sanitizeHtml` does, answered as the body `parseBody` makes of that answer.
+ * The sanitiser's own tree is taken as it is when it only dropped or narrowed attributes, which
+ * cannot change how the markup parses; when it took out an element, the parser could nest what was
+ * around it otherwise, so that answer is parsed again.
+ */
+export function sanitizedBody(html: string, profile: SanitizeProfile): HTMLElement {
+  const purifier = purifierFor(PROFILES[profile].print === true);
+  const body = purifier.sanitize(html, { ...configFor(profile), RETURN_DOM: true }) as HTMLElement | null;
+  if (!body) return parseBody("");
+  const elementRemoved = purifier.removed.some(
+    (entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE,
+  );
+  if (elementRemoved || opensOnLineFeed(body)) return parseBody(body.innerHTML);
+  // Taking out comments and pictures leaves text nodes side by side that one parse would have made one.
+  body.normalize();
+  return body;
 }

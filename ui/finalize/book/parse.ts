@@ -3,7 +3,7 @@
 // of blocks and inline runs. Loose text, a scene typed as plain text, becomes a paragraph per piece
 // between blank lines.
 import { safeCssColor } from "../../shared/cssColor";
-import { sanitizeHtml } from "../../shared/sanitize";
+import { sanitizedBody } from "../../shared/sanitize";
 import type { Alignment, Block, CalloutFrame, Inline, Marks } from "./model";
 
 /** Where a callout box without colours of its own takes them, and how its note markers are numbered. */
@@ -30,13 +30,6 @@ const NESTED_BLOCKS = new Set(["P", "DIV", "H1", "H2", "H3", "H4", "H5", "H6", "
 // Elements whose content is a paragraph's runs; anything else at the top is itself a run.
 const TEXT_BLOCKS = new Set(["P", "DIV", "H1", "H2", "H3", "H4", "H5", "H6", "LI"]);
 const ALIGNMENTS = new Set<string>(["left", "center", "right", "justify"]);
-
-let parser: DOMParser | null = null;
-
-function parseFragment(html: string): HTMLElement {
-  parser ??= new DOMParser();
-  return parser.parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
-}
 
 function alignmentOf(element: Element): Alignment | undefined {
   const match = /(?:^|;)\s*text-align\s*:\s*([a-z]+)/i.exec(element.getAttribute("style") ?? "");
@@ -191,7 +184,7 @@ class Walker {
 /** The blocks of one scene's stored text; empty content gives none. */
 export function parseSceneBlocks(content: string | null | undefined, context: ParseContext): Block[] {
   if (!content) return [];
-  return new Walker(context).blocks(parseFragment(sanitizeHtml(content, "export")));
+  return new Walker(context).blocks(sanitizedBody(content, "export"));
 }
 
 /** The blocks of a matter page's markup: read as a scene is, without notes of its own. */
