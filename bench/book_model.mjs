@@ -3,10 +3,11 @@
 // Node with jsdom. Beside the whole build it times its parts on the same scenes: the sanitiser alone
 // (to a string, as it answers), the sanitised strings parsed again in a document, and the model turned
 // into the print blocks pagination places. With a scene cache, it also times a rebuild of the same text
-// under a changed endnote placement. Medians of interleaved rounds.
+// under a changed endnote placement. Medians of interleaved rounds. First it checks, in both, that the
+// tree the model reads is the one the sanitiser's answer parsed again gives, on hard markup and soup.
 //
 //   (cd tests/e2e && npm ci)    # once, for the WebDriver client
-//   xvfb-run -a node bench/book_model.mjs [rounds] [--node-only]
+//   xvfb-run -a node bench/book_model.mjs [rounds] [--node-only | --window-only]
 //
 // The modules are bundled from the source tree; the app is $QUORVEL_APP or build/bin/quorvel-tindlewick.
 import { mkdtemp, readFile, writeFile } from "node:fs/promises";
@@ -17,6 +18,7 @@ import { build, loadConfigFromFile } from "vite";
 import { median, root } from "./lib.mjs";
 
 const nodeOnly = process.argv.includes("--node-only");
+const windowOnly = process.argv.includes("--window-only");
 const ROUNDS = Number(process.argv.slice(2).find((arg) => /^\d+$/.test(arg)) ?? 5);
 const BOOKS = [
   { words: 15_000, chapters: 5 },
@@ -32,11 +34,12 @@ async function bundle() {
   await writeFile(
     entry,
     `import * as build from ${from("ui/finalize/book/build.ts")};
-     import { sanitizeHtml } from ${from("ui/shared/sanitize.ts")};
+     import { parseBody, sanitizedExportBody, sanitizeHtml } from ${from("ui/shared/sanitize.ts")};
+     import * as markup from ${from("ui/test/markupCases.ts")};
      import { printChapters, pageGeometry } from ${from("ui/finalize/pagination/index.ts")};
      import { mergeLayoutWithDefaults } from ${from("ui/finalize/layout/index.ts")};
      import { proseBook } from ${from("ui/test/paginationBooks.ts")};
-     (window as any).__benchModel = { ...build, sanitizeHtml, printChapters, pageGeometry, mergeLayoutWithDefaults, proseBook };`,
+     (window as any).__benchModel = { ...build, ...markup, parseBody, sanitizedExportBody, sanitizeHtml, printChapters, pageGeometry, mergeLayoutWithDefaults, proseBook };`,
   );
   // The layout's font list comes from the app's own build plugin.
   const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
@@ -80,14 +83,36 @@ function round(words, chapters) {
       nodes += parser.parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body.childNodes.length;
     return nodes;
   });
+  const [tree] = time(() => {
+    let nodes = 0;
+    for (const html of contents) nodes += M.sanitizedExportBody(html).childNodes.length;
+    return nodes;
+  });
   const [print] = time(() => M.printChapters(built, layout, M.pageGeometry(layout)));
-  const out = { model, sanitise, parse, print };
+  const out = { model, sanitise, parse, tree, print };
   if (M.createSceneCache) {
     const cache = M.createSceneCache();
     M.buildBook(book, layout, cache);
     [out.cached] = time(() => M.buildBook(book, bookEnd, cache));
   }
   return out;
+}
+
+// Runs in the page: the hard markup and tag soup whose one-parse tree differs from the sanitiser's
+// answer parsed again.
+function differingTrees() {
+  const M = window.__benchModel;
+  const cases = [...M.MARKUP_CASES, ...M.markupSoup(2000), ...M.markupSoup(2000, 3, M.BARE_PIECES)];
+  const differing = cases.filter(
+    (html) => !M.sanitizedExportBody(html).isEqualNode(M.parseBody(M.sanitizeHtml(html, "export"))),
+  );
+  return { cases: cases.length, differing: differing.slice(0, 5), count: differing.length };
+}
+
+function reportTrees(label, { cases, differing, count }) {
+  console.log(`${label}: one-parse trees the same as the answer parsed again in ${cases - count} of ${cases} texts`);
+  for (const html of differing) console.log(`  differs: ${JSON.stringify(html)}`);
+  if (count > 0) process.exitCode = 1;
 }
 
 async function measure(label, run) {
@@ -103,17 +128,17 @@ async function measure(label, run) {
     }
   const m = (key) => (samples.has(key) ? median(samples.get(key)).toFixed(1) : "-");
   console.log(`${label} (medians of ${ROUNDS} interleaved rounds, ms)`);
-  console.log("words    model  sanitise  parse again  print blocks  cached rebuild");
+  console.log("words    model  sanitise  parse again  sanitised tree  print blocks  cached rebuild");
   for (const { words } of BOOKS)
     console.log(
       `${String(words).padStart(7)} ${m(`${words} model`).padStart(6)} ${m(`${words} sanitise`).padStart(9)} ` +
-        `${m(`${words} parse`).padStart(12)} ${m(`${words} print`).padStart(13)} ${m(`${words} cached`).padStart(15)}`,
+        `${m(`${words} parse`).padStart(12)} ${m(`${words} tree`).padStart(15)} ${m(`${words} print`).padStart(13)} ${m(`${words} cached`).padStart(15)}`,
     );
 }
 
 const script = await bundle();
 
-{
+if (!windowOnly) {
   const { JSDOM } = createRequire(path.join(root, "package.json"))("jsdom");
   const dom = new JSDOM("<!doctype html><html><body></body></html>", { runScripts: "outside-only" });
   const previous = globalThis.window;
@@ -121,6 +146,7 @@ const script = await bundle();
   for (const name of ["document", "DOMParser", "Node", "NodeFilter", "Element", "HTMLElement"])
     globalThis[name] = dom.window[name];
   dom.window.eval(script);
+  reportTrees("under Node", differingTrees());
   await measure(`under Node ${process.version} with jsdom`, async (words, chapters) => round(words, chapters));
   globalThis.window = previous;
 }
@@ -132,6 +158,7 @@ if (!nodeOnly) {
     await app.driver.manage().setTimeouts({ script: 600_000 });
     await app.driver.executeScript(script);
     await app.driver.executeScript(`window.__benchRound = ${round.toString()};`);
+    reportTrees("in the web view", await app.driver.executeScript(`return (${differingTrees.toString()})();`));
     await measure("in the app's web view", async (words, chapters) => {
       const answer = await app.run(
         `const [words, chapters] = arguments; return window.__benchRound(words, chapters);`,

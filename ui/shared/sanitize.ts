@@ -296,6 +296,8 @@ export function isUploadsPictureAddress(address: string): boolean {
   return at > 0 && segments[at] === "uploads" && UUID.test(segments[at + 1]) && segments[at + 2] !== "";
 }
 
+// Whether the sanitiser's last run took out a picture.
+let picturesDropped = false;
 const purifiers = new Map<boolean, ReturnType<typeof createDOMPurify>>();
 
 // Built on first use: the module loads before any window exists in some tests and tools.
@@ -319,7 +321,10 @@ function purifierFor(print: boolean) {
   // In a text read for the outputs, a picture whose address was refused shows nothing: it goes whole.
   if (!print)
     purifier.addHook("afterSanitizeAttributes", (node) => {
-      if (node.nodeName === "IMG" && !(node as Element).hasAttribute("src")) (node as Element).remove();
+      if (node.nodeName === "IMG" && !(node as Element).hasAttribute("src")) {
+        (node as Element).remove();
+        picturesDropped = true;
+      }
     });
   purifiers.set(print, purifier);
   return purifier;
@@ -354,30 +359,74 @@ export function parseBody(html: string): HTMLElement {
   return bodyParser.parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
 }
 
-// A preformatted block whose text starts on a line feed: parsing its markup again drops that line feed.
-function opensOnLineFeed(body: HTMLElement): boolean {
+// What makes a parsed tree parse differently once written out again: the parser closes an open
+// paragraph before these, a heading before a heading, an open list item before a list item, and a
+// link before a link; and it drops a line feed that opens a preformatted block.
+const CLOSES_PARAGRAPH = "p,div,blockquote,ul,ol,li,hr,pre,h1,h2,h3,h4,h5,h6";
+const HEADING = ":is(h1,h2,h3,h4,h5,h6)";
+const NESTED_AS_NOT_WRITTEN = `p :is(${CLOSES_PARAGRAPH}), ${HEADING} > ${HEADING}, a a`;
+// Elements a list item's start looks no further out than.
+const ENDS_LIST_ITEM_SEARCH = new Set(["BLOCKQUOTE", "UL", "OL", "PRE", "HR", "H1", "H2", "H3", "H4", "H5", "H6"]);
+
+function parsesAgainAsItIs(body: HTMLElement): boolean {
+  if (body.querySelector(NESTED_AS_NOT_WRITTEN)) return false;
+  for (const item of Array.from(body.querySelectorAll("li li"))) {
+    for (let above = item.parentElement; above && above !== body; above = above.parentElement) {
+      if (above.tagName === "LI") return false;
+      if (ENDS_LIST_ITEM_SEARCH.has(above.tagName)) break;
+    }
+  }
   for (const pre of Array.from(body.getElementsByTagName("pre"))) {
     const first = pre.firstChild;
-    if (first?.nodeType === Node.TEXT_NODE && (first as Text).data.startsWith("\n")) return true;
+    if (first?.nodeType === Node.TEXT_NODE && (first as Text).data.startsWith("\n")) return false;
   }
-  return false;
+  return true;
+}
+
+// Tags that carry nothing but what they mean, all kept by the export profile.
+const BARE_TAGS = new Set("p br hr em strong i b u s blockquote ul ol li h1 h2 h3 h4 h5 h6".split(" "));
+
+/**
+ * Whether every angle bracket of `html` opens a bare tag: no attribute, comment or other markup. The
+ * parser makes only those elements and text of such markup, all of which the export profile keeps
+ * as they are, so the sanitiser would hand back the same tree.
+ */
+function onlyBareTags(html: string): boolean {
+  // Before its first text or start tag a text parsed whole (as the sanitiser parses it) drops end
+  // tags and white space that a body keeps; such a text takes the sanitiser's road.
+  const first = html.search(/[^\t\n\r ]/);
+  if (first >= 0 && (html.charCodeAt(first) === 12 || html.startsWith("</", first))) return false;
+  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", at + 1)) {
+    const end = html.indexOf(">", at);
+    if (end < 0) return false;
+    const name = html.slice(html.charCodeAt(at + 1) === 47 ? at + 2 : at + 1, end);
+    if (!BARE_TAGS.has(name)) return false;
+  }
+  return true;
 }
 
 /**
- * Stored HTML cut down as `sanitizeHtml` does, answered as the body `parseBody` makes of that answer.
- * The sanitiser's own tree is taken as it is when it only dropped or narrowed attributes, which
- * cannot change how the markup parses; when it took out an element, the parser could nest what was
- * around it otherwise, so that answer is parsed again.
+ * Stored HTML cut down as `sanitizeHtml(html, "export")` does, answered as the body `parseBody` makes
+ * of that answer, in most cases with one parse: markup of bare tags alone is parsed as it is (the
+ * sanitiser would find nothing to take out), other markup is the sanitiser's own tree where it only
+ * dropped or narrowed attributes. Where it took out an element (what was around it could then nest
+ * as the parser would not nest it) or the tree would parse differently written out, the written
+ * answer is parsed again, as it always was.
  */
-export function sanitizedBody(html: string, profile: SanitizeProfile): HTMLElement {
-  const purifier = purifierFor(PROFILES[profile].print === true);
-  const body = purifier.sanitize(html, { ...configFor(profile), RETURN_DOM: true }) as HTMLElement | null;
+export function sanitizedExportBody(html: string): HTMLElement {
+  if (onlyBareTags(html)) {
+    const body = parseBody(html);
+    return parsesAgainAsItIs(body) ? body : parseBody(body.innerHTML);
+  }
+  const purifier = purifierFor(false);
+  picturesDropped = false;
+  const body = purifier.sanitize(html, { ...configFor("export"), RETURN_DOM: true }) as HTMLElement | null;
   if (!body) return parseBody("");
+  // Taking out comments and pictures, or putting back leading white space, leaves text nodes side
+  // by side that one parse would have made one.
+  if (purifier.removed.length > 0 || picturesDropped || /^\s/.test(html)) body.normalize();
   const elementRemoved = purifier.removed.some(
     (entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE,
   );
-  if (elementRemoved || opensOnLineFeed(body)) return parseBody(body.innerHTML);
-  // Taking out comments and pictures leaves text nodes side by side that one parse would have made one.
-  body.normalize();
-  return body;
+  return elementRemoved || !parsesAgainAsItIs(body) ? parseBody(body.innerHTML) : body;
 }

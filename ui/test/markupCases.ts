@@ -39,6 +39,12 @@ export const MARKUP_CASES: readonly string[] = [
   "<body><p>a</p></body><p>after body</p>",
   "<p>crlf\r\nline\rbreak</p>",
   "<p>unclosed <em>emphasis <strong>and strong</p><p>next</p>",
+  "<p><em>across</p><p>paragraphs</em></p>",
+  "<h1>a<h2>b</h1>c</h2>",
+  "<ul><li><p>x</li><li>y</ul>after",
+  "</p>stray<br></br><hr></hr>",
+  "<blockquote><p>q</blockquote>text &amp; &lt;b&gt;",
+  "<P>upper case</P><br/><p >spaced</p>",
   ...hostile.map((entry) => entry.html),
 ];
 
@@ -84,15 +90,18 @@ const PIECES = [
   "&amp;",
 ];
 
-/** `count` strings of seeded tag soup; the same seed gives the same strings. */
-export function markupSoup(count: number, seed = 7): string[] {
+/** Pieces of markup that are tags alone, as the editor writes most scenes. */
+export const BARE_PIECES = PIECES.filter((piece) => /^(?:<\/?(?:p|em|strong|h2|br|hr|blockquote)>|[^<]*)$/.test(piece));
+
+/** `count` strings of seeded tag soup from `pieces`; the same seed gives the same strings. */
+export function markupSoup(count: number, seed = 7, pieces: readonly string[] = PIECES): string[] {
   let state = seed;
   const next = () => (state = (state * 1103515245 + 12345) % 2147483648);
   const out: string[] = [];
   for (let i = 0; i < count; i += 1) {
     const length = 4 + (next() % 20);
     let html = "";
-    for (let j = 0; j < length; j += 1) html += PIECES[next() % PIECES.length];
+    for (let j = 0; j < length; j += 1) html += pieces[next() % pieces.length];
     out.push(html);
   }
   return out;
