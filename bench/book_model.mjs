@@ -34,12 +34,13 @@ async function bundle() {
   await writeFile(
     entry,
     `import * as build from ${from("ui/finalize/book/build.ts")};
+     import { createSceneCache } from ${from("ui/finalize/book/sceneCache.ts")};
      import { parseBody, sanitizedExportBody, sanitizeHtml } from ${from("ui/shared/sanitize.ts")};
      import * as markup from ${from("ui/test/markupCases.ts")};
      import { printChapters, pageGeometry } from ${from("ui/finalize/pagination/index.ts")};
      import { mergeLayoutWithDefaults } from ${from("ui/finalize/layout/index.ts")};
      import { proseBook } from ${from("ui/test/paginationBooks.ts")};
-     (window as any).__benchModel = { ...build, ...markup, parseBody, sanitizedExportBody, sanitizeHtml, printChapters, pageGeometry, mergeLayoutWithDefaults, proseBook };`,
+     (window as any).__benchModel = { ...build, ...markup, createSceneCache, parseBody, sanitizedExportBody, sanitizeHtml, printChapters, pageGeometry, mergeLayoutWithDefaults, proseBook };`,
   );
   // The layout's font list comes from the app's own build plugin.
   const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
