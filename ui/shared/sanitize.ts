@@ -362,25 +362,31 @@ export function parseBody(html: string): HTMLElement {
 // What makes a parsed tree parse differently once written out again: the parser closes an open
 // paragraph before these, a heading before a heading, an open list item before a list item, and a
 // link before a link; and it drops a line feed that opens a preformatted block.
-const CLOSES_PARAGRAPH = "p,div,blockquote,ul,ol,li,hr,pre,h1,h2,h3,h4,h5,h6";
-const HEADING = ":is(h1,h2,h3,h4,h5,h6)";
-const NESTED_AS_NOT_WRITTEN = `p :is(${CLOSES_PARAGRAPH}), ${HEADING} > ${HEADING}, a a`;
+const CLOSES_PARAGRAPH = new Set("P DIV BLOCKQUOTE UL OL LI HR PRE H1 H2 H3 H4 H5 H6".split(" "));
+const HEADINGS = new Set("H1 H2 H3 H4 H5 H6".split(" "));
 // Elements a list item's start looks no further out than.
-const ENDS_LIST_ITEM_SEARCH = new Set(["BLOCKQUOTE", "UL", "OL", "PRE", "HR", "H1", "H2", "H3", "H4", "H5", "H6"]);
+const ENDS_LIST_ITEM_SEARCH = new Set("BLOCKQUOTE UL OL PRE H1 H2 H3 H4 H5 H6".split(" "));
 
-function parsesAgainAsItIs(body: HTMLElement): boolean {
-  if (body.querySelector(NESTED_AS_NOT_WRITTEN)) return false;
-  for (const item of Array.from(body.querySelectorAll("li li"))) {
-    for (let above = item.parentElement; above && above !== body; above = above.parentElement) {
-      if (above.tagName === "LI") return false;
-      if (ENDS_LIST_ITEM_SEARCH.has(above.tagName)) break;
+/** Whether the elements under `parent` parse as they are once written out; the flags say what is open above. */
+function nestsAsWritten(parent: Element, paragraph: boolean, link: boolean, listItem: boolean): boolean {
+  const inHeading = HEADINGS.has(parent.tagName);
+  for (let child = parent.firstElementChild; child; child = child.nextElementSibling) {
+    const tag = child.tagName;
+    if ((paragraph && CLOSES_PARAGRAPH.has(tag)) || (inHeading && HEADINGS.has(tag))) return false;
+    if ((link && tag === "A") || (listItem && tag === "LI")) return false;
+    if (tag === "PRE") {
+      const first = child.firstChild;
+      if (first?.nodeType === Node.TEXT_NODE && (first as Text).data.startsWith("\n")) return false;
     }
-  }
-  for (const pre of Array.from(body.getElementsByTagName("pre"))) {
-    const first = pre.firstChild;
-    if (first?.nodeType === Node.TEXT_NODE && (first as Text).data.startsWith("\n")) return false;
+    const item = tag === "LI" || (listItem && !ENDS_LIST_ITEM_SEARCH.has(tag));
+    if (child.firstElementChild && !nestsAsWritten(child, paragraph || tag === "P", link || tag === "A", item))
+      return false;
   }
   return true;
+}
+
+function parsesAgainAsItIs(body: HTMLElement): boolean {
+  return nestsAsWritten(body, false, false, false);
 }
 
 // Tags that carry nothing but what they mean, all kept by the export profile.

@@ -45,6 +45,8 @@ export const MARKUP_CASES: readonly string[] = [
   "</p>stray<br></br><hr></hr>",
   "<blockquote><p>q</blockquote>text &amp; &lt;b&gt;",
   "<P>upper case</P><br/><p >spaced</p>",
+  // The parser leaves a heading inside a heading here; written out, the inner one closes the outer.
+  "<em>\n<blockquote><em><h2><hr></strong>&amp;<blockquote><h2></strong><strong><p><hr><h2></strong>",
   ...hostile.map((entry) => entry.html),
 ];
 
