@@ -1,6 +1,6 @@
-// Stored scene HTML into the model's blocks: sanitised once with the export allow-list, parsed in a
-// document without a browsing context (nothing in it runs or loads), then walked into the closed set
-// of blocks and inline runs. Loose text, a scene typed as plain text, becomes a paragraph per piece
+// Stored scene HTML into the model's blocks: sanitised once with the export allow-list into a tree
+// in a document without a browsing context (nothing in it runs or loads), then walked into the
+// closed set of blocks and inline runs. Loose text, a scene typed as plain text, becomes a paragraph per piece
 // between blank lines.
 import { safeCssColor } from "../../shared/cssColor";
 import { sanitizedExportBody } from "../../shared/sanitize";
