@@ -417,7 +417,7 @@ function onlyBareTags(html: string): boolean {
  * sanitiser would find nothing to take out), other markup is the sanitiser's own tree where it only
  * dropped or narrowed attributes. Where it took out an element (what was around it could then nest
  * as the parser would not nest it) or the tree would parse differently written out, the written
- * answer is parsed again, as it always was.
+ * answer is parsed again, so every road gives the same tree.
  */
 export function sanitizedExportBody(html: string): HTMLElement {
   if (onlyBareTags(html)) {

@@ -46,6 +46,8 @@ export const MARKUP_CASES: readonly string[] = [
   "<h1>a<h2>b</h1>c</h2>",
   "<ul><li><p>x</li><li>y</ul>after",
   "</p>stray<br></br><hr></hr>",
+  "  \n</em></p>after spaces and end tags",
+  "\fform feed first<p>then a paragraph</p>",
   "<blockquote><p>q</blockquote>text &amp; &lt;b&gt;",
   "<P>upper case</P><br/><p >spaced</p>",
   // The parser leaves a heading inside a heading here; written out, the inner one closes the outer.
