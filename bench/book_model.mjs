@@ -1,6 +1,7 @@
 // Benchmark of building the book model from stored scene HTML, alone: the benchmark books of 15,000,
 // 75,000, 150,000 and 211,000 words (the pagination benchmark's), in the app's own web view and under
-// Node with jsdom. Beside the whole build it times its parts on the same scenes: the sanitiser alone
+// Node with jsdom, and the same books with an aligned paragraph and a note in every scene. Beside the
+// whole build it times its parts on the plain books' scenes: the sanitiser alone
 // (to a string, as it answers), the sanitised strings parsed again in a document, and the model turned
 // into the print blocks pagination places. With a scene cache, it also times a rebuild of the same text
 // under a changed endnote placement. Medians of interleaved rounds. First it checks, in both, that the
@@ -75,7 +76,24 @@ function round(words, chapters) {
     const value = work();
     return [performance.now() - start, value];
   };
+  // The same book with an aligned paragraph and a note in every scene: markup the sanitiser must read.
+  const marked = (window.__benchMarked ??= new Map());
+  if (!marked.has(key))
+    marked.set(key, {
+      chapters: book.chapters.map((chapter) => ({
+        ...chapter,
+        scenes: chapter.scenes.map((scene) => ({
+          content:
+            '<p style="text-align: center">* * *</p>' +
+            (scene.content ?? "").replace(
+              "</p>",
+              '<sup class="footnote-marker" data-footnote-id="n" data-footnote-text="A note."></sup></p>',
+            ),
+        })),
+      })),
+    });
   const [model, built] = time(() => M.buildBook(book, layout));
+  const [attributes] = time(() => M.buildBook(marked.get(key), layout));
   const [sanitise, clean] = time(() => contents.map((html) => M.sanitizeHtml(html, "export")));
   const parser = new DOMParser();
   const [parse] = time(() => {
@@ -90,7 +108,7 @@ function round(words, chapters) {
     return nodes;
   });
   const [print] = time(() => M.printChapters(built, layout, M.pageGeometry(layout)));
-  const out = { model, sanitise, parse, tree, print };
+  const out = { model, attributes, sanitise, parse, tree, print };
   if (M.createSceneCache) {
     const cache = M.createSceneCache();
     M.buildBook(book, layout, cache);
@@ -129,10 +147,11 @@ async function measure(label, run) {
     }
   const m = (key) => (samples.has(key) ? median(samples.get(key)).toFixed(1) : "-");
   console.log(`${label} (medians of ${ROUNDS} interleaved rounds, ms)`);
-  console.log("words    model  sanitise  parse again  sanitised tree  print blocks  cached rebuild");
+  console.log("words    model  with attributes  sanitise  parse again  sanitised tree  print blocks  cached rebuild");
   for (const { words } of BOOKS)
     console.log(
-      `${String(words).padStart(7)} ${m(`${words} model`).padStart(6)} ${m(`${words} sanitise`).padStart(9)} ` +
+      `${String(words).padStart(7)} ${m(`${words} model`).padStart(6)} ${m(`${words} attributes`).padStart(16)} ` +
+        `${m(`${words} sanitise`).padStart(9)} ` +
         `${m(`${words} parse`).padStart(12)} ${m(`${words} tree`).padStart(15)} ${m(`${words} print`).padStart(13)} ${m(`${words} cached`).padStart(15)}`,
     );
 }
