@@ -1,8 +1,11 @@
 import { describe, expect, it } from "vitest";
+import { BARE_PIECES, MARKUP_CASES, markupSoup } from "../test/markupCases";
 import {
   filterInlineStyle,
   filterPrintStyle,
   isUploadsPictureAddress,
+  parseBody,
+  sanitizedExportBody,
   sanitizeHtml,
   type SanitizeProfile,
 } from "./sanitize";
@@ -192,4 +195,17 @@ describe("the print profile", () => {
   ])("%s is a picture of the uploads folder: %s", (address, expected) => {
     expect(isUploadsPictureAddress(address)).toBe(expected);
   });
+});
+
+describe("the sanitised tree", () => {
+  // Node by node, text nodes split or joined included: what a reader walking the tree would see.
+  it.each([...MARKUP_CASES, ...markupSoup(400), ...markupSoup(200, 3, BARE_PIECES)].map((html) => [html]))(
+    "of %j is its answer parsed again",
+    (html) => {
+      const expected = parseBody(sanitizeHtml(html, "export"));
+      const tree = sanitizedExportBody(html);
+      expect(tree.isEqualNode(expected), `${tree.innerHTML}\n${expected.innerHTML}`).toBe(true);
+      expect(tree.childNodes.length).toBe(expected.childNodes.length);
+    },
+  );
 });

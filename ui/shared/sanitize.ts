@@ -296,6 +296,8 @@ export function isUploadsPictureAddress(address: string): boolean {
   return at > 0 && segments[at] === "uploads" && UUID.test(segments[at + 1]) && segments[at + 2] !== "";
 }
 
+// Whether the sanitiser's last run took out a picture.
+let picturesDropped = false;
 const purifiers = new Map<boolean, ReturnType<typeof createDOMPurify>>();
 
 // Built on first use: the module loads before any window exists in some tests and tools.
@@ -319,20 +321,118 @@ function purifierFor(print: boolean) {
   // In a text read for the outputs, a picture whose address was refused shows nothing: it goes whole.
   if (!print)
     purifier.addHook("afterSanitizeAttributes", (node) => {
-      if (node.nodeName === "IMG" && !(node as Element).hasAttribute("src")) (node as Element).remove();
+      if (node.nodeName === "IMG" && !(node as Element).hasAttribute("src")) {
+        (node as Element).remove();
+        picturesDropped = true;
+      }
     });
   purifiers.set(print, purifier);
   return purifier;
 }
 
-/** Stored HTML cut down to what `profile` allows; never throws, an empty input gives "". */
-export function sanitizeHtml(html: string, profile: SanitizeProfile): string {
-  const rules = PROFILES[profile];
-  return purifierFor(rules.print === true).sanitize(html, {
+function configOf(rules: ProfileRules) {
+  return {
     ALLOWED_TAGS: [...rules.tags],
     ALLOWED_ATTR: [...rules.attributes],
     ALLOW_DATA_ATTR: rules.dataAttributes,
     ADD_URI_SAFE_ATTR: [...rules.plainValued],
     ALLOWED_URI_REGEXP: LINK,
-  });
+  };
+}
+const CONFIGS = new Map<SanitizeProfile, ReturnType<typeof configOf>>();
+function configFor(profile: SanitizeProfile) {
+  let config = CONFIGS.get(profile);
+  if (!config) CONFIGS.set(profile, (config = configOf(PROFILES[profile])));
+  return config;
+}
+
+/** Stored HTML cut down to what `profile` allows; never throws, an empty input gives "". */
+export function sanitizeHtml(html: string, profile: SanitizeProfile): string {
+  return purifierFor(PROFILES[profile].print === true).sanitize(html, configFor(profile));
+}
+
+let bodyParser: DOMParser | null = null;
+
+/** `html` parsed as a body in a document without a browsing context: nothing in it runs or loads. */
+export function parseBody(html: string): HTMLElement {
+  bodyParser ??= new DOMParser();
+  return bodyParser.parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
+}
+
+// What makes a parsed tree parse differently once written out again: the parser closes an open
+// paragraph before these, a heading before a heading, an open list item before a list item, and a
+// link before a link; and it drops a line feed that opens a preformatted block.
+const CLOSES_PARAGRAPH = new Set("P DIV BLOCKQUOTE UL OL LI HR PRE H1 H2 H3 H4 H5 H6".split(" "));
+const HEADINGS = new Set("H1 H2 H3 H4 H5 H6".split(" "));
+// Elements a list item's start looks no further out than.
+const ENDS_LIST_ITEM_SEARCH = new Set("BLOCKQUOTE UL OL PRE H1 H2 H3 H4 H5 H6".split(" "));
+
+/** Whether the elements under `parent` parse as they are once written out; the flags say what is open above. */
+function nestsAsWritten(parent: Element, paragraph: boolean, link: boolean, listItem: boolean): boolean {
+  const inHeading = HEADINGS.has(parent.tagName);
+  for (let child = parent.firstElementChild; child; child = child.nextElementSibling) {
+    const tag = child.tagName;
+    if ((paragraph && CLOSES_PARAGRAPH.has(tag)) || (inHeading && HEADINGS.has(tag))) return false;
+    if ((link && tag === "A") || (listItem && tag === "LI")) return false;
+    if (tag === "PRE") {
+      const first = child.firstChild;
+      if (first?.nodeType === Node.TEXT_NODE && (first as Text).data.startsWith("\n")) return false;
+    }
+    const item = tag === "LI" || (listItem && !ENDS_LIST_ITEM_SEARCH.has(tag));
+    if (child.firstElementChild && !nestsAsWritten(child, paragraph || tag === "P", link || tag === "A", item))
+      return false;
+  }
+  return true;
+}
+
+function parsesAgainAsItIs(body: HTMLElement): boolean {
+  return nestsAsWritten(body, false, false, false);
+}
+
+// Tags that carry nothing but what they mean, all kept by the export profile.
+const BARE_TAGS = new Set("p br hr em strong i b u s blockquote ul ol li h1 h2 h3 h4 h5 h6".split(" "));
+
+/**
+ * Whether every angle bracket of `html` opens a bare tag: no attribute, comment or other markup. The
+ * parser makes only those elements and text of such markup, all of which the export profile keeps
+ * as they are, so the sanitiser would hand back the same tree.
+ */
+function onlyBareTags(html: string): boolean {
+  // Before its first text or start tag a text parsed whole (as the sanitiser parses it) drops end
+  // tags and white space that a body keeps; such a text takes the sanitiser's road.
+  const first = html.search(/[^\t\n\r ]/);
+  if (first >= 0 && (html.charCodeAt(first) === 12 || html.startsWith("</", first))) return false;
+  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", at + 1)) {
+    const end = html.indexOf(">", at);
+    if (end < 0) return false;
+    const name = html.slice(html.charCodeAt(at + 1) === 47 ? at + 2 : at + 1, end);
+    if (!BARE_TAGS.has(name)) return false;
+  }
+  return true;
+}
+
+/**
+ * Stored HTML cut down as `sanitizeHtml(html, "export")` does, answered as the body `parseBody` makes
+ * of that answer, in most cases with one parse: markup of bare tags alone is parsed as it is (the
+ * sanitiser would find nothing to take out), other markup is the sanitiser's own tree where it only
+ * dropped or narrowed attributes. Where it took out an element (what was around it could then nest
+ * as the parser would not nest it) or the tree would parse differently written out, the written
+ * answer is parsed again, so every road gives the same tree.
+ */
+export function sanitizedExportBody(html: string): HTMLElement {
+  if (onlyBareTags(html)) {
+    const body = parseBody(html);
+    return parsesAgainAsItIs(body) ? body : parseBody(body.innerHTML);
+  }
+  const purifier = purifierFor(false);
+  picturesDropped = false;
+  const body = purifier.sanitize(html, { ...configFor("export"), RETURN_DOM: true }) as HTMLElement | null;
+  if (!body) return parseBody("");
+  // Taking out comments and pictures, or putting back leading white space, leaves text nodes side
+  // by side that one parse would have made one.
+  if (purifier.removed.length > 0 || picturesDropped || /^\s/.test(html)) body.normalize();
+  const elementRemoved = purifier.removed.some(
+    (entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE,
+  );
+  return elementRemoved || !parsesAgainAsItIs(body) ? parseBody(body.innerHTML) : body;
 }

@@ -3,6 +3,7 @@ import { buildBook } from "./build";
 import { FIXTURE_BOOK, FIXTURE_PICTURE, fixtureLayout } from "./fixture";
 import type { Block, Inline } from "./model";
 import { parseSceneBlocks } from "./parse";
+import { createSceneCache } from "./sceneCache";
 
 const context = () => {
   const notes: string[] = [];
@@ -178,5 +179,45 @@ describe("the book model", () => {
     const book = buildBook(FIXTURE_BOOK, fixtureLayout(overrides));
     expect(book.front.map((page) => page.id)).toEqual(front);
     expect(book.matter.some((page) => page.id === "dedication")).toBe(hasDedication);
+  });
+});
+
+describe("a build with a scene cache", () => {
+  const [arrival, departure] = FIXTURE_BOOK.chapters;
+  // The note-holding second scene twice more in the last chapter: one text, notes numbered apart.
+  const repeated = {
+    ...FIXTURE_BOOK,
+    chapters: [arrival, { ...departure, scenes: [...departure.scenes, arrival.scenes[1], arrival.scenes[1]] }],
+  };
+  const edited = {
+    ...repeated,
+    chapters: [
+      { ...arrival, scenes: [arrival.scenes[0], { ...arrival.scenes[1], content: "<p>Noon came.</p>" }] },
+      repeated.chapters[1],
+    ],
+  };
+  const chapterEnd = fixtureLayout();
+  const bookEnd = fixtureLayout({ endnotePlacement: "book-end" });
+  const reframed = fixtureLayout({ calloutBorderColor: "#123456", calloutPadding: 3 });
+
+  it.each([
+    ["the same book and layout", repeated, chapterEnd, repeated, chapterEnd],
+    ["notes moved to the end of the book", repeated, chapterEnd, repeated, bookEnd],
+    ["notes moved back to the chapters", repeated, bookEnd, repeated, chapterEnd],
+    ["other callout settings", repeated, chapterEnd, repeated, reframed],
+    ["one scene's text changed", repeated, bookEnd, edited, bookEnd],
+  ] as const)("gives the model built afresh after %s", (_name, firstBook, firstLayout, book, layout) => {
+    const cache = createSceneCache();
+    buildBook(firstBook, firstLayout, cache);
+    expect(buildBook(book, layout, cache)).toEqual(buildBook(book, layout));
+  });
+
+  it("keeps only the texts of the last build", () => {
+    const cache = createSceneCache();
+    buildBook(repeated, chapterEnd, cache);
+    buildBook(edited, chapterEnd, cache);
+    expect([...cache.scenes.keys()].sort()).toEqual(
+      [arrival.scenes[0].content, arrival.scenes[1].content, departure.scenes[0].content, "<p>Noon came.</p>"].sort(),
+    );
   });
 });

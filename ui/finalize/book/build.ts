@@ -7,6 +7,7 @@ import { isBlankMatterText } from "../layout/matterText";
 import { MATTER_CATALOGUE, matterItem, presentMatterText, type MatterId } from "./matter";
 import type { Block, BookChapter, BookModel, CalloutFrame, MatterPage, Note } from "./model";
 import { parseSceneBlocks } from "./parse";
+import { beginBuild, endBuild, keptSceneBlocks, type SceneCache } from "./sceneCache";
 
 /** What the model reads of a stored book: any of the outputs' book shapes will do. */
 export interface BookSource {
@@ -63,16 +64,22 @@ function matterPages(layout: LayoutSettings, order: readonly string[], side?: "f
   return pages;
 }
 
-/** The book model of a stored book under a layout. */
-export function buildBook(source: BookSource, layout: LayoutSettings): BookModel {
+/**
+ * The book model of a stored book under a layout. With `cache`, scenes whose stored text it holds
+ * from the build before are not read again; the model is the same.
+ */
+export function buildBook(source: BookSource, layout: LayoutSettings, cache?: SceneCache): BookModel {
   const placement = layout.endnotePlacement === "book-end" ? "book-end" : "chapter-end";
   const calloutDefaults = layoutCalloutFrame(layout);
+  if (cache) beginBuild(cache, calloutDefaults);
   const bookNotes: Note[] = [];
   const chapters: BookChapter[] = source.chapters.map((chapter, index) => {
     const notes: Note[] = placement === "book-end" ? bookNotes : [];
     const addNote = (text: string) => notes.push({ number: notes.length + 1, text });
     const scenes = chapter.scenes.map((scene) => ({
-      blocks: parseSceneBlocks(scene.content, { calloutDefaults, addNote }),
+      blocks: cache
+        ? keptSceneBlocks(cache, scene.content, calloutDefaults, notes)
+        : parseSceneBlocks(scene.content, { calloutDefaults, addNote }),
     }));
     return {
       id: chapter.id,
@@ -83,6 +90,7 @@ export function buildBook(source: BookSource, layout: LayoutSettings): BookModel
       notes: placement === "book-end" ? [] : notes,
     };
   });
+  if (cache) endBuild(cache);
   return {
     title: source.title ?? "",
     authorName: typeof layout.authorName === "string" ? layout.authorName.trim() : "",

@@ -1,9 +1,9 @@
-// Stored scene HTML into the model's blocks: sanitised once with the export allow-list, parsed in a
-// document without a browsing context (nothing in it runs or loads), then walked into the closed set
-// of blocks and inline runs. Loose text, a scene typed as plain text, becomes a paragraph per piece
+// Stored scene HTML into the model's blocks: sanitised once with the export allow-list into a tree
+// in a document without a browsing context (nothing in it runs or loads), then walked into the
+// closed set of blocks and inline runs. Loose text, a scene typed as plain text, becomes a paragraph per piece
 // between blank lines.
 import { safeCssColor } from "../../shared/cssColor";
-import { sanitizeHtml } from "../../shared/sanitize";
+import { sanitizedExportBody } from "../../shared/sanitize";
 import type { Alignment, Block, CalloutFrame, Inline, Marks } from "./model";
 
 /** Where a callout box without colours of its own takes them, and how its note markers are numbered. */
@@ -30,13 +30,6 @@ const NESTED_BLOCKS = new Set(["P", "DIV", "H1", "H2", "H3", "H4", "H5", "H6", "
 // Elements whose content is a paragraph's runs; anything else at the top is itself a run.
 const TEXT_BLOCKS = new Set(["P", "DIV", "H1", "H2", "H3", "H4", "H5", "H6", "LI"]);
 const ALIGNMENTS = new Set<string>(["left", "center", "right", "justify"]);
-
-let parser: DOMParser | null = null;
-
-function parseFragment(html: string): HTMLElement {
-  parser ??= new DOMParser();
-  return parser.parseFromString(`<!doctype html><body>${html}</body>`, "text/html").body;
-}
 
 function alignmentOf(element: Element): Alignment | undefined {
   const match = /(?:^|;)\s*text-align\s*:\s*([a-z]+)/i.exec(element.getAttribute("style") ?? "");
@@ -85,41 +78,44 @@ class Walker {
 
   /** The inline runs of an element's content; nested blocks are read as their inline content. */
   inlines(element: Element, marks: Marks = {}, href?: string, out: Inline[] = []): Inline[] {
-    for (const node of Array.from(element.childNodes)) this.inline(node, marks, href, out);
+    for (let node = element.firstChild; node; node = node.nextSibling) this.inline(node, marks, href, out);
     return out;
   }
 
   inline(node: Node, marks: Marks, href: string | undefined, out: Inline[]): void {
-    if (node.nodeType === Node.TEXT_NODE) {
-      const text = (node.textContent ?? "").replace(/[\r\n\t]+/g, " ");
-      if (text !== "") out.push({ kind: "text", text, marks, ...(href ? { href } : {}) });
+    const type = node.nodeType;
+    if (type === Node.TEXT_NODE) {
+      const text = (node as Text).data.replace(/[\r\n\t]+/g, " ");
+      if (text !== "") out.push(href ? { kind: "text", text, marks, href } : { kind: "text", text, marks });
       return;
     }
-    if (node.nodeType !== Node.ELEMENT_NODE) return;
+    if (type !== Node.ELEMENT_NODE) return;
     const child = node as Element;
-    if (isNoteMarker(child)) {
+    const tag = child.tagName;
+    if (tag === "SUP" && isNoteMarker(child)) {
       const text = (child.getAttribute("data-footnote-text") ?? "").trim();
       if (text !== "") out.push({ kind: "noteRef", number: this.context.addNote(text) });
       return;
     }
-    if (isPageBreak(child)) return;
-    if (child.tagName === "BR") {
+    if (tag === "DIV" && isPageBreak(child)) return;
+    if (tag === "BR") {
       out.push({ kind: "lineBreak" });
       return;
     }
-    if (child.tagName === "IMG") {
+    if (tag === "IMG") {
       out.push({ kind: "picture", src: child.getAttribute("src") ?? "", alt: child.getAttribute("alt") ?? "" });
       return;
     }
-    const mark = MARK_OF[child.tagName];
-    const next: Marks = {
-      ...marks,
-      ...(mark ? { [mark]: true } : {}),
-      ...(smallCaps(child) ? { smallCaps: true } : {}),
-    };
-    const link = child.tagName === "A" ? (child.getAttribute("href") ?? undefined) : href;
+    const mark = MARK_OF[tag];
+    const small = smallCaps(child);
+    // Runs share their marks object while an element adds none.
+    const next: Marks =
+      (mark && !marks[mark]) || (small && !marks.smallCaps)
+        ? { ...marks, ...(mark ? { [mark]: true } : {}), ...(small ? { smallCaps: true } : {}) }
+        : marks;
+    const link = tag === "A" ? (child.getAttribute("href") ?? undefined) : href;
     // A block nested where text was expected starts a line of its own.
-    if (NESTED_BLOCKS.has(child.tagName) && out.length > 0 && out[out.length - 1].kind !== "lineBreak")
+    if (NESTED_BLOCKS.has(tag) && out.length > 0 && out[out.length - 1].kind !== "lineBreak")
       out.push({ kind: "lineBreak" });
     this.inlines(child, next, link, out);
   }
@@ -127,9 +123,9 @@ class Walker {
   /** The blocks of a container's children, in order. */
   blocks(container: Element): Block[] {
     const out: Block[] = [];
-    for (const node of Array.from(container.childNodes)) {
+    for (let node = container.firstChild; node; node = node.nextSibling) {
       if (node.nodeType === Node.TEXT_NODE) {
-        for (const text of loosePieces(node.textContent ?? ""))
+        for (const text of loosePieces((node as Text).data))
           out.push({ kind: "paragraph", inlines: [{ kind: "text", text, marks: {} }], loose: true });
       } else if (node.nodeType === Node.ELEMENT_NODE) {
         const block = this.block(node as Element);
@@ -191,7 +187,7 @@ class Walker {
 /** The blocks of one scene's stored text; empty content gives none. */
 export function parseSceneBlocks(content: string | null | undefined, context: ParseContext): Block[] {
   if (!content) return [];
-  return new Walker(context).blocks(parseFragment(sanitizeHtml(content, "export")));
+  return new Walker(context).blocks(sanitizedExportBody(content));
 }
 
 /** The blocks of a matter page's markup: read as a scene is, without notes of its own. */
