@@ -389,41 +389,14 @@ function parsesAgainAsItIs(body: HTMLElement): boolean {
   return nestsAsWritten(body, false, false, false);
 }
 
-// Tags that carry nothing but what they mean, all kept by the export profile.
-const BARE_TAGS = new Set("p br hr em strong i b u s blockquote ul ol li h1 h2 h3 h4 h5 h6".split(" "));
-
-/**
- * Whether every angle bracket of `html` opens a bare tag: no attribute, comment or other markup. The
- * parser makes only those elements and text of such markup, all of which the export profile keeps
- * as they are, so the sanitiser would hand back the same tree.
- */
-function onlyBareTags(html: string): boolean {
-  // Before its first text or start tag a text parsed whole (as the sanitiser parses it) drops end
-  // tags and white space that a body keeps; such a text takes the sanitiser's road.
-  const first = html.search(/[^\t\n\r ]/);
-  if (first >= 0 && (html.charCodeAt(first) === 12 || html.startsWith("</", first))) return false;
-  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", at + 1)) {
-    const end = html.indexOf(">", at);
-    if (end < 0) return false;
-    const name = html.slice(html.charCodeAt(at + 1) === 47 ? at + 2 : at + 1, end);
-    if (!BARE_TAGS.has(name)) return false;
-  }
-  return true;
-}
-
 /**
  * Stored HTML cut down as `sanitizeHtml(html, "export")` does, answered as the body `parseBody` makes
- * of that answer, in most cases with one parse: markup of bare tags alone is parsed as it is (the
- * sanitiser would find nothing to take out), other markup is the sanitiser's own tree where it only
- * dropped or narrowed attributes. Where it took out an element (what was around it could then nest
+ * of that answer, in most cases with one parse: the sanitiser's own tree where it only dropped or
+ * narrowed attributes. Where it took out an element (what was around it could then nest
  * as the parser would not nest it) or the tree would parse differently written out, the written
  * answer is parsed again, so every road gives the same tree.
  */
 export function sanitizedExportBody(html: string): HTMLElement {
-  if (onlyBareTags(html)) {
-    const body = parseBody(html);
-    return parsesAgainAsItIs(body) ? body : parseBody(body.innerHTML);
-  }
   const purifier = purifierFor(false);
   picturesDropped = false;
   const body = purifier.sanitize(html, { ...configFor("export"), RETURN_DOM: true }) as HTMLElement | null;
