@@ -22,6 +22,8 @@ const BASE = mergeLayoutWithDefaults({ copyrightText: "Mine." });
 const CALLOUT = '<div data-callout="true" class="callout-box"><p>Boxed words.</p></div>';
 const NOTE = '<sup class="footnote-marker" data-footnote-id="n1" data-footnote-text="A note."></sup>';
 const NOTED = book(para(200) + CALLOUT, `<p>Noted${NOTE}.</p>` + para(300), para(50));
+const LONG_NOTED_REST = [`<p>Noted${NOTE}.</p>` + para(300), para(900), para(900)];
+const LONG_NOTED = book(para(200), ...LONG_NOTED_REST);
 
 async function run(b: PaginationBook, layout: LayoutSettings, options: PaginationOptions = {}) {
   const measurer = fakeMeasurer(undefined, true);
@@ -41,6 +43,14 @@ describe("chapters kept between runs", () => {
     ["one chapter's text", BOOK, book(para(400), para(90) + para(700), para(61), para(250)), {}, true],
     ["the callout frame", NOTED, NOTED, { calloutBorderColor: "#112233" }, true],
     ["the endnote placement", NOTED, NOTED, { endnotePlacement: "book-end" }, true],
+    // A note added to the first chapter moves the number of every later note in the book.
+    [
+      "a note before the others",
+      LONG_NOTED,
+      book(para(200) + `<p>First${NOTE}</p>`, ...LONG_NOTED_REST),
+      { endnotePlacement: "book-end" },
+      true,
+    ],
   ])("after a change of %s", async (_name, before, after, members, measures) => {
     const cache = createPaginationCache();
     await run(before, BASE, { cache });

@@ -6,6 +6,7 @@ import { chapterFiller, hiddenFlags, inlineHeadingOf, overrideOf, type Unnumbere
 import { buildBook, layoutCalloutFrame } from "../book/build";
 import { matterItem, type MatterItem } from "../book/matter";
 import type { BookModel } from "../book/model";
+import { createSceneCache, type SceneCache } from "../book/sceneCache";
 import { printChapters, type PrintChapter } from "./blocks";
 import { pageGeometry, type PageGeometry } from "./geometry";
 import { measureBoxStyle, pageMeasurer, type Measurer } from "./measure";
@@ -116,12 +117,14 @@ export interface PaginationCache {
   geometries: Map<string, Map<string, UnnumberedPage[]>>;
   /** The book's model, read from the stored text once for a book and what of the layout it reads. */
   model: { book: PaginationBook; key: string; model: BookModel } | null;
+  /** Scenes' blocks by their stored text, so a book read again parses only the scenes that changed. */
+  scenes: SceneCache;
 }
 
 const KEPT_GEOMETRIES = 4;
 
 export function createPaginationCache(): PaginationCache {
-  return { geometries: new Map(), model: null };
+  return { geometries: new Map(), model: null, scenes: createSceneCache() };
 }
 
 // The model's chapters and notes take from the layout only the endnote placement and the callout
@@ -130,7 +133,7 @@ function modelOf(book: PaginationBook, layout: LayoutSettings, cache: Pagination
   if (!cache) return buildBook(book, layout);
   const key = JSON.stringify([layout.endnotePlacement, layoutCalloutFrame(layout)]);
   if (cache.model?.book !== book || cache.model.key !== key)
-    cache.model = { book, key, model: buildBook(book, layout) };
+    cache.model = { book, key, model: buildBook(book, layout, cache.scenes) };
   return cache.model.model;
 }
 
