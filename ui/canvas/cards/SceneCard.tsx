@@ -1,7 +1,7 @@
 // A scene card: header in the chapter colour with title, perspective badge and status; the book and
 // chapter line; linked characters and places; the summary; word count, mood and time of day;
 // handles on every side and the four start buttons. Every edit goes to the canvas view.
-import { NodeResizer, useUpdateNodeInternals, type NodeProps } from "@xyflow/react";
+import { NodeResizer, useStore, useUpdateNodeInternals, type NodeProps } from "@xyflow/react";
 import { ExternalLink, Moon, Sun } from "lucide-react";
 import {
   memo,
@@ -31,7 +31,6 @@ import { SceneSummary } from "./SceneSummary";
 import { StartButtons } from "./StartButtons";
 import { useCardReach } from "./useCardReach";
 import { useOutsidePress } from "./useOutsidePress";
-import { useZoomPick } from "./useZoomPick";
 import { useMenuPlacement } from "../../shared/useMenuPlacement";
 
 export const SCENE_STATUSES = ["draft", "outline", "revision", "final"] as const;
@@ -45,6 +44,8 @@ const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0
 
 type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | "time" | null;
 
+const zoomOf = (state: { transform: [number, number, number] }) => state.transform[2];
+
 /**
  * A scene card drawn at the detail its text's size on screen allows. Only a change of that detail redraws
  * it on a zoom; a pan never does. A card with a field or menu open stays whole.
@@ -55,7 +56,7 @@ export const SceneCard = memo(function SceneCard(props: NodeProps) {
   const [open, setOpen] = useState<Open>(null);
   const { fontScale } = useDisplaySettings();
   const cardWidth = width && width > 0 ? width : 240;
-  const detail = useZoomPick((zoom) => cardDetail(cardWidth, fontScale, zoom));
+  const detail = useStore((state) => cardDetail(cardWidth, fontScale, zoomOf(state)));
   if (detail === "full" || open !== null) return <WholeSceneCard {...props} open={open} setOpen={setOpen} />;
   return (
     <SceneSketch
