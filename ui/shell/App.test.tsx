@@ -1,8 +1,9 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation, useNavigate, useNavigationType, useParams } from "react-router-dom";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { App, AppRoutes } from "./App";
 import { useQueryParams } from "./router";
+import { drawCardShadows } from "./screenChunks";
 
 vi.mock("../projects/ProjectsHome", () => ({ ProjectsHome: () => <h1>Projects home</h1> }));
 vi.mock("../settings/SettingsPage", () => ({ SettingsPage: () => <h1>Settings page</h1> }));
@@ -89,6 +90,9 @@ describe("App on the hash address", () => {
 });
 
 describe("the canvas cards' shadow rules", () => {
+  // The tests above left this module's early fetching running; drawn now, it adds no rules later.
+  beforeAll(() => drawCardShadows());
+
   it("are put in the page once the home page has been idle", async () => {
     document.getElementById("card-shadows")?.remove();
     vi.resetModules();
