@@ -1,11 +1,15 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation, useNavigate, useNavigationType, useParams } from "react-router-dom";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { App, AppRoutes } from "./App";
 import { useQueryParams } from "./router";
+import { drawCardShadows } from "./screenChunks";
 
 vi.mock("../projects/ProjectsHome", () => ({ ProjectsHome: () => <h1>Projects home</h1> }));
 vi.mock("../settings/SettingsPage", () => ({ SettingsPage: () => <h1>Settings page</h1> }));
+// The panes the home page fetches early, as light stand-ins.
+vi.mock("../canvas/PlanTab", () => ({ PlanTab: () => null }));
+vi.mock("../write/WriteTab", () => ({ WriteTab: () => null }));
 vi.mock("./ProjectPage", () => ({
   ProjectPage: function ProjectProbe() {
     const { projectId } = useParams();
@@ -86,7 +90,25 @@ describe("App on the hash address", () => {
 });
 
 describe("the canvas cards' shadow rules", () => {
-  it("are put in the page when a project first opens, not while the home page shows", async () => {
+  // The tests above left this module's early fetching running; drawn now, it adds no rules later.
+  beforeAll(() => drawCardShadows());
+
+  it("are put in the page once the home page has been idle", async () => {
+    document.getElementById("card-shadows")?.remove();
+    vi.resetModules();
+    const fresh = await import("./App");
+    render(
+      <MemoryRouter initialEntries={["/"]}>
+        <fresh.AppRoutes />
+      </MemoryRouter>,
+    );
+    expect(document.getElementById("card-shadows")).toBeNull();
+    await waitFor(() => expect(document.getElementById("card-shadows")?.textContent).toMatch(/box-shadow/), {
+      timeout: 10_000,
+    });
+  });
+
+  it("are put in the page when a project opens before that, not at once on the home page", async () => {
     document.getElementById("card-shadows")?.remove();
     vi.resetModules();
     const fresh = await import("./App");

@@ -5,23 +5,13 @@ import { firstStats } from "../projects/firstRead";
 import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
 import { RootErrorBoundary } from "./RootErrorBoundary";
-import { fetchScreensEarly, projectPage, settingsPage } from "./screenChunks";
-
-// The canvas cards' shadow pictures are drawn when a project first opens, while its screens load;
-// until they are ready the cards wear the same shadows as plain box-shadows.
-let shadowsDrawn = false;
-function drawCardShadows(): void {
-  if (shadowsDrawn) return;
-  shadowsDrawn = true;
-  import("../canvas/cards/cardShadows")
-    .then(({ installCardShadows }) => installCardShadows(document))
-    .catch((error: unknown) => console.error("Failed to draw the card shadows:", error));
-}
+import { drawCardShadows, fetchScreensEarly, projectPage, settingsPage } from "./screenChunks";
 
 // The home page comes first; a project and the settings page are chunks fetched when first opened
 // (the project page and its first panes early, once the home page has drawn).
 function ProjectPage() {
-  drawCardShadows();
+  // Drawn in an idle moment on the home page as a rule; here when the project opened before that.
+  void drawCardShadows();
   return <projectPage.Screen />;
 }
 const SettingsPage = settingsPage.Screen;

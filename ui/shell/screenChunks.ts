@@ -1,8 +1,9 @@
 // The screens that are chunks of their own, fetched when first shown, and their early fetch: once the
 // home page has drawn and the page has been idle for a moment, the project page and the Plan and
-// Write panes are fetched and compiled one after the other, so that creating or opening a project
-// and its first tab wait for no code. The routes and the workspace draw these screens, so a screen
-// fetched early is the one they show.
+// Write panes are fetched and compiled one after the other, the cards' shadow pictures drawn and the
+// canvas's and the editor's code run once, so that creating or opening a project and its first tab
+// wait for none of it. The routes and the workspace draw these screens, so a screen fetched early is
+// the one they show.
 import { createElement, lazy, useState, type ComponentType } from "react";
 import type { Mode } from "../shared/ModeContext";
 
@@ -50,8 +51,32 @@ export const PANES = {
   finalize: lazyScreen(async () => (await import("../finalize/FinalizeTab")).FinalizeTab),
 } satisfies Record<Mode, LazyScreen<object>>;
 
-/** What an author opens first after a start, in that order. */
-const EARLY = [projectPage.fetch, PANES.plan.fetch, PANES.write.fetch];
+let shadows: Promise<void> | null = null;
+
+/**
+ * Draws the canvas cards' shadow pictures once per page (until they are ready the cards wear the
+ * same shadows as plain box-shadows). Drawing them holds the page for a hundred milliseconds or
+ * more on a busy machine, so it is done early, not as a project opens. Never rejects.
+ */
+export function drawCardShadows(): Promise<void> {
+  shadows ??= import("../canvas/cards/cardShadows")
+    .then(({ installCardShadows }) => installCardShadows(document))
+    .catch((error: unknown) => console.error("Failed to draw the card shadows:", error));
+  return shadows;
+}
+
+/** The editor's code run once, off the page, so that the first scene opened does not compile it. */
+async function warmEditor(): Promise<void> {
+  (await import("../write/warmEditor")).warmSceneEditor();
+}
+
+/** The canvas's code run once, off the page, so that the first project opened does not compile it. */
+async function warmCanvas(): Promise<void> {
+  (await import("../canvas/warmCanvas")).warmCanvas();
+}
+
+/** What an author opens first after a start, in that order, with the first drawing each of them needs. */
+const EARLY = [projectPage.fetch, PANES.plan.fetch, drawCardShadows, warmCanvas, PANES.write.fetch, warmEditor];
 /** Quiet time after the home page's first picture before the first fetch. */
 export const EARLY_FETCH_DELAY_MS = 400;
 

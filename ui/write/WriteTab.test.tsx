@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { typeText } from "./editor/editorTestKit";
@@ -128,6 +128,28 @@ describe("choosing the scene", () => {
     await settle();
     expect(screen.getByText("Scene not found")).toBeTruthy();
     expect(calls("list_project_scenes")).toEqual([{ projectId: "p1" }]);
+  });
+
+  it("asks the chapter's scenes with the scene, and takes the scene's stored chapter where the page's is older", async () => {
+    const store = threeScenes();
+    await openTab(store);
+    const asked = bridgeCalls.map((call) => call.cmd);
+    expect(asked.indexOf("list_scenes")).toBeLessThan(asked.indexOf("get_scene"));
+    expect(screen.getByText("1/3")).toBeTruthy();
+    cleanup();
+
+    // Moved to another chapter since the page read the project.
+    const moved = threeScenes();
+    moved.chapters = [...moved.chapters, chapter("c2", "b1", "Chapter Two", 1)];
+    moved.scenes = [...moved.scenes, scene("s4", "c2", { title: "Harbour", sequence: 5 })];
+    const context = modeContext(moved);
+    moved.scenes = moved.scenes.map((record) => (record.id === "s1" ? { ...record, chapter_id: "c2" } : record));
+    resetBridge();
+    answerFrom(moved);
+    renderWriteTab(context);
+    await settle();
+    expect(calls("list_scenes")).toEqual([{ chapterId: "c1" }, { chapterId: "c2" }]);
+    expect(screen.getByText("1/2")).toBeTruthy();
   });
 
   it("shows the stock failure text when a command fails", async () => {

@@ -118,10 +118,16 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
         orEmpty(listPlaces(projectId)),
         orEmpty(listPerspectives(sceneId)),
       ]);
+      // The chapter the page holds the scene in is asked for at once, not after the scene's own answer;
+      // that answer has the last word where the two differ.
+      const heldChapterId = store?.getState().scenes.find((item) => item.id === sceneId)?.chapter_id;
+      const heldChapter = heldChapterId ? orEmpty(listChapterScenes(heldChapterId)) : null;
       const detail = await readScene(projectId, sceneId, books.current);
       if (stillCurrent()) setBookId(detail.book_id);
       const [chapter, [characters, places, sceneperspectives]] = await Promise.all([
-        orEmpty(listChapterScenes(detail.chapter_id)),
+        heldChapter && heldChapterId === detail.chapter_id
+          ? heldChapter
+          : orEmpty(listChapterScenes(detail.chapter_id)),
         lists,
       ]);
       if (!stillCurrent()) return;
@@ -141,7 +147,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
     } finally {
       if (stillCurrent()) setLoading(false);
     }
-  }, [projectId, sceneId]);
+  }, [projectId, sceneId, store]);
 
   useEffect(() => {
     void refetch();

@@ -8,6 +8,8 @@ import { SettledMeasures } from "./SettledMeasures";
 // Each card's element has its held size on the page; every read notes whether the card was
 // marked as being measured then.
 const reads: { id: string | null; measuring: boolean }[] = [];
+// While set, the cards are in a hidden pane: no size on the page.
+let paneHidden = false;
 const observers: { callback: ResizeObserverCallback; targets: Element[] }[] = [];
 const saved = {
   width: Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetWidth"),
@@ -34,13 +36,13 @@ beforeAll(() => {
     get(this: HTMLElement) {
       if (!this.classList.contains("react-flow__node")) return 0;
       reads.push({ id: this.getAttribute("data-id"), measuring: this.hasAttribute(MEASURING_ATTRIBUTE) });
-      return 240;
+      return paneHidden ? 0 : 240;
     },
   });
   Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
     configurable: true,
     get(this: HTMLElement) {
-      return this.classList.contains("react-flow__node") ? 200 : 0;
+      return this.classList.contains("react-flow__node") && !paneHidden ? 200 : 0;
     },
   });
 });
@@ -126,6 +128,25 @@ describe("SettledMeasures", () => {
     const heard: string[][] = [];
     const { observe } = mount([settledCard, wholeCard], (ids) => heard.push([...ids]));
     observe();
+    observe();
+    expect(heard).toEqual([["scene:whole"], ["scene:settled", "scene:whole"]]);
+  });
+
+  // Leaving the Plan tab hides its pane; the cards' points assumed must not be dropped as if read.
+  it("a hidden pane's cards are neither read nor told as read", () => {
+    const heard: string[][] = [];
+    const { store, observe } = mount([settledCard, wholeCard], (ids) => heard.push([...ids]));
+    observe();
+    const before = store.getState().nodeLookup;
+    const cards = [...before.values()];
+    paneHidden = true;
+    try {
+      observe();
+    } finally {
+      paneHidden = false;
+    }
+    expect([...store.getState().nodeLookup.values()]).toEqual(cards);
+    expect(heard).toEqual([["scene:whole"]]);
     observe();
     expect(heard).toEqual([["scene:whole"], ["scene:settled", "scene:whole"]]);
   });

@@ -30,11 +30,12 @@ export function SettledMeasures({
     let firstPass = true;
     const skipping: Measure = (updates, params) => {
       const { nodeLookup, fitViewQueued } = store.getState();
-      const requests = [...updates.values()].map(({ id, nodeElement }) => ({
-        id,
-        width: nodeElement.offsetWidth,
-        height: nodeElement.offsetHeight,
-      }));
+      // A card without a size on the page is in a hidden pane (the author is on another tab): the
+      // flow would read nothing from it, and it was not read.
+      const requests = [...updates.values()]
+        .map(({ id, nodeElement }) => ({ id, width: nodeElement.offsetWidth, height: nodeElement.offsetHeight }))
+        .filter((request) => (request.width > 0 && request.height > 0) || nodeLookup.get(request.id)?.hidden);
+      if (requests.length === 0) return;
       const wanted = new Set(requestsToMeasure(requests, nodeLookup, asked));
       for (const request of requests) asked.add(request.id);
       const first = firstPass;
