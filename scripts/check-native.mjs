@@ -20,14 +20,15 @@
 // Exits 1 when there is a finding, printing every one.
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
-import { cpus } from "node:os";
+import { availableParallelism } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const nativeFolders = ["src/", "config/", "tests/", "bench/"];
 const appFolders = ["src/", "config/"];
-const jobs = Math.max(1, Math.min(cpus().length, 4));
+// The processors this process may run on (a taskset pin counts), at most four.
+const jobs = Math.max(1, Math.min(availableParallelism(), 4));
 const wantedVersion = 14;
 
 function git(...args) {
