@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # Builds everything into build/: the interface (dist/), then the native side
-# (the app, quorvel-invoke, tests and benchmarks).
+# (the app, quorvel-invoke, tests and benchmarks). The native libraries, which
+# do not read dist/, compile while npm installs and builds the interface.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-npm ci --no-audit --no-fund
-npm run build
-npm run check:dist
-
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+ui_log="$(mktemp)"
+trap 'rm -f "$ui_log"' EXIT
+(npm ci --no-audit --no-fund && npm run build && npm run check:dist) >"$ui_log" 2>&1 &
+ui=$!
+libraries=0
+cmake --build build -j "$jobs" --target quorvel_app || libraries=$?
+ui_status=0
+wait "$ui" || ui_status=$?
+cat "$ui_log"
+[ "$ui_status" -eq 0 ] || { echo "build: the interface failed (status $ui_status)" >&2; exit "$ui_status"; }
+[ "$libraries" -eq 0 ] || { echo "build: the native libraries failed (status $libraries)" >&2; exit "$libraries"; }
+
+# This build reads the folder list again and so takes in the files now in dist/.
 cmake --build build -j "$jobs"

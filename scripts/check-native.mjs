@@ -8,6 +8,10 @@
 //                                           translation unit of src/ and config/,
 //                                           each header through the sources
 //                                           that include it
+//   node scripts/check-native.mjs tidy threads
+//                                           both, in one parse of each unit: the
+//                                           thread-safety findings come out of
+//                                           clang-tidy as clang-diagnostic ones
 //
 // The whole tree is held to the committed .clang-format and .clang-tidy, so
 // the format and tidy checks run the one version those files were written
@@ -16,14 +20,15 @@
 // Exits 1 when there is a finding, printing every one.
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
-import { cpus } from "node:os";
+import { availableParallelism } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const nativeFolders = ["src/", "config/", "tests/", "bench/"];
 const appFolders = ["src/", "config/"];
-const jobs = Math.max(1, Math.min(cpus().length, 4));
+// The processors this process may run on (a taskset pin counts), at most four.
+const jobs = Math.max(1, Math.min(availableParallelism(), 4));
 const wantedVersion = 14;
 
 function git(...args) {
@@ -152,28 +157,39 @@ async function checkFormat() {
   return failures;
 }
 
-async function checkTidy() {
+// With `threads`, the same flags as checkThreads; .clang-tidy's WarningsAsErrors makes them failures.
+async function checkTidy({ threads = false } = {}) {
   const program = await pinnedTool("clang-tidy");
   const commands = compileCommands();
   const sources = appSources(commands);
-  console.log(`check-native: clang-tidy on ${sources.length} translation unit(s)`);
-  return each(sources, (file) => run(program, ["-p", "build", "--quiet", file]));
+  const extra = threads ? ["--extra-arg=-Wthread-safety", "--checks=clang-diagnostic-thread-safety*"] : [];
+  console.log(`check-native: clang-tidy${threads ? " with the thread-safety analysis" : ""} on ` +
+    `${sources.length} translation unit(s)`);
+  return each(sources, (file) => run(program, ["-p", "build", "--quiet", ...extra, file]));
 }
 
-const kind = process.argv[2];
 const checks = {
   threads: checkThreads,
   format: checkFormat,
   tidy: checkTidy,
 };
-if (!checks[kind]) {
-  console.error("usage: node scripts/check-native.mjs threads|format|tidy");
+const kinds = process.argv.slice(2);
+if (kinds.length === 0 || kinds.some((kind) => !checks[kind])) {
+  console.error("usage: node scripts/check-native.mjs threads|format|tidy|'tidy threads'");
   process.exit(2);
 }
-const failures = await checks[kind]();
-if (failures.length > 0) {
-  console.error(failures.join("\n\n"));
-  console.error(`check-native ${kind}: ${failures.length} file(s) with findings`);
-  process.exit(1);
+const together = kinds.includes("tidy") && kinds.includes("threads");
+let findings = 0;
+for (const kind of new Set(kinds)) {
+  if (together && kind === "threads") continue;
+  const failures = await (together && kind === "tidy" ? checkTidy({ threads: true }) : checks[kind]());
+  const name = together && kind === "tidy" ? "tidy threads" : kind;
+  if (failures.length > 0) {
+    console.error(failures.join("\n\n"));
+    console.error(`check-native ${name}: ${failures.length} file(s) with findings`);
+    findings += failures.length;
+  } else {
+    console.log(`check-native ${name}: clean`);
+  }
 }
-console.log(`check-native ${kind}: clean`);
+process.exit(findings > 0 ? 1 : 0);

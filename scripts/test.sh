@@ -6,12 +6,14 @@
 # lint, prettier, Vitest, the exported files in the tools that read them) and
 # end-to-end (the real window under Xvfb).
 #
-# After the build, two lanes run side by side: the window lane (the
-# end-to-end suite, then the backup service tests), which mostly waits on the
-# window, and the check lane (everything else, in turn). Each stage runs even
-# when an earlier one failed; any failure fails the run. The check lane prints
-# as it goes, the window lane's output follows when it ends, and last comes
-# each stage's duration.
+# After the build, two lanes run side by side, each about as long as the
+# other on two processors: the window lane (the end-to-end suite and the
+# backup service tests, which mostly wait on the window, then clang-tidy with
+# the thread-safety analysis in the same pass) and the check lane (CTest, the
+# fuzz run, clang-format and the interface checks, in turn). Each stage runs
+# even when an earlier one failed; any failure fails the run. The check lane
+# prints as it goes, the window lane's output follows when it ends, and last
+# comes each stage's duration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,6 +67,7 @@ stage main "build" bash scripts/build.sh || { print_timings; exit 1; }
 window_lane() {
   stage window "end-to-end" bash tests/e2e/run.sh || true
   stage window "backup service" bash tests/service/run.sh || true
+  stage window "clang-tidy and thread-safety analysis" node scripts/check-native.mjs tidy threads || true
 }
 window_lane >"$work/window.log" 2>&1 &
 window=$!
@@ -72,9 +75,7 @@ background+=("$window")
 
 stage checks "ctest" ctest --test-dir build --output-on-failure -j "$jobs" || true
 stage checks "fuzz" bash tests/fuzz/run.sh || true
-stage checks "thread-safety analysis" node scripts/check-native.mjs threads || true
 stage checks "clang-format" node scripts/check-native.mjs format || true
-stage checks "clang-tidy" node scripts/check-native.mjs tidy || true
 stage checks "typecheck" npm run typecheck || true
 stage checks "lint" npm run lint || true
 stage checks "prettier" npm run format:check || true
@@ -86,7 +87,7 @@ stage checks "readers" npm run test:readers || true
 wait "$window" || true
 background=()
 echo
-echo "=== window lane output (end-to-end, backup service)"
+echo "=== window lane output (end-to-end, backup service, clang-tidy)"
 cat "$work/window.log"
 
 print_timings

@@ -9,13 +9,11 @@
 #include <memory>
 #include <mutex>
 
-#include "backup_settings.h"  // generated from the build settings
+#include "backup/service_address.h"
 #include "lib/utf8.h"
 
 namespace qt {
 namespace {
-
-constexpr const char* kCaFile = QUORVEL_BACKUP_CA_FILE;
 
 struct Sink {
   CURL* curl;
@@ -60,7 +58,7 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
 // Trusts the build's extra CA file besides the system's certificates.
 CURLcode add_build_ca(CURL*, void* ssl_ctx, void*) {
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  return X509_STORE_load_file(store, kCaFile) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+  return X509_STORE_load_file(store, backup_extra_ca_file()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 void init_curl_once() {
@@ -80,8 +78,6 @@ std::string describe(CURLcode code, const std::string& url) {
 }
 
 }  // namespace
-
-std::string_view backup_base_url() { return QUORVEL_BACKUP_BASE_URL; }
 
 HttpReply send_request(const HttpRequest& request) {
   init_curl_once();
@@ -108,7 +104,7 @@ HttpReply send_request(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (kCaFile[0] != '\0') curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_build_ca);
+  if (backup_extra_ca_file()[0] != '\0') curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_build_ca);
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.max_redirects > 0 ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, request.max_redirects);

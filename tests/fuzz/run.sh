@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-fuzz/ (clang's libFuzzer with the address
-# and undefined-behaviour sanitizers; the main build is left as it is) and
+# and undefined-behaviour sanitizers, as a unity build, which compiles the
+# tree in a few large units and so parses the shared headers far fewer times;
+# the main build is left as it is) and
 # runs each for a fixed time from a fixed seed, starting from its committed
 # corpus. Prints one line of figures a target; fails on any crash, leak,
 # time-out or broken property, leaving the input that did it in the log.
@@ -15,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 targets=(dispatch words asset_request)
 
 cmake -S "$root" -B "$root/build-fuzz" -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 

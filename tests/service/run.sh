@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The backup commands against a loopback HTTPS stand-in of the service: makes
-# a throw-away CA and certificate, starts the stand-in, builds a second
-# quorvel-invoke and app whose compiled-in service address and extra CA point
-# at it, and runs the command tests, the settings journey and the hostile
-# corpus through a backup and restore in the real window (after a build of
-# the interface). The stand-in is stopped however this ends.
+# a throw-away CA and certificate, starts the stand-in on the port that the
+# build's service-test runner and app have compiled in (their CA file is the
+# one made here, at the path they trust), and runs the command tests, the
+# settings journey and the hostile corpus through a backup and restore in the
+# real window. Needs the build first (scripts/build.sh). The stand-in is
+# stopped however this ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -16,6 +17,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+settings=build/service-test/settings
+bin=build/service-test/bin
+if [ ! -r "$settings" ] || [ ! -x "$bin/quorvel-invoke-service-test" ] || [ ! -x "$bin/quorvel-tindlewick-service-test" ]; then
+  echo "service: the service-test runner and app are missing; build first (scripts/build.sh)" >&2
+  exit 1
+fi
+port=$(sed -n 's/^port=//p' "$settings")
+ca=$(sed -n 's/^ca=//p' "$settings")
+[ -n "$port" ] && [ -n "$ca" ] || { echo "service: $settings names no port or CA path" >&2; exit 1; }
+
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quorvel test CA" \
   -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
 openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
@@ -23,24 +34,20 @@ openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
 printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n' > "$work/server.ext"
 openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
   -days 2 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
+cp "$work/ca.pem" "$ca"
 
 python3 tests/service/standin.py --cert "$work/server.pem" --key "$work/server.key" \
-  --port-file "$work/port" &
+  --port "$port" --port-file "$work/port" &
 standin_pid=$!
-for _ in $(seq 1 300); do [ -s "$work/port" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do
+  [ -s "$work/port" ] && break
+  kill -0 "$standin_pid" 2>/dev/null || { wait "$standin_pid" || true; standin_pid=""; break; }
+  sleep 0.1
+done
 [ -s "$work/port" ] || { echo "the service stand-in did not start" >&2; exit 1; }
-port=$(cat "$work/port")
 
-# Only the runner and the app, without tests and benchmarks, unoptimised and without debug
-# information, so this stays quick on two cores (build/ holds the optimised build the native tests use).
-tree=build/service
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
-  -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF \
-  -DQUORVEL_BACKUP_BASE_URL="https://127.0.0.1:$port/api/v1" -DQUORVEL_BACKUP_CA_FILE="$work/ca.pem" >/dev/null
-cmake --build "$tree" --target quorvel-invoke quorvel-tindlewick -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-
-export QUORVEL_SERVICE_PORT="$port" QUORVEL_SERVICE_CA="$work/ca.pem"
-QUORVEL_SERVICE_INVOKE="$PWD/$tree/bin/quorvel-invoke" python3 tests/service/backup_service_test.py
+export QUORVEL_SERVICE_PORT="$port" QUORVEL_SERVICE_CA="$ca"
+QUORVEL_SERVICE_INVOKE="$PWD/$bin/quorvel-invoke-service-test" python3 tests/service/backup_service_test.py
 # One file at a time: both keep their copies on the one stand-in.
-QUORVEL_E2E_JOBS=1 QUORVEL_APP="$PWD/$tree/bin/quorvel-tindlewick" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs" \
+QUORVEL_E2E_JOBS=1 QUORVEL_APP="$PWD/$bin/quorvel-tindlewick-service-test" bash tests/e2e/run.sh "$PWD/tests/e2e/backup/settings.test.mjs" \
   "$PWD/tests/e2e/hostile-html.test.mjs"
