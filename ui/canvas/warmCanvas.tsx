@@ -52,6 +52,8 @@ const CARDS = [sampleCard("whole", 0, 240), sampleCard("sketch", 300, 40)];
 
 /** Draws the flow with a whole card and a sketch outside the page's tree, then takes it down. */
 export function warmCanvas(): void {
+  // The flow measures its cards through ResizeObserver; a page without one has no canvas to warm.
+  if (typeof ResizeObserver === "undefined") return;
   // A failure here costs only the head start: it is noted, not raised in the page.
   const root = createRoot(document.createElement("div"), {
     onUncaughtError: (error) => console.error("The canvas's first run failed:", error),
