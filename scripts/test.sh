@@ -79,7 +79,8 @@ stage checks "clang-format" node scripts/check-native.mjs format || true
 stage checks "typecheck" npm run typecheck || true
 stage checks "lint" npm run lint || true
 stage checks "prettier" npm run format:check || true
-stage checks "vitest" npm test || true
+# One worker a processor: on two, the default of one leaves a processor idle whenever the window lane waits.
+stage checks "vitest" npm test -- --maxWorkers="$jobs" || true
 wait "$tools" || true
 cat "$work/test-tools.log"
 stage checks "readers" npm run test:readers || true
