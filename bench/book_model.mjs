@@ -11,12 +11,9 @@
 //   xvfb-run -a node bench/book_model.mjs [rounds] [--node-only | --window-only]
 //
 // The modules are bundled from the source tree; the app is $QUORVEL_APP or build/bin/quorvel-tindlewick.
-import { mkdtemp, readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { build, loadConfigFromFile } from "vite";
-import { median, root } from "./lib.mjs";
+import { bundleForPage, median, root, sourceModule } from "./lib.mjs";
 
 const nodeOnly = process.argv.includes("--node-only");
 const windowOnly = process.argv.includes("--window-only");
@@ -29,36 +26,17 @@ const BOOKS = [
 ];
 
 async function bundle() {
-  const out = await mkdtemp(path.join(tmpdir(), "quorvel-book-model-"));
-  const entry = path.join(out, "entry.ts");
-  const from = (file) => JSON.stringify(path.join(root, file));
-  await writeFile(
-    entry,
-    `import * as build from ${from("ui/finalize/book/build.ts")};
-     import { createSceneCache } from ${from("ui/finalize/book/sceneCache.ts")};
-     import { parseBody, sanitizedExportBody, sanitizeHtml } from ${from("ui/shared/sanitize.ts")};
-     import * as markup from ${from("ui/test/markupCases.ts")};
-     import { printChapters, pageGeometry } from ${from("ui/finalize/pagination/index.ts")};
-     import { mergeLayoutWithDefaults } from ${from("ui/finalize/layout/index.ts")};
-     import { proseBook } from ${from("ui/test/paginationBooks.ts")};
+  return bundleForPage(
+    `import * as build from ${sourceModule("ui/finalize/book/build.ts")};
+     import { createSceneCache } from ${sourceModule("ui/finalize/book/sceneCache.ts")};
+     import { parseBody, sanitizedExportBody, sanitizeHtml } from ${sourceModule("ui/shared/sanitize.ts")};
+     import * as markup from ${sourceModule("ui/test/markupCases.ts")};
+     import { printChapters, pageGeometry } from ${sourceModule("ui/finalize/pagination/index.ts")};
+     import { mergeLayoutWithDefaults } from ${sourceModule("ui/finalize/layout/index.ts")};
+     import { proseBook } from ${sourceModule("ui/test/paginationBooks.ts")};
      (window as any).__benchModel = { ...build, ...markup, createSceneCache, parseBody, sanitizedExportBody, sanitizeHtml, printChapters, pageGeometry, mergeLayoutWithDefaults, proseBook };`,
+    "benchModel",
   );
-  // The layout's font list comes from the app's own build plugin.
-  const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
-  const plugins = (app?.config.plugins ?? []).flat().filter((plugin) => plugin && /font/i.test(plugin.name ?? ""));
-  await build({
-    root,
-    configFile: false,
-    plugins,
-    logLevel: "silent",
-    build: {
-      outDir: out,
-      emptyOutDir: false,
-      minify: false,
-      lib: { entry, formats: ["iife"], name: "benchModel", fileName: () => "model.js" },
-    },
-  });
-  return readFile(path.join(out, "model.js"), "utf8");
 }
 
 // Runs in the page (or under Node's window): one round of every measure for one book, in ms.

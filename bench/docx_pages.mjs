@@ -12,13 +12,12 @@
 // files (and the preview's page kinds) in the temporary folder it names; --only= runs the cases
 // whose name holds the text ("run-on-5x8"). The app is $QUORVEL_APP or build/bin/quorvel-tindlewick.
 import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
-import { build, loadConfigFromFile } from "vite";
 import { startApp } from "../tests/e2e/lib/app.mjs";
-import { root } from "./lib.mjs";
+import { bundleForPage, root, sourceModule } from "./lib.mjs";
 
 const run = promisify(execFile);
 const keep = process.argv.includes("--keep");
@@ -46,41 +45,20 @@ const FONTS = [
 
 /** Pagination, the DOCX export's pieces and the test books as one script that sets `window.__benchDocx`. */
 async function bundle() {
-  const out = await mkdtemp(path.join(tmpdir(), "quorvel-docx-pages-"));
-  const entry = path.join(out, "entry.ts");
-  const source = (file) => JSON.stringify(path.join(root, file));
-  await writeFile(
-    entry,
-    `import * as pagination from ${source("ui/finalize/pagination/index.ts")};
-     import { mergeLayoutWithDefaults } from ${source("ui/finalize/layout/index.ts")};
-     import { proseBook } from ${source("ui/test/paginationBooks.ts")};
-     import { loadDocx } from ${source("ui/finalize/exportLibraries.ts")};
-     import { buildBook } from ${source("ui/finalize/book/build.ts")};
-     import { buildDocxBlob } from ${source("ui/finalize/export/docx.ts")};
-     import { buildDocxPlan } from ${source("ui/finalize/export/docxModel.ts")};
-     import { prepareDocxFonts } from ${source("ui/finalize/export/fontEmbedding.ts")};
+  return bundleForPage(
+    `import * as pagination from ${sourceModule("ui/finalize/pagination/index.ts")};
+     import { mergeLayoutWithDefaults } from ${sourceModule("ui/finalize/layout/index.ts")};
+     import { proseBook } from ${sourceModule("ui/test/paginationBooks.ts")};
+     import { loadDocx } from ${sourceModule("ui/finalize/exportLibraries.ts")};
+     import { buildBook } from ${sourceModule("ui/finalize/book/build.ts")};
+     import { buildDocxBlob } from ${sourceModule("ui/finalize/export/docx.ts")};
+     import { buildDocxPlan } from ${sourceModule("ui/finalize/export/docxModel.ts")};
+     import { prepareDocxFonts } from ${sourceModule("ui/finalize/export/fontEmbedding.ts")};
      (window as any).__benchDocx = {
        ...pagination, loadDocx, mergeLayoutWithDefaults, proseBook, buildBook, buildDocxBlob, buildDocxPlan, prepareDocxFonts,
      };`,
+    "benchDocx",
   );
-  // The layout's font files come from the app's own build plugin.
-  const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
-  const plugins = (app?.config.plugins ?? []).flat().filter((plugin) => plugin && /font/i.test(plugin.name ?? ""));
-  await build({
-    root,
-    configFile: false,
-    plugins,
-    logLevel: "silent",
-    build: {
-      outDir: out,
-      emptyOutDir: false,
-      minify: false,
-      lib: { entry, formats: ["iife"], name: "benchDocx", fileName: () => "docx-pages.js" },
-    },
-  });
-  const script = await readFile(path.join(out, "docx-pages.js"), "utf8");
-  await rm(out, { recursive: true, force: true });
-  return script;
 }
 
 // In the page: the print preview's page count and the DOCX's bytes (base64) of one book and layout.

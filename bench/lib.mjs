@@ -3,7 +3,7 @@
 // interface modules compiled to plain modules so that Node can time
 // them outside the window.
 import { spawnSync } from "node:child_process";
-import { mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -166,4 +166,35 @@ export async function compileUi(files) {
     await writeFile(target, outputText.replace(/from "(\.\.?\/[^"]+)"/g, 'from "$1.mjs"'));
   }
   return (relative) => import(pathToFileURL(path.join(out, relative.replace(/\.ts$/, ".mjs"))).href);
+}
+
+/** A source file's path as a module specifier for an entry written by `bundleForPage`. */
+export const sourceModule = (file) => JSON.stringify(path.join(root, file));
+
+/**
+ * `entrySource`, a module that sets a global of the page, bundled from the source tree into one
+ * script for the app's own page; the layout's font files come from the app's own build plugin.
+ */
+export async function bundleForPage(entrySource, name) {
+  const { build, loadConfigFromFile } = await import("vite");
+  const out = await mkdtemp(path.join(tmpdir(), `quorvel-${name}-`));
+  const entry = path.join(out, "entry.ts");
+  await writeFile(entry, entrySource);
+  const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
+  const plugins = (app?.config.plugins ?? []).flat().filter((plugin) => plugin && /font/i.test(plugin.name ?? ""));
+  await build({
+    root,
+    configFile: false,
+    plugins,
+    logLevel: "silent",
+    build: {
+      outDir: out,
+      emptyOutDir: false,
+      minify: false,
+      lib: { entry, formats: ["iife"], name, fileName: () => "bundle.js" },
+    },
+  });
+  const script = await readFile(path.join(out, "bundle.js"), "utf8");
+  await rm(out, { recursive: true, force: true });
+  return script;
 }

@@ -14,12 +14,10 @@
 // The pagination module is bundled from the source tree and loaded into the app's own page, so the
 // runs measure with WebKit's layout and the app's fonts. The app is $QUORVEL_APP or
 // build/bin/quorvel-tindlewick, as for the end-to-end tests.
-import { mkdtemp, readFile, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { build, loadConfigFromFile } from "vite";
 import { startApp } from "../tests/e2e/lib/app.mjs";
-import { median, root } from "./lib.mjs";
+import { bundleForPage, median, root, sourceModule } from "./lib.mjs";
 
 const record = process.argv.includes("--record");
 const ROUNDS = Number(process.argv.slice(2).find((arg) => /^\d+$/.test(arg)) ?? 5);
@@ -35,31 +33,13 @@ const WAIT_MS = 600_000;
 
 /** The pagination and layout modules and the test books as one script that sets `window.__benchPagination`. */
 async function bundle() {
-  const out = await mkdtemp(path.join(tmpdir(), "quorvel-pagination-"));
-  const entry = path.join(out, "entry.ts");
-  await writeFile(
-    entry,
-    `import * as pagination from ${JSON.stringify(path.join(root, "ui/finalize/pagination/index.ts"))};
-     import { mergeLayoutWithDefaults } from ${JSON.stringify(path.join(root, "ui/finalize/layout/index.ts"))};
-     import * as books from ${JSON.stringify(path.join(root, "ui/test/paginationBooks.ts"))};
+  return bundleForPage(
+    `import * as pagination from ${sourceModule("ui/finalize/pagination/index.ts")};
+     import { mergeLayoutWithDefaults } from ${sourceModule("ui/finalize/layout/index.ts")};
+     import * as books from ${sourceModule("ui/test/paginationBooks.ts")};
      (window as any).__benchPagination = { ...pagination, ...books, mergeLayoutWithDefaults };`,
+    "benchPagination",
   );
-  // The layout's font files come from the app's own build plugin.
-  const app = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(root, "vite.config.ts"));
-  const plugins = (app?.config.plugins ?? []).flat().filter((plugin) => plugin && /font/i.test(plugin.name ?? ""));
-  await build({
-    root,
-    configFile: false,
-    plugins,
-    logLevel: "silent",
-    build: {
-      outDir: out,
-      emptyOutDir: false,
-      minify: false,
-      lib: { entry, formats: ["iife"], name: "benchPagination", fileName: () => "pagination.js" },
-    },
-  });
-  return readFile(path.join(out, "pagination.js"), "utf8");
 }
 
 // In the page. Layouts carry their own copyright text: the default one holds the current year.
