@@ -103,7 +103,8 @@ export function fetchScreensEarly(
   started = true;
   const next = (index: number) => {
     const load = loaders[index];
-    if (!load) return;
+    // The chain can outlive its page: a test's page is torn down while a fetch is on its way.
+    if (!load || typeof window === "undefined") return;
     whenIdle(() => {
       load().then(
         () => next(index + 1),
