@@ -51,7 +51,24 @@ async function sidePoint(element, side) {
 
 /** A drag pressed on a card's right connection point. */
 async function pressOnRightSide(app, from) {
-  return app.driver.actions({ async: true }).move({ origin: from, ...(await sidePoint(from, 1)) }).press();
+  const point = await sidePoint(from, 1);
+  await app.driver.actions({ async: true }).move({ origin: from, ...point }).perform();
+  // The live connection point is drawn where the pointer rests; a busy page draws it a moment later.
+  await app.driver.wait(
+    () =>
+      app.driver.executeScript(
+        `const rect = arguments[0].getBoundingClientRect();
+         const x = rect.left + Math.floor(rect.width / 2) + arguments[1];
+         const y = rect.top + Math.floor(rect.height / 2) + arguments[2];
+         return Boolean(document.elementFromPoint(x, y)?.closest(".react-flow__handle"));`,
+        from,
+        point.x,
+        point.y,
+      ),
+    WAIT_MS,
+    "no connection point under the pointer on the card's right side",
+  );
+  return app.driver.actions({ async: true }).move({ origin: from, ...point }).press();
 }
 
 /** A drag carried into a card through its middle and let go on its left connection point. */
