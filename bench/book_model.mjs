@@ -13,17 +13,12 @@
 // The modules are bundled from the source tree; the app is $QUORVEL_APP or build/bin/quorvel-tindlewick.
 import { createRequire } from "node:module";
 import path from "node:path";
-import { bundleForPage, median, root, sourceModule } from "./lib.mjs";
+import { PROSE_BOOK_SIZES, bundleForPage, median, root, sourceModule } from "./lib.mjs";
 
 const nodeOnly = process.argv.includes("--node-only");
 const windowOnly = process.argv.includes("--window-only");
 const ROUNDS = Number(process.argv.slice(2).find((arg) => /^\d+$/.test(arg)) ?? 5);
-const BOOKS = [
-  { words: 15_000, chapters: 5 },
-  { words: 75_000, chapters: 25 },
-  { words: 150_000, chapters: 50 },
-  { words: 211_000, chapters: 138 },
-];
+const BOOKS = PROSE_BOOK_SIZES;
 
 async function bundle() {
   return bundleForPage(

@@ -168,6 +168,14 @@ export async function compileUi(files) {
   return (relative) => import(pathToFileURL(path.join(out, relative.replace(/\.ts$/, ".mjs"))).href);
 }
 
+/** The prose books the pagination and book-model benchmarks lay out, the largest with a novel's chapters. */
+export const PROSE_BOOK_SIZES = [
+  { words: 15_000, chapters: 5 },
+  { words: 75_000, chapters: 25 },
+  { words: 150_000, chapters: 50 },
+  { words: 211_000, chapters: 138 },
+];
+
 /** A source file's path as a module specifier for an entry written by `bundleForPage`. */
 export const sourceModule = (file) => JSON.stringify(path.join(root, file));
 

@@ -17,16 +17,11 @@
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { startApp } from "../tests/e2e/lib/app.mjs";
-import { bundleForPage, median, root, sourceModule } from "./lib.mjs";
+import { PROSE_BOOK_SIZES, bundleForPage, median, root, sourceModule } from "./lib.mjs";
 
 const record = process.argv.includes("--record");
 const ROUNDS = Number(process.argv.slice(2).find((arg) => /^\d+$/.test(arg)) ?? 5);
-const BOOKS = [
-  { words: 15_000, chapters: 5 },
-  { words: 75_000, chapters: 25 },
-  { words: 150_000, chapters: 50 },
-  { words: 211_000, chapters: 138 },
-];
+const BOOKS = PROSE_BOOK_SIZES;
 const LARGEST = BOOKS.at(-1);
 const RECORDED = path.join(root, "bench/pagination_pages.json");
 const WAIT_MS = 600_000;
