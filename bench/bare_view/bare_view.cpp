@@ -1,6 +1,6 @@
 // A bare web view for the benchmarks: one GTK window of the app's size holding one WebKitGTK view
 // with default settings and nothing of the app (no scheme, no bridge, no content script), painting
-// where the app paints: on the CPU when the machine has no GPU render node. The
+// where the app paints: on the CPU when the machine has no GPU render node, text at slight hinting. The
 // benchmark starts it through WebKitWebDriver as it starts the app ("--automation"), then points
 // it at a page it serves itself, so both are timed the same way.
 #include <gtk/gtk.h>
@@ -44,6 +44,7 @@ void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WID
 int main(int argc, char** argv) {
   if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   gtk_init(&argc, &argv);
+  g_object_set(gtk_settings_get_default(), "gtk-xft-hintstyle", "hintslight", nullptr);
   bool automation = false;
   const char* uri = "about:blank";
   for (int i = 1; i < argc; ++i) {

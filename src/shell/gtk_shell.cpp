@@ -558,6 +558,12 @@ Result<void> run_shell(ShellBuilder builder, AppContext context, ShellOptions op
     return make_error(std::string("failed to open the display ") +
                       (display != nullptr ? display : "(DISPLAY is not set)"));
   }
+  // At medium or full hinting (what the window gets here without a desktop's settings) the web view
+  // rounds every glyph's advance to whole pixels: a line of a book face at body size comes out up to
+  // 3% longer or shorter than the face's own widths, which word processors set, so the print
+  // preview would break its lines elsewhere than the exported book. Slight hinting keeps the widths.
+  // The app's own value outranks a desktop's, also one changed while the app runs.
+  g_object_set(gtk_settings_get_default(), "gtk-xft-hintstyle", "hintslight", nullptr);
   // The shell lives until the process ends.
   auto* shell = new Shell{
       std::move(context), std::move(builder), options, nullptr, nullptr, "", nullptr, nullptr, false, CloseSequence()};

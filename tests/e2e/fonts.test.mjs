@@ -158,3 +158,38 @@ test("every catalogue font of the designer draws in its own shipped face, from t
   );
   assert.deepEqual(outside, [], "face rules that name a source outside the app's scheme");
 });
+
+// A line of text in the page, one DOM line as pagination lays it out, at `size` points.
+const LINE_WIDTH = `
+  const [family, size, text] = arguments;
+  const line = document.createElement("span");
+  line.style.cssText = "position:absolute;white-space:nowrap;font-family:" + family + ";font-size:" + size + "pt";
+  line.textContent = text;
+  document.body.appendChild(line);
+  const width = line.getBoundingClientRect().width;
+  line.remove();
+  return width;
+`;
+
+test("a line of a book face at body size is as long as the face's own widths, as a word processor sets it", async () => {
+  // Opening the designer puts the layout faces into the page.
+  const { projectId } = await seedScene(app, { content: "<p>Words to lay out.</p>" });
+  await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
+  await app.driver.wait(until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
+  const text = "The quick brown fox jumps over the lazy dog, and then it turned back towards the river. ".repeat(12);
+  // Georgia is drawn as Gelasio.
+  for (const [family, size] of [
+    ["'EB Garamond'", 12],
+    ["Gelasio", 11],
+  ]) {
+    await app.driver.executeAsyncScript(
+      "const done = arguments[arguments.length - 1]; document.fonts.load('16px ' + arguments[0]).then(() => done(), () => done());",
+      family,
+    );
+    const body = await app.driver.executeScript(LINE_WIDTH, family, size, text);
+    // At eight times the size rounding to the screen's pixels is an eighth as large.
+    const own = (await app.driver.executeScript(LINE_WIDTH, family, size * 8, text)) / 8;
+    const off = body / own - 1;
+    assert.ok(Math.abs(off) < 0.003, `${family} ${size} pt: ${(off * 100).toFixed(2)}% off its own widths`);
+  }
+});
