@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { buildEbookScreens, EBOOK_DEVICES, type EbookDevice } from "./ebookScreens";
 import { getFontCSS, styleSafeLayout, type LayoutSettings } from "./layout";
-import type { PaginatedPage } from "./pagination";
+import { listMarkerCss, type PaginatedPage } from "./pagination";
 
 export interface EbookPreviewProps {
   pages: PaginatedPage[];
@@ -24,6 +24,7 @@ function screenStyleSheet(layout: LayoutSettings): string {
     ".ebook-body .footnote-marker { color: #b8860b; font-size: 0.75em; vertical-align: super; }",
     '.ebook-body .footnote-marker::before { content: "["; } .ebook-body .footnote-marker::after { content: "]"; }',
     ".ebook-body p { margin: 0 0 0.4em; }",
+    listMarkerCss(".ebook-body"),
   ].join("\n");
 }
 

@@ -256,6 +256,7 @@ const PRINT_STYLE_PROPERTIES = new Set([
   "opacity",
   "border-radius",
   "border",
+  "counter-reset",
   "vertical-align",
   "flex-direction",
   "gap",

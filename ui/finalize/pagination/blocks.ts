@@ -12,6 +12,7 @@ import type { Block as ModelBlock, BookModel, Note } from "../book/model";
 import { parseSceneBlocks } from "../book/parse";
 import { pageGeometry } from "./geometry";
 import { isOverflowing, type MeasureBox } from "./measure";
+import { LIST_COUNTER } from "./typography";
 
 export interface Block {
   html: string;
@@ -236,6 +237,31 @@ function keepFrame(from: Element, to: Element): void {
   to.setAttribute("style", from.getAttribute("style") ?? "");
 }
 
+// A list's part numbers from where the list it was cut from starts.
+function keepListStart(from: Element, part: Element): void {
+  const start = listCounterStart(from);
+  if (from.tagName === "OL" && start > 0) part.setAttribute("style", `counter-reset: ${LIST_COUNTER} ${start}`);
+}
+
+// A list cut at a page foot numbers on where it stopped, and the item cut in two shows its marker
+// once: the rest's first item is the cut item's remainder.
+function continueList(from: Element, first: Element, rest: Element): void {
+  if (from.tagName !== "OL" && from.tagName !== "UL") return;
+  const cutItem = rest.firstElementChild;
+  if (cutItem?.tagName === "LI") cutItem.classList.add("list-continued");
+  if (from.tagName !== "OL") return;
+  const stoppedAt = listCounterStart(from) + [...first.children].filter((child) => child.tagName === "LI").length - 1;
+  rest.setAttribute("style", `counter-reset: ${LIST_COUNTER} ${stoppedAt}`);
+}
+
+const LIST_COUNTER_START = new RegExp(`counter-reset:\\s*${LIST_COUNTER}\\s+(\\d+)`);
+
+// Where a list that is itself the rest of a cut one starts counting.
+function listCounterStart(list: Element): number {
+  const match = LIST_COUNTER_START.exec(list.getAttribute("style") ?? "");
+  return match ? Number(match[1]) : 0;
+}
+
 /**
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
@@ -261,6 +287,7 @@ export function splitBlockToFit(
   const firstElement = (n: number) => {
     const part = slice(range, element, null, [words[n - 1].node, words[n - 1].end]);
     keepFrame(element, part);
+    keepListStart(element, part);
     return part;
   };
   const firstPart = (n: number) => firstElement(n).outerHTML;
@@ -293,6 +320,7 @@ export function splitBlockToFit(
     if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
     const first = firstElement(best);
     keepFrame(element!, rest);
+    continueList(element!, first, rest);
     // The cut line is not the paragraph's last: under justified text it runs to the margin.
     if (first.tagName === "P") first.classList.add("cut-line");
     return [first.outerHTML, rest.outerHTML];

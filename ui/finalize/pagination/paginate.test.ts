@@ -441,6 +441,42 @@ describe("the measuring box", () => {
     expect(splitBlockToFit(box, "just text", 100, 2, "")).toEqual(["just text", ""]);
   });
 
+  // The markers a page shows for a list part, as its style sheet numbers them: each item counts,
+  // an item carried over from the page before shows no marker.
+  function shownMarkers(html: string): string[] {
+    const list = inertDocument().createElement("div");
+    list.innerHTML = html;
+    const element = list.firstElementChild!;
+    let counter = Number(/counter-reset: book-list-item (\d+)/.exec(element.getAttribute("style") ?? "")?.[1] ?? 0);
+    return [...element.children].flatMap((item) => {
+      counter += 1;
+      if (item.classList.contains("list-continued")) return [];
+      return [element.tagName === "OL" ? String(counter) : "•"];
+    });
+  }
+
+  it.each([
+    ["ol", 15, ["1", "2", "3", "4", "5"]],
+    ["ol", 10, ["1", "2", "3", "4", "5"]],
+    ["ol", 12, ["1", "2", "3", "4", "5"]],
+    ["ul", 15, ["•", "•", "•", "•", "•"]],
+  ])(
+    "cuts a <%s> of items of %i words over pages, each item's marker shown once, numbered on",
+    (tag, size, markers) => {
+      const box = fakeMeasurer().open(mergeLayoutWithDefaults({}), {} as never);
+      const items = Array.from({ length: 5 }, (_, i) => `<li><p>${words(size, i * size)}</p></li>`).join("");
+      let rest = `<${tag}>${items}</${tag}>`;
+      const shown: string[][] = [];
+      while (rest !== "") {
+        const [first, next] = splitBlockToFit(box, rest, 42, 2, "");
+        shown.push(shownMarkers(first));
+        rest = next;
+      }
+      expect(shown.length).toBeGreaterThan(2);
+      expect(shown.flat()).toEqual(markers);
+    },
+  );
+
   // Each case: the block's words, the limit and the prefix's words (none for no prefix).
   const splits: [number, number, number][] = [
     [30, 42, 0],

@@ -28,6 +28,27 @@ export function layoutTypography(layout: LayoutSettings): TypographyOptions {
   };
 }
 
+/** The counter an ordered list numbers its items with; a list cut at a page foot sets it where it stopped. */
+export const LIST_COUNTER = "book-list-item";
+
+/**
+ * List markers the page draws itself: the interface's reset takes the web view's away, and a list
+ * cut at a page foot must go on with its numbers on the next page and not mark the item cut in two
+ * twice. The marker stands in the list's indent, so it moves no line.
+ */
+export function listMarkerCss(scope: string): string {
+  return [
+    `${scope} ul, ${scope} ol { padding-left: 1.5em !important; list-style: none !important; }`,
+    `${scope} ol { counter-reset: ${LIST_COUNTER}; }`,
+    `${scope} li { position: relative !important; }`,
+    `${scope} ol > li { counter-increment: ${LIST_COUNTER} !important; }`,
+    `${scope} li::before { position: absolute !important; right: 100% !important; margin-right: 0.4em !important; }`,
+    `${scope} ul > li::before { content: "\\2022" !important; }`,
+    `${scope} ol > li::before { content: counter(${LIST_COUNTER}) "." !important; }`,
+    `${scope} li.list-continued::before { content: none !important; }`,
+  ].join("\n");
+}
+
 /** CSS rules for scene text under `scope`, every declaration important so stored styles cannot win. */
 export function contentTypographyCss(scope: string, fontSize: number, options: TypographyOptions = {}): string {
   const { showDropCap = false, dropCapLines = 3, firstLineSmallCaps = false, lineHeight = 1.5 } = options;
@@ -50,6 +71,7 @@ export function contentTypographyCss(scope: string, fontSize: number, options: T
     `${scope} h3 { font-size: ${Math.round(fontSize * 1.25)}pt !important; margin: ${2 * r}px 0 ${r}px 0 !important; }`,
     `${scope} ul, ${scope} ol { margin: 0 0 ${r}px 0 !important; }`,
     `${scope} li { margin: 0 0 ${Math.round(r * 0.25)}px 0 !important; }`,
+    listMarkerCss(scope),
     `${scope} blockquote { margin: ${r}px 0 !important; }`,
     `${scope} pre { margin: 0 0 ${r}px 0 !important; }`,
     `${scope} .callout-box { margin: 0 0 ${r}px 0 !important; }`,
