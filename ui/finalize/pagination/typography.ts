@@ -38,7 +38,10 @@ export const LIST_COUNTER = "book-list-item";
  */
 export function listMarkerCss(scope: string): string {
   return [
-    `${scope} ul, ${scope} ol { padding-left: 1.5em !important; list-style: none !important; }`,
+    `${scope} ul, ${scope} ol { list-style: none !important; }`,
+    // Room for a number of two digits: the text block clips what stands out of it.
+    `${scope} ul { padding-left: 1.5em !important; }`,
+    `${scope} ol { padding-left: 2em !important; }`,
     `${scope} ol { counter-reset: ${LIST_COUNTER}; }`,
     `${scope} li { position: relative !important; }`,
     `${scope} ol > li { counter-increment: ${LIST_COUNTER} !important; }`,
