@@ -129,6 +129,8 @@ export function pieceWiseContent(box: HTMLElement) {
   };
 }
 
+const SHELF_STYLE = "position: fixed; left: 0; top: 0; width: 0; height: 0; overflow: hidden; contain: strict";
+
 // An unreachable font service must not hold the preview for ever.
 const FONT_WAIT_MS = 3000;
 
@@ -152,7 +154,13 @@ export const pageMeasurer: Measurer = {
       contentTypographyCss(".paginate-measure-content", layout.fontSize, layoutTypography(layout)) +
       "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
-    document.body.appendChild(box);
+    // The boxes sit in a shelf of no size that clips and contains them: a tall column laid out or taken
+    // away then changes neither the page's scrolling area nor what it paints, so the frame drawn
+    // between two slices of pagination has nothing of them to lay out or paint again.
+    const shelf = document.createElement("div");
+    shelf.setAttribute("style", SHELF_STYLE);
+    document.body.appendChild(shelf);
+    shelf.appendChild(box);
     const content = pieceWiseContent(holder);
     const columns: HTMLElement[] = [];
     const range = document.createRange();
@@ -208,7 +216,7 @@ export const pageMeasurer: Measurer = {
         const frame = box.cloneNode(false) as HTMLDivElement;
         frame.style.height = "auto";
         frame.style.overflow = "visible";
-        document.body.appendChild(frame);
+        shelf.appendChild(frame);
         columns.push(frame);
         const lay = (html: string) => {
           const column = holder.cloneNode(false) as HTMLDivElement;
@@ -276,7 +284,7 @@ export const pageMeasurer: Measurer = {
         };
       },
       close() {
-        box.remove();
+        shelf.remove();
         style.remove();
         for (const frame of columns) frame.remove();
       },
