@@ -186,12 +186,15 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
       .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
       .map((block) => block.html);
     if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
-    const column = pageBox.column(text, geometry.lineHeight, standingFirst(blocks));
+    const standing = standingFirst(blocks);
+    const column = pageBox.column(text, geometry.lineHeight, standing);
     const whole = (height: number) =>
       Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
-    // Heights standing first are told as they are asked for; the box gives up on one not in whole lines.
+    // Each paragraph's height where it stands; one elsewhere is told when asked for, and the box gives
+    // up on one not in whole lines.
+    const standsFirst = new Set(standing);
     const usable =
-      Number.isFinite(column.gap) && text.every((_, index) => index === 0 || whole(column.height(true, index)));
+      Number.isFinite(column.gap) && text.every((_, index) => whole(column.height(!standsFirst.has(index), index)));
     if (!usable) {
       column.release();
       return null;

@@ -43,9 +43,10 @@ export interface ColumnLayout {
 
 export interface OpenMeasureBox extends MeasureBox {
   /**
-   * Lays `blocks` out once, both after a paragraph and standing first, with lines `pitch` apart;
-   * the blocks `standing` (indexes) are known to stand first somewhere and are laid out so at once.
-   * A box that cannot leaves it out; pagination then measures page by page.
+   * Lays `blocks` out once, with lines `pitch` apart: the blocks `standing` (indexes; the first
+   * always) standing first, as they never follow a paragraph, the others after one; a block's other
+   * place is laid out when asked for. A box that cannot leaves it out; pagination then measures page
+   * by page.
    */
   column?(blocks: readonly string[], pitch: number, standing?: readonly number[]): ColumnLayout;
   /** Removes the box and anything it added to the page. */
@@ -129,6 +130,8 @@ export function pieceWiseContent(box: HTMLElement) {
   };
 }
 
+// What parts a block laid out in a column from the paragraph before it.
+const PARTING = "<div></div>";
 const SHELF_STYLE = "position: fixed; left: 0; top: 0; width: 0; height: 0; overflow: hidden; contain: strict";
 
 // An unreachable font service must not hold the preview for ever.
@@ -224,45 +227,59 @@ export const pageMeasurer: Measurer = {
           frame.appendChild(column);
           return column;
         };
-        // After a paragraph each block follows one. Standing first, a block is laid out only when asked
-        // for, behind an empty element that parts it from the one before: few blocks start a page.
-        // Those known to stand first are laid out with the rest, in the same one layout.
-        const after = lay(blocks.join(""));
-        const first = lay(known.map((block) => "<div></div>" + blocks[block]).join(""));
-        const own = { true: [...after.children], false: [] as Element[] };
-        known.forEach((block, index) => (own.false[block] = first.children[2 * index + 1]));
-        const rects = { true: own.true.map((e) => e.getBoundingClientRect()), false: [] as DOMRect[] };
-        for (const block of known) rects.false[block] = own.false[block].getBoundingClientRect();
-        const standing = (block: number) => {
-          if (!own.false[block]) {
-            first.insertAdjacentHTML("beforeend", "<div></div>" + blocks[block]);
-            own.false[block] = first.lastElementChild!;
-            rects.false[block] = own.false[block].getBoundingClientRect();
+        // Each block is laid out once where it stands in the chapter: after the paragraph before it,
+        // or, when it is known to stand first (on a page, or under a rule or a scene's space), behind an
+        // empty element that parts it from the one before. The other place, rarely asked for (the same
+        // text found again elsewhere), is laid out when asked, behind an empty paragraph or element.
+        const standingFirst = new Set(known);
+        const after = lay(
+          blocks.map((html, block) => (block > 0 && standingFirst.has(block) ? PARTING : "") + html).join(""),
+        );
+        const own = { true: [] as Element[], false: [] as Element[] };
+        const rects = { true: [] as DOMRect[], false: [] as DOMRect[] };
+        const elements = after.children;
+        for (let block = 0, at = 0; block < blocks.length; block += 1) {
+          const place = block === 0 || standingFirst.has(block) ? "false" : "true";
+          if (block > 0 && place === "false") at += 1;
+          own[place][block] = elements[at];
+          at += 1;
+        }
+        // All read from the one layout, after it is built.
+        for (const place of ["true", "false"] as const)
+          own[place].forEach((element, block) => (rects[place][block] = element.getBoundingClientRect()));
+        // The same space between every two paragraphs that follow one another, or none that can be told (NaN).
+        let gap: number | null = null;
+        for (let block = 1; block < blocks.length; block += 1) {
+          if (!own.true[block]) continue;
+          const before = rects[own.true[block - 1] ? "true" : "false"][block - 1];
+          const between = rects.true[block].top - before.bottom;
+          gap = gap === null || Math.abs(gap - between) < 0.001 ? between : NaN;
+        }
+        let elsewhere: HTMLElement | null = null;
+        const placed = (indented: boolean, block: number) => {
+          const place = `${indented}` as const;
+          if (!own[place][block]) {
+            elsewhere ??= lay("");
+            elsewhere.insertAdjacentHTML("beforeend", (indented ? "<p></p>" : PARTING) + blocks[block]);
+            own[place][block] = elsewhere.lastElementChild!;
+            rects[place][block] = own[place][block].getBoundingClientRect();
           }
-          return block;
+          return { element: own[place][block], rect: rects[place][block] };
         };
         // Per block and place: the line of each word asked for, and where its words are, found once.
         const lines = new Map<string, number[]>();
         const wordsOf = new Map<string, [Text, number, number][]>();
         return {
           release: () => frame.remove(),
-          height: (indented, block) => rects[`${indented}`][indented ? block : standing(block)].height,
-          // The same space between every two paragraphs, or none that can be told (NaN).
-          gap:
-            rects.true.slice(1).reduce(
-              (gap, rect, index) => {
-                const between = rect.top - rects.true[index].bottom;
-                return gap === null || Math.abs(gap - between) < 0.001 ? between : NaN;
-              },
-              null as number | null,
-            ) ?? 0,
+          height: (indented, block) => placed(indented, block).rect.height,
+          gap: gap ?? 0,
           lineOf(indented, block, word) {
             const key = `${indented} ${block}`;
             let known = lines.get(key);
             if (!known) lines.set(key, (known = []));
             if (known[word] === undefined) {
-              const element = own[`${indented}`][indented ? block : standing(block)];
-              const top = rects[`${indented}`][block].top;
+              const { element, rect } = placed(indented, block);
+              const top = rect.top;
               let ends = wordsOf.get(key);
               if (!ends) {
                 wordsOf.set(key, (ends = []));
