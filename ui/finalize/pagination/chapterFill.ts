@@ -67,8 +67,54 @@ interface Measured {
   natural: number;
 }
 
-function withBottomPadding(html: string, pixels: number): string {
+// Parsed and written out again, a quote mark written as a reference comes out as itself and the
+// other references a bare paragraph's text holds come out as they were; any other reference, a
+// carriage return, a NUL or a bare ">" sends the paragraph through the parser instead.
+const REFERENCE = /&(?:amp|lt|gt|quot|#39);/y;
+const WRITTEN_AGAIN: Readonly<Record<string, string>> = { "&quot;": '"', "&#39;": "'" };
+
+/**
+ * A bare paragraph with a bottom padding, written as the parser would write it out again: null
+ * when `html` is not a bare paragraph whose text and nesting come back as written.
+ */
+function paddedBareParagraph(html: string, pixels: number): string | null {
+  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  if (open === 0 || !html.endsWith("</p>")) return null;
+  const end = html.length - 4;
+  const nesting: string[] = [];
+  const special = /[<&>\r\0]/g;
+  special.lastIndex = open;
+  for (let found = special.exec(html); found && found.index < end; found = special.exec(html)) {
+    const at = found.index;
+    if (found[0] === "<") {
+      const close = html.indexOf(">", at);
+      if (close < 0 || close >= end) return null;
+      const tag = html.slice(at, close + 1);
+      if (!EMPHASIS_TAGS.has(tag)) return null;
+      if (tag.startsWith("</")) {
+        if (nesting.pop() !== tag.slice(2, -1)) return null;
+      } else if (tag !== "<br>") {
+        nesting.push(tag.slice(1, -1));
+      }
+      special.lastIndex = close + 1;
+    } else if (found[0] === "&") {
+      REFERENCE.lastIndex = at;
+      if (!REFERENCE.test(html)) return null;
+      special.lastIndex = REFERENCE.lastIndex;
+    } else {
+      return null;
+    }
+  }
+  if (nesting.length > 0) return null;
+  const content = html.slice(open, end).replace(/&quot;|&#39;/g, (reference) => WRITTEN_AGAIN[reference]);
+  return `${html.slice(0, open - 1)} style="padding-bottom:${pixels}px;">${content}</p>`;
+}
+
+/** `html` with a bottom padding put first in its first element's style, as written out by the parser. */
+export function withBottomPadding(html: string, pixels: number): string {
   if (pixels <= 0) return html;
+  const bare = paddedBareParagraph(html, pixels);
+  if (bare !== null) return bare;
   const holder = inertDocument().createElement("div");
   holder.innerHTML = html;
   const element = holder.firstElementChild;
