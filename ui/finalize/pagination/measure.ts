@@ -37,6 +37,11 @@ export interface ColumnLayout {
   gap: number;
   /** The line, from 0, of the `word`-th word (a run of non-space characters of a text node) of `block`. */
   lineOf(indented: boolean, block: number, word: number): number;
+  /**
+   * How far across the block the `word`-th word ends, from 0 to 1, as read with its line; a guide
+   * for where to look, never the answer. A layout that cannot tell leaves it out.
+   */
+  along?(indented: boolean, block: number, word: number): number;
   /** Takes the column out of the page. */
   release(): void;
 }
@@ -266,38 +271,45 @@ export const pageMeasurer: Measurer = {
           }
           return { element: own[place][block], rect: rects[place][block] };
         };
-        // Per block and place: the line of each word asked for, and where its words are, found once.
-        const lines = new Map<string, number[]>();
+        // Per block and place: the line of each word asked for and how far across it ends, and where
+        // its words are, found once.
+        const read = new Map<string, ({ line: number; along: number } | null)[]>();
         const wordsOf = new Map<string, [Text, number, number][]>();
+        const wordAt = (indented: boolean, block: number, word: number) => {
+          const key = `${indented} ${block}`;
+          let known = read.get(key);
+          if (!known) read.set(key, (known = []));
+          if (known[word] === undefined) {
+            const { element, rect: own } = placed(indented, block);
+            let ends = wordsOf.get(key);
+            if (!ends) {
+              wordsOf.set(key, (ends = []));
+              const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+              for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+                for (const match of node.data.matchAll(/\S+/g))
+                  ends.push([node, match.index, match.index + match[0].length]);
+            }
+            const found = ends[word];
+            known[word] = null;
+            if (found) {
+              range.setStart(found[0], found[1]);
+              range.setEnd(found[0], found[2]);
+              const rect = range.getBoundingClientRect();
+              const across = own.width > 0 ? (rect.right - own.left) / own.width : 0;
+              known[word] = {
+                line: Math.floor(((rect.top + rect.bottom) / 2 - own.top) / pitch),
+                along: Math.min(1, Math.max(0, across)),
+              };
+            }
+          }
+          return known[word];
+        };
         return {
           release: () => frame.remove(),
           height: (indented, block) => placed(indented, block).rect.height,
           gap: gap ?? 0,
-          lineOf(indented, block, word) {
-            const key = `${indented} ${block}`;
-            let known = lines.get(key);
-            if (!known) lines.set(key, (known = []));
-            if (known[word] === undefined) {
-              const { element, rect } = placed(indented, block);
-              const top = rect.top;
-              let ends = wordsOf.get(key);
-              if (!ends) {
-                wordsOf.set(key, (ends = []));
-                const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
-                for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
-                  for (const match of node.data.matchAll(/\S+/g))
-                    ends.push([node, match.index, match.index + match[0].length]);
-              }
-              const found = ends[word];
-              if (found) {
-                range.setStart(found[0], found[1]);
-                range.setEnd(found[0], found[2]);
-                const rect = range.getBoundingClientRect();
-                known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
-              }
-            }
-            return known[word] ?? Infinity;
-          },
+          lineOf: (indented, block, word) => wordAt(indented, block, word)?.line ?? Infinity,
+          along: (indented, block, word) => wordAt(indented, block, word)?.along ?? 1,
         };
       },
       close() {
