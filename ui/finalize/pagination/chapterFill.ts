@@ -12,6 +12,7 @@ import {
   type PrintChapter,
 } from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
+import { bareParagraph, CUT_PARAGRAPH, EMPHASIS_TAGS } from "./bareParagraph";
 import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
 import type { OpenMeasureBox } from "./measure";
 import type { PaginatedPage } from "./paginate";
@@ -44,10 +45,6 @@ export function inlineHeadingOf(chapter: BookChapter, layout: LayoutSettings): s
 // A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
 // leave those pixels free still fits once they are spread over its gaps.
-const EMPHASIS_TAGS = new Set(
-  ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
-);
-const CUT_PARAGRAPH = '<p class="cut-line">';
 function padsExactly(html: string): boolean {
   const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
   if (open === 0 || !html.endsWith("</p>")) return false;
@@ -67,54 +64,11 @@ interface Measured {
   natural: number;
 }
 
-// Parsed and written out again, a quote mark written as a reference comes out as itself and the
-// other references a bare paragraph's text holds come out as they were; any other reference, a
-// carriage return, a NUL or a bare ">" sends the paragraph through the parser instead.
-const REFERENCE = /&(?:amp|lt|gt|quot|#39);/y;
-const WRITTEN_AGAIN: Readonly<Record<string, string>> = { "&quot;": '"', "&#39;": "'" };
-
-/**
- * A bare paragraph with a bottom padding, written as the parser would write it out again: null
- * when `html` is not a bare paragraph whose text and nesting come back as written.
- */
-function paddedBareParagraph(html: string, pixels: number): string | null {
-  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
-  if (open === 0 || !html.endsWith("</p>")) return null;
-  const end = html.length - 4;
-  const nesting: string[] = [];
-  const special = /[<&>\r\0]/g;
-  special.lastIndex = open;
-  for (let found = special.exec(html); found && found.index < end; found = special.exec(html)) {
-    const at = found.index;
-    if (found[0] === "<") {
-      const close = html.indexOf(">", at);
-      if (close < 0 || close >= end) return null;
-      const tag = html.slice(at, close + 1);
-      if (!EMPHASIS_TAGS.has(tag)) return null;
-      if (tag.startsWith("</")) {
-        if (nesting.pop() !== tag.slice(2, -1)) return null;
-      } else if (tag !== "<br>") {
-        nesting.push(tag.slice(1, -1));
-      }
-      special.lastIndex = close + 1;
-    } else if (found[0] === "&") {
-      REFERENCE.lastIndex = at;
-      if (!REFERENCE.test(html)) return null;
-      special.lastIndex = REFERENCE.lastIndex;
-    } else {
-      return null;
-    }
-  }
-  if (nesting.length > 0) return null;
-  const content = html.slice(open, end).replace(/&quot;|&#39;/g, (reference) => WRITTEN_AGAIN[reference]);
-  return `${html.slice(0, open - 1)} style="padding-bottom:${pixels}px;">${content}</p>`;
-}
-
 /** `html` with a bottom padding put first in its first element's style, as written out by the parser. */
 export function withBottomPadding(html: string, pixels: number): string {
   if (pixels <= 0) return html;
-  const bare = paddedBareParagraph(html, pixels);
-  if (bare !== null) return bare;
+  const bare = bareParagraph(html);
+  if (bare) return bare.padded(pixels);
   const holder = inertDocument().createElement("div");
   holder.innerHTML = html;
   const element = holder.firstElementChild;
@@ -201,7 +155,13 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     if (box === pageBox || fixedHeights.has(html)) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
     const column = box as ColumnBox;
     column.splitting(html, prefix);
-    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix, column.mostWords);
+    // A bare paragraph is cut as text; what the parser would change, and a paragraph of one word
+    // or a page too short to cut it, go through the parser.
+    const bare = bareParagraph(html);
+    const parts =
+      bare && bare.words > 1 && T >= 20
+        ? bare.cut(column.mostWords(bare.words, T - OVERFLOW_TOLERANCE))
+        : splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix, column.mostWords);
     column.split(...parts);
     return parts;
   };
