@@ -11,7 +11,9 @@ export const EMPHASIS_TAGS: ReadonlySet<string> = new Set(
 );
 export const CUT_PARAGRAPH = '<p class="cut-line">';
 
-const TOKEN = /(<[^>]*>)|(\s+)|([^<\s]+)/y;
+// What can make a text come back otherwise, or ends it: a tag, a reference, and the characters the
+// parser changes or writes as references.
+const SPECIAL = /[<&>\r\0\u00a0]/g;
 const REFERENCE = /&(?:amp|lt|gt|quot|#39);/y;
 const WRITTEN_AGAIN: Readonly<Record<string, string>> = { "&quot;": '"', "&#39;": "'" };
 const writtenAgain = (html: string) => html.replace(/&quot;|&#39;/g, (reference) => WRITTEN_AGAIN[reference]);
@@ -30,39 +32,54 @@ export function bareParagraph(html: string): BareParagraph | null {
   const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
   if (open === 0 || !html.endsWith("</p>")) return null;
   const end = html.length - 4;
-  // Where each word ends in the HTML, and the elements open there, outermost first.
-  const ends: number[] = [];
-  const openAt: (readonly string[])[] = [];
-  let within: readonly string[] = [];
-  for (let at = open; at < end;) {
-    TOKEN.lastIndex = at;
-    const token = TOKEN.exec(html);
-    if (!token) return null;
-    const next = Math.min(TOKEN.lastIndex, end);
-    if (token[1] !== undefined) {
-      if (next !== TOKEN.lastIndex || !EMPHASIS_TAGS.has(token[1])) return null;
-      const name = token[1].slice(token[1].startsWith("</") ? 2 : 1, -1);
-      if (token[1].startsWith("</")) {
-        if (within.at(-1) !== name) return null;
-        within = within.slice(0, -1);
-      } else if (name !== "br") {
-        within = [...within, name];
-      }
-    } else if (token[2] !== undefined) {
-      if (token[2].includes("\r") || token[2].includes("\u00a0")) return null;
+  // Its tags in order: where each starts and ends, and the element it opens or closes ("" for a break).
+  const tags: { start: number; end: number; name: string; closes: boolean }[] = [];
+  const nesting: string[] = [];
+  SPECIAL.lastIndex = open;
+  for (let found = SPECIAL.exec(html); found && found.index < end; found = SPECIAL.exec(html)) {
+    const at = found.index;
+    if (found[0] === "<") {
+      const close = html.indexOf(">", at);
+      if (close < 0 || close >= end) return null;
+      const tag = html.slice(at, close + 1);
+      if (!EMPHASIS_TAGS.has(tag)) return null;
+      const closes = tag.startsWith("</");
+      const name = tag === "<br>" ? "" : tag.slice(closes ? 2 : 1, -1);
+      if (closes && nesting.pop() !== name) return null;
+      if (!closes && name) nesting.push(name);
+      tags.push({ start: at, end: close + 1, name, closes });
+      SPECIAL.lastIndex = close + 1;
+    } else if (found[0] === "&") {
+      REFERENCE.lastIndex = at;
+      if (!REFERENCE.test(html)) return null;
+      SPECIAL.lastIndex = REFERENCE.lastIndex;
     } else {
-      const run = html.slice(at, next);
-      if (run.includes(">") || run.includes("\0")) return null;
-      for (let reference = run.indexOf("&"); reference >= 0; reference = run.indexOf("&", reference + 1)) {
-        REFERENCE.lastIndex = reference;
-        if (!REFERENCE.test(run)) return null;
-      }
-      ends.push(next);
-      openAt.push(within);
+      return null;
     }
-    at = next;
   }
-  if (within.length > 0) return null;
+  if (nesting.length > 0) return null;
+
+  // Where each word ends in the HTML, and the elements open there, outermost first: read when cut.
+  let ends: number[] | null = null;
+  const openAt: (readonly string[])[] = [];
+  const words = () => {
+    if (ends) return ends;
+    ends = [];
+    let within: readonly string[] = [];
+    const word = /\S+/g;
+    for (let index = 0, from = open; index <= tags.length; index += 1) {
+      const tag = tags[index];
+      const text = html.slice(from, tag?.start ?? end);
+      for (const match of text.matchAll(word)) {
+        ends.push(from + match.index + match[0].length);
+        openAt.push(within);
+      }
+      if (!tag) break;
+      if (tag.name) within = tag.closes ? within.slice(0, -1) : [...within, tag.name];
+      from = tag.end;
+    }
+    return ends;
+  };
   const closing = (names: readonly string[]) =>
     names
       .map((name) => `</${name}>`)
@@ -70,10 +87,12 @@ export function bareParagraph(html: string): BareParagraph | null {
       .join("");
   const opening = (names: readonly string[]) => names.map((name) => `<${name}>`).join("");
   return {
-    words: ends.length,
+    get words() {
+      return words().length;
+    },
     cut(count) {
       if (count === 0) return ["", html];
-      const at = ends[count - 1];
+      const at = words()[count - 1];
       const before = writtenAgain(html.slice(open, at)) + closing(openAt[count - 1]);
       if (
         html
