@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
+import { pageHashes, proseBook } from "../../test/paginationBooks";
+import { mergeLayoutWithDefaults } from "../layout";
 import { withBottomPadding } from "./chapterFill";
+import type { Measurer } from "./measure";
+import { fakeMeasurer } from "./measureTestKit";
+import { paginateBook } from "./paginate";
 
 // What the parser gives: the element's style led by the padding, the whole written out again.
 function parsedAndPadded(html: string, pixels: number): string {
@@ -37,4 +42,33 @@ describe("a block given a bottom padding", () => {
   it("is left as it is without a padding", () => {
     expect(withBottomPadding("<p>&quot;As written&quot;</p>", 0)).toBe("<p>&quot;As written&quot;</p>");
   });
+});
+
+describe("a chapter under its inline heading", () => {
+  const layouts = {
+    "with a rule under the title": { showChapterTitleLine: true },
+    "with space above and an ornament": { chapterHeaderSpaceTop: 2, chapterHeaderOrnament: "flourish-underline" },
+    "so tall it stands alone": { chapterHeaderSpaceTop: 7, chapterHeaderSpaceBottom: 1 },
+    "run on, a plain rule": { sectionSeparator: "none" as const, sceneStartsNewPage: false },
+  };
+  it.each(Object.keys(layouts))(
+    "%s is laid out from its column alone, in the pages measured page by page",
+    { timeout: 60_000 },
+    async (name) => {
+      const book = proseBook(6000, 3, 2);
+      const layout = mergeLayoutWithDefaults({
+        fontSize: 10,
+        chapterHeaderOwnPage: false,
+        ...layouts[name as keyof typeof layouts],
+      });
+      const paginate = (measurer: Measurer) =>
+        paginateBook(book, layout, new AbortController().signal, "The Book", measurer);
+      const measured = await paginate(fakeMeasurer());
+      const column = fakeMeasurer(undefined, true, true);
+      const fromColumn = await paginate(column);
+      expect(fromColumn.pages.filter((page) => page.inlineChapterHeader).length).toBe(3);
+      expect(pageHashes(fromColumn.pages)).toEqual(pageHashes(measured.pages));
+      expect(column.sets).toBe(0);
+    },
+  );
 });

@@ -185,31 +185,38 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     return standing;
   };
 
-  // A chapter of bare paragraphs, the author's rules and page breaks, lines at the pitch, laid out once in a column.
-  const columnFor = (blocks: readonly Block[]): ColumnBox | null => {
+  // A chapter of bare paragraphs, the author's rules and page breaks, lines at the pitch, laid out once in a
+  // column under its inline heading, if any; a heading whose picture takes its size from the file is
+  // measured page by page.
+  const columnFor = (blocks: readonly Block[], heading: string | null): ColumnBox | null => {
     if (!pageBox.column || T < 20) return null;
+    if (heading !== null && /<img(?![^>]*\sheight=")/.test(heading)) return null;
     const text = blocks
       .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
       .map((block) => block.html);
     if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
     const standing = standingFirst(blocks);
-    const column = pageBox.column(text, geometry.lineHeight, standing);
+    const column = pageBox.column(text, geometry.lineHeight, standing, heading ?? undefined);
     const whole = (height: number) =>
       Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
     // Each paragraph's height where it stands; one elsewhere is told when asked for, and the box gives
     // up on one not in whole lines.
     const standsFirst = new Set(standing);
     const usable =
-      Number.isFinite(column.gap) && text.every((_, index) => whole(column.height(!standsFirst.has(index), index)));
+      Number.isFinite(column.gap) &&
+      (heading === null || Number.isFinite(column.lead)) &&
+      text.every((_, index) => whole(column.height(!standsFirst.has(index), index)));
     if (!usable) {
       column.release();
       return null;
     }
-    return columnBox(column, text, fixedHeights, geometry.lineHeight);
+    // The heading over the chapter's first text page is one more element of a known height.
+    const fixed = heading === null ? fixedHeights : new Map([...fixedHeights, [heading, column.lead!]]);
+    return columnBox(column, text, fixed, geometry.lineHeight);
   };
 
   function fill(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
-    const column = inlineHeadingOf(chapter, layout) === null ? columnFor(chapter.blocks) : null;
+    const column = columnFor(chapter.blocks, inlineHeadingOf(chapter, layout));
     if (column) {
       box = column;
       try {

@@ -42,6 +42,8 @@ export interface ColumnLayout {
    * for where to look, never the answer. A layout that cannot tell leaves it out.
    */
   along?(indented: boolean, block: number, word: number): number;
+  /** How far down the column's lead (laid out above the first block) puts it; NaN when that cannot be told. */
+  lead?: number;
   /** Takes the column out of the page. */
   release(): void;
 }
@@ -50,10 +52,10 @@ export interface OpenMeasureBox extends MeasureBox {
   /**
    * Lays `blocks` out once, with lines `pitch` apart: the blocks `standing` (indexes; the first
    * always) standing first, as they never follow a paragraph, the others after one; a block's other
-   * place is laid out when asked for. A box that cannot leaves it out; pagination then measures page
-   * by page.
+   * place is laid out when asked for. `lead` (a chapter's heading) stands above the first block. A
+   * box that cannot leaves it out; pagination then measures page by page.
    */
-  column?(blocks: readonly string[], pitch: number, standing?: readonly number[]): ColumnLayout;
+  column?(blocks: readonly string[], pitch: number, standing?: readonly number[], lead?: string): ColumnLayout;
   /** Removes the box and anything it added to the page. */
   close(): void;
 }
@@ -220,7 +222,7 @@ export const pageMeasurer: Measurer = {
           element.scrollHeight > element.clientHeight ? null : element.getBoundingClientRect().bottom - top,
         );
       },
-      column(blocks, pitch, known = []) {
+      column(blocks, pitch, known = [], lead) {
         const frame = box.cloneNode(false) as HTMLDivElement;
         frame.style.height = "auto";
         frame.style.overflow = "visible";
@@ -238,12 +240,13 @@ export const pageMeasurer: Measurer = {
         // text found again elsewhere), is laid out when asked, behind an empty paragraph or element.
         const standingFirst = new Set(known);
         const after = lay(
-          blocks.map((html, block) => (block > 0 && standingFirst.has(block) ? PARTING : "") + html).join(""),
+          (lead ?? "") +
+            blocks.map((html, block) => (block > 0 && standingFirst.has(block) ? PARTING : "") + html).join(""),
         );
         const own = { true: [] as Element[], false: [] as Element[] };
         const rects = { true: [] as DOMRect[], false: [] as DOMRect[] };
         const elements = after.children;
-        for (let block = 0, at = 0; block < blocks.length; block += 1) {
+        for (let block = 0, at = lead === undefined ? 0 : 1; block < blocks.length; block += 1) {
           const place = block === 0 || standingFirst.has(block) ? "false" : "true";
           if (block > 0 && place === "false") at += 1;
           own[place][block] = elements[at];
@@ -259,6 +262,14 @@ export const pageMeasurer: Measurer = {
           const before = rects[own.true[block - 1] ? "true" : "false"][block - 1];
           const between = rects.true[block].top - before.bottom;
           gap = gap === null || Math.abs(gap - between) < 0.001 ? between : NaN;
+        }
+        // The lead's height alone, as a page measures it, and where it puts the first block: one
+        // height when nothing of it reaches past its edges, else none.
+        let leadHeight: number | undefined;
+        if (lead !== undefined) {
+          const below = rects.false[0].top - after.getBoundingClientRect().top;
+          const alone = lay(lead).getBoundingClientRect().height;
+          leadHeight = Math.abs(below - alone) < 0.001 ? alone : NaN;
         }
         let elsewhere: HTMLElement | null = null;
         const placed = (indented: boolean, block: number) => {
@@ -308,6 +319,7 @@ export const pageMeasurer: Measurer = {
           release: () => frame.remove(),
           height: (indented, block) => placed(indented, block).rect.height,
           gap: gap ?? 0,
+          ...(leadHeight === undefined ? {} : { lead: leadHeight }),
           lineOf: (indented, block, word) => wordAt(indented, block, word)?.line ?? Infinity,
           along: (indented, block, word) => wordAt(indented, block, word)?.along ?? 1,
         };
