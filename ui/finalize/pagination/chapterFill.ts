@@ -55,6 +55,7 @@ function padsExactly(html: string): boolean {
   }
   return true;
 }
+const OPENING = '<p class="chapter-first-para">';
 // A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
 const LOOK_AHEAD_BLOCKS = 16;
 
@@ -194,7 +195,11 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     const text = blocks
       .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
       .map((block) => block.html);
-    if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
+    // The opening paragraph may set its first line in small capitals: its lines stay at the pitch.
+    const bare = (html: string) =>
+      padsExactly(html) ||
+      (!layout.showDropCap && html.startsWith(OPENING) && padsExactly("<p>" + html.slice(OPENING.length)));
+    if (text.length === 0 || !text.every((html) => bare(html) && !/&nbsp;|\u00a0/.test(html))) return null;
     const standing = standingFirst(blocks);
     const column = pageBox.column(text, geometry.lineHeight, standing, heading ?? undefined);
     const whole = (height: number) =>

@@ -21,7 +21,10 @@ interface View {
 export class UnknownPiece extends Error {}
 
 // The bottom padding a page's spreading gives a paragraph, the only style it has.
-const PADDING = /^<p(?: class="cut-line")? style="padding-bottom:(\d+)px;"/;
+const PADDING = /^<p(?: class="(?:cut-line|chapter-first-para)")? style="padding-bottom:(\d+)px;"/;
+// The chapter's opening paragraph, whose first line is set otherwise: a cut leaves its parts without
+// that, so those parts are not the lines the column gave it.
+const OPENING = '<p class="chapter-first-para">';
 // The bottom padding a page's spreading puts first in an element's own style.
 const PADDED_STYLE = /^<div(?: class="[^"]*")? style="padding-bottom:(\d+)px;/;
 
@@ -186,7 +189,7 @@ export function columnBox(
     },
     splitting(block, prefix) {
       const view = views.get(block);
-      if (!view) throw new UnknownPiece(block);
+      if (!view || block.startsWith(OPENING)) throw new UnknownPiece(block);
       const read = prefix === "" ? { total: 0, lastIsParagraph: false } : measure(prefix);
       const indented = read.lastIsParagraph;
       splitting = { view, prefix, indented, top: read.total + (indented ? column.gap : 0) };
