@@ -12,6 +12,7 @@ import {
   type PrintChapter,
 } from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
+import { bareParagraph, CUT_PARAGRAPH, EMPHASIS_TAGS } from "./bareParagraph";
 import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
 import type { OpenMeasureBox } from "./measure";
 import type { PaginatedPage } from "./paginate";
@@ -44,10 +45,6 @@ export function inlineHeadingOf(chapter: BookChapter, layout: LayoutSettings): s
 // A paragraph of plain text and emphasis: no float, margin or box inside it can take up a bottom
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
 // leave those pixels free still fits once they are spread over its gaps.
-const EMPHASIS_TAGS = new Set(
-  ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
-);
-const CUT_PARAGRAPH = '<p class="cut-line">';
 function padsExactly(html: string): boolean {
   const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
   if (open === 0 || !html.endsWith("</p>")) return false;
@@ -58,6 +55,7 @@ function padsExactly(html: string): boolean {
   }
   return true;
 }
+const OPENING = '<p class="chapter-first-para">';
 // A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
 const LOOK_AHEAD_BLOCKS = 16;
 
@@ -67,8 +65,11 @@ interface Measured {
   natural: number;
 }
 
-function withBottomPadding(html: string, pixels: number): string {
+/** `html` with a bottom padding put first in its first element's style, as written out by the parser. */
+export function withBottomPadding(html: string, pixels: number): string {
   if (pixels <= 0) return html;
+  const bare = bareParagraph(html);
+  if (bare) return bare.padded(pixels);
   const holder = inertDocument().createElement("div");
   holder.innerHTML = html;
   const element = holder.firstElementChild;
@@ -155,7 +156,13 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     if (box === pageBox || fixedHeights.has(html)) return splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix);
     const column = box as ColumnBox;
     column.splitting(html, prefix);
-    const parts = splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix, column.mostWords);
+    // A bare paragraph is cut as text; what the parser would change, and a paragraph of one word
+    // or a page too short to cut it, go through the parser.
+    const bare = bareParagraph(html);
+    const parts =
+      bare && bare.words > 1 && T >= 20
+        ? bare.cut(column.mostWords(bare.words, T - OVERFLOW_TOLERANCE))
+        : splitBlockToFit(box, html, T, OVERFLOW_TOLERANCE, prefix, column.mostWords);
     column.split(...parts);
     return parts;
   };
@@ -179,28 +186,42 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     return standing;
   };
 
-  // A chapter of bare paragraphs, the author's rules and page breaks, lines at the pitch, laid out once in a column.
-  const columnFor = (blocks: readonly Block[]): ColumnBox | null => {
+  // A chapter of bare paragraphs, the author's rules and page breaks, lines at the pitch, laid out once in a
+  // column under its inline heading, if any; a heading whose picture takes its size from the file is
+  // measured page by page.
+  const columnFor = (blocks: readonly Block[], heading: string | null): ColumnBox | null => {
     if (!pageBox.column || T < 20) return null;
+    if (heading !== null && /<img(?![^>]*\sheight=")/.test(heading)) return null;
     const text = blocks
       .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
       .map((block) => block.html);
-    if (text.length === 0 || !text.every((html) => padsExactly(html) && !/&nbsp;|\u00a0/.test(html))) return null;
-    const column = pageBox.column(text, geometry.lineHeight, standingFirst(blocks));
+    // The opening paragraph may set its first line in small capitals: its lines stay at the pitch.
+    const bare = (html: string) =>
+      padsExactly(html) ||
+      (!layout.showDropCap && html.startsWith(OPENING) && padsExactly("<p>" + html.slice(OPENING.length)));
+    if (text.length === 0 || !text.every((html) => bare(html) && !/&nbsp;|\u00a0/.test(html))) return null;
+    const standing = standingFirst(blocks);
+    const column = pageBox.column(text, geometry.lineHeight, standing, heading ?? undefined);
     const whole = (height: number) =>
       Math.abs(height / geometry.lineHeight - Math.round(height / geometry.lineHeight)) < 1e-3;
-    // Heights standing first are told as they are asked for; the box gives up on one not in whole lines.
+    // Each paragraph's height where it stands; one elsewhere is told when asked for, and the box gives
+    // up on one not in whole lines.
+    const standsFirst = new Set(standing);
     const usable =
-      Number.isFinite(column.gap) && text.every((_, index) => index === 0 || whole(column.height(true, index)));
+      Number.isFinite(column.gap) &&
+      (heading === null || Number.isFinite(column.lead)) &&
+      text.every((_, index) => whole(column.height(!standsFirst.has(index), index)));
     if (!usable) {
       column.release();
       return null;
     }
-    return columnBox(column, text, fixedHeights, geometry.lineHeight);
+    // The heading over the chapter's first text page is one more element of a known height.
+    const fixed = heading === null ? fixedHeights : new Map([...fixedHeights, [heading, column.lead!]]);
+    return columnBox(column, text, fixed, geometry.lineHeight);
   };
 
   function fill(chapter: PrintChapter, signal: AbortSignal): UnnumberedPage[] {
-    const column = inlineHeadingOf(chapter, layout) === null ? columnFor(chapter.blocks) : null;
+    const column = columnFor(chapter.blocks, inlineHeadingOf(chapter, layout));
     if (column) {
       box = column;
       try {

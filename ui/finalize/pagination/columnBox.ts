@@ -21,7 +21,10 @@ interface View {
 export class UnknownPiece extends Error {}
 
 // The bottom padding a page's spreading gives a paragraph, the only style it has.
-const PADDING = /^<p(?: class="cut-line")? style="padding-bottom:(\d+)px;"/;
+const PADDING = /^<p(?: class="(?:cut-line|chapter-first-para)")? style="padding-bottom:(\d+)px;"/;
+// The chapter's opening paragraph, whose first line is set otherwise: a cut leaves its parts without
+// that, so those parts are not the lines the column gave it.
+const OPENING = '<p class="chapter-first-para">';
 // The bottom padding a page's spreading puts first in an element's own style.
 const PADDED_STYLE = /^<div(?: class="[^"]*")? style="padding-bottom:(\d+)px;/;
 
@@ -186,7 +189,7 @@ export function columnBox(
     },
     splitting(block, prefix) {
       const view = views.get(block);
-      if (!view) throw new UnknownPiece(block);
+      if (!view || block.startsWith(OPENING)) throw new UnknownPiece(block);
       const read = prefix === "" ? { total: 0, lastIsParagraph: false } : measure(prefix);
       const indented = read.lastIsParagraph;
       splitting = { view, prefix, indented, top: read.total + (indented ? column.gap : 0) };
@@ -194,16 +197,32 @@ export function columnBox(
     mostWords(count, limit) {
       const { view, indented, top } = splitting!;
       const own = view.indented ?? indented;
+      const word = (words: number) => view.wordStart + words - 1;
       const fits = (words: number) =>
-        top + (column.lineOf(own, view.block, view.wordStart + words - 1) - view.lineStart + 1) * pitch <= limit;
-      // The part's height grows with its words: the most that fit, by halving.
-      let best = 0;
-      for (let low = 1, high = count; low <= high;) {
-        const middle = Math.floor((low + high) / 2);
-        if (fits(middle)) [best, low] = [middle, middle + 1];
-        else high = middle - 1;
+        top + (column.lineOf(own, view.block, word(words)) - view.lineStart + 1) * pitch <= limit;
+      // Where a part of so many words ends, in lines from the paragraph's first: a guide only.
+      const reach = (words: number) =>
+        column.lineOf(own, view.block, word(words)) + (column.along?.(own, view.block, word(words)) ?? 0.5);
+      // The part's height grows with its words: the most that fit lie between a count that fits and
+      // one that does not. The next count tried is where the lines that fit end, read across from
+      // the two, or halfway when the last try did not halve what is left.
+      const end = view.lineStart + Math.floor((limit - top) / pitch);
+      let low = 0;
+      let high = count + 1;
+      let lowReach = view.lineStart;
+      let highReach = view.lineStart + viewHeight(view, own) / pitch;
+      let halve = false;
+      while (high - low > 1) {
+        const before = high - low;
+        const guess = halve
+          ? Math.floor((low + high) / 2)
+          : low + Math.round(((end - lowReach) / (highReach - lowReach)) * (high - low));
+        const middle = Math.min(high - 1, Math.max(low + 1, Number.isFinite(guess) ? guess : low + 1));
+        if (fits(middle)) [low, lowReach] = [middle, reach(middle)];
+        else [high, highReach] = [middle, reach(middle)];
+        halve = !halve && high - low > before / 2;
       }
-      return best;
+      return low;
     },
     split(first, rest) {
       const { view, indented } = splitting!;

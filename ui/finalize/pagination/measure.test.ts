@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeLayoutWithDefaults } from "../layout";
 import { pageGeometry } from "./geometry";
-import { measureBoxStyle, pieceWiseContent } from "./measure";
+import { measureBoxStyle, pageMeasurer, pieceWiseContent } from "./measure";
 import { paginateBook } from "./paginate";
 import { contentTypographyCss, layoutTypography } from "./typography";
 
@@ -45,6 +45,32 @@ describe("the page's own measuring box", () => {
     expect([...document.querySelectorAll("style")].some((s) => s.textContent?.includes("paginate-measure"))).toBe(
       false,
     );
+  });
+
+  it("lays a chapter's paragraphs out once each, where they stand, and elsewhere only when asked", () => {
+    const layout = mergeLayoutWithDefaults({});
+    const box = pageMeasurer.open(layout, pageGeometry(layout));
+    // Each laid-out paragraph's text, after what it follows: a paragraph, or the element that parts it.
+    const laidOut = () =>
+      [...document.querySelectorAll(".paginate-measure-content > p")]
+        .filter((p) => p.textContent)
+        .map((p) => `${p.previousElementSibling?.tagName.toLowerCase() ?? "start"} ${p.textContent}`);
+    try {
+      const column = box.column!(["<p>a</p>", "<p>b</p>", "<p>c</p>", "<p>d</p>"], 22, [0, 2]);
+      expect(laidOut()).toEqual(["start a", "p b", "div c", "p d"]);
+      column.height(false, 2);
+      column.height(true, 1);
+      expect(laidOut()).toEqual(["start a", "p b", "div c", "p d"]);
+      column.height(true, 2);
+      column.height(false, 1);
+      column.height(true, 2);
+      expect(laidOut()).toEqual(["start a", "p b", "div c", "p d", "p c", "div b"]);
+      column.release();
+      expect(laidOut()).toEqual([]);
+    } finally {
+      box.close();
+    }
+    expect(document.querySelector(".paginate-measure")).toBeNull();
   });
 
   it("writes the body typography for a scope", () => {

@@ -37,17 +37,25 @@ export interface ColumnLayout {
   gap: number;
   /** The line, from 0, of the `word`-th word (a run of non-space characters of a text node) of `block`. */
   lineOf(indented: boolean, block: number, word: number): number;
+  /**
+   * How far across the block the `word`-th word ends, from 0 to 1, as read with its line; a guide
+   * for where to look, never the answer. A layout that cannot tell leaves it out.
+   */
+  along?(indented: boolean, block: number, word: number): number;
+  /** How far down the column's lead (laid out above the first block) puts it; NaN when that cannot be told. */
+  lead?: number;
   /** Takes the column out of the page. */
   release(): void;
 }
 
 export interface OpenMeasureBox extends MeasureBox {
   /**
-   * Lays `blocks` out once, both after a paragraph and standing first, with lines `pitch` apart;
-   * the blocks `standing` (indexes) are known to stand first somewhere and are laid out so at once.
-   * A box that cannot leaves it out; pagination then measures page by page.
+   * Lays `blocks` out once, with lines `pitch` apart: the blocks `standing` (indexes; the first
+   * always) standing first, as they never follow a paragraph, the others after one; a block's other
+   * place is laid out when asked for. `lead` (a chapter's heading) stands above the first block. A
+   * box that cannot leaves it out; pagination then measures page by page.
    */
-  column?(blocks: readonly string[], pitch: number, standing?: readonly number[]): ColumnLayout;
+  column?(blocks: readonly string[], pitch: number, standing?: readonly number[], lead?: string): ColumnLayout;
   /** Removes the box and anything it added to the page. */
   close(): void;
 }
@@ -129,6 +137,10 @@ export function pieceWiseContent(box: HTMLElement) {
   };
 }
 
+// What parts a block laid out in a column from the paragraph before it.
+const PARTING = "<div></div>";
+const SHELF_STYLE = "position: fixed; left: 0; top: 0; width: 0; height: 0; overflow: hidden; contain: strict";
+
 // An unreachable font service must not hold the preview for ever.
 const FONT_WAIT_MS = 3000;
 
@@ -152,7 +164,13 @@ export const pageMeasurer: Measurer = {
       contentTypographyCss(".paginate-measure-content", layout.fontSize, layoutTypography(layout)) +
       "\n.paginate-measure-content { word-wrap: break-word; overflow-wrap: break-word; }";
     document.head.appendChild(style);
-    document.body.appendChild(box);
+    // The boxes sit in a shelf of no size that clips and contains them: a tall column laid out or taken
+    // away then changes neither the page's scrolling area nor what it paints, so the frame drawn
+    // between two slices of pagination has nothing of them to lay out or paint again.
+    const shelf = document.createElement("div");
+    shelf.setAttribute("style", SHELF_STYLE);
+    document.body.appendChild(shelf);
+    shelf.appendChild(box);
     const content = pieceWiseContent(holder);
     const columns: HTMLElement[] = [];
     const range = document.createRange();
@@ -204,11 +222,11 @@ export const pageMeasurer: Measurer = {
           element.scrollHeight > element.clientHeight ? null : element.getBoundingClientRect().bottom - top,
         );
       },
-      column(blocks, pitch, known = []) {
+      column(blocks, pitch, known = [], lead) {
         const frame = box.cloneNode(false) as HTMLDivElement;
         frame.style.height = "auto";
         frame.style.overflow = "visible";
-        document.body.appendChild(frame);
+        shelf.appendChild(frame);
         columns.push(frame);
         const lay = (html: string) => {
           const column = holder.cloneNode(false) as HTMLDivElement;
@@ -216,67 +234,98 @@ export const pageMeasurer: Measurer = {
           frame.appendChild(column);
           return column;
         };
-        // After a paragraph each block follows one. Standing first, a block is laid out only when asked
-        // for, behind an empty element that parts it from the one before: few blocks start a page.
-        // Those known to stand first are laid out with the rest, in the same one layout.
-        const after = lay(blocks.join(""));
-        const first = lay(known.map((block) => "<div></div>" + blocks[block]).join(""));
-        const own = { true: [...after.children], false: [] as Element[] };
-        known.forEach((block, index) => (own.false[block] = first.children[2 * index + 1]));
-        const rects = { true: own.true.map((e) => e.getBoundingClientRect()), false: [] as DOMRect[] };
-        for (const block of known) rects.false[block] = own.false[block].getBoundingClientRect();
-        const standing = (block: number) => {
-          if (!own.false[block]) {
-            first.insertAdjacentHTML("beforeend", "<div></div>" + blocks[block]);
-            own.false[block] = first.lastElementChild!;
-            rects.false[block] = own.false[block].getBoundingClientRect();
+        // Each block is laid out once where it stands in the chapter: after the paragraph before it,
+        // or, when it is known to stand first (on a page, or under a rule or a scene's space), behind an
+        // empty element that parts it from the one before. The other place, rarely asked for (the same
+        // text found again elsewhere), is laid out when asked, behind an empty paragraph or element.
+        const standingFirst = new Set(known);
+        const after = lay(
+          (lead ?? "") +
+            blocks.map((html, block) => (block > 0 && standingFirst.has(block) ? PARTING : "") + html).join(""),
+        );
+        const own = { true: [] as Element[], false: [] as Element[] };
+        const rects = { true: [] as DOMRect[], false: [] as DOMRect[] };
+        const elements = after.children;
+        for (let block = 0, at = lead === undefined ? 0 : 1; block < blocks.length; block += 1) {
+          const place = block === 0 || standingFirst.has(block) ? "false" : "true";
+          if (block > 0 && place === "false") at += 1;
+          own[place][block] = elements[at];
+          at += 1;
+        }
+        // All read from the one layout, after it is built.
+        for (const place of ["true", "false"] as const)
+          own[place].forEach((element, block) => (rects[place][block] = element.getBoundingClientRect()));
+        // The same space between every two paragraphs that follow one another, or none that can be told (NaN).
+        let gap: number | null = null;
+        for (let block = 1; block < blocks.length; block += 1) {
+          if (!own.true[block]) continue;
+          const before = rects[own.true[block - 1] ? "true" : "false"][block - 1];
+          const between = rects.true[block].top - before.bottom;
+          gap = gap === null || Math.abs(gap - between) < 0.001 ? between : NaN;
+        }
+        // The lead's height alone, as a page measures it, and where it puts the first block: one
+        // height when nothing of it reaches past its edges, else none.
+        let leadHeight: number | undefined;
+        if (lead !== undefined) {
+          const below = rects.false[0].top - after.getBoundingClientRect().top;
+          const alone = lay(lead).getBoundingClientRect().height;
+          leadHeight = Math.abs(below - alone) < 0.001 ? alone : NaN;
+        }
+        let elsewhere: HTMLElement | null = null;
+        const placed = (indented: boolean, block: number) => {
+          const place = `${indented}` as const;
+          if (!own[place][block]) {
+            elsewhere ??= lay("");
+            elsewhere.insertAdjacentHTML("beforeend", (indented ? "<p></p>" : PARTING) + blocks[block]);
+            own[place][block] = elsewhere.lastElementChild!;
+            rects[place][block] = own[place][block].getBoundingClientRect();
           }
-          return block;
+          return { element: own[place][block], rect: rects[place][block] };
         };
-        // Per block and place: the line of each word asked for, and where its words are, found once.
-        const lines = new Map<string, number[]>();
+        // Per block and place: the line of each word asked for and how far across it ends, and where
+        // its words are, found once.
+        const read = new Map<string, ({ line: number; along: number } | null)[]>();
         const wordsOf = new Map<string, [Text, number, number][]>();
+        const wordAt = (indented: boolean, block: number, word: number) => {
+          const key = `${indented} ${block}`;
+          let known = read.get(key);
+          if (!known) read.set(key, (known = []));
+          if (known[word] === undefined) {
+            const { element, rect: own } = placed(indented, block);
+            let ends = wordsOf.get(key);
+            if (!ends) {
+              wordsOf.set(key, (ends = []));
+              const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+              for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+                for (const match of node.data.matchAll(/\S+/g))
+                  ends.push([node, match.index, match.index + match[0].length]);
+            }
+            const found = ends[word];
+            known[word] = null;
+            if (found) {
+              range.setStart(found[0], found[1]);
+              range.setEnd(found[0], found[2]);
+              const rect = range.getBoundingClientRect();
+              const across = own.width > 0 ? (rect.right - own.left) / own.width : 0;
+              known[word] = {
+                line: Math.floor(((rect.top + rect.bottom) / 2 - own.top) / pitch),
+                along: Math.min(1, Math.max(0, across)),
+              };
+            }
+          }
+          return known[word];
+        };
         return {
           release: () => frame.remove(),
-          height: (indented, block) => rects[`${indented}`][indented ? block : standing(block)].height,
-          // The same space between every two paragraphs, or none that can be told (NaN).
-          gap:
-            rects.true.slice(1).reduce(
-              (gap, rect, index) => {
-                const between = rect.top - rects.true[index].bottom;
-                return gap === null || Math.abs(gap - between) < 0.001 ? between : NaN;
-              },
-              null as number | null,
-            ) ?? 0,
-          lineOf(indented, block, word) {
-            const key = `${indented} ${block}`;
-            let known = lines.get(key);
-            if (!known) lines.set(key, (known = []));
-            if (known[word] === undefined) {
-              const element = own[`${indented}`][indented ? block : standing(block)];
-              const top = rects[`${indented}`][block].top;
-              let ends = wordsOf.get(key);
-              if (!ends) {
-                wordsOf.set(key, (ends = []));
-                const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
-                for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
-                  for (const match of node.data.matchAll(/\S+/g))
-                    ends.push([node, match.index, match.index + match[0].length]);
-              }
-              const found = ends[word];
-              if (found) {
-                range.setStart(found[0], found[1]);
-                range.setEnd(found[0], found[2]);
-                const rect = range.getBoundingClientRect();
-                known[word] = Math.floor(((rect.top + rect.bottom) / 2 - top) / pitch);
-              }
-            }
-            return known[word] ?? Infinity;
-          },
+          height: (indented, block) => placed(indented, block).rect.height,
+          gap: gap ?? 0,
+          ...(leadHeight === undefined ? {} : { lead: leadHeight }),
+          lineOf: (indented, block, word) => wordAt(indented, block, word)?.line ?? Infinity,
+          along: (indented, block, word) => wordAt(indented, block, word)?.along ?? 1,
         };
       },
       close() {
-        box.remove();
+        shelf.remove();
         style.remove();
         for (const frame of columns) frame.remove();
       },

@@ -107,9 +107,10 @@ export function fakeMeasurer(
         // `columns`: it also lays a chapter out in a column, its paragraphs as high wherever they stand.
         ...(columns
           ? {
-              column: (blocks: readonly string[]) => ({
+              column: (blocks: readonly string[], _pitch: number, _standing?: readonly number[], lead?: string) => ({
                 height: (_indented: boolean, block: number) => heightOf(blocks[block]),
                 gap: 0,
+                ...(lead === undefined ? {} : { lead: heightOf(lead) }),
                 lineOf: (_indented: boolean, _block: number, word: number) => Math.floor(word / WORDS_PER_LINE),
                 release: () => {},
               }),
