@@ -15,8 +15,12 @@
 // QUORVEL_BENCH_SIZES lists the numbers of scenes (30,200,2000,10000 by default); the rest keeps
 // its share of it (a quarter more positions as anchors, three connections for every four scenes,
 // rounded down) and the 40 chapters in 4 books stay, so each size does the same work per scene.
-// QUORVEL_BENCH_ROUNDS sets the interleaved rounds (5). Each pan also reports the zoom it ran at
-// and how many cards were drawn at each detail, since both decide what a frame costs.
+// QUORVEL_BENCH_ROUNDS sets the interleaved rounds (5), QUORVEL_BENCH_PANS the pans of each view a
+// round (3, the two views in turn), QUORVEL_BENCH_WARMUP the rounds run first and left out (1). A
+// round opens the Plan tab afresh (its first paint) and pans after it has come to rest; the pans'
+// frames are counted only while their moves come in. Each pan also reports the zoom it ran at and
+// how many cards were drawn at each detail, since both decide what a frame costs, and the run
+// prints the spread of the pan frame's ratio over its pairs of pans.
 // QUORVEL_BENCH_PROBE_CSS adds a style sheet to the Plan tab's page before its rounds (for example
 // "[data-canvas-toolbar]{display:none}"), to find what a frame's cost comes from.
 //
