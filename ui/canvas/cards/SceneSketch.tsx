@@ -9,7 +9,7 @@ import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { SceneHandles } from "./SceneHandles";
 import "./sceneSketch.css";
 
-/** A box's shadow: the picture's look in two rings, cheap to paint on thousands of boxes (see the style sheet). */
+/** A box's edge: the picture's look as a faint outline, cheap to paint on thousands of boxes (see the style sheet). */
 export const BOX_SHADOW_CLASS = "card-shadow-box";
 
 export interface SceneSketchProps {
