@@ -15,8 +15,12 @@
 // QUORVEL_BENCH_SIZES lists the numbers of scenes (30,200,2000,10000 by default); the rest keeps
 // its share of it (a quarter more positions as anchors, three connections for every four scenes,
 // rounded down) and the 40 chapters in 4 books stay, so each size does the same work per scene.
-// QUORVEL_BENCH_ROUNDS sets the interleaved rounds (5). Each pan also reports the zoom it ran at
-// and how many cards were drawn at each detail, since both decide what a frame costs.
+// QUORVEL_BENCH_ROUNDS sets the interleaved rounds (5), QUORVEL_BENCH_PANS the pans of each view a
+// round (3, the two views in turn), QUORVEL_BENCH_WARMUP the rounds run first and left out (1). A
+// round opens the Plan tab afresh (its first paint) and pans after it has come to rest; the pans'
+// frames are counted only while their moves come in. Each pan also reports the zoom it ran at and
+// how many cards were drawn at each detail, since both decide what a frame costs, and the run
+// prints the spread of the pan frame's ratio over its pairs of pans.
 // QUORVEL_BENCH_PROBE_CSS adds a style sheet to the Plan tab's page before its rounds (for example
 // "[data-canvas-toolbar]{display:none}"), to find what a frame's cost comes from.
 //
@@ -38,10 +42,13 @@ const { By, Origin, until } = createRequire(new URL("../tests/e2e/package.json",
 
 const SIZES = sizeList(process.env.QUORVEL_BENCH_SIZES);
 const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS || 5);
+const PANS_PER_ROUND = Number(process.env.QUORVEL_BENCH_PANS || 3);
+const WARMUP_ROUNDS = Number(process.env.QUORVEL_BENCH_WARMUP ?? 1);
 const CHAPTERS = 40;
 const BOOKS = 4;
 const MODEL_RUNS = 30;
-const PAN_MOVES = 30;
+const PAN_MOVES = 40;
+const PAUSE_BETWEEN_PANS_MS = 500;
 const WAIT_MS = 300_000;
 const bareView = process.env.QUORVEL_BARE_VIEW ?? path.join(root, "build/bin/quorvel_bare_view");
 
@@ -209,28 +216,72 @@ const describeView = (view) =>
   (view.box + view.title + view.whole > 0 ? ` (scenes: ${view.box} boxes, ${view.title} titles, ${view.whole} whole)` : "");
 
 /**
- * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button
- * pressed on the bare pane, and the web view's processor time per pointer move meanwhile. A pan that
- * left the view where it was is an error, not a figure.
+ * Starts, in the page, the clocks of a pan: each frame's time, each pointer move's time and how
+ * long from the move until the page's next task (the move's handling: the component's pan handler,
+ * its store's listeners and the redraw React makes of it). A frame counts for the pan only while
+ * moves arrive, so the rest before the press and after the release (whose length varies with the
+ * driver's round trips) does not water the figure down.
  */
-async function panFrames(app) {
+const startPanClocks = (app) =>
+  ask(
+    app,
+    `const pan = (window.__pan = { frames: [], moves: [], handling: [], on: true });
+     const loop = (now) => { pan.frames.push(now); if (pan.on) requestAnimationFrame(loop); };
+     requestAnimationFrame(loop);
+     if (!window.__panProbe) {
+       const channel = new MessageChannel();
+       let waiting = [];
+       channel.port1.onmessage = () => {
+         const end = performance.now();
+         for (const start of waiting) window.__pan.handling.push(end - start);
+         waiting = [];
+       };
+       window.__panProbe = true;
+       window.addEventListener("pointermove", () => {
+         if (!window.__pan.on) return;
+         const now = performance.now();
+         window.__pan.moves.push(now);
+         waiting.push(now);
+         channel.port2.postMessage(0);
+       }, true);
+     }`,
+  );
+
+/** The gaps between frames drawn while the pan's moves came in, and the moves' handling times. */
+async function stopPanClocks(app) {
+  const { frames, moves, handling } = await ask(app, "window.__pan.on = false; return window.__pan;");
+  if (moves.length < 2) throw new Error("the page saw no pan moves");
+  const first = moves[0];
+  const last = moves[moves.length - 1];
+  const gaps = [];
+  for (let i = 1; i < frames.length; i += 1) if (frames[i] > first && frames[i - 1] <= last) gaps.push(frames[i] - frames[i - 1]);
+  return { gaps, handling, perMove: (last - first) / (moves.length - 1) };
+}
+
+/**
+ * Median and slowest-tenth frame time while the canvas, at rest, is panned with the right button
+ * pressed on the bare pane, the median time of a move's handling, the time between moves (the pace
+ * the page takes the driver's moves at) and the web view's processor time per pointer move. A pan
+ * that left the view where it was is an error, not a figure.
+ */
+async function panFrames(app, { afterOpen }) {
   let processorStart = 0;
   let processorEnd = 0;
   let content = null;
   for (let attempt = 1; ; attempt += 1) {
-    await settle(app);
+    // After an open the page first has to come to rest; between pans a short pause will do.
+    if (afterOpen || attempt > 1) await settle(app);
+    else await sleep(PAUSE_BETWEEN_PANS_MS);
     const pane = await app.driver.findElement(By.css(".react-flow__pane"));
     const start = await emptyPanePoint(app);
     const viewBefore = await viewTransform(app);
     content = await viewContent(app);
-    await ask(
-      app,
-      `window.__frames = []; let last = performance.now();
-       const loop = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(loop); };
-       window.__framesOn = true; requestAnimationFrame(loop);`,
-    );
+    await startPanClocks(app);
     const actions = app.driver.actions({ async: true }).move({ origin: pane, x: start.x, y: start.y }).press(2);
-    for (let i = 0; i < PAN_MOVES; i += 1) actions.move({ origin: Origin.POINTER, x: i % 2 ? -15 : 20, y: 6, duration: 16 });
+    // Every other pan goes back the way the one before came, so the cards in view stay the same
+    // from pan to pan and round to round instead of drifting out of the pane.
+    const way = (app.pans = (app.pans ?? 0) + 1) % 2 ? 1 : -1;
+    for (let i = 0; i < PAN_MOVES; i += 1) actions.move({ origin: Origin.POINTER, x: way * (i % 2 ? -15 : 20), y: way * 6, duration: 16 });
     try {
       processorStart = processorMs(app.webProcess);
       await actions.release(2).perform();
@@ -244,11 +295,13 @@ async function panFrames(app) {
       console.log(`pan ${attempt} refused by the driver (${error.message || "no text"}), made again`);
     }
   }
-  const frames = await ask(app, "window.__framesOn = false; return window.__frames.slice(2);");
-  const sorted = [...frames].sort((a, b) => a - b);
+  const { gaps, handling, perMove } = await stopPanClocks(app);
+  const sorted = [...gaps].sort((a, b) => a - b);
   return {
-    median: median(frames),
+    median: median(gaps),
     slow: sorted[Math.floor(sorted.length * 0.9)] ?? 0,
+    handling: median(handling),
+    perMove,
     processorPerMove: (processorEnd - processorStart) / PAN_MOVES,
     content,
   };
@@ -318,19 +371,21 @@ async function serveBarePage() {
   return `http://127.0.0.1:${server.address().port}/index.html`;
 }
 
-/** One round of a view: its first paint, then a pan once it is at rest. */
-async function measureRound(view, hash) {
-  const paint = await firstPaintMs(view, hash);
-  const pan = await panFrames(view);
-  return { paint, ...pan };
-}
-
 const FIGURES = [
-  ["first paint", "ms", (rounds) => median(rounds.map((round) => round.paint))],
-  ["pan frame (median)", "ms", (rounds) => median(rounds.map((round) => round.median))],
-  ["pan frame (slowest tenth)", "ms", (rounds) => median(rounds.map((round) => round.slow))],
-  ["web view CPU per move", "ms", (rounds) => median(rounds.map((round) => round.processorPerMove))],
+  ["first paint", "ms", (run) => median(run.paints)],
+  ["pan frame (median)", "ms", (run) => median(run.pans.map((pan) => pan.median))],
+  ["pan frame (slowest tenth)", "ms", (run) => median(run.pans.map((pan) => pan.slow))],
+  ["a move's handling", "ms", (run) => median(run.pans.map((pan) => pan.handling))],
+  ["time between moves", "ms", (run) => median(run.pans.map((pan) => pan.perMove))],
+  ["web view CPU per move", "ms", (run) => median(run.pans.map((pan) => pan.processorPerMove))],
 ];
+
+const loadAverage = () => readFileSync("/proc/loadavg", "utf8").split(" ")[0];
+const quartiles = (values) => {
+  const sorted = [...values].sort((x, y) => x - y);
+  const at = (share) => sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
+  return [sorted[0], at(0.25), median(sorted), at(0.75), sorted[sorted.length - 1]];
+};
 
 const model = await loadModel();
 const bareUrl = await serveBarePage();
@@ -351,21 +406,38 @@ for (const scenes of SIZES) {
     await bare.driver.get(bareUrl);
     app.webProcess = webProcessOf(app);
     bare.webProcess = webProcessOf(bare);
-    const appRounds = [];
-    const bareRounds = [];
-    for (let round = 0; round < ROUNDS; round += 1) {
-      appRounds.push(await measureRound(app, `#/projects/${projectId}?mode=plan`));
-      bareRounds.push(await measureRound(bare, `#scenes=${scenes}`));
+    const appRun = { paints: [], pans: [] };
+    const bareRun = { paints: [], pans: [] };
+    const loads = [loadAverage()];
+    // The first rounds run each view's code cold and are left out; then the two views take turns
+    // for every first paint and every pan, so a change of load on the machine reaches both alike.
+    for (let round = -WARMUP_ROUNDS; round < ROUNDS; round += 1) {
+      const paints = [await firstPaintMs(app, `#/projects/${projectId}?mode=plan`), await firstPaintMs(bare, `#scenes=${scenes}`)];
+      const pans = [];
+      for (let pan = 0; pan < PANS_PER_ROUND; pan += 1) {
+        const afterOpen = pan === 0;
+        pans.push([await panFrames(app, { afterOpen }), await panFrames(bare, { afterOpen })]);
+      }
+      if (round < 0) continue;
+      appRun.paints.push(paints[0]);
+      bareRun.paints.push(paints[1]);
+      for (const [appPan, barePan] of pans) {
+        appRun.pans.push(appPan);
+        bareRun.pans.push(barePan);
+      }
+      loads.push(loadAverage());
     }
     // Both views stay open at rest after their last pan; memory is read with the cards on screen.
     await settle(app);
     await settle(bare);
-    const result = { scenes, app: FIGURES.map(([, , figure]) => figure(appRounds)), bare: FIGURES.map(([, , figure]) => figure(bareRounds)) };
+    const result = { scenes, app: FIGURES.map(([, , figure]) => figure(appRun)), bare: FIGURES.map(([, , figure]) => figure(bareRun)) };
     result.app.push(pssMb(app));
     result.bare.push(pssMb(bare));
     results.push(result);
-    console.log(`Plan tab, ${label(scenes)}, medians of ${ROUNDS} interleaved rounds:`);
-    console.log(`  panned at: Plan tab ${describeView(appRounds.at(-1).content)}; bare page ${describeView(bareRounds.at(-1).content)}`);
+    console.log(`Plan tab, ${label(scenes)}, medians of ${ROUNDS} interleaved rounds of ${PANS_PER_ROUND} pans (${WARMUP_ROUNDS} left out before), load ${loads.join(" ")}:`);
+    console.log(`  panned at: Plan tab ${describeView(appRun.pans.at(-1).content)}; bare page ${describeView(bareRun.pans.at(-1).content)}`);
+    const pairRatios = appRun.pans.map((pan, i) => pan.median / bareRun.pans[i].median);
+    console.log(`  pan frame ratio of each pair of pans: least, quartiles, most ${quartiles(pairRatios).map((ratio) => ratio.toFixed(2)).join(" ")}`);
     [...FIGURES, ["memory (PSS)", "MB"]].forEach(([name, unit], i) => {
       const value = result.app[i];
       const base = result.bare[i];

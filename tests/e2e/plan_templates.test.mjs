@@ -107,18 +107,21 @@ test("three acts applied beside the author's cards: all in view, fitted again by
   assert.deepEqual(await pageErrors(app), []);
 });
 
-test("a story circle applied to the author's canvas lands in view and raises no uncaught error", async () => {
-  const app = await launch();
-  await app.driver.manage().window().setRect({ width: 900, height: 700 });
-  const ids = await seedAuthorCards(app);
-  const before = await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }));
-  await openPlan(app, ids.projectId);
-  await watchPageErrors(app);
-  const after = await applyTemplate(app, ids.projectId, "story-circle", (data) => data.scenes.length === 9 && data.connections.length === 5);
-  const added = templateCardIds(before, after);
-  assert.equal(added.length, 1 + 8 + 6);
-  assert.deepEqual(await cardsOutsidePane(app, added), []);
-  // Measuring settles after the cards' first position report.
-  await new Promise((resolve) => setTimeout(resolve, 2500));
-  assert.deepEqual(await pageErrors(app), []);
-});
+// The window sizes a new author met the template at.
+for (const [width, height] of [[900, 700], [1280, 800], [1920, 1080]]) {
+  test(`a story circle applied to the author's canvas at ${width}x${height} lands in view and raises no uncaught error`, async () => {
+    const app = await launch();
+    await app.driver.manage().window().setRect({ width, height });
+    const ids = await seedAuthorCards(app);
+    const before = await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }));
+    await openPlan(app, ids.projectId);
+    await watchPageErrors(app);
+    const after = await applyTemplate(app, ids.projectId, "story-circle", (data) => data.scenes.length === 9 && data.connections.length === 5);
+    const added = templateCardIds(before, after);
+    assert.equal(added.length, 1 + 8 + 6);
+    assert.deepEqual(await cardsOutsidePane(app, added), []);
+    // Measuring settles after the cards' first position report.
+    await new Promise((resolve) => setTimeout(resolve, 2500));
+    assert.deepEqual(await pageErrors(app), []);
+  });
+}

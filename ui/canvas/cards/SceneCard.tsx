@@ -1,7 +1,7 @@
 // A scene card: header in the chapter colour with title, perspective badge and status; the book and
 // chapter line; linked characters and places; the summary; word count, mood and time of day;
 // handles on every side and the four start buttons. Every edit goes to the canvas view.
-import { NodeResizer, useStore, useUpdateNodeInternals, type NodeProps } from "@xyflow/react";
+import { NodeResizer, useUpdateNodeInternals, type NodeProps } from "@xyflow/react";
 import { ExternalLink, Moon, Sun } from "lucide-react";
 import {
   memo,
@@ -16,6 +16,7 @@ import {
 } from "react";
 import { useCanvasActions } from "../context/CanvasActionsContext";
 import { ChapterPicker } from "../context/ChapterPicker";
+import { useZoomPick } from "../context/useZoomPick";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
 import { FALLBACK_COLOR } from "../model/colors";
 import type { ScenePayload } from "../model/types";
@@ -44,8 +45,6 @@ const SELECTED_SHADOW = { boxShadow: "0 0 0 2px #D4A853, 0 4px 14px rgba(0,0,0,0
 
 type Open = "title" | "status" | "chapter" | "characters" | "places" | "mood" | "time" | null;
 
-const zoomOf = (state: { transform: [number, number, number] }) => state.transform[2];
-
 /**
  * A scene card drawn at the detail its text's size on screen allows. Only a change of that detail redraws
  * it on a zoom; a pan never does. A card with a field or menu open stays whole.
@@ -56,7 +55,7 @@ export const SceneCard = memo(function SceneCard(props: NodeProps) {
   const [open, setOpen] = useState<Open>(null);
   const { fontScale } = useDisplaySettings();
   const cardWidth = width && width > 0 ? width : 240;
-  const detail = useStore((state) => cardDetail(cardWidth, fontScale, zoomOf(state)));
+  const detail = useZoomPick((zoom) => cardDetail(cardWidth, fontScale, zoom));
   if (detail === "full" || open !== null) return <WholeSceneCard {...props} open={open} setOpen={setOpen} />;
   return (
     <SceneSketch

@@ -5,7 +5,7 @@
 // (by name; the lines use the places the flow read). The inert ones sit in one holder that is laid
 // out only while the flow measures the card (see sceneHandles.css): eight unseen boxes a card were
 // half the elements styled and laid out on every pass.
-import { Handle, Position, useNodeId, useStore } from "@xyflow/react";
+import { Handle, Position, useNodeId, useStoreApi } from "@xyflow/react";
 import { memo } from "react";
 import { SCENE_HANDLES } from "./handleBoxes";
 import "./sceneHandles.css";
@@ -16,12 +16,11 @@ const HANDLES = SCENE_HANDLES.map((handle) => ({
   strip: `scene-strip scene-strip-${handle.position}${handle.over ? " scene-strip-over" : ""}`,
 }));
 
-const flowIdOf = (state: { rfId: string }) => state.rfId;
-
 /** The live handles, or (`live` false) their inert stand-ins. */
 export const SceneHandles = memo(function SceneHandles({ live }: { live: boolean }) {
   const nodeId = useNodeId();
-  const flowId = useStore(flowIdOf);
+  // The flow's id is fixed for its life: read, not subscribed to, so a pan runs nothing here.
+  const flowId = useStoreApi().getState().rfId;
   if (live) {
     return HANDLES.map((handle) => (
       <Handle

@@ -2,7 +2,8 @@ import { render } from "@testing-library/react";
 import { ReactFlowProvider } from "@xyflow/react";
 import { describe, expect, it } from "vitest";
 import { SCENE_HANDLES } from "./handleBoxes";
-import { SceneSketch } from "./SceneSketch";
+import { CARD_SHADOW_CLASS } from "./cardShadows";
+import { BOX_SHADOW_CLASS, SceneSketch } from "./SceneSketch";
 
 function sketch(detail: "box" | "title", scale = 1) {
   const { container } = render(
@@ -35,6 +36,16 @@ describe("SceneSketch", () => {
     const card = sketch("box", scale);
     expect(card.style.backgroundImage).toBe(`linear-gradient(rgb(58, 124, 165) ${band}, transparent ${band})`);
     expect(card.textContent).toBe("");
+  });
+
+  // Stretching the shadow picture around every box in view was most of a far pan's frame.
+  it.each([
+    { detail: "box" as const, shadow: BOX_SHADOW_CLASS, not: CARD_SHADOW_CLASS.scene },
+    { detail: "title" as const, shadow: CARD_SHADOW_CLASS.scene, not: BOX_SHADOW_CLASS },
+  ])("a $detail sketch rests on its own shadow", ({ detail, shadow, not }) => {
+    const card = sketch(detail);
+    expect(card.classList.contains(shadow)).toBe(true);
+    expect(card.classList.contains(not)).toBe(false);
   });
 
   it("a title sketch shows the title in a header of the chapter colour", () => {

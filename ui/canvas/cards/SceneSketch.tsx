@@ -7,6 +7,10 @@ import { memo } from "react";
 import type { CardDetail } from "./cardDetail";
 import { CARD_SHADOW_CLASS } from "./cardShadows";
 import { SceneHandles } from "./SceneHandles";
+import "./sceneSketch.css";
+
+/** A box's edge: the picture's look as a faint outline, cheap to paint on thousands of boxes (see the style sheet). */
+export const BOX_SHADOW_CLASS = "card-shadow-box";
 
 export interface SceneSketchProps {
   detail: Exclude<CardDetail, "full">;
@@ -34,7 +38,7 @@ export const SceneSketch = memo(function SceneSketch({
   const box = detail === "box";
   return (
     <div
-      className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${CARD_SHADOW_CLASS.scene}`}
+      className={`relative flex h-full w-full flex-col rounded-[10px] bg-white ${box ? BOX_SHADOW_CLASS : CARD_SHADOW_CLASS.scene}`}
       style={
         box
           ? { ...cardStyle, backgroundImage: `linear-gradient(${chapterColor} ${band}, transparent ${band})` }

@@ -10,7 +10,6 @@ import {
   applyNodeChanges,
   getViewportForBounds,
   useReactFlow,
-  useStore,
   useStoreApi,
   useViewport,
   type Connection,
@@ -38,6 +37,7 @@ import {
   type MutableRefObject,
 } from "react";
 import { VIEWPORT_MOVING } from "../cards/useCardReach";
+import { useZoomPick } from "../context/useZoomPick";
 import { StartButtonContext, type StartButtons } from "../context/StartButtonContext";
 import {
   DRAG_THRESHOLD_PX,
@@ -169,9 +169,14 @@ function GuideLine({ view, x1, x2, y1, y2 }: { view: Viewport; x1: number; x2: n
   );
 }
 
+// Only drawn guides follow the view: a subscriber to the view is drawn again on every frame of a pan.
 function GuideLines({ guides }: { guides: Guides }) {
-  const view = useViewport();
   if (guides.horizontal.length === 0 && guides.vertical.length === 0) return null;
+  return <DrawnGuideLines guides={guides} />;
+}
+
+function DrawnGuideLines({ guides }: { guides: Guides }) {
+  const view = useViewport();
   return (
     <svg className="pointer-events-none absolute inset-0 z-10 h-full w-full" data-guides="">
       {guides.horizontal.map((guide) => (
@@ -190,11 +195,11 @@ function GuideLines({ guides }: { guides: Guides }) {
  * tens of thousands of them in view was a fixed cost of every frame of a pan far out.
  */
 export const DOTS_FROM_ZOOM = 0.3;
-const dotsSeen = (state: { transform: [number, number, number] }) => state.transform[2] >= DOTS_FROM_ZOOM;
+const dotsSeen = (zoom: number) => zoom >= DOTS_FROM_ZOOM;
 
 /** The canvas's dotted ground, where its dots can be seen. */
 export function CanvasDots() {
-  const seen = useStore(dotsSeen);
+  const seen = useZoomPick(dotsSeen);
   return seen ? <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" /> : null;
 }
 

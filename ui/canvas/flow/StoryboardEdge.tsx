@@ -1,12 +1,13 @@
 // The one line type of the canvas: a right-angled path with rounded corners, styled by its
 // connection type, thicker under the pointer, with a delete button a click toggles.
-import { BaseEdge, EdgeLabelRenderer, getSmoothStepPath, useReactFlow, useStore, type EdgeProps } from "@xyflow/react";
+import { BaseEdge, EdgeLabelRenderer, getSmoothStepPath, useReactFlow, type EdgeProps } from "@xyflow/react";
 import { memo, useState } from "react";
 import { useDisplaySettings } from "../context/DisplaySettingsContext";
+import { useZoomPick } from "../context/useZoomPick";
 import type { EdgePayload } from "../model/types";
 import { FAR_EDGE_ZOOM, drawnEdge, drawnEnd, drawsSame, farEdge } from "./edgeStyles";
 
-const isFar = (state: { transform: [number, number, number] }) => state.transform[2] < FAR_EDGE_ZOOM;
+const isFar = (zoom: number) => zoom < FAR_EDGE_ZOOM;
 
 export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
   const { id, sourcePosition, targetPosition, markerEnd } = props;
@@ -28,7 +29,7 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps) {
     borderRadius: 16,
   });
   // Only crossing the far zoom redraws a line on a zoom; a pan never does.
-  const far = useStore(isFar);
+  const far = useZoomPick(isFar);
   const near = drawnEdge(data, edgeScale, hovered);
   const drawn = far && !hovered ? farEdge(near) : near;
   const midX = (sourceX + targetX) / 2;
