@@ -58,6 +58,8 @@ function padsExactly(html: string): boolean {
 const OPENING = '<p class="chapter-first-para">';
 // A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
 const LOOK_AHEAD_BLOCKS = 16;
+// A heading's picture without a height of its own takes its size from the file.
+const UNSIZED_PICTURE = /<(?:img)(?![^>]*\sheight=")/;
 
 interface Measured {
   html: string;
@@ -191,7 +193,7 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
   // measured page by page.
   const columnFor = (blocks: readonly Block[], heading: string | null): ColumnBox | null => {
     if (!pageBox.column || T < 20) return null;
-    if (heading !== null && /<img(?![^>]*\sheight=")/.test(heading)) return null;
+    if (heading !== null && UNSIZED_PICTURE.test(heading)) return null;
     const text = blocks
       .filter((block) => !block.isPageBreak && !fixedHeights.has(block.html))
       .map((block) => block.html);
