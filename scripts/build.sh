@@ -2,13 +2,27 @@
 # Builds everything into build/: the interface (dist/), then the native side
 # (the app, quorvel-invoke, tests and benchmarks). The native libraries, which
 # do not read dist/, compile while npm installs and builds the interface.
+#
+# QUORVEL_TEST_BUILD=1 (the test command) builds without debug information
+# and as a unity build (a few files to a unit, so the JSON, SQLite and test
+# headers are parsed once a unit instead of once a file), which no test can
+# tell apart; clang-tidy then reads the per-file compile commands of a
+# configure-only tree, build/per-file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${QUORVEL_TEST_BUILD:-0}" = 1 ]; then
+  settings=(-DQUORVEL_DEBUG_INFO=OFF -DCMAKE_UNITY_BUILD=ON)
+  cmake -S . -B build/per-file -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_DEBUG_INFO=OFF \
+    -DCMAKE_UNITY_BUILD=OFF >/dev/null
+else
+  settings=(-DQUORVEL_DEBUG_INFO=ON -DCMAKE_UNITY_BUILD=OFF)
+  rm -rf build/per-file
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${settings[@]}"
 
 ui_log="$(mktemp)"
 trap 'rm -f "$ui_log"' EXIT

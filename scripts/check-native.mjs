@@ -1,5 +1,6 @@
 // Static checks of the native sources, after a build (they read
-// build/compile_commands.json):
+// build/compile_commands.json, or build/per-file's when the build batched
+// its sources, QUORVEL_TEST_BUILD=1):
 //
 //   node scripts/check-native.mjs threads   clang's thread-safety analysis, a
 //                                           syntax-only pass over src/ and config/
@@ -35,10 +36,14 @@ function git(...args) {
   return execFileSync("git", args, { cwd: root, encoding: "utf8" });
 }
 
+// The build tree whose compile commands name every source file on its own.
+const perFile = existsSync(path.join(root, "build", "per-file", "compile_commands.json"));
+const database = perFile ? "build/per-file" : "build";
+
 // The compile commands of our own translation units, by path from the root.
 function compileCommands() {
-  const file = path.join(root, "build", "compile_commands.json");
-  if (!existsSync(file)) throw new Error("build/compile_commands.json is missing: build first");
+  const file = path.join(root, database, "compile_commands.json");
+  if (!existsSync(file)) throw new Error(`${database}/compile_commands.json is missing: build first`);
   const commands = new Map();
   for (const entry of JSON.parse(readFileSync(file, "utf8"))) {
     const relative = path.relative(root, path.resolve(entry.directory, entry.file));
@@ -165,7 +170,7 @@ async function checkTidy({ threads = false } = {}) {
   const extra = threads ? ["--extra-arg=-Wthread-safety", "--checks=clang-diagnostic-thread-safety*"] : [];
   console.log(`check-native: clang-tidy${threads ? " with the thread-safety analysis" : ""} on ` +
     `${sources.length} translation unit(s)`);
-  return each(sources, (file) => run(program, ["-p", "build", "--quiet", ...extra, file]));
+  return each(sources, (file) => run(program, ["-p", database, "--quiet", ...extra, file]));
 }
 
 const checks = {

@@ -62,7 +62,7 @@ stage main "packages" bash scripts/install-deps.sh || { print_timings; exit 1; }
   >"$work/test-tools.log" 2>&1) &
 tools=$!
 background+=("$tools")
-stage main "build" bash scripts/build.sh || { print_timings; exit 1; }
+stage main "build" env QUORVEL_TEST_BUILD=1 bash scripts/build.sh || { print_timings; exit 1; }
 
 window_lane() {
   stage window "end-to-end" bash tests/e2e/run.sh || true
