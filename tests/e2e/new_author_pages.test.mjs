@@ -34,6 +34,12 @@ test("a project's card shows its progress towards the target typed when creating
   await driver.findElement(byText("button", "Create Project")).click();
   await driver.wait(until.urlMatches(/#\/projects\/[0-9a-f-]{36}/), WAIT_MS);
   const projectId = (await driver.getCurrentUrl()).match(/#\/projects\/([0-9a-f-]{36})/)[1];
+  // The home page stays while the workspace's code loads; the words are written once it has given way,
+  // as an author's would be, so that coming back reads the list again.
+  await driver.wait(
+    async () => (await driver.findElements(byText("h1", "Welcome back, Author!"))).length === 0,
+    WAIT_MS,
+  );
   const book = await ok(app.invoke("create_book", { projectId, title: "One", description: null, imageUrl: null }));
   const chapter = await ok(app.invoke("create_chapter", { bookId: book.id, title: "First", summary: null, imageUrl: null }));
   await createScene(app, chapter.id, "Start", `<p>${Array.from({ length: 100 }, () => "word").join(" ")}</p>`);
