@@ -405,11 +405,12 @@ export function sanitizedExportBody(html: string): HTMLElement {
   // Set up to answer with its tree: the body of the document it parsed.
   const body = purifier.sanitize(html) as unknown as HTMLElement | null;
   if (!body) return parseBody("");
+  // The body itself is always listed as taken out (it is not an allowed tag, only the root it
+  // answers with): it took nothing out of the text, and counted, every text was parsed twice.
+  const removed = purifier.removed.filter((entry) => !("element" in entry && entry.element === body));
   // Taking out comments and pictures, or putting back leading white space, leaves text nodes side
   // by side that one parse would have made one.
-  if (purifier.removed.length > 0 || picturesDropped || /^\s/.test(html)) body.normalize();
-  const elementRemoved = purifier.removed.some(
-    (entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE,
-  );
+  if (removed.length > 0 || picturesDropped || /^\s/.test(html)) body.normalize();
+  const elementRemoved = removed.some((entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE);
   return elementRemoved || !parsesAgainAsItIs(body) ? parseBody(body.innerHTML) : body;
 }
