@@ -299,13 +299,31 @@ export function isUploadsPictureAddress(address: string): boolean {
 
 // Whether the sanitiser's last run took out a picture.
 let picturesDropped = false;
-const purifiers = new Map<boolean, ReturnType<typeof createDOMPurify>>();
+
+function configOf(rules: ProfileRules, returnDom: boolean) {
+  return {
+    ALLOWED_TAGS: [...rules.tags],
+    ALLOWED_ATTR: [...rules.attributes],
+    ALLOW_DATA_ATTR: rules.dataAttributes,
+    ADD_URI_SAFE_ATTR: [...rules.plainValued],
+    ALLOWED_URI_REGEXP: LINK,
+    ...(returnDom ? { RETURN_DOM: true } : {}),
+  };
+}
+
+// One purifier per profile and answer form, its rules set once: reading the rules again on every
+// call cost as much as sanitising a short scene.
+const purifiers = new Map<string, ReturnType<typeof createDOMPurify>>();
 
 // Built on first use: the module loads before any window exists in some tests and tools.
-function purifierFor(print: boolean) {
-  const existing = purifiers.get(print);
+function purifierFor(profile: SanitizeProfile, returnDom = false) {
+  const key = `${profile}${returnDom ? ":dom" : ""}`;
+  const existing = purifiers.get(key);
   if (existing) return existing;
+  const rules = PROFILES[profile];
+  const print = rules.print === true;
   const purifier = createDOMPurify(window);
+  purifier.setConfig(configOf(rules, returnDom));
   purifier.addHook("uponSanitizeAttribute", (node, data) => {
     if (data.attrName === "style") {
       data.attrValue = print ? filterPrintStyle(data.attrValue) : filterInlineStyle(data.attrValue);
@@ -327,29 +345,13 @@ function purifierFor(print: boolean) {
         picturesDropped = true;
       }
     });
-  purifiers.set(print, purifier);
+  purifiers.set(key, purifier);
   return purifier;
-}
-
-function configOf(rules: ProfileRules) {
-  return {
-    ALLOWED_TAGS: [...rules.tags],
-    ALLOWED_ATTR: [...rules.attributes],
-    ALLOW_DATA_ATTR: rules.dataAttributes,
-    ADD_URI_SAFE_ATTR: [...rules.plainValued],
-    ALLOWED_URI_REGEXP: LINK,
-  };
-}
-const CONFIGS = new Map<SanitizeProfile, ReturnType<typeof configOf>>();
-function configFor(profile: SanitizeProfile) {
-  let config = CONFIGS.get(profile);
-  if (!config) CONFIGS.set(profile, (config = configOf(PROFILES[profile])));
-  return config;
 }
 
 /** Stored HTML cut down to what `profile` allows; never throws, an empty input gives "". */
 export function sanitizeHtml(html: string, profile: SanitizeProfile): string {
-  return purifierFor(PROFILES[profile].print === true).sanitize(html, configFor(profile));
+  return purifierFor(profile).sanitize(html) as string;
 }
 
 let bodyParser: DOMParser | null = null;
@@ -398,15 +400,17 @@ function parsesAgainAsItIs(body: HTMLElement): boolean {
  * answer is parsed again, so every road gives the same tree.
  */
 export function sanitizedExportBody(html: string): HTMLElement {
-  const purifier = purifierFor(false);
+  const purifier = purifierFor("export", true);
   picturesDropped = false;
-  const body = purifier.sanitize(html, { ...configFor("export"), RETURN_DOM: true }) as HTMLElement | null;
+  // Set up to answer with its tree: the body of the document it parsed.
+  const body = purifier.sanitize(html) as unknown as HTMLElement | null;
   if (!body) return parseBody("");
+  // The body itself is always listed as taken out (it is not an allowed tag, only the root it
+  // answers with): it took nothing out of the text, and counted, every text was parsed twice.
+  const removed = purifier.removed.filter((entry) => !("element" in entry && entry.element === body));
   // Taking out comments and pictures, or putting back leading white space, leaves text nodes side
   // by side that one parse would have made one.
-  if (purifier.removed.length > 0 || picturesDropped || /^\s/.test(html)) body.normalize();
-  const elementRemoved = purifier.removed.some(
-    (entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE,
-  );
+  if (removed.length > 0 || picturesDropped || /^\s/.test(html)) body.normalize();
+  const elementRemoved = removed.some((entry) => "element" in entry && entry.element.nodeType === Node.ELEMENT_NODE);
   return elementRemoved || !parsesAgainAsItIs(body) ? parseBody(body.innerHTML) : body;
 }
