@@ -7,6 +7,17 @@ import hostile from "./hostileHtml.json";
 // Stored text, not a picture the interface draws: the tag is spelt apart.
 const PICTURE = "img";
 
+/** Paragraphs the parser writes out otherwise than they are stored: line feeds, bare signs, references, tags out of order. */
+export const PARSER_REWRITES: readonly string[] = [
+  "<p>A line\r\nfeed.</p>",
+  "<p>Bare > sign.</p>",
+  "<p>Named &eacute; and numeric &#233; references.</p>",
+  "<p>A bare & sign.</p>",
+  "<p><em>Crossed <strong>tags</em> here</strong></p>",
+  "<p><em>Left open</p>",
+  "<p>Closed </em>without opening</p>",
+];
+
 export const MARKUP_CASES: readonly string[] = [
   "",
   "plain text & more &lt;tags&gt; &amp; &nbsp;spaces",

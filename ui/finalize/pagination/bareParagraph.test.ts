@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { bareParagraph } from "./bareParagraph";
 import { splitBlockToFit } from "./blocks";
 import type { MeasureBox } from "./measure";
+import { PARSER_REWRITES } from "../../test/markupCases";
 
 // Never measured: the cut is told how many words it keeps.
 const unmeasured: MeasureBox = {
@@ -42,14 +43,8 @@ describe("a bare paragraph cut after a word", () => {
   });
 
   const parsed = [
-    "<p>A line\r\nfeed.</p>",
+    ...PARSER_REWRITES,
     "<p>A\u00a0kept space.</p>",
-    "<p>Bare > sign.</p>",
-    "<p>Named &eacute; and numeric &#233; references.</p>",
-    "<p>A bare & sign.</p>",
-    "<p><em>Crossed <strong>tags</em> here</strong></p>",
-    "<p><em>Left open</p>",
-    "<p>Closed </em>without opening</p>",
     "<p>An <a href='x'>anchor</a>.</p>",
     '<p style="color: red">Own style.</p>',
     "<p>Broken <em tag</p>",

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { pageHashes, proseBook } from "../../test/paginationBooks";
+import { PARSER_REWRITES } from "../../test/markupCases";
 import { mergeLayoutWithDefaults } from "../layout";
 import { withBottomPadding } from "./chapterFill";
 import type { Measurer } from "./measure";
@@ -24,13 +25,7 @@ describe("a block given a bottom padding", () => {
     "<p>Raw \"quotes\" and 'marks' stay.</p>",
     "<p><em></em> empty emphasis</p>",
     // Written otherwise by the parser: each goes through it.
-    "<p>A line\r\nfeed.</p>",
-    "<p>Bare > sign.</p>",
-    "<p>Named &eacute; and numeric &#233; references.</p>",
-    "<p>A bare & sign.</p>",
-    "<p><em>Crossed <strong>tags</em> here</strong></p>",
-    "<p><em>Left open</p>",
-    "<p>Closed </em>without opening</p>",
+    ...PARSER_REWRITES,
     '<p style="color: red">Own style.</p>',
     '<div class="scene-rule" style="height:20px;"></div>',
     "<h2>A heading</h2>",
