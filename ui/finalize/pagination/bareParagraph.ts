@@ -10,6 +10,8 @@ export const EMPHASIS_TAGS: ReadonlySet<string> = new Set(
   ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
 );
 export const CUT_PARAGRAPH = '<p class="cut-line">';
+/** A chapter's opening paragraph, whose first letter or line the layout may set otherwise. */
+export const OPENING_PARAGRAPH = '<p class="chapter-first-para">';
 
 // What can make a text come back otherwise, or ends it: a tag, a reference, and the characters the
 // parser changes or writes as references.

@@ -12,7 +12,7 @@ import {
   type PrintChapter,
 } from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
-import { bareParagraph, CUT_PARAGRAPH, EMPHASIS_TAGS } from "./bareParagraph";
+import { bareParagraph, CUT_PARAGRAPH, EMPHASIS_TAGS, OPENING_PARAGRAPH } from "./bareParagraph";
 import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
 import type { OpenMeasureBox } from "./measure";
 import type { PaginatedPage } from "./paginate";
@@ -55,7 +55,6 @@ function padsExactly(html: string): boolean {
   }
   return true;
 }
-const OPENING = '<p class="chapter-first-para">';
 // A chapter's long run of short paragraphs is laid out ahead a page's worth at a time, not at once.
 const LOOK_AHEAD_BLOCKS = 16;
 // A heading's picture without a height of its own takes its size from the file.
@@ -200,7 +199,9 @@ export function chapterFiller(pageBox: OpenMeasureBox, layout: LayoutSettings, g
     // The opening paragraph may set its first line in small capitals: its lines stay at the pitch.
     const bare = (html: string) =>
       padsExactly(html) ||
-      (!layout.showDropCap && html.startsWith(OPENING) && padsExactly("<p>" + html.slice(OPENING.length)));
+      (!layout.showDropCap &&
+        html.startsWith(OPENING_PARAGRAPH) &&
+        padsExactly("<p>" + html.slice(OPENING_PARAGRAPH.length)));
     if (text.length === 0 || !text.every((html) => bare(html) && !/&nbsp;|\u00a0/.test(html))) return null;
     const standing = standingFirst(blocks);
     const column = pageBox.column(text, geometry.lineHeight, standing, heading ?? undefined);
