@@ -208,6 +208,25 @@ describe("the selection", () => {
     expect(editor.getHTML()).toContain("<p>Paragraph 41 with <em>words</em>.</p>");
   });
 
+  it("keeps a caret move the editor has not heard of yet through the redraw its scrolling brings", () => {
+    editor = mount(sixty);
+    vi.advanceTimersByTime(20);
+    editor.commands.setTextSelection(positionIn(40));
+    editor.view.focus();
+    scrollTo(3500);
+    vi.advanceTimersByTime(SCROLLING_PAUSE);
+    // Ctrl+Home as the page does it: the caret moves and the view scrolls and redraws before the
+    // page tells of the move.
+    const late = (event: Event) => event.stopImmediatePropagation();
+    window.addEventListener("selectionchange", late, true);
+    document.getSelection()!.collapse(blocks()[0].firstChild!, 0);
+    scrollTo(0);
+    window.removeEventListener("selectionchange", late, true);
+    document.dispatchEvent(new Event("selectionchange"));
+    expect(editor.state.selection.from).toBe(1);
+    expect(document.getSelection()!.anchorNode).toBe(blocks()[0].firstChild);
+  });
+
   it("spanning boxes deletes exactly the selected text", () => {
     editor = mount(sixty);
     vi.advanceTimersByTime(20);

@@ -232,6 +232,16 @@ function drawBesideSelection(boxes: Boxes, tr: Transaction): number[] {
   return starts;
 }
 
+/**
+ * Lets the editor take in what the page did that it has not heard of yet. A key that moves the
+ * caret far (Ctrl+Home, Page Down) scrolls the view at once but tells of the caret's move a moment
+ * later; a redraw in between would put the caret back where the editor last had it, and the next
+ * words typed would go there, out of sight.
+ */
+function hearPendingChanges(view: EditorView) {
+  (view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
+}
+
 function scrollParent(element: HTMLElement): HTMLElement | null {
   for (let node = element.parentElement; node; node = node.parentElement) {
     const { overflowY } = getComputedStyle(node);
@@ -471,6 +481,7 @@ class BoxKeeper {
       this.pause = setTimeout(() => this.schedule(true), TYPING_PAUSE_MS);
       return;
     }
+    hearPendingChanges(view);
     const viewHeight = Math.max(scroller.clientHeight, MIN_VIEW_HEIGHT);
     const width = view.dom.clientWidth;
     const fontSize = getComputedStyle(view.dom).fontSize;
