@@ -92,3 +92,33 @@ test("the rule is a centred separator, the callout keeps its frame, and the line
   assert.deepEqual([...new Set(pitches.map((pitch) => Math.round(pitch)))], [22]);
   await app.quit();
 });
+
+// Each text page's first paragraph: its first word, and how its first letter and first line are set.
+const READ_OPENINGS = `
+  return [...document.querySelectorAll('[data-testid="spread"] [data-page-number]')].flatMap((page) => {
+    const first = page.querySelector('.finalize-content p');
+    if (!first) return [];
+    return [{
+      number: Number(page.getAttribute('data-page-number')),
+      word: first.textContent.trim().split(/\\s+/)[0],
+      letter: getComputedStyle(first, '::first-letter').float,
+      line: getComputedStyle(first, '::first-line').fontVariantCaps,
+    }];
+  });`;
+
+test("a chapter's opening paragraph cut at the page's foot keeps its drop cap and small capitals where it starts", async () => {
+  const app = await launch();
+  const opening = Array.from({ length: 700 }, (_, i) => `word${i + 1}`).join(" ");
+  const ids = await seedScene(app, { project: "Salt", book: "Ledger", chapter: "Arrival", scene: "One", content: `<p>${opening}</p>` });
+  const layout = { ...LAYOUT, showDropCap: true, firstLineSmallCaps: true };
+  await ok(app.invoke("save_book_layout_settings", { bookId: ids.bookId, layoutSettings: layout, coverImageUrl: null }));
+  await openFinalize(app, ids);
+  const pages = await readAllPages(app, READ_OPENINGS);
+  assert.ok(pages.length >= 2, `the paragraph is on ${pages.length} page(s)`);
+  assert.deepEqual(pages[0], { number: pages[0].number, word: "word1", letter: "left", line: "small-caps" });
+  for (const page of pages.slice(1)) {
+    assert.notEqual(page.word, "word1");
+    assert.deepEqual([page.letter, page.line], ["none", "normal"], `page ${page.number}`);
+  }
+  await app.quit();
+});

@@ -9,9 +9,12 @@
 export const EMPHASIS_TAGS: ReadonlySet<string> = new Set(
   ["em", "strong", "i", "b", "u", "s"].flatMap((tag) => [`<${tag}>`, `</${tag}>`]).concat("<br>"),
 );
-export const CUT_PARAGRAPH = '<p class="cut-line">';
-/** A chapter's opening paragraph, whose first letter or line the layout may set otherwise. */
-export const OPENING_PARAGRAPH = '<p class="chapter-first-para">';
+/** The class of a paragraph's part cut at a page's foot: its last line is not the paragraph's last. */
+export const CUT_CLASS = "cut-line";
+export const CUT_PARAGRAPH = `<p class="${CUT_CLASS}">`;
+/** The class of a chapter's opening paragraph, whose first letter or line the layout may set otherwise. */
+export const OPENING_CLASS = "chapter-first-para";
+export const OPENING_PARAGRAPH = `<p class="${OPENING_CLASS}">`;
 
 // What can make a text come back otherwise, or ends it: a tag, a reference, and the characters the
 // parser changes or writes as references.
@@ -102,7 +105,7 @@ export function bareParagraph(html: string): BareParagraph | null {
           .replace(/<[^>]*>/g, "")
           .trim() === ""
       )
-        return [`<p>${before}</p>`, ""];
+        return [`${html.slice(0, open)}${before}</p>`, ""];
       const after = opening(openAt[count - 1]) + writtenAgain(html.slice(at, end));
       return [`${CUT_PARAGRAPH}${before}</p>`, `<p>${after}</p>`];
     },

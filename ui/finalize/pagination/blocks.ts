@@ -11,6 +11,7 @@ import { blockToHtml, type HtmlRendering } from "../book/html";
 import type { Block as ModelBlock, BookModel, Note } from "../book/model";
 import { parseSceneBlocks } from "../book/parse";
 import { pageGeometry } from "./geometry";
+import { CUT_CLASS, OPENING_CLASS } from "./bareParagraph";
 import { isOverflowing, type MeasureBox } from "./measure";
 import { LIST_COUNTER } from "./typography";
 
@@ -111,7 +112,7 @@ export function printChapters(
         const printed = toPrintBlock(
           block,
           rendering,
-          opening && block.kind === "paragraph" ? "chapter-first-para" : undefined,
+          opening && block.kind === "paragraph" ? OPENING_CLASS : undefined,
         );
         if (!printed) continue;
         blocks.push({ ...printed, isSceneBreak: first && position > 0 });
@@ -237,6 +238,16 @@ function keepFrame(from: Element, to: Element): void {
   to.setAttribute("style", from.getAttribute("style") ?? "");
 }
 
+// A paragraph's or heading's parts keep its class and alignment; the classes that set a chapter's
+// first letter and line and a cut's last line stay with the first part, which holds those lines.
+function keepParagraph(from: Element, part: Element, first: boolean): void {
+  if (from.tagName !== "P" && !/^H[1-6]$/.test(from.tagName)) return;
+  const kept = [...from.classList].filter((name) => first || (name !== OPENING_CLASS && name !== CUT_CLASS));
+  if (kept.length > 0) part.setAttribute("class", kept.join(" "));
+  const alignment = from.getAttribute("style");
+  if (alignment) part.setAttribute("style", alignment);
+}
+
 // A list's part numbers from where the list it was cut from starts.
 function keepListStart(from: Element, part: Element): void {
   const start = listCounterStart(from);
@@ -265,7 +276,8 @@ function listCounterStart(list: Element): number {
 /**
  * The largest first part of the block that fits in the box under `prefix`, and the rest ("" when
  * none). A block of one word or less, or a limit under 20 px, is the first part whole; when not even
- * its first word fits, the first part is empty. Both parts are bare elements of the block's tag.
+ * its first word fits, the first part is empty. Both parts are elements of the block's tag, bare but
+ * for a paragraph's class and alignment, a callout's frame and a list's numbering.
  * `mostWords`, when the caller can tell it without measuring, answers how many of the block's first
  * `count` words fit under a height.
  */
@@ -287,6 +299,7 @@ export function splitBlockToFit(
   const firstElement = (n: number) => {
     const part = slice(range, element, null, [words[n - 1].node, words[n - 1].end]);
     keepFrame(element, part);
+    keepParagraph(element, part, true);
     keepListStart(element, part);
     return part;
   };
@@ -320,9 +333,10 @@ export function splitBlockToFit(
     if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
     const first = firstElement(best);
     keepFrame(element!, rest);
+    keepParagraph(element!, rest, false);
     continueList(element!, first, rest);
     // The cut line is not the paragraph's last: under justified text it runs to the margin.
-    if (first.tagName === "P") first.classList.add("cut-line");
+    if (first.tagName === "P") first.classList.add(CUT_CLASS);
     return [first.outerHTML, rest.outerHTML];
   }
 }

@@ -70,16 +70,13 @@ describe("a chapter under its inline heading", () => {
 
 describe("a chapter opening with its first line in small capitals", () => {
   const layouts = {
-    "under a title page of its own": { fromColumnAlone: true, layout: {} },
-    "under an inline heading": { fromColumnAlone: true, layout: { chapterHeaderOwnPage: false } },
-    // The opening paragraph is cut at the first page's foot: its parts lose the small capitals.
-    "cut under a tall heading": {
-      fromColumnAlone: false,
-      layout: { chapterHeaderOwnPage: false, chapterHeaderSpaceTop: 5.3 },
-    },
+    "under a title page of its own": {},
+    "under an inline heading": { chapterHeaderOwnPage: false },
+    // The opening paragraph is cut at the first page's foot: its first part keeps the small capitals.
+    "cut under a tall heading": { chapterHeaderOwnPage: false, chapterHeaderSpaceTop: 5.3 },
   };
   it.each(Object.keys(layouts))("%s has the pages measured page by page", { timeout: 60_000 }, async (name) => {
-    const { fromColumnAlone, layout: own } = layouts[name as keyof typeof layouts];
+    const own = layouts[name as keyof typeof layouts];
     const book = proseBook(6000, 3, 2);
     const layout = mergeLayoutWithDefaults({ fontSize: 10, firstLineSmallCaps: true, ...own });
     const paginate = (measurer: Measurer) =>
@@ -87,8 +84,8 @@ describe("a chapter opening with its first line in small capitals", () => {
     const measured = await paginate(fakeMeasurer());
     const column = fakeMeasurer(undefined, true, true);
     const fromColumn = await paginate(column);
-    const opening = fromColumn.pages.some((page) => page.htmlContent?.includes("chapter-first-para"));
+    const opening = fromColumn.pages.some((page) => page.htmlContent?.includes('<p class="chapter-first-para'));
     expect(pageHashes(fromColumn.pages)).toEqual(pageHashes(measured.pages));
-    expect([opening, column.sets === 0]).toEqual([fromColumnAlone, fromColumnAlone]);
+    expect([opening, column.sets]).toEqual([true, 0]);
   });
 });

@@ -5,7 +5,6 @@
 // lines the column gave it. The filler asks this box what it would ask the page's box, so the pages
 // come out as measured page by page, with one layout for the chapter instead of several a page.
 import type { ColumnLayout, OpenMeasureBox } from "./measure";
-import { OPENING_PARAGRAPH } from "./bareParagraph";
 
 /** The part of a chapter's paragraph a piece of page HTML holds, and which column its lines come from. */
 interface View {
@@ -22,7 +21,7 @@ interface View {
 export class UnknownPiece extends Error {}
 
 // The bottom padding a page's spreading gives a paragraph, the only style it has.
-const PADDING = /^<p(?: class="(?:cut-line|chapter-first-para)")? style="padding-bottom:(\d+)px;"/;
+const PADDING = /^<p(?: class="[^"]*")? style="padding-bottom:(\d+)px;"/;
 // The bottom padding a page's spreading puts first in an element's own style.
 const PADDED_STYLE = /^<div(?: class="[^"]*")? style="padding-bottom:(\d+)px;/;
 
@@ -187,9 +186,7 @@ export function columnBox(
     },
     splitting(block, prefix) {
       const view = views.get(block);
-      // A cut leaves the opening paragraph's parts without its class, so they are not the lines the
-      // column gave it.
-      if (!view || block.startsWith(OPENING_PARAGRAPH)) throw new UnknownPiece(block);
+      if (!view) throw new UnknownPiece(block);
       const read = prefix === "" ? { total: 0, lastIsParagraph: false } : measure(prefix);
       const indented = read.lastIsParagraph;
       splitting = { view, prefix, indented, top: read.total + (indented ? column.gap : 0) };

@@ -441,6 +441,33 @@ describe("the measuring box", () => {
     expect(splitBlockToFit(box, "just text", 100, 2, "")).toEqual(["just text", ""]);
   });
 
+  it.each([
+    ["the opening paragraph", '<p class="chapter-first-para">', '<p class="chapter-first-para cut-line">', "<p>"],
+    ["a note", '<p class="note">', '<p class="note cut-line">', '<p class="note">'],
+    [
+      "a centred paragraph",
+      '<p style="text-align:center">',
+      '<p style="text-align:center" class="cut-line">',
+      '<p style="text-align:center">',
+    ],
+    ["a first part cut again", '<p class="cut-line">', '<p class="cut-line">', "<p>"],
+    [
+      "a heading set right",
+      '<h2 style="text-align:right">',
+      '<h2 style="text-align:right">',
+      '<h2 style="text-align:right">',
+    ],
+  ])("cuts %s into parts that keep its class and alignment", (_name, open, firstOpen, restOpen) => {
+    const box = fakeMeasurer().open(mergeLayoutWithDefaults({}), {} as never);
+    const close = `</${open.slice(1, 3).replace(/\W/g, "")}>`;
+    const [first, rest] = splitBlockToFit(box, `${open}${words(30)}${close}`, 42, 2, "");
+    expect([first.slice(0, first.indexOf(">") + 1), rest.slice(0, rest.indexOf(">") + 1)]).toEqual([
+      firstOpen,
+      restOpen,
+    ]);
+    expect((first + rest).replace(/<[^>]*>/g, "")).toBe(words(30));
+  });
+
   // The markers a page shows for a list part, as its style sheet numbers them: each item counts,
   // an item carried over from the page before shows no marker.
   function shownMarkers(html: string): string[] {
