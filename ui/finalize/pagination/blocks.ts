@@ -255,14 +255,26 @@ function keepListStart(from: Element, part: Element): void {
 }
 
 // A list cut at a page foot numbers on where it stopped, and the item cut in two shows its marker
-// once: the rest's first item is the cut item's remainder.
-function continueList(from: Element, first: Element, rest: Element): void {
-  if (from.tagName !== "OL" && from.tagName !== "UL") return;
-  const cutItem = rest.firstElementChild;
-  if (cutItem?.tagName === "LI") cutItem.classList.add("list-continued");
-  if (from.tagName !== "OL") return;
-  const stoppedAt = listCounterStart(from) + [...first.children].filter((child) => child.tagName === "LI").length - 1;
-  rest.setAttribute("style", `counter-reset: ${LIST_COUNTER} ${stoppedAt}`);
+// once: the rest's first item is the cut item's remainder. So for every list the cut passes
+// through, a list inside an item or a box as well: those are the last node of the first part at
+// their depth and the first of the rest.
+function continueLists(first: Element, rest: Element): void {
+  let before: Element | null = first;
+  let after: Element | null = rest;
+  while (before && after && before.tagName === after.tagName) {
+    if (before.tagName === "OL" || before.tagName === "UL") {
+      const cutItem = after.firstElementChild;
+      if (cutItem?.tagName === "LI") cutItem.classList.add("list-continued");
+      if (before.tagName === "OL") {
+        const items = [...before.children].filter((child) => child.tagName === "LI").length;
+        after.setAttribute("style", `counter-reset: ${LIST_COUNTER} ${listCounterStart(before) + items - 1}`);
+      }
+    }
+    const inFirst: Element | null = before.lastElementChild;
+    const inRest: Element | null = after.firstElementChild;
+    if (!inFirst || before.lastChild !== inFirst || !inRest || after.firstChild !== inRest) break;
+    [before, after] = [inFirst, inRest];
+  }
 }
 
 const LIST_COUNTER_START = new RegExp(`counter-reset:\\s*${LIST_COUNTER}\\s+(\\d+)`);
@@ -334,7 +346,7 @@ export function splitBlockToFit(
     const first = firstElement(best);
     keepFrame(element!, rest);
     keepParagraph(element!, rest, false);
-    continueList(element!, first, rest);
+    continueLists(first, rest);
     // The cut line is not the paragraph's last: under justified text it runs to the margin.
     if (first.tagName === "P") first.classList.add(CUT_CLASS);
     return [first.outerHTML, rest.outerHTML];

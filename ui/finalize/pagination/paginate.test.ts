@@ -468,41 +468,57 @@ describe("the measuring box", () => {
     expect((first + rest).replace(/<[^>]*>/g, "")).toBe(words(30));
   });
 
-  // The markers a page shows for a list part, as its style sheet numbers them: each item counts,
-  // an item carried over from the page before shows no marker.
+  // The markers a page shows for a list part and the lists in its items, as its style sheet numbers
+  // them: each item counts, an item carried over from the page before shows no marker; an inner
+  // list's markers follow their item's number ("2.1").
   function shownMarkers(html: string): string[] {
-    const list = inertDocument().createElement("div");
-    list.innerHTML = html;
-    const element = list.firstElementChild!;
-    let counter = Number(/counter-reset: book-list-item (\d+)/.exec(element.getAttribute("style") ?? "")?.[1] ?? 0);
-    return [...element.children].flatMap((item) => {
-      counter += 1;
-      if (item.classList.contains("list-continued")) return [];
-      return [element.tagName === "OL" ? String(counter) : "•"];
-    });
+    const holder = inertDocument().createElement("div");
+    holder.innerHTML = html;
+    const markersOf = (list: Element, within: string): string[] => {
+      let counter = Number(/counter-reset: book-list-item (\d+)/.exec(list.getAttribute("style") ?? "")?.[1] ?? 0);
+      return [...list.children].flatMap((item) => {
+        counter += 1;
+        const marker = list.tagName === "OL" ? `${within}${counter}` : `${within}•`;
+        const inner = [...item.children].filter((child) => child.tagName === "OL" || child.tagName === "UL");
+        return [
+          ...(item.classList.contains("list-continued") ? [] : [marker]),
+          ...inner.flatMap((child) => markersOf(child, `${marker}.`)),
+        ];
+      });
+    };
+    return markersOf(holder.firstElementChild!, "");
   }
 
+  const itemsOf = (count: number, size: number, from: number, inner = (_item: number) => "") =>
+    Array.from({ length: count }, (_, i) => `<li><p>${words(size, from + i * size)}</p>${inner(i)}</li>`).join("");
   it.each([
-    ["ol", 15, ["1", "2", "3", "4", "5"]],
-    ["ol", 10, ["1", "2", "3", "4", "5"]],
-    ["ol", 12, ["1", "2", "3", "4", "5"]],
-    ["ul", 15, ["•", "•", "•", "•", "•"]],
-  ])(
-    "cuts a <%s> of items of %i words over pages, each item's marker shown once, numbered on",
-    (tag, size, markers) => {
-      const box = fakeMeasurer().open(mergeLayoutWithDefaults({}), {} as never);
-      const items = Array.from({ length: 5 }, (_, i) => `<li><p>${words(size, i * size)}</p></li>`).join("");
-      let rest = `<${tag}>${items}</${tag}>`;
-      const shown: string[][] = [];
-      while (rest !== "") {
-        const [first, next] = splitBlockToFit(box, rest, 42, 2, "");
-        shown.push(shownMarkers(first));
-        rest = next;
-      }
-      expect(shown.length).toBeGreaterThan(2);
-      expect(shown.flat()).toEqual(markers);
-    },
-  );
+    ["an <ol>", `<ol>${itemsOf(5, 15, 0)}</ol>`, ["1", "2", "3", "4", "5"]],
+    ["an <ol> of items cut at their end", `<ol>${itemsOf(5, 10, 0)}</ol>`, ["1", "2", "3", "4", "5"]],
+    ["an <ol> of items cut in two", `<ol>${itemsOf(5, 12, 0)}</ol>`, ["1", "2", "3", "4", "5"]],
+    ["a <ul>", `<ul>${itemsOf(5, 15, 0)}</ul>`, ["•", "•", "•", "•", "•"]],
+    [
+      "an <ol> with an <ol> in each item",
+      `<ol>${itemsOf(3, 4, 0, (item) => `<ol>${itemsOf(3, 8, 100 + item * 30)}</ol>`)}</ol>`,
+      ["1", "1.1", "1.2", "1.3", "2", "2.1", "2.2", "2.3", "3", "3.1", "3.2", "3.3"],
+    ],
+    [
+      "a box holding an <ol>",
+      `<div class="callout-box" style=""><ol>${itemsOf(5, 15, 0)}</ol></div>`,
+      ["1", "2", "3", "4", "5"],
+    ],
+  ])("cuts %s over pages, each item's marker shown once, numbered on", (_name, html, markers) => {
+    const box = fakeMeasurer().open(mergeLayoutWithDefaults({}), {} as never);
+    let rest = html;
+    const shown: string[][] = [];
+    while (rest !== "") {
+      const [first, next] = splitBlockToFit(box, rest, 42, 2, "");
+      const list = /^<div[^>]*>/.test(first) ? first.replace(/^<div[^>]*>|<\/div>$/g, "") : first;
+      shown.push(shownMarkers(list));
+      rest = next;
+    }
+    expect(shown.length).toBeGreaterThan(2);
+    expect(shown.flat()).toEqual(markers);
+  });
 
   // Each case: the block's words, the limit and the prefix's words (none for no prefix).
   const splits: [number, number, number][] = [
