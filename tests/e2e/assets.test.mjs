@@ -16,11 +16,24 @@ after(async () => {
 });
 
 async function fetchInPage(address) {
-  return app.run(
+  const answer = await app.run(
     `const response = await fetch(arguments[0]);
      return { status: response.status, type: response.headers.get("content-type"),
               origin: response.headers.get("access-control-allow-origin"), text: await response.text() };`,
     address,
+  );
+  assert.equal(answer.scriptError, undefined, `fetching ${address}`);
+  return answer;
+}
+
+/** Loads `address` in the window and waits until the page loaded is the new one, not the one before. */
+async function openPage(address) {
+  await app.driver.executeScript("window.leftForNextPage = true;");
+  await app.driver.get(pageOrigin + address);
+  await app.driver.wait(
+    () => app.driver.executeScript("return !window.leftForNextPage && document.readyState === 'complete'"),
+    20_000,
+    `${address} did not load`,
   );
 }
 
@@ -29,7 +42,7 @@ test("the page is served for the bare origin, /index.html and route paths", asyn
   assert.equal(page.status, 200);
   assert.match(page.text, /<div id="root"><\/div>/);
   for (const address of ["/", "/index.html", "/projects/3f2a9c1e/plan", "/settings"]) {
-    await app.driver.get(pageOrigin + address);
+    await openPage(address);
     assert.equal(await app.driver.getTitle(), "Quorvel Tindlewick", address);
     const served = await fetchInPage(address);
     assert.deepEqual(
@@ -43,7 +56,7 @@ test("the page is served for the bare origin, /index.html and route paths", asyn
 });
 
 test("scripts are served with the script media type, also behind a query and a fragment", async () => {
-  await app.driver.get(pageOrigin + "/");
+  await openPage("/");
   const main = await app.driver.executeScript("return document.querySelector('script[type=module]').src");
   const served = await fetchInPage(main + "?v=2#top");
   assert.equal(served.status, 200);
@@ -51,7 +64,7 @@ test("scripts are served with the script media type, also behind a query and a f
 });
 
 test("the chunks are not requested at start, only when imported", async () => {
-  await app.driver.get(pageOrigin + "/");
+  await openPage("/");
   const main = await app.driver.executeScript("return document.querySelector('script[type=module]').src");
   // The chunks are the built scripts other than the main one; their hashed names come from the build.
   const chunks = readdirSync(distAssets)
