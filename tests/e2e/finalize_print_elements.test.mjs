@@ -93,32 +93,41 @@ test("the rule is a centred separator, the callout keeps its frame, and the line
   await app.quit();
 });
 
-// Each text page's first paragraph: its first word, and how its first letter and first line are set.
+// Each text page's first paragraph: its first word, and how its first letter and first line are
+// set; and how the paragraph cut at its foot sets its lines and its last line.
 const READ_OPENINGS = `
   return [...document.querySelectorAll('[data-testid="spread"] [data-page-number]')].flatMap((page) => {
     const first = page.querySelector('.finalize-content p');
     if (!first) return [];
+    const cut = page.querySelector('.finalize-content p.cut-line');
     return [{
       number: Number(page.getAttribute('data-page-number')),
       word: first.textContent.trim().split(/\\s+/)[0],
       letter: getComputedStyle(first, '::first-letter').float,
       line: getComputedStyle(first, '::first-line').fontVariantCaps,
+      cut: cut ? getComputedStyle(cut).textAlign + ' ' + getComputedStyle(cut).textAlignLast : null,
     }];
   });`;
 
-test("a chapter's opening paragraph cut at the page's foot keeps its drop cap and small capitals where it starts", async () => {
+test("a paragraph cut at the page's foot keeps how it is set: the opening's drop cap and small capitals, the author's centring", async () => {
   const app = await launch();
   const opening = Array.from({ length: 700 }, (_, i) => `word${i + 1}`).join(" ");
-  const ids = await seedScene(app, { project: "Salt", book: "Ledger", chapter: "Arrival", scene: "One", content: `<p>${opening}</p>` });
+  const centred = Array.from({ length: 900 }, (_, i) => `centred${i + 1}`).join(" ");
+  const content = `<p>${opening}</p><p style="text-align:center">${centred}</p>`;
+  const ids = await seedScene(app, { project: "Salt", book: "Ledger", chapter: "Arrival", scene: "One", content });
   const layout = { ...LAYOUT, showDropCap: true, firstLineSmallCaps: true };
   await ok(app.invoke("save_book_layout_settings", { bookId: ids.bookId, layoutSettings: layout, coverImageUrl: null }));
   await openFinalize(app, ids);
   const pages = await readAllPages(app, READ_OPENINGS);
   assert.ok(pages.length >= 2, `the paragraph is on ${pages.length} page(s)`);
-  assert.deepEqual(pages[0], { number: pages[0].number, word: "word1", letter: "left", line: "small-caps" });
+  const { number, word, letter, line, cut } = pages[0];
+  assert.deepEqual({ word, letter, line, cut }, { word: "word1", letter: "left", line: "small-caps", cut: "justify justify" });
   for (const page of pages.slice(1)) {
     assert.notEqual(page.word, "word1");
     assert.deepEqual([page.letter, page.line], ["none", "normal"], `page ${page.number}`);
   }
+  const centredCuts = pages.filter((page) => page.word.startsWith("centred") && page.cut);
+  assert.ok(centredCuts.length > 0, `no page after ${number} starts inside the centred paragraph and cuts it`);
+  for (const page of centredCuts) assert.equal(page.cut, "center auto", `page ${page.number}`);
   await app.quit();
 });

@@ -64,7 +64,11 @@ export function contentTypographyCss(scope: string, fontSize: number, options: T
       `${scope} h1, ${scope} h2, ${scope} h3, ${scope} h4, ${scope} h5, ${scope} h6 { line-height: ${lineHeight} !important; }`,
     );
   }
-  if (options.justify) rules.push(`${scope} p.cut-line { text-align-last: justify !important; }`);
+  // A cut line is not its paragraph's last: in justified text it runs to the margin, in text the
+  // author set otherwise it is set as the paragraph's other lines are.
+  const cutLines = [`${scope} p.cut-line[style*="justify"]`];
+  if (options.justify) cutLines.push(`${scope} p.cut-line:not([style*="text-align"])`);
+  rules.push(`${cutLines.join(", ")} { text-align-last: justify !important; }`);
   rules.push(
     `${scope} p { margin: 0 0 ${r}px 0 !important; }`,
     `${scope} p + p { text-indent: 1.5em !important; }`,
