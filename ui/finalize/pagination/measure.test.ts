@@ -75,6 +75,7 @@ describe("the page's own measuring box", () => {
 
   it("writes the body typography for a scope", () => {
     expect(contentTypographyCss(".s", 11, { showDropCap: true, firstLineSmallCaps: true }).split("\n")).toEqual([
+      '.s p.cut-line[style*="justify"] { text-align-last: justify !important; }',
       ".s p { margin: 0 0 6px 0 !important; }",
       ".s p + p { text-indent: 1.5em !important; }",
       ".s > :last-child { margin-bottom: 0 !important; }",
@@ -120,7 +121,10 @@ describe("the layout's line pitch and justified cut lines", () => {
     expect(css).toContain(
       `.s h1, .s h2, .s h3, .s h4, .s h5, .s h6 { line-height: ${settings.lineHeight} !important; }`,
     );
-    expect(css.includes(".s p.cut-line { text-align-last: justify !important; }")).toBe(justified);
+    const cutLines = justified
+      ? '.s p.cut-line[style*="justify"], .s p.cut-line:not([style*="text-align"])'
+      : '.s p.cut-line[style*="justify"]';
+    expect(css).toContain(`${cutLines} { text-align-last: justify !important; }`);
   });
 });
 
