@@ -32,9 +32,14 @@ export interface BareParagraph {
   padded(pixels: number): string;
 }
 
+/** Where the text of a paragraph opened bare or as a cut's first part starts in `html`; 0 for any other. */
+export function bareOpening(html: string): number {
+  return html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+}
+
 /** `html` read as a bare paragraph, or null when it is not one that comes back as written. */
 export function bareParagraph(html: string): BareParagraph | null {
-  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  const open = bareOpening(html);
   if (open === 0 || !html.endsWith("</p>")) return null;
   const end = html.length - 4;
   // Its tags in order: where each starts and ends, and the element it opens or closes ("" for a break).

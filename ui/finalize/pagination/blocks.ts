@@ -231,21 +231,16 @@ function splitting(): { own: Document; range: Range } {
   return splitDocument;
 }
 
-// A callout box keeps its frame on both sides of the cut; other parts are bare elements.
-function keepFrame(from: Element, to: Element): void {
-  if (!from.classList.contains("callout-box")) return;
-  to.className = "callout-box";
-  to.setAttribute("style", from.getAttribute("style") ?? "");
-}
-
-// A paragraph's or heading's parts keep its class and alignment; the classes that set a chapter's
-// first letter and line and a cut's last line stay with the first part, which holds those lines.
-function keepParagraph(from: Element, part: Element, first: boolean): void {
-  if (from.tagName !== "P" && !/^H[1-6]$/.test(from.tagName)) return;
+// A part keeps what sets the block: a callout's frame, a paragraph's or heading's class and
+// alignment. The classes that set a chapter's first letter and line and a cut's last line stay with
+// the first part, which holds those lines.
+function keepSetting(from: Element, part: Element, first: boolean): void {
+  const framed = from.classList.contains("callout-box");
+  if (!framed && from.tagName !== "P" && !/^H[1-6]$/.test(from.tagName)) return;
   const kept = [...from.classList].filter((name) => first || (name !== OPENING_CLASS && name !== CUT_CLASS));
   if (kept.length > 0) part.setAttribute("class", kept.join(" "));
-  const alignment = from.getAttribute("style");
-  if (alignment) part.setAttribute("style", alignment);
+  const style = from.getAttribute("style");
+  if (style !== null) part.setAttribute("style", style);
 }
 
 // A list's part numbers from where the list it was cut from starts.
@@ -310,8 +305,7 @@ export function splitBlockToFit(
   if (words.length <= 1 || heightLimit < 20) return [blockHtml, ""];
   const firstElement = (n: number) => {
     const part = slice(range, element, null, [words[n - 1].node, words[n - 1].end]);
-    keepFrame(element, part);
-    keepParagraph(element, part, true);
+    keepSetting(element, part, true);
     keepListStart(element, part);
     return part;
   };
@@ -344,8 +338,7 @@ export function splitBlockToFit(
     const rest = slice(range, element!, [words[best - 1].node, words[best - 1].end], null);
     if ((rest.textContent ?? "").trim() === "") return [firstPart(best), ""];
     const first = firstElement(best);
-    keepFrame(element!, rest);
-    keepParagraph(element!, rest, false);
+    keepSetting(element!, rest, false);
     continueLists(first, rest);
     // The cut line is not the paragraph's last: under justified text it runs to the margin.
     if (first.tagName === "P") first.classList.add(CUT_CLASS);

@@ -12,7 +12,7 @@ import {
   type PrintChapter,
 } from "./blocks";
 import { OVERFLOW_TOLERANCE, type PageGeometry } from "./geometry";
-import { bareParagraph, CUT_PARAGRAPH, EMPHASIS_TAGS, OPENING_PARAGRAPH } from "./bareParagraph";
+import { bareOpening, bareParagraph, EMPHASIS_TAGS, OPENING_PARAGRAPH } from "./bareParagraph";
 import { columnBox, UnknownPiece, type ColumnBox } from "./columnBox";
 import type { OpenMeasureBox } from "./measure";
 import type { PaginatedPage } from "./paginate";
@@ -46,7 +46,7 @@ export function inlineHeadingOf(chapter: BookChapter, layout: LayoutSettings): s
 // padding, which then adds exactly its pixels to the page, so a page of them that was measured to
 // leave those pixels free still fits once they are spread over its gaps.
 function padsExactly(html: string): boolean {
-  const open = html.startsWith("<p>") ? 3 : html.startsWith(CUT_PARAGRAPH) ? CUT_PARAGRAPH.length : 0;
+  const open = bareOpening(html);
   if (open === 0 || !html.endsWith("</p>")) return false;
   const end = html.length - 4;
   for (let at = html.indexOf("<", open); at >= 0 && at < end; at = html.indexOf("<", at + 1)) {
