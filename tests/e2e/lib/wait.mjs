@@ -1,0 +1,84 @@
+// Waiting for the page to reach a state, across a page in transition.
+//
+//   await waitFor(driver, until.elementLocated(By.css("h1")), WAIT_MS);            // a selenium condition
+//   await waitFor(driver, async () => (await app.invoke("list_projects")).ok?.length === 1, WAIT_MS, "one project");
+//   const title = await waitForElement(driver, By.css("h1"), WAIT_MS);             // found, shown
+//
+// Selenium's own wait gives up at the first error its condition throws. While a route change or a
+// redraw replaces the nodes a condition walks, WebKitWebDriver answers with a stale element (even from
+// findElements), a node gone from the page, or a script that ran in the page being left; all of these
+// only mean "not yet". Such a condition is tried again until the time is up, and the failure then
+// names what was waited for and the last thing that went wrong. Any other error ends the wait at once.
+import { error } from "selenium-webdriver";
+
+const POLL_MS = 50;
+
+/** Errors that mean the page moved under the condition, not that the condition is wrong. */
+export function isTransient(thrown) {
+  return (
+    thrown instanceof error.StaleElementReferenceError ||
+    thrown instanceof error.NoSuchElementError ||
+    thrown instanceof error.DetachedShadowRootError ||
+    thrown instanceof error.ElementNotInteractableError ||
+    thrown instanceof error.ElementClickInterceptedError ||
+    // A script run while the page is being replaced fails inside the page ("Load failed", a missing node).
+    thrown instanceof error.JavascriptError
+  );
+}
+
+const describe = (condition, what) =>
+  what ?? (typeof condition?.description === "function" ? condition.description() : "a condition");
+
+/**
+ * Resolves with the first value of `condition` (a function of the driver, or a selenium Condition) that
+ * is neither null, undefined nor false; tries again on a transient error; fails after `timeout` ms
+ * naming `what` (or the condition's own description).
+ */
+export async function waitFor(driver, condition, timeout, what) {
+  const check = typeof condition === "function" ? condition : condition.fn;
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      const value = await check(driver);
+      if (value !== null && value !== undefined && value !== false) return value;
+      last = undefined;
+    } catch (thrown) {
+      if (!isTransient(thrown)) throw thrown;
+      last = thrown;
+    }
+    if (Date.now() >= deadline) {
+      const reason = last ? `; last: ${last.name}: ${last.message}` : "";
+      throw new error.TimeoutError(`waited ${timeout} ms for ${describe(condition, what)}${reason}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+  }
+}
+
+/** The first element `locator` finds once it is shown; found again whenever the one found goes stale. */
+export function waitForElement(driver, locator, timeout, what = `a shown element ${locator}`) {
+  return waitFor(
+    driver,
+    async () => {
+      const [element] = await driver.findElements(locator);
+      return element && (await element.isDisplayed()) ? element : null;
+    },
+    timeout,
+    what,
+  );
+}
+
+/** Runs `action` on the element `locator` finds, finding it again until it goes through and answers neither null nor false. */
+export function withElement(driver, locator, timeout, action, what = `${locator} to take the action`) {
+  return waitFor(
+    driver,
+    async () => {
+      const [element] = await driver.findElements(locator);
+      if (!element) return null;
+      const value = await action(element);
+      return value === undefined ? true : value;
+    },
+    timeout,
+    what,
+  );
+}
