@@ -2,6 +2,7 @@
 # Builds everything into build/: the interface (dist/), then the native side
 # (the app, quorvel-invoke, tests and benchmarks). The native libraries, which
 # do not read dist/, compile while npm installs and builds the interface.
+# With --app it builds only what the app needs (scripts/run.sh).
 #
 # QUORVEL_TEST_BUILD=1 (the test command) builds without debug information
 # and as a unity build (a few files to a unit, so the JSON, SQLite and test
@@ -10,6 +11,9 @@
 # configure-only tree, build/per-file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+targets=()
+if [ "${1:-}" = "--app" ]; then targets=(--target quorvel-tindlewick); fi
 
 bash scripts/install-deps.sh
 
@@ -37,4 +41,4 @@ cat "$ui_log"
 [ "$libraries" -eq 0 ] || { echo "build: the native libraries failed (status $libraries)" >&2; exit "$libraries"; }
 
 # This build reads the folder list again and so takes in the files now in dist/.
-cmake --build build -j "$jobs"
+cmake --build build -j "$jobs" "${targets[@]}"

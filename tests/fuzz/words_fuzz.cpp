@@ -70,12 +70,19 @@ bool white_space(char32_t c) {
 // Markup read as a browser's tokenizer reads it, state by state, over the
 // scalars: each tag comes out with its lowercase name and attribute names.
 struct Token {
-  enum Kind { kChar, kBlank, kTag } kind;
+  enum Kind { kChar, kBlank, kTag } kind = kChar;
   char32_t c = 0;
   bool end_tag = false;
   std::u32string name;
   std::vector<std::u32string> attributes;
 };
+
+Token token_of(Token::Kind kind, char32_t c = 0) {
+  Token token;
+  token.kind = kind;
+  token.c = c;
+  return token;
+}
 
 char32_t lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 bool letter(char32_t c) { return lower(c) >= 'a' && lower(c) <= 'z'; }
@@ -124,12 +131,12 @@ std::size_t blank_reference(const std::vector<char32_t>& s, std::size_t at) {
 std::vector<Token> tokens(const std::vector<char32_t>& s) {
   std::vector<Token> out;
   std::size_t i = 0;
-  auto char_token = [&](char32_t c) { out.push_back({Token::kChar, c}); };
+  auto char_token = [&](char32_t c) { out.push_back(token_of(Token::kChar, c)); };
   while (i < s.size()) {
     char32_t c = s[i];
     if (c == '&') {
       if (std::size_t n = blank_reference(s, i)) {
-        out.push_back({Token::kBlank});
+        out.push_back(token_of(Token::kBlank));
         i += n;
         continue;
       }
@@ -159,7 +166,7 @@ std::vector<Token> tokens(const std::vector<char32_t>& s) {
       ++i;
       continue;
     }
-    Token tag{Token::kTag};
+    Token tag = token_of(Token::kTag);
     tag.end_tag = end_tag;
     std::size_t k = i + (end_tag ? 2 : 1);
     enum { kName, kBeforeAttribute, kAttribute, kAfterAttribute, kBeforeValue, kQuoted, kUnquoted } state = kName;

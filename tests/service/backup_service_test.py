@@ -128,6 +128,18 @@ class ListAndDelete(ServiceTest):
                 self.assertEqual(self.ws.one("list_backups"), expected)
         self.assertNotIn("/api/v1/other", [r["path"] for r in requests()])
 
+    def test_a_stand_in_signed_by_another_ca_is_refused_before_anything_is_sent(self):
+        other = os.path.join(self.ws.root, "other-ca.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=Another CA", "-keyout", os.path.join(self.ws.root, "other.key"),
+                        "-out", other], check=True, capture_output=True)
+        self.ws.env["QUORVEL_SERVICE_CA"] = other
+        script({"path": "/api/v1/backups", "json": {"backups": [], "count": 0}})
+        reply = self.ws.one("list_backups")
+        self.assertIn("err", reply)
+        self.assertIn("certificate", reply["err"].lower())
+        self.assertEqual(requests(), [])
+
     def test_delete_encodes_the_id_as_one_segment(self):
         cases = [
             ("b1", "/api/v1/backups/b1", 204, {"ok": None}),

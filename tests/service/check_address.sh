@@ -1,7 +1,8 @@
 #!/usr/bin/env sh
-# Fails unless every program named holds the service address WANTED and not
-# the address UNWANTED: the product's programs must keep their configured
-# address, and the service tests' ones must reach only the stand-in.
+# Fails unless every program named holds the text WANTED and not the text
+# UNWANTED: the product's programs must keep their configured address and
+# read no port at run time, and the service tests' ones must reach only the
+# stand-in.
 #
 #   check_address.sh WANTED UNWANTED PROGRAM...
 set -eu

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The backup commands against a loopback HTTPS stand-in of the service: makes
-# a throw-away CA and certificate, starts the stand-in on the port that the
-# build's service-test runner and app have compiled in (their CA file is the
-# one made here, at the path they trust), and runs the command tests, the
+# a throw-away CA and certificate, starts the stand-in on a free port, and
+# runs, with the port and the CA in QUORVEL_SERVICE_PORT and QUORVEL_SERVICE_CA
+# (which the build's service-test runner and app read), the command tests, the
 # settings journey and the hostile corpus through a backup and restore in the
 # real window. Needs the build first (scripts/build.sh). The stand-in is
 # stopped however this ends.
@@ -17,15 +17,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-settings=build/service-test/settings
 bin=build/service-test/bin
-if [ ! -r "$settings" ] || [ ! -x "$bin/quorvel-invoke-service-test" ] || [ ! -x "$bin/quorvel-tindlewick-service-test" ]; then
+if [ ! -x "$bin/quorvel-invoke-service-test" ] || [ ! -x "$bin/quorvel-tindlewick-service-test" ]; then
   echo "service: the service-test runner and app are missing; build first (scripts/build.sh)" >&2
   exit 1
 fi
-port=$(sed -n 's/^port=//p' "$settings")
-ca=$(sed -n 's/^ca=//p' "$settings")
-[ -n "$port" ] && [ -n "$ca" ] || { echo "service: $settings names no port or CA path" >&2; exit 1; }
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quorvel test CA" \
   -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
@@ -34,10 +30,10 @@ openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
 printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n' > "$work/server.ext"
 openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
   -days 2 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
-cp "$work/ca.pem" "$ca"
+ca="$work/ca.pem"
 
 python3 tests/service/standin.py --cert "$work/server.pem" --key "$work/server.key" \
-  --port "$port" --port-file "$work/port" &
+  --port-file "$work/port" &
 standin_pid=$!
 for _ in $(seq 1 300); do
   [ -s "$work/port" ] && break
@@ -45,6 +41,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ -s "$work/port" ] || { echo "the service stand-in did not start" >&2; exit 1; }
+port=$(cat "$work/port")
 
 export QUORVEL_SERVICE_PORT="$port" QUORVEL_SERVICE_CA="$ca"
 QUORVEL_SERVICE_INVOKE="$PWD/$bin/quorvel-invoke-service-test" python3 tests/service/backup_service_test.py

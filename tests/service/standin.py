@@ -18,7 +18,6 @@ import hashlib
 import json
 import os
 import ssl
-import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -131,16 +130,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
-    parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--port-file", required=True)
     args = parser.parse_args()
-    # The programs under test have this port compiled in: a taken port is a
-    # clear stop, never a quiet move to another one.
-    try:
-        server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    except OSError as error:
-        sys.exit(f"standin: cannot listen on 127.0.0.1:{args.port} ({error.strerror}); "
-                 "free it, or configure the build with another -DQUORVEL_SERVICE_TEST_PORT")
+    # A port the system picks, written to the port file once listening: two
+    # test runs on one machine never reach for the same one.
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
