@@ -1,9 +1,14 @@
 // The model's blocks as plain text: one line per paragraph, heading or list item, a line break as a
-// line feed, a note marker as its number in brackets, the author's rule as a separator line.
+// line feed, a note marker as its number in brackets, the author's rule as a separator line. A list
+// item starts with the marker the print pages draw ("1." or a bullet), its further lines and the
+// lists nested in it indented under its text.
 import type { Block, Inline } from "./model";
 
 /** The separator line the plain text writes for the author's rule. */
 export const TEXT_RULE = "* * *";
+
+/** The marker of an item of a list without numbers, as the print pages draw it. */
+export const TEXT_BULLET = "\u2022";
 
 function inlineText(inlines: readonly Inline[]): string {
   return inlines
@@ -28,7 +33,14 @@ function blockLines(block: Block): string[] {
     case "callout":
       return block.blocks.flatMap(blockLines);
     case "list":
-      return block.items.flatMap((item) => item.flatMap(blockLines));
+      return block.items.flatMap((item, index) => {
+        const marker = block.ordered ? `${index + 1}.` : TEXT_BULLET;
+        const indent = " ".repeat(marker.length + 1);
+        return item
+          .flatMap(blockLines)
+          .flatMap((lines) => lines.split("\n"))
+          .map((line, at) => (at === 0 ? `${marker} ${line}` : line === "" ? line : indent + line));
+      });
     case "code":
       return [block.text];
     case "rule":

@@ -54,6 +54,29 @@ describe("the packed document", { timeout: PACKING_TIME_MS }, () => {
     expectGolden(path.join(path.dirname(fileURLToPath(import.meta.url)), "golden", "fixture-book-docx.xml"), readable);
   });
 
+  it("numbers the lists as the print pages mark them, each list from 1, markers in the body's face", async () => {
+    const html = "<ol><li>a</li><li>b</li></ol><p>x</p><ol><li>c<ul><li>d</li></ul></li></ol>";
+    const { texts } = await packedParts(book("L", [chapter("c", "C", 1, [scene("s", html)])]), {
+      fontFamily: "EB Garamond",
+    });
+    const numbering = texts.get("word/numbering.xml")!;
+    const level = (format: string, text: string) =>
+      new RegExp(`<w:numFmt w:val="${format}"/><w:lvlText w:val="${text}"/>[^]*?w:ascii="EB Garamond"`);
+    expect(numbering).toMatch(level("decimal", "%1\\."));
+    expect(numbering).toMatch(level("decimal", "%2\\."));
+    expect(numbering).toMatch(level("bullet", "\u2022"));
+    // Each list is a numbering instance of its own, so the second numbered list counts from 1 again.
+    const document = texts.get("word/document.xml")!;
+    const lists = [...document.matchAll(/<w:ilvl w:val="(\d)"\/><w:numId w:val="(\d+)"\/>/g)].map((match) =>
+      match.slice(1),
+    );
+    expect(lists).toHaveLength(4);
+    const [a, b, c, d] = lists;
+    expect([a[0], b[0], c[0], d[0]]).toEqual(["0", "0", "0", "1"]);
+    expect(a[1]).toBe(b[1]);
+    expect(new Set([a[1], c[1], d[1]]).size).toBe(3);
+  });
+
   it("is a DOCX whose every part is well-formed", async () => {
     const { texts, xml, type } = await packedParts(SMALL_BOOK, ALL_MATTER);
     expect(type).toBe("application/vnd.openxmlformats-officedocument.wordprocessingml.document");

@@ -48,7 +48,6 @@ export async function prepareDocxPictures(
 }
 
 function toRuns(docx: DocxLibrary, run: RunBlock) {
-  if (run.footnote !== undefined) return [new docx.FootnoteReferenceRun(run.footnote)];
   if (run.picture) {
     const { source, width, height, alt } = run.picture;
     const image = new docx.ImageRun({
@@ -73,6 +72,7 @@ function toTextRun(docx: DocxLibrary, run: RunBlock) {
     strike: run.strike,
     allCaps: run.allCaps,
     color: run.color,
+    superScript: run.superscript,
     break: run.breakBefore ? 1 : undefined,
   });
 }
@@ -81,6 +81,28 @@ const ALIGNMENTS = { left: "left", center: "center", right: "right", justified: 
 const HEADINGS = { 1: "Heading1", 2: "Heading2", 3: "Heading3" } as const;
 const BODY_STYLES = { body: "BodyText", bodyFirst: "BodyTextFirst" } as const;
 const LINE_RULES = { exact: "exact", atLeast: "atLeast" } as const;
+const LISTS = { ordered: "book-ordered", bullet: "book-bullet" } as const;
+
+// The document's two kinds of list, as the print pages mark them: "1." at every depth, or a bullet.
+// Each list is an instance of its kind and counts from 1; the markers take the body's face and size,
+// and each paragraph sets its own indent, so the levels' own indents are never used.
+function listNumbering(docx: DocxLibrary, plan: DocxPlan) {
+  const run = { font: docxFontName(plan.bodyFont), size: plan.bodySize };
+  const levels = (ordered: boolean) =>
+    Array.from({ length: 9 }, (_unused, level) => ({
+      level,
+      format: ordered ? docx.LevelFormat.DECIMAL : docx.LevelFormat.BULLET,
+      text: ordered ? `%${level + 1}.` : "\u2022",
+      alignment: docx.AlignmentType.LEFT,
+      style: { run },
+    }));
+  return {
+    config: [
+      { reference: LISTS.ordered, levels: levels(true) },
+      { reference: LISTS.bullet, levels: levels(false) },
+    ],
+  };
+}
 
 // The body text's two paragraph styles: indented after another paragraph, flush after anything else.
 function bodyStyles(plan: DocxPlan) {
@@ -122,11 +144,27 @@ function toParagraph(docx: DocxLibrary, paragraph: ParagraphBlock) {
           ...(paragraph.lineRule ? { lineRule: LINE_RULES[paragraph.lineRule] } : {}),
         }
       : undefined;
+  const { list } = paragraph;
   return new docx.Paragraph({
     children: paragraph.runs.flatMap((run) => toRuns(docx, run)),
     alignment: paragraph.alignment ? ALIGNMENTS[paragraph.alignment] : undefined,
     spacing,
-    indent: paragraph.indentLeft !== undefined ? { left: paragraph.indentLeft } : undefined,
+    indent:
+      paragraph.indentLeft !== undefined
+        ? {
+            left: paragraph.indentLeft,
+            ...(paragraph.indentHanging !== undefined ? { hanging: paragraph.indentHanging } : {}),
+          }
+        : undefined,
+    ...(list
+      ? {
+          numbering: {
+            reference: list.ordered ? LISTS.ordered : LISTS.bullet,
+            level: list.level,
+            instance: list.instance,
+          },
+        }
+      : {}),
     heading: paragraph.heading ? HEADINGS[paragraph.heading] : undefined,
     style: paragraph.style ? BODY_STYLES[paragraph.style] : undefined,
     ...(box ? { border: boxBorders(docx, box.border) } : {}),
@@ -180,15 +218,9 @@ function mirrorMargins(docx: DocxLibrary, document: InstanceType<DocxLibrary["Do
 /** The packed document's bytes; `fonts` are the faces it embeds. */
 export async function buildDocxBlob(docx: DocxLibrary, plan: DocxPlan, fonts: readonly DocxFont[] = []): Promise<Blob> {
   const sections = plan.sections.length > 0 ? plan.sections : [{ kind: "chapter" as const, paragraphs: [] }];
-  const footnotes = Object.fromEntries(
-    plan.footnotes.map((text, index) => [
-      index + 1,
-      { children: [new docx.Paragraph({ children: [new docx.TextRun(text)] })] },
-    ]),
-  );
   const document = new docx.Document({
     styles: { default: documentDefaults(), paragraphStyles: bodyStyles(plan) },
-    footnotes,
+    numbering: listNumbering(docx, plan),
     ...(fonts.length > 0
       ? { fonts: fonts as unknown as ConstructorParameters<DocxLibrary["Document"]>[0]["fonts"] }
       : {}),

@@ -39,7 +39,9 @@ function describeParagraph(paragraph: ParagraphBlock): string {
   if (paragraph.pageBreak) return "[page break]";
   const marks = [
     paragraph.heading ? `h${paragraph.heading}` : "",
+    paragraph.list ? `${paragraph.list.ordered ? "ol" : "ul"}${paragraph.list.level}#${paragraph.list.instance}` : "",
     paragraph.indentLeft ? `indent ${paragraph.indentLeft}` : "",
+    paragraph.indentHanging ? `hanging ${paragraph.indentHanging}` : "",
   ]
     .filter(Boolean)
     .join(" ");
@@ -57,12 +59,42 @@ const paragraphsOf = (html: string) => htmlToDocxParagraphs(html, "Georgia", 22,
 
 describe("blocksToDocxParagraphs", () => {
   it.each([
+    ["left", ["center", "right", "center", "justified", "left", "left"]],
+    ["justify", ["center", "right", "center", "justified", "left", "justified"]],
+  ])("keeps the author's alignment in %s text", (textAlign, expected) => {
+    const html =
+      '<p style="text-align: center">c</p><p style="text-align:right">r</p><h2 style="text-align: center">h</h2>' +
+      '<p style="text-align: justify">j</p><p style="text-align: left">l</p><p>body</p>';
+    const paragraphs = htmlToDocxParagraphs(html, "Georgia", 22, 1.5, textAlign);
+    expect(paragraphs.map((paragraph) => paragraph.alignment)).toEqual(expected);
+  });
+
+  it.each([
     [
       "plain text in two paragraphs",
       "First line\nstill first.\n\n  Second   one. ",
       ["First line still first.", "Second one."],
     ],
-    ["a list of three items", "<ul><li>one</li><li>two</li><li>three</li></ul>", ["one", "two", "three"]],
+    // Lists: each its own numbering instance, counting from 1; the marker in a hanging indent of
+    // 1.5 em (bullets) or 2 em (numbers) at 11 pt, nested lists one indent further under their item.
+    [
+      "a list of three items",
+      "<ul><li>one</li><li>two</li><li>three</li></ul>",
+      ["ul0#1 indent 330 hanging 330 one", "ul0#1 indent 330 hanging 330 two", "ul0#1 indent 330 hanging 330 three"],
+    ],
+    [
+      "two numbered lists, the first with a nested bullet list and an item of two paragraphs",
+      "<ol><li><p>a</p><ul><li><p>b</p></li></ul></li><li><p>c</p><p>c2</p></li></ol><p>x</p><ol><li>d</li></ol>",
+      [
+        "ol0#1 indent 440 hanging 440 a",
+        "ul1#2 indent 770 hanging 330 b",
+        "ol0#1 indent 440 hanging 440 c",
+        "indent 440 c2",
+        "x",
+        "ol0#3 indent 440 hanging 440 d",
+      ],
+    ],
+
     ["a line break inside a paragraph", "<p>a<br>b</p>", ["a|/b"]],
     ["bold around italic", "<p><strong>Bold <em>both</em></strong></p>", ["b:Bold |bi:both"]],
     ["underline and the strike tags", "<p><u>u</u><s>s</s><del>d</del><strike>k</strike></p>", ["u:u|s:s|s:d|s:k"]],
@@ -297,24 +329,54 @@ describe("buildDocxPlan", () => {
   });
 });
 
-describe("footnotes, page breaks and callout boxes", () => {
-  it("numbers the footnotes in reading order at their markers, frames the callout box and keeps the page break", () => {
-    const plan = buildDocxPlan(NOTED_BOOK, PLAIN_LAYOUT, 2026);
-    expect(plan.footnotes).toEqual(["Measured at low water.", 'Say "fathom" & mean it.', "In the box."]);
-    const chapters = plan.sections.filter((section) => section.kind === "chapter");
-    const shown = chapters.map((section) =>
-      section.paragraphs.map((paragraph) =>
-        paragraph.pageBreak
-          ? "<page>"
-          : paragraph.runs.map((run) => (run.footnote ? `[${run.footnote}]` : run.text)).join("") +
-            (paragraph.box ? ` box=${paragraph.box.border}/${paragraph.box.fill ?? "none"}` : ""),
-      ),
-    );
-    expect(shown).toEqual([
-      ["Soundings", "The depth was known[1].", "* * *", "<page>", "After the break[2]."],
-      ["", "Boxed words[3]. box=AA0000/8080FF"],
-    ]);
-  });
+describe("notes, page breaks and callout boxes", () => {
+  // A raised run in brackets: a note's marker or number.
+  const shownRuns = (paragraph: ParagraphBlock) =>
+    paragraph.pageBreak
+      ? "<page>"
+      : paragraph.runs.map((run) => (run.superscript ? `^${run.text}` : run.text)).join("") +
+        (paragraph.box ? ` box=${paragraph.box.border}/${paragraph.box.fill ?? "none"}` : "");
+  it.each([
+    [
+      "chapter-end",
+      [
+        [
+          "chapter",
+          "Soundings",
+          "The depth was known^1.",
+          "* * *",
+          "<page>",
+          "After the break^2.",
+          "Notes",
+          "^1 Measured at low water.",
+          '^2 Say "fathom" & mean it.',
+        ],
+        ["chapter", "", "Boxed words^1. box=AA0000/8080FF", "Notes", "^1 In the box."],
+      ],
+    ],
+    [
+      "book-end",
+      [
+        ["chapter", "Soundings", "The depth was known^1.", "* * *", "<page>", "After the break^2."],
+        ["chapter", "", "Boxed words^3. box=AA0000/8080FF"],
+        ["notes", "Notes", "^1 Measured at low water.", '^2 Say "fathom" & mean it.', "^3 In the box."],
+      ],
+    ],
+  ])(
+    "with notes at the %s, numbers them as print does and places them there, in the body face",
+    (placement, expected) => {
+      const layout = { ...PLAIN_LAYOUT, endnotePlacement: placement, fontFamily: "EB Garamond" };
+      const plan = buildDocxPlan(NOTED_BOOK, layout, 2026);
+      const sections = plan.sections.filter((section) => section.kind !== "front" && section.kind !== "back");
+      expect(sections.map((section) => [section.kind, ...section.paragraphs.map(shownRuns)])).toEqual(expected);
+      const notes = sections
+        .flatMap((section) => section.paragraphs)
+        .filter((paragraph) => /^\^\d /.test(shownRuns(paragraph)));
+      expect(notes.flatMap((paragraph) => paragraph.runs.map((run) => [run.font, run.size]))).toEqual(
+        notes.flatMap((paragraph) => paragraph.runs.map(() => ["EB Garamond", layout.fontSize * 2])),
+      );
+    },
+  );
 
   it.each([
     ["#abc", "AABBCC"],

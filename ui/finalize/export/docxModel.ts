@@ -6,7 +6,15 @@ import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
 import { isUploadsPictureAddress } from "../../shared/sanitize";
 import { buildBook, scenePictureSources } from "../book/build";
-import type { Block, BookChapter, BookModel, CalloutFrame, Inline } from "../book/model";
+import type {
+  Alignment as BlockAlignment,
+  Block,
+  BookChapter,
+  BookModel,
+  CalloutFrame,
+  Inline,
+  Note,
+} from "../book/model";
 import type { LayoutSettings } from "../layout";
 import { linePitchPx, paragraphGapPx } from "../pagination/geometry";
 import {
@@ -39,8 +47,8 @@ export interface RunBlock {
   breakBefore?: boolean;
   /** The current page number field instead of text. */
   pageNumber?: boolean;
-  /** A reference to the document's footnote of this number instead of text. */
-  footnote?: number;
+  /** Raised above the line, as a note's number. */
+  superscript?: boolean;
   /** A picture instead of text, drawn at this size. */
   picture?: PlacedPicture;
 }
@@ -71,6 +79,15 @@ export interface BoxBlock {
   fill?: string;
 }
 
+/** Where a list item's paragraph is in the document's numbering: its list, and how deep it is nested. */
+export interface ListNumbering {
+  ordered: boolean;
+  /** 0 for a list in the text, one more for each list it stands in. */
+  level: number;
+  /** The list's own number in the document: each list counts from 1. */
+  instance: number;
+}
+
 export interface ParagraphBlock {
   runs: RunBlock[];
   alignment?: Alignment;
@@ -80,6 +97,10 @@ export interface ParagraphBlock {
   line?: number;
   lineRule?: "exact" | "atLeast";
   indentLeft?: number;
+  /** The first line starts this many twips left of the indent: where a list item's marker stands. */
+  indentHanging?: number;
+  /** The first paragraph of a list item: its marker is the numbering's. */
+  list?: ListNumbering;
   heading?: 1 | 2 | 3;
   /** A paragraph holding only a page break. */
   pageBreak?: boolean;
@@ -102,7 +123,8 @@ export interface PageGeometry {
 }
 
 export interface SectionBlock {
-  kind: "front" | "chapter" | "back";
+  /** "notes": the book's notes, when the layout puts them at its end. */
+  kind: "front" | "chapter" | "notes" | "back";
   start?: "nextPage" | "oddPage";
   /** The section's first page goes without the running head (a chapter's opening page). */
   firstPageHeader?: ParagraphBlock[];
@@ -116,9 +138,10 @@ export interface DocxPlan {
   page: PageGeometry;
   /** The body text's first-line indent in twips, as the print pages indent a paragraph after another. */
   firstLineIndent: number;
+  /** The body's face and size (half-points), which list markers are drawn in. */
+  bodyFont: string;
+  bodySize: number;
   sections: SectionBlock[];
-  /** The footnotes' texts by number, from 1, in reading order. */
-  footnotes: string[];
 }
 
 const twips = (inches: number) => Math.round(inches * 1440);
@@ -225,8 +248,8 @@ export interface DocxBody {
   size: number;
   lineHeight: number;
   textAlign: string;
-  /** Numbers the document's footnote of the note `number` of the model and gives its reference. */
-  addFootnote?: (number: number) => number;
+  /** A new list's instance, unique in the document, so that every list counts from 1. */
+  nextList?: () => number;
   placePicture?: PlacePicture;
   ruleText?: string;
   /** The author's rule takes the layout's separator band; without it, one line. */
@@ -255,19 +278,33 @@ function separatorProperties(spacing: SeparatorSpacing): Omit<ParagraphBlock, "r
   };
 }
 
+const ALIGNMENT_OF: Readonly<Record<BlockAlignment, Alignment>> = {
+  left: "left",
+  center: "center",
+  right: "right",
+  justify: "justified",
+};
+
+// Room a list leaves for its markers, in ems, as the print pages indent a list.
+const LIST_INDENT_EM = { bullet: 1.5, ordered: 2 } as const;
+
 /**
  * The paragraphs of one scene's blocks: a paragraph, heading or list item each one paragraph (line
  * breaks a new line in it), a block quote's paragraphs indented, a callout box's framed. A paragraph
  * without text is left out; the page break becomes a page-break paragraph, the author's rule a
- * centred separator paragraph, a note marker a reference to the footnote `addFootnote` gives, and a
- * picture what `placePicture` makes of it (left out when it makes nothing).
+ * centred separator paragraph, a note marker its number raised, and a picture what `placePicture`
+ * makes of it (left out when it makes nothing). A list item's first paragraph carries the list's
+ * numbering, its marker in the indent; nested lists are indented under their item.
  */
 export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody): ParagraphBlock[] {
   const { font, lineHeight, textAlign } = body;
-  const addFootnote = body.addFootnote ?? (() => 0);
+  let lists = 0;
+  const nextList = body.nextList ?? (() => (lists += 1));
   const placePicture = body.placePicture ?? (() => undefined);
   const ruleText = body.ruleText ?? separatorGlyph("blank-line");
   const size = Math.max(1, Math.round(body.size));
+  // An em of the body's size in twips (a half-point is ten twips).
+  const em = size * 10;
   const shared: Omit<ParagraphBlock, "runs"> = {
     alignment: textAlign === "justify" ? "justified" : "left",
     ...bodySpacing(size / 2, lineHeight),
@@ -279,7 +316,7 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
     paragraph.runs.some((run) => run.picture) ? { ...paragraph, lineRule: "atLeast" } : paragraph;
   const out: ParagraphBlock[] = [];
   const hasText = (paragraph: ParagraphBlock) =>
-    paragraph.runs.some((run) => run.text.trim() !== "" || run.footnote !== undefined || run.picture !== undefined);
+    paragraph.runs.some((run) => run.text.trim() !== "" || run.picture !== undefined);
   const pictureRun = (src: string, alt: string, indent: number): RunBlock | undefined => {
     const picture = placePicture(src, runText(alt).trim(), indent);
     return picture ? { text: "", font, size, picture } : undefined;
@@ -296,7 +333,7 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
       if (inline.kind === "lineBreak") {
         if (runs.length > 0) pendingBreak = true;
       } else if (inline.kind === "noteRef") {
-        runs.push({ text: "", font, size, footnote: addFootnote(inline.number) });
+        push({ text: String(inline.number), font, size, superscript: true });
       } else if (inline.kind === "picture") {
         const run = pictureRun(inline.src, inline.alt, indent);
         if (run) push(run);
@@ -313,33 +350,49 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
     }
     return runs;
   };
+  // The marker of the list item being written, until its first paragraph with text takes it.
+  let marker: { list: ListNumbering; hanging: number } | null = null;
   const add = (paragraph: ParagraphBlock) => {
-    if (hasText(paragraph)) out.push(pictureLines(paragraph));
+    if (!hasText(paragraph)) return;
+    if (marker) {
+      paragraph = { ...paragraph, list: marker.list, indentHanging: marker.hanging };
+      marker = null;
+    }
+    out.push(pictureLines(paragraph));
   };
-  const walk = (list: readonly Block[], properties: Omit<ParagraphBlock, "runs">) => {
+  const aligned = (align: BlockAlignment | undefined) => (align ? { alignment: ALIGNMENT_OF[align] } : {});
+  const walk = (list: readonly Block[], properties: Omit<ParagraphBlock, "runs">, depth: number) => {
     const indent = properties.indentLeft ?? 0;
     for (const block of list) {
       switch (block.kind) {
         case "paragraph": {
           // Only the scene's own paragraphs are body text; those in a quote, list or box keep their form.
           const body = list === blocks ? { style: "body" as const } : {};
-          add({ ...properties, ...body, runs: runsOf(block.inlines, indent) });
+          add({ ...properties, ...aligned(block.align), ...body, runs: runsOf(block.inlines, indent) });
           break;
         }
         case "heading":
           add({
             ...properties,
             ...headingLines,
+            ...aligned(block.align),
             ...(block.level <= 3 ? { heading: block.level as 1 | 2 | 3 } : {}),
             runs: runsOf(block.inlines, indent),
           });
           break;
         case "quote":
-          walk(block.blocks, { ...properties, indentLeft: 720 });
+          walk(block.blocks, { ...properties, indentLeft: indent + 720 }, depth);
           break;
-        case "list":
-          for (const item of block.items) walk(item, properties);
+        case "list": {
+          const hanging = Math.round(LIST_INDENT_EM[block.ordered ? "ordered" : "bullet"] * em);
+          const instance = nextList();
+          for (const item of block.items) {
+            marker = { list: { ordered: block.ordered, level: Math.min(depth, 8), instance }, hanging };
+            walk(item, { ...properties, indentLeft: indent + hanging }, depth + 1);
+            marker = null;
+          }
           break;
+        }
         case "code":
           add({ ...properties, runs: [{ text: runText(block.text), font, size }] });
           break;
@@ -356,17 +409,17 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
           out.push({ ...PAGE_BREAK });
           break;
         case "callout":
-          walk(block.blocks, { ...properties, box: calloutBox(block.frame) });
+          walk(block.blocks, { ...properties, box: calloutBox(block.frame) }, depth);
           break;
         case "picture": {
           const run = pictureRun(block.src, block.alt, indent);
-          if (run) out.push(pictureLines({ ...properties, runs: [run] }));
+          if (run) add({ ...properties, runs: [run] });
           break;
         }
       }
     }
   };
-  walk(blocks, shared);
+  walk(blocks, shared, 0);
   return out;
 }
 
@@ -500,12 +553,8 @@ function headingAlignment(layout: LayoutSettings): Alignment {
   return "center";
 }
 
-function chapterParagraphs(
-  chapter: BookChapter,
-  layout: LayoutSettings,
-  addFootnote: (number: number) => number,
-  placePicture: PlacePicture,
-): ParagraphBlock[] {
+/** A chapter's heading: its label, its title, and a page break when the heading has a page of its own. */
+function chapterHeading(title: string, layout: LayoutSettings): ParagraphBlock[] {
   const out: ParagraphBlock[] = [];
   const alignment = headingAlignment(layout);
   const spaceTop = twips(layout.chapterHeaderSpaceTop);
@@ -517,7 +566,7 @@ function chapterParagraphs(
     });
   }
   const titleRun: RunBlock = {
-    text: runText(chapter.title),
+    text: runText(title),
     font: layout.chapterHeaderFontFamily,
     size: halfPoints(layout.chapterHeaderFontSize),
   };
@@ -532,7 +581,50 @@ function chapterParagraphs(
     runs: [titleRun],
   });
   if (layout.chapterHeaderOwnPage) out.push(PAGE_BREAK);
+  return out;
+}
 
+/**
+ * The numbered notes as the print pages set them, in the body's face and size: each note's number
+ * raised before its text, under a "Notes" line when they follow a chapter's text.
+ */
+function noteParagraphs(notes: readonly Note[], layout: LayoutSettings, heading: boolean): ParagraphBlock[] {
+  if (notes.length === 0) return [];
+  const font = layout.fontFamily;
+  const size = halfPoints(layout.fontSize);
+  const { line, after } = bodySpacing(layout.fontSize, layout.lineHeight);
+  const out: ParagraphBlock[] = [];
+  if (heading)
+    out.push({
+      alignment: "left",
+      before: after,
+      after,
+      line,
+      lineRule: "exact",
+      runs: [{ text: "Notes", font, size }],
+    });
+  for (const note of notes) {
+    out.push({
+      alignment: "left",
+      after: Math.round(after / 2 / TWIPS_PER_PIXEL) * TWIPS_PER_PIXEL,
+      line,
+      lineRule: "exact",
+      runs: [
+        { text: String(note.number), font, size, superscript: true },
+        { text: ` ${runText(note.text)}`, font, size },
+      ],
+    });
+  }
+  return out;
+}
+
+function chapterParagraphs(
+  chapter: BookChapter,
+  layout: LayoutSettings,
+  placePicture: PlacePicture,
+  nextList: () => number,
+): ParagraphBlock[] {
+  const out = chapterHeading(chapter.title, layout);
   const f2 = halfPoints(layout.fontSize);
   // The band the print pages leave for a separator: its height and the space above and below.
   const separator: SeparatorSpacing = {
@@ -545,7 +637,7 @@ function chapterParagraphs(
     size: f2,
     lineHeight: layout.lineHeight,
     textAlign: layout.textAlign,
-    addFootnote,
+    nextList,
     placePicture,
     ruleText: separatorGlyph(layout.sectionSeparator === "none" ? "blank-line" : layout.sectionSeparator),
     ...(layout.sectionSeparator === "none" ? {} : { ruleSpacing: separator }),
@@ -565,6 +657,8 @@ function chapterParagraphs(
     }
     out.push(...paragraphs);
   }
+  // As in print, the notes follow a chapter that has text.
+  if (shown > 0) out.push(...noteParagraphs(chapter.notes, layout, true));
   return withBodyIndents(out);
 }
 
@@ -577,13 +671,13 @@ function withBodyIndents(paragraphs: ParagraphBlock[]): ParagraphBlock[] {
   });
 }
 
-function runningHead(chapter: BookChapter, layout: LayoutSettings): ParagraphBlock {
+function runningHead(title: string, layout: LayoutSettings): ParagraphBlock {
   const font = layout.runningHeaderFontFamily || layout.fontFamily;
   return {
     alignment: "center",
     runs: [
       {
-        text: runText(chapter.title.toUpperCase()),
+        text: runText(title.toUpperCase()),
         font,
         size: halfPoints(layout.runningHeaderFontSize),
         color: "999999",
@@ -647,12 +741,8 @@ export function buildDocxPlan(
     sections.push({ kind: "front", paragraphs, ...(sections.length > 0 ? { start: "oddPage" as const } : {}) });
   }
 
-  const footnotes: string[] = [];
-  // Footnotes are numbered through the document, whatever the endnote placement numbers them by.
-  const footnoteOf = (chapter: BookChapter) => (number: number) => {
-    const notes = model.notePlacement === "book-end" ? model.bookNotes : chapter.notes;
-    return footnotes.push(runText(notes[number - 1]?.text ?? ""));
-  };
+  let lists = 0;
+  const nextList = () => (lists += 1);
   const textWidth = (page.width - page.inside - page.outside) / TWIPS_PER_PIXEL;
   // A picture's line grows to its height; it is kept to a share of the page (the text height over the
   // line spacing) so that it fits with the lines around it.
@@ -663,13 +753,11 @@ export function buildDocxPlan(
     const size = fitPicture(source.width, source.height, textWidth - indent / TWIPS_PER_PIXEL, textHeight);
     return { source, alt, ...size };
   };
-  for (const chapter of model.chapters) {
-    const section: SectionBlock = {
-      kind: "chapter",
-      paragraphs: withoutTrailingPageBreaks(chapterParagraphs(chapter, layout, footnoteOf(chapter), placePicture)),
-    };
+  // A chapter's section, and with notes at the end of the book the notes' own, set as a chapter is.
+  const chapterSection = (kind: "chapter" | "notes", title: string, paragraphs: ParagraphBlock[]) => {
+    const section: SectionBlock = { kind, paragraphs: withoutTrailingPageBreaks(paragraphs) };
     if (sections.length > 0) section.start = layout.chapterStart === "right" ? "oddPage" : "nextPage";
-    const head = layout.showRunningHeaders ? [runningHead(chapter, layout)] : [];
+    const head = layout.showRunningHeaders ? [runningHead(title, layout)] : [];
     const number = layout.showPageNumbers ? [pageNumber(layout)] : [];
     const header = layout.pageNumberPosition === "top-outer" ? [...head, ...number] : head;
     const footer = layout.pageNumberPosition === "top-outer" ? [] : number;
@@ -678,7 +766,14 @@ export function buildDocxPlan(
     // A chapter opens on a page without the running head; its page number stays where it is.
     if (head.length > 0) section.firstPageHeader = header.slice(head.length);
     sections.push(section);
-  }
+  };
+  for (const chapter of model.chapters)
+    chapterSection("chapter", chapter.title, chapterParagraphs(chapter, layout, placePicture, nextList));
+  if (model.bookNotes.length > 0)
+    chapterSection("notes", "Notes", [
+      ...chapterHeading("Notes", layout),
+      ...noteParagraphs(model.bookNotes, layout, false),
+    ]);
 
   const back = backMatter(layout);
   if (back.length > 0) {
@@ -687,5 +782,11 @@ export function buildDocxPlan(
     if (sections.length > 0) section.start = "nextPage";
     sections.push(section);
   }
-  return { page, firstLineIndent: Math.round(layout.fontSize * 1.5 * 20), sections, footnotes };
+  return {
+    page,
+    firstLineIndent: Math.round(layout.fontSize * 1.5 * 20),
+    bodyFont: layout.fontFamily,
+    bodySize: halfPoints(layout.fontSize),
+    sections,
+  };
 }

@@ -34,6 +34,11 @@ import { htmlToText, stripXmlInvalid } from "./text";
 import { readZip, zipTexts } from "../../test/zipEntries";
 import { FIXTURE_BOOK, fixtureLayout } from "../book/fixture";
 import { proseBook } from "../../test/paginationBooks";
+import { MARKED_BOOK, markedLayout } from "../../test/markedBook";
+import { printedBook, shownPieces, type PrintedBook, type PrintedLine } from "../../test/printedBook";
+import { fakeMeasurer } from "../pagination/measureTestKit";
+import { paginateBook } from "../pagination/paginate";
+import { buildTxt } from "./txt";
 
 const run = promisify(execFile);
 const EPUBCHECK = "/usr/share/java/epubcheck.jar";
@@ -101,6 +106,8 @@ const PROSE_BOOK = book(
 
 const presetLayout = (settings: Partial<LayoutSettings>) => mergeLayoutWithDefaults({ ...DEFAULT_LAYOUT, ...settings });
 
+const PLACEMENTS = ["chapter-end", "book-end"] as const;
+
 interface Fixture {
   name: string;
   book: typeof SMALL_BOOK;
@@ -159,6 +166,12 @@ const FIXTURES: Fixture[] = [
       chapterHeaderFontFamily: "Cinzel",
       authorName: "Mara Quill",
     }),
+  })),
+  // Lists, notes, alignment and matter texts, compared with the print preview.
+  ...PLACEMENTS.map((placement) => ({
+    name: `marked-${placement}`,
+    book: MARKED_BOOK,
+    layout: markedLayout(placement),
   })),
 ];
 
@@ -324,6 +337,11 @@ const pdfFontLists = new Map<string, string>();
 const pdfLayouts = new Map<string, string>();
 const unexpectedReads: string[] = [];
 const KEPT = FIXTURES.filter((fixture) => fixture.name.startsWith("kept-"));
+const MARKED = FIXTURES.filter((fixture) => fixture.name.startsWith("marked-"));
+// The marked book's files read back: by pandoc as plain text and as markdown (which marks emphasis),
+// LibreOffice's PDF as text with its fonts and places (pdftohtml), and what the print preview shows.
+const markedReads = new Map<string, { docxMarkdown: string; epubText: string; epubMarkdown: string; pdfXml: string }>();
+const printed = new Map<string, PrintedBook>();
 
 beforeAll(async () => {
   folder = mkdtempSync(path.join(tmpdir(), "quorvel-export-"));
@@ -405,7 +423,29 @@ beforeAll(async () => {
       unzipLogs.set(fixture.name, log);
     }),
   );
-  await Promise.all([checks, pandoc, unzipped, pictureReads]);
+  const marked = Promise.all(
+    MARKED.map(async (fixture) => {
+      const [docxFile, epubFile] = ["docx", "epub"].map((kind) => path.join(folder, `${fixture.name}.${kind}`));
+      const pandocOf = (from: string, to: string, file: string) =>
+        output("pandoc", ["-f", from, "-t", to, "--wrap=none", file]);
+      const [docxMarkdown, epubText, epubMarkdown, pdfXml] = await Promise.all([
+        pandocOf("docx", "markdown", docxFile),
+        pandocOf("epub", "plain", epubFile),
+        pandocOf("epub", "markdown", epubFile),
+        output("pdftohtml", ["-xml", "-i", "-stdout", "-q", path.join(folder, `${fixture.name}.pdf`)]),
+      ]);
+      markedReads.set(fixture.name, { docxMarkdown, epubText, epubMarkdown, pdfXml });
+      const { pages } = await paginateBook(
+        fixture.book,
+        fixture.layout,
+        new AbortController().signal,
+        fixture.book.book.title,
+        fakeMeasurer(),
+      );
+      printed.set(fixture.name, printedBook(pages));
+    }),
+  );
+  await Promise.all([checks, pandoc, unzipped, pictureReads, marked]);
 }, TOOL_TIME_MS);
 
 const parts = (name: string, extension: string) =>
@@ -457,14 +497,16 @@ describe("what the files keep", () => {
   });
 
   it.each(["kept-chapter-end", "kept-book-end"])(
-    "%s: DOCX footnotes, page break and callout box in the document parts",
+    "%s: DOCX notes in the text, page break and callout box in the document parts",
     (name) => {
       const entries = parts(name, "docx");
       const document = entries["word/document.xml"];
-      const footnotes = entries["word/footnotes.xml"] ?? "";
+      // The notes stand in the text where the layout places them, not at the page's foot.
       for (const text of NOTE_TEXTS)
-        expect(footnotes).toContain(text.replaceAll("&", "&amp;").replaceAll('"', "&quot;"));
-      expect(document.match(/<w:footnoteReference w:id="\d+"\/>/g)).toHaveLength(3);
+        expect(document).toContain(` ${text.replaceAll("&", "&amp;").replaceAll('"', "&quot;")}`);
+      expect(document).not.toContain("<w:footnoteReference");
+      // Three markers in the text and the three notes' numbers, raised.
+      expect(document.match(/<w:vertAlign w:val="superscript"\/>/g)).toHaveLength(6);
       expect(document).toContain('<w:br w:type="page"/>');
       expect(document).toMatch(/<w:pBdr><w:top w:val="single" w:color="AA0000"/);
       expect(document).toContain('w:fill="8080FF"');
@@ -660,4 +702,192 @@ describe("the fixture book in every reader", () => {
     const report = epubReports.get("fixture") ?? "";
     expect(report, report).toMatch(/Messages: 0 fatals \/ 0 errors \/ 0 warnings/);
   });
+});
+
+describe("the marked book in every reader, as in the print preview", () => {
+  const RAISED = "\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+  const raised = (number: number) => [...String(number)].map((digit) => RAISED[Number(digit)]).join("");
+  const layoutOf = (name: string) => MARKED.find((fixture) => fixture.name === name)!.layout;
+  const reads = (name: string) => markedReads.get(name)!;
+  interface Reader {
+    text: (name: string) => string;
+    /** A note's marker after a word, and a note's number before its text, as this reader draws them. */
+    ref: (after: string, number: number) => string;
+    note: (number: number, text: string) => string;
+  }
+  const READERS: Record<string, Reader> = {
+    "the TXT": {
+      text: (name) => buildTxt(MARKED_BOOK, layoutOf(name), 2026),
+      ref: (after, number) => `${after}[${number}]`,
+      note: (number, text) => `[${number}] ${text}`,
+    },
+    "LibreOffice's PDF of the DOCX": {
+      text: (name) => pdfTexts.get(name) ?? "",
+      ref: (after, number) => `${after}${number}`,
+      note: (number, text) => `${number} ${text}`,
+    },
+    "pandoc's DOCX": {
+      text: (name) => pandocTexts.get(name) ?? "",
+      ref: (after, number) => `${after}${raised(number)}`,
+      note: (number, text) => `${raised(number)} ${text}`,
+    },
+    "pandoc's EPUB": {
+      text: (name) => reads(name).epubText,
+      ref: (after, number) => `${after}${raised(number)}`,
+      note: (number, text) => `${number}. ${text}`,
+    },
+  };
+  // pandoc marks an item of a list without numbers with a dash where the print pages draw a bullet.
+  const shownText = (reader: Reader, name: string) => reader.text(name).replace(/^(\s*)- /gm, "$1\u2022 ");
+  const cases = PLACEMENTS.flatMap((placement) =>
+    Object.keys(READERS).map((reader) => [`marked-${placement}`, reader] as const),
+  );
+  const expectedLines = (reader: Reader, lines: readonly PrintedLine[]) =>
+    lines.flatMap((line) => (line.note !== undefined ? [reader.note(line.note, line.text)] : shownPieces(line)));
+
+  it.each(cases)("%s, %s: the scenes' words, list markers and notes where the preview prints them", (name, key) => {
+    const reader = READERS[key];
+    const text = shownText(reader, name);
+    const { scenes, noteRefs } = printed.get(name)!;
+    expect(scenes.filter((line) => line.note !== undefined)).toHaveLength(3);
+    expect(missingInOrder(expectedLines(reader, scenes), text), text).toEqual([]);
+    const refs = noteRefs.map((ref) => reader.ref(ref.after, ref.number));
+    expect(refs).toHaveLength(3);
+    expect(missingInOrder(refs, text), text).toEqual([]);
+  });
+
+  it.each(cases)("%s, %s: a nested list indented under its item", (name, key) => {
+    const lines = shownText(READERS[key], name).split("\n");
+    const { scenes } = printed.get(name)!;
+    const indentOf = (line: PrintedLine) => {
+      const found = lines.find((shown) => shown.replace(/\s+/g, " ").includes(`${line.marker} ${line.pieces[0]}`));
+      expect(found, `${line.marker} ${line.pieces[0]}`).toBeDefined();
+      return /^\s*/.exec(found!)![0].length;
+    };
+    const nested = scenes.filter((line) => line.depth === 2);
+    expect(nested.map((line) => line.text)).toEqual(["its wick", "its oil"]);
+    for (const line of nested) {
+      const item = scenes
+        .slice(0, scenes.indexOf(line))
+        .reverse()
+        .find((above) => above.depth === 1)!;
+      expect(indentOf(line), `${line.text} under ${item.text}`).toBeGreaterThan(indentOf(item));
+    }
+  });
+
+  it.each(PLACEMENTS.map((placement) => `marked-${placement}`))(
+    "%s: the matter texts' words in every reader [waits for the matter texts read into the book model]",
+    (name) => {
+      const { matter } = printed.get(name)!;
+      expect(matter.map((line) => line.text)).toContain("For Anna, who kept the light.");
+      const missing = Object.entries(READERS).map(([key, reader]) => [
+        key,
+        missingInOrder(expectedLines(reader, matter), shownText(reader, name)),
+      ]);
+      expect(missing).toEqual(Object.keys(READERS).map((key) => [key, []]));
+    },
+  );
+
+  // Markdown's italic spans, once its escaped asterisks and its bold marks are out of the way.
+  const markdownItalics = (markdown: string) =>
+    [
+      ...markdown
+        .replaceAll("\\*", "")
+        .replaceAll("**", "")
+        .matchAll(/\*([^*]+)\*/g),
+    ]
+      .map((match) => match[1])
+      .join(" ");
+  // The readers that show emphasis: LibreOffice's PDF (its italic runs) and pandoc's markdown.
+  const italicsOf: Record<string, (name: string) => string> = {
+    "LibreOffice's PDF of the DOCX": (name) =>
+      [...reads(name).pdfXml.matchAll(/<i>([^<]*)<\/i>/g)].map((match) => match[1]).join(" "),
+    "pandoc's DOCX": (name) => markdownItalics(reads(name).docxMarkdown),
+    "pandoc's EPUB": (name) => markdownItalics(reads(name).epubMarkdown),
+  };
+  const italicCases = PLACEMENTS.flatMap((placement) =>
+    Object.keys(italicsOf).map((reader) => [`marked-${placement}`, reader] as const),
+  );
+  const notItalic = (phrases: readonly string[], italics: string) =>
+    phrases.filter((phrase) => !italics.replace(/\s+/g, " ").includes(phrase));
+
+  it.each(italicCases)("%s, %s: the scenes' emphasis", (name, key) => {
+    const { sceneEmphasis } = printed.get(name)!;
+    expect(sceneEmphasis).toEqual(["three", "inside"]);
+    expect(notItalic(sceneEmphasis, italicsOf[key](name))).toEqual([]);
+  });
+
+  it.each(italicCases)(
+    "%s, %s: the matter texts' emphasis [waits for the matter texts read into the book model]",
+    (name, key) => {
+      const { matterEmphasis } = printed.get(name)!;
+      expect(matterEmphasis).toEqual(["Anna", "at sea", "ledgers"]);
+      expect(notItalic(matterEmphasis, italicsOf[key](name))).toEqual([]);
+    },
+  );
+
+  /** LibreOffice's PDF as pdftohtml places it: each piece of text with its page, box and face. */
+  const pdfPieces = (name: string) => {
+    const xml = reads(name).pdfXml;
+    const faces = new Map([...xml.matchAll(/<fontspec id="(\d+)"[^>]*family="([^"]+)"/g)].map((m) => [m[1], m[2]]));
+    return xml.split("<page ").flatMap((page, index) =>
+      [...page.matchAll(/<text top="(\d+)" left="(\d+)" width="(\d+)" height="\d+" font="(\d+)">(.*?)<\/text>/g)].map(
+        (match) => ({
+          page: index,
+          left: Number(match[2]),
+          right: Number(match[2]) + Number(match[3]),
+          face: faces.get(match[4]) ?? "",
+          text: match[5].replace(/<[^>]+>/g, ""),
+        }),
+      ),
+    );
+  };
+
+  it.each(PLACEMENTS.map((placement) => `marked-${placement}`))(
+    "%s: the author's centred and right-set lines keep their alignment",
+    (name) => {
+      const { scenes } = printed.get(name)!;
+      expect(scenes.filter((line) => line.align).map((line) => [line.text, line.align])).toEqual([
+        ["Yours, in haste", "center"],
+        ["Harbour Street, number nine", "right"],
+      ]);
+      // In LibreOffice's PDF: the right-set line ends at the text's right margin, the centred one
+      // stands midway between the margins (pdftohtml measures 1.5 units a point).
+      const pieces = pdfPieces(name);
+      const centred = pieces.find((piece) => piece.text === "Yours, in haste")!;
+      const right = pieces.find((piece) => piece.text === "Harbour Street, number nine")!;
+      expect(centred.page).toBe(right.page);
+      const left = Math.min(...pieces.filter((piece) => piece.page === centred.page).map((piece) => piece.left));
+      const layout = layoutOf(name);
+      const width = (layout.pageWidth - layout.marginInner - layout.bindingGutter - layout.marginOuter) * 72 * 1.5;
+      expect(Math.abs(right.right - (left + width))).toBeLessThanOrEqual(3);
+      expect(Math.abs((centred.left + centred.right) / 2 - (left + width / 2))).toBeLessThanOrEqual(3);
+      // The DOCX says so itself, and so does the e-book.
+      const document = parts(name, "docx")["word/document.xml"];
+      const paragraphOf = (text: string) =>
+        document.split("</w:p>").find((paragraph) => paragraph.includes(text)) ?? "";
+      expect(paragraphOf("Yours, in haste")).toContain('<w:jc w:val="center"/>');
+      expect(paragraphOf("Harbour Street, number nine")).toContain('<w:jc w:val="right"/>');
+      const epub = Object.values(parts(name, "epub")).join("\n");
+      expect(epub).toMatch(/<p style="text-align:\s*center;?">Yours, in haste<\/p>/);
+      expect(epub).toMatch(/<p style="text-align:\s*right;?">Harbour Street, number nine<\/p>/);
+    },
+  );
+
+  it.each(PLACEMENTS.map((placement) => `marked-${placement}`))(
+    "%s: LibreOffice draws the notes and the list markers in the body's face",
+    (name) => {
+      const face = docxFontName(layoutOf(name).fontFamily).replaceAll(" ", "");
+      const pieces = pdfPieces(name);
+      // The line over each chapter's notes is body text; the book's notes section has a chapter's heading.
+      const texts = ["Brass, all of them.", "Long past midnight.", "As rooms go.", "3.", "\u2022"];
+      if (layoutOf(name).endnotePlacement === "chapter-end") texts.push("Notes");
+      const drawn = texts.map((text) => [
+        text,
+        pieces.filter((piece) => piece.text.includes(text)).every((piece) => piece.face.includes(face)) &&
+          pieces.some((piece) => piece.text.includes(text)),
+      ]);
+      expect(drawn).toEqual(drawn.map(([text]) => [text, true]));
+    },
+  );
 });

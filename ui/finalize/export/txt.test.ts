@@ -174,6 +174,36 @@ Quay: a landing place.
     );
   });
 
+  it.each([
+    [
+      "a numbered list with a nested bullet list and an item of two lines",
+      "<ol><li><p>Find the key</p><ul><li><p>left</p></li><li><p>right</p></li></ul></li><li><p>Lift<br>the latch</p><p>slowly</p></li><li>Turn the key</li></ol>",
+      [
+        "1. Find the key",
+        "   \u2022 left",
+        "   \u2022 right",
+        "2. Lift",
+        "   the latch",
+        "   slowly",
+        "3. Turn the key",
+      ],
+    ],
+    [
+      "two lists, each counting from 1, around a paragraph",
+      "<ol><li>a</li><li>b</li></ol><p>between</p><ol><li>c</li></ol><ul><li>d<ol><li>e</li></ol></li></ul>",
+      ["1. a", "2. b", "between", "1. c", "\u2022 d", "  1. e"],
+    ],
+  ])("marks the items of %s as the print pages do", (_label, html, lines) => {
+    const layout = layoutWith({
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+    });
+    const text = buildTxt(book("L", [chapter("c", "C", 1, [scene("s", html)])]), layout, 2026);
+    expect(text).toBe(`L\n=\n\n\nChapter 1: C\n${RULE}\n\n${lines.join("\n")}\n`);
+  });
+
   it("draws the title rule once per UTF-16 unit of the title", () => {
     const layout = layoutWith({
       showHalfTitle: false,
@@ -239,7 +269,7 @@ describe("the fixture book in plain text", () => {
     for (const words of [
       "The Ledger",
       "Keep the books straight.",
-      "salt\nrope",
+      "\u2022 salt\n\u2022 rope",
       "Inventory closed.",
       "[Harbour map]",
       "harbour chart",
