@@ -173,7 +173,7 @@ describe("writing and saving", () => {
   });
 
   it.each([
-    ["an empty scene, from the first word typed", "s3", "one two three four five", "+4"],
+    ["an empty scene, from nothing: the first word typed counts", "s3", "one two three four five", "+5"],
     ["a scene with text, from its words at opening", "s1", " Rain falls.", "+2"],
   ])("counts the session in %s, one figure in both places", async (_label, sceneId, typed, figure) => {
     const { container } = await openTab(threeScenes(), { pendingSceneId: sceneId });
@@ -181,6 +181,20 @@ describe("writing and saving", () => {
     await settle(300);
     expect(screen.getByText(`${figure} session`)).toBeTruthy();
     expect(screen.getByText(`${figure} words this session`)).toBeTruthy();
+  });
+
+  it("counts the whole of a paste into an empty scene", async () => {
+    const { container } = await openTab(threeScenes(), { pendingSceneId: "s3" });
+    const pasted = `<p>${Array.from({ length: 4340 }, (_, index) => `w${index}`).join(" ")}</p>`;
+    await act(async () => {
+      const editor = editorIn(container);
+      editor.commands.focus("end");
+      // The test DOM has no clipboard events; the editor's paste path reads only the HTML.
+      editor.view.pasteHTML(pasted, new Event("paste") as ClipboardEvent);
+    });
+    await settle(300);
+    expect(screen.getByText("+4,340 session")).toBeTruthy();
+    expect(screen.getByText("+4,340 words this session")).toBeTruthy();
   });
 
   it("types, counts and saves without drawing the editor again or handing it new options", async () => {
@@ -319,6 +333,19 @@ describe("perspectives", () => {
     fireEvent.click(screen.getByText("Original"));
     await settle(300);
     expect(screen.getByText("0 words this session")).toBeTruthy();
+  });
+
+  it("takes the session's baseline from an empty perspective once its text has arrived", async () => {
+    const store = threeScenes();
+    store.perspectives.push(perspective("pe1", "s1", { title: "Through his eyes", content: "" }));
+    const { container } = await openTab(store);
+    fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    expect(screen.getByText("0 words this session")).toBeTruthy();
+    await typeAtEnd(container, "Dark night");
+    await settle(300);
+    expect(screen.getByText("+2 words this session")).toBeTruthy();
+    expect(screen.getByText("+2 session")).toBeTruthy();
   });
 
   it("saves edits of the perspective into the perspective", async () => {

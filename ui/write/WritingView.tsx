@@ -168,9 +168,10 @@ export function WritingView({
     else if (autosave.status === "saved" && saveSeen.current && shownKey === SCENE_OWN) onWordsSaved.current?.(words);
   }, [autosave.status, words, shownKey]);
 
-  // Counting walks the whole text, so while the author types it waits for a short pause. Until the
-  // session has its baseline (the first count above zero) the text holds no word yet, and each change
-  // is counted at once: in an empty scene the baseline is the first word typed.
+  // Counting walks the whole text, so while the author types it waits for a short pause. The session's
+  // baseline is the count of the text as it arrived (the editor is made with it, and `show` recounts
+  // right after putting another text in), whatever that count is: in an empty scene it is 0, so the
+  // first word typed or a whole paste counts.
   useEffect(() => {
     if (!editor) return;
     let timer: ReturnType<typeof setTimeout> | null = null;
@@ -178,7 +179,7 @@ export function WritingView({
       timer = null;
       if (editor.isDestroyed) return;
       const count = editorWordCount(editor);
-      if (baselineRef.current === null && count > 0) {
+      if (baselineRef.current === null) {
         baselineRef.current = count;
         setBaseline(count);
       }
@@ -192,8 +193,7 @@ export function WritingView({
     const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
       if (!transaction.docChanged) return;
       if (timer !== null) clearTimeout(timer);
-      if (baselineRef.current === null) recount();
-      else timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
+      timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
     };
     editor.on("transaction", onTransaction);
     return () => {
