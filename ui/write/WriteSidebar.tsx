@@ -86,6 +86,8 @@ export function WriteSidebar({
       // Unsaved words reach the store first, so the restore point keeps them.
       await flushAllPendingSaves();
       const result = await restoreRevision(scene.id, revision.id);
+      // The scene's data takes the stored result first: the picker, the heading and the chapter line read it.
+      sceneDetails?.takeRestored(result.scene, revision.perspective_id);
       onRestoreRevision(result.scene.title, result.scene.content ?? "");
       setRefreshKey((key) => key + 1);
     } catch (failure) {

@@ -271,6 +271,53 @@ describe("writing and saving", () => {
     expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival (old)", content: "<p>Earlier words.</p>" }]);
   });
 
+  it.each([
+    ["the scene's own text", null, "Arrival (old)", "Chapter One · 4w · Scene 1 of 3", "3 scenes · 4w"],
+    [
+      "a perspective, leaving the scene's figures alone",
+      "pe1",
+      "Arrival",
+      "Chapter One · 6w · Scene 1 of 3",
+      "3 scenes · 6w",
+    ],
+  ])(
+    "shows a restore of %s at once in the picker, the heading and the chapter line",
+    async (_label, perspectiveId, heading, chapterLine, pickerChapter) => {
+      const store = threeScenes();
+      store.perspectives.push(
+        perspective("pe1", "s1", { title: "His eyes", content: "<p>He saw.</p>", word_count: 2 }),
+      );
+      store.revisions.push({
+        id: "r1",
+        scene_id: "s1",
+        perspective_id: perspectiveId,
+        title: "Arrival (old)",
+        content: "<p>Earlier words.</p>",
+        word_count: 2,
+        revision_type: "manual",
+        label: "First draft",
+        created_at: new Date().toISOString(),
+      });
+      const { container } = await openTab(store);
+      if (perspectiveId) {
+        fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+        await settle();
+      }
+      expect(screen.getByText("Chapter One · 6w · Scene 1 of 3")).toBeTruthy();
+      fireEvent.click(screen.getByText("Revisions"));
+      await settle();
+      fireEvent.click(screen.getByText("First draft"));
+      await settle();
+      expect(screen.getByDisplayValue("Arrival (old)")).toBeTruthy();
+      expect(container.querySelector("aside h3")?.textContent).toBe(heading);
+      expect(screen.getByText(chapterLine)).toBeTruthy();
+      fireEvent.click(
+        screen.getByRole("button", { expanded: false, name: (name) => name.startsWith(`${heading}Chapter One`) }),
+      );
+      expect(screen.getByText(pickerChapter)).toBeTruthy();
+    },
+  );
+
   it("saves unsaved words before taking a snapshot", async () => {
     const store = threeScenes();
     const { container } = await openTab(store);
