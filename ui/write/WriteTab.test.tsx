@@ -318,6 +318,52 @@ describe("writing and saving", () => {
     },
   );
 
+  it.each([
+    ["another scene", "Market", "<p>Noise everywhere.</p>"],
+    ["a perspective of the scene", "His eyes", "<p>He saw.</p>"],
+  ])("leaves %s alone when a restore is answered after the author moved to it", async (_label, title, text) => {
+    const store = threeScenes();
+    store.perspectives.push(perspective("pe1", "s1", { title: "His eyes", content: "<p>He saw.</p>" }));
+    store.revisions.push({
+      id: "r1",
+      scene_id: "s1",
+      perspective_id: null,
+      title: "Arrival (old)",
+      content: "<p>Earlier words.</p>",
+      word_count: 2,
+      revision_type: "manual",
+      label: "First draft",
+      created_at: new Date().toISOString(),
+    });
+    const { container } = await openTab(store);
+    const held: (() => void)[] = [];
+    const fromStore = storeResponder(store);
+    respondWith((call: BridgeCall) =>
+      call.cmd === "restore_revision"
+        ? new Promise((resolve) => held.push(() => resolve(fromStore(call))))
+        : fromStore(call),
+    );
+    fireEvent.click(screen.getByText("Revisions"));
+    await settle();
+    fireEvent.click(screen.getByText("First draft"));
+    await settle();
+    if (title === "Market") fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    else fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    held.forEach((release) => release());
+    await settle(5000);
+    expect(editorIn(container).getHTML()).toBe(text);
+    expect(screen.getByDisplayValue(title)).toBeTruthy();
+    expect([...calls("update_scene"), ...calls("update_perspective")]).toEqual([]);
+    if (title === "His eyes") {
+      // The scene's own entry shows the restored text, as stored.
+      fireEvent.click(screen.getByText("Original"));
+      await settle();
+      expect(editorIn(container).getHTML()).toBe("<p>Earlier words.</p>");
+      expect(screen.getByDisplayValue("Arrival (old)")).toBeTruthy();
+    }
+  });
+
   it("saves unsaved words before taking a snapshot", async () => {
     const store = threeScenes();
     const { container } = await openTab(store);

@@ -21,6 +21,9 @@ export type WritingMode = "editing" | "writing";
 /** A revision the sidebar restored, for the view to take as an ordinary edit. */
 export interface RestoreRequest {
   id: number;
+  /** The scene and the text (its own, or a perspective's) the revision was restored into. */
+  sceneId: string;
+  perspectiveId: string | null;
   title: string;
   content: string;
 }
@@ -262,7 +265,16 @@ export function WritingView({
 
   // The sidebar restored a revision: its title and text come in as an edit, so they are saved again.
   useEffect(() => {
-    if (!restoreRequest) return;
+    if (!restoreRequest || restoreRequest.sceneId !== scene.id) return;
+    const target = restoreRequest.perspectiveId ?? SCENE_OWN;
+    if (target !== shownKeyRef.current) {
+      // The author moved to another text while the restore was on its way: that text stays as it is,
+      // and the restored one, already stored, is what its own entry shows when chosen.
+      const copy = { title: restoreRequest.title, text: restoreRequest.content };
+      copies.current.set(target, copy);
+      if (target === activeKeyRef.current) show(target, copy);
+      return;
+    }
     titleRef.current = restoreRequest.title;
     setTitle(restoreRequest.title);
     remember({ title: restoreRequest.title, text: textRef.current });
