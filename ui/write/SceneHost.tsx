@@ -13,6 +13,7 @@ export interface SceneDetails extends Pick<
   | "scene"
   | "setScene"
   | "patchScene"
+  | "takeRestored"
   | "sceneCharacters"
   | "scenePlaces"
   | "allCharacters"
@@ -60,6 +61,7 @@ export function SceneHost({
       scene: data.scene,
       setScene: data.setScene,
       patchScene: data.patchScene,
+      takeRestored: data.takeRestored,
       sceneCharacters: data.sceneCharacters,
       scenePlaces: data.scenePlaces,
       allCharacters: data.allCharacters,
@@ -75,6 +77,7 @@ export function SceneHost({
       data.scene,
       data.setScene,
       data.patchScene,
+      data.takeRestored,
       data.sceneCharacters,
       data.scenePlaces,
       data.allCharacters,

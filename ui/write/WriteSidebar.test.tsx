@@ -38,6 +38,7 @@ function detailsFor(store: Workspace, sceneId: string, fields: Partial<SceneDeta
     scene: detail,
     setScene: vi.fn(),
     patchScene: vi.fn(),
+    takeRestored: vi.fn(),
     sceneCharacters: [],
     scenePlaces: [],
     allCharacters: store.characters,

@@ -15,6 +15,7 @@ import { SceneCharacters, ScenePlaces } from "./SceneLinks";
 import { ScenePicker, StatusDot, type ManuscriptData } from "./ScenePicker";
 import { SectionIcon, SidebarSection } from "./SidebarSection";
 import { SummarySection } from "./SummarySection";
+import type { RestoreRequest } from "./WritingView";
 
 export interface WriteSidebarProps {
   data: ManuscriptData;
@@ -25,7 +26,7 @@ export interface WriteSidebarProps {
   visible: boolean;
   /** The writing view's session figure, once the view has opened; the bottom bar shows the same one. */
   sessionWords: number | null;
-  onRestoreRevision: (title: string, content: string) => void;
+  onRestoreRevision: (restored: Omit<RestoreRequest, "id">) => void;
 }
 
 type Section = "properties" | "summary" | "notes" | "revisions" | "characters" | "places";
@@ -86,7 +87,14 @@ export function WriteSidebar({
       // Unsaved words reach the store first, so the restore point keeps them.
       await flushAllPendingSaves();
       const result = await restoreRevision(scene.id, revision.id);
-      onRestoreRevision(result.scene.title, result.scene.content ?? "");
+      // The scene's data takes the stored result first: the picker, the heading and the chapter line read it.
+      sceneDetails?.takeRestored(result.scene, revision.perspective_id);
+      onRestoreRevision({
+        sceneId: scene.id,
+        perspectiveId: revision.perspective_id,
+        title: result.scene.title,
+        content: result.scene.content ?? "",
+      });
       setRefreshKey((key) => key + 1);
     } catch (failure) {
       console.warn("Failed to restore revision:", failure);

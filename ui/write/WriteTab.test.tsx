@@ -173,7 +173,7 @@ describe("writing and saving", () => {
   });
 
   it.each([
-    ["an empty scene, from the first word typed", "s3", "one two three four five", "+4"],
+    ["an empty scene, from nothing: the first word typed counts", "s3", "one two three four five", "+5"],
     ["a scene with text, from its words at opening", "s1", " Rain falls.", "+2"],
   ])("counts the session in %s, one figure in both places", async (_label, sceneId, typed, figure) => {
     const { container } = await openTab(threeScenes(), { pendingSceneId: sceneId });
@@ -181,6 +181,20 @@ describe("writing and saving", () => {
     await settle(300);
     expect(screen.getByText(`${figure} session`)).toBeTruthy();
     expect(screen.getByText(`${figure} words this session`)).toBeTruthy();
+  });
+
+  it("counts the whole of a paste into an empty scene", async () => {
+    const { container } = await openTab(threeScenes(), { pendingSceneId: "s3" });
+    const pasted = `<p>${Array.from({ length: 4340 }, (_, index) => `w${index}`).join(" ")}</p>`;
+    await act(async () => {
+      const editor = editorIn(container);
+      editor.commands.focus("end");
+      // The test DOM has no clipboard events; the editor's paste path reads only the HTML.
+      editor.view.pasteHTML(pasted, new Event("paste") as ClipboardEvent);
+    });
+    await settle(300);
+    expect(screen.getByText("+4,340 session")).toBeTruthy();
+    expect(screen.getByText("+4,340 words this session")).toBeTruthy();
   });
 
   it("types, counts and saves without drawing the editor again or handing it new options", async () => {
@@ -257,6 +271,99 @@ describe("writing and saving", () => {
     expect(calls("update_scene")).toEqual([{ id: "s1", title: "Arrival (old)", content: "<p>Earlier words.</p>" }]);
   });
 
+  it.each([
+    ["the scene's own text", null, "Arrival (old)", "Chapter One · 4w · Scene 1 of 3", "3 scenes · 4w"],
+    [
+      "a perspective, leaving the scene's figures alone",
+      "pe1",
+      "Arrival",
+      "Chapter One · 6w · Scene 1 of 3",
+      "3 scenes · 6w",
+    ],
+  ])(
+    "shows a restore of %s at once in the picker, the heading and the chapter line",
+    async (_label, perspectiveId, heading, chapterLine, pickerChapter) => {
+      const store = threeScenes();
+      store.perspectives.push(
+        perspective("pe1", "s1", { title: "His eyes", content: "<p>He saw.</p>", word_count: 2 }),
+      );
+      store.revisions.push({
+        id: "r1",
+        scene_id: "s1",
+        perspective_id: perspectiveId,
+        title: "Arrival (old)",
+        content: "<p>Earlier words.</p>",
+        word_count: 2,
+        revision_type: "manual",
+        label: "First draft",
+        created_at: new Date().toISOString(),
+      });
+      const { container } = await openTab(store);
+      if (perspectiveId) {
+        fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+        await settle();
+      }
+      expect(screen.getByText("Chapter One · 6w · Scene 1 of 3")).toBeTruthy();
+      fireEvent.click(screen.getByText("Revisions"));
+      await settle();
+      fireEvent.click(screen.getByText("First draft"));
+      await settle();
+      expect(screen.getByDisplayValue("Arrival (old)")).toBeTruthy();
+      expect(container.querySelector("aside h3")?.textContent).toBe(heading);
+      expect(screen.getByText(chapterLine)).toBeTruthy();
+      fireEvent.click(
+        screen.getByRole("button", { expanded: false, name: (name) => name.startsWith(`${heading}Chapter One`) }),
+      );
+      expect(screen.getByText(pickerChapter)).toBeTruthy();
+    },
+  );
+
+  it.each([
+    ["another scene", "Market", "<p>Noise everywhere.</p>"],
+    ["a perspective of the scene", "His eyes", "<p>He saw.</p>"],
+  ])("leaves %s alone when a restore is answered after the author moved to it", async (_label, title, text) => {
+    const store = threeScenes();
+    store.perspectives.push(perspective("pe1", "s1", { title: "His eyes", content: "<p>He saw.</p>" }));
+    store.revisions.push({
+      id: "r1",
+      scene_id: "s1",
+      perspective_id: null,
+      title: "Arrival (old)",
+      content: "<p>Earlier words.</p>",
+      word_count: 2,
+      revision_type: "manual",
+      label: "First draft",
+      created_at: new Date().toISOString(),
+    });
+    const { container } = await openTab(store);
+    const held: (() => void)[] = [];
+    const fromStore = storeResponder(store);
+    respondWith((call: BridgeCall) =>
+      call.cmd === "restore_revision"
+        ? new Promise((resolve) => held.push(() => resolve(fromStore(call))))
+        : fromStore(call),
+    );
+    fireEvent.click(screen.getByText("Revisions"));
+    await settle();
+    fireEvent.click(screen.getByText("First draft"));
+    await settle();
+    if (title === "Market") fireEvent.keyDown(window, { key: "}", ctrlKey: true, shiftKey: true });
+    else fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    held.forEach((release) => release());
+    await settle(5000);
+    expect(editorIn(container).getHTML()).toBe(text);
+    expect(screen.getByDisplayValue(title)).toBeTruthy();
+    expect([...calls("update_scene"), ...calls("update_perspective")]).toEqual([]);
+    if (title === "His eyes") {
+      // The scene's own entry shows the restored text, as stored.
+      fireEvent.click(screen.getByText("Original"));
+      await settle();
+      expect(editorIn(container).getHTML()).toBe("<p>Earlier words.</p>");
+      expect(screen.getByDisplayValue("Arrival (old)")).toBeTruthy();
+    }
+  });
+
   it("saves unsaved words before taking a snapshot", async () => {
     const store = threeScenes();
     const { container } = await openTab(store);
@@ -319,6 +426,19 @@ describe("perspectives", () => {
     fireEvent.click(screen.getByText("Original"));
     await settle(300);
     expect(screen.getByText("0 words this session")).toBeTruthy();
+  });
+
+  it("takes the session's baseline from an empty perspective once its text has arrived", async () => {
+    const store = threeScenes();
+    store.perspectives.push(perspective("pe1", "s1", { title: "Through his eyes", content: "" }));
+    const { container } = await openTab(store);
+    fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
+    await settle();
+    expect(screen.getByText("0 words this session")).toBeTruthy();
+    await typeAtEnd(container, "Dark night");
+    await settle(300);
+    expect(screen.getByText("+2 words this session")).toBeTruthy();
+    expect(screen.getByText("+2 session")).toBeTruthy();
   });
 
   it("saves edits of the perspective into the perspective", async () => {

@@ -88,9 +88,9 @@ export function WriteTab() {
   const goToPlan = useCallback(() => setActiveMode("plan"), [setActiveMode]);
   const onModeChange = useCallback((mode: WritingMode) => setFocus(mode === "writing"), []);
 
-  const onRestoreRevision = useCallback((title: string, content: string) => {
+  const onRestoreRevision = useCallback((restored: Omit<RestoreRequest, "id">) => {
     restoreCount.current += 1;
-    setRestoreRequest({ id: restoreCount.current, title, content });
+    setRestoreRequest({ id: restoreCount.current, ...restored });
   }, []);
 
   return (

@@ -21,6 +21,9 @@ export type WritingMode = "editing" | "writing";
 /** A revision the sidebar restored, for the view to take as an ordinary edit. */
 export interface RestoreRequest {
   id: number;
+  /** The scene and the text (its own, or a perspective's) the revision was restored into. */
+  sceneId: string;
+  perspectiveId: string | null;
   title: string;
   content: string;
 }
@@ -168,9 +171,10 @@ export function WritingView({
     else if (autosave.status === "saved" && saveSeen.current && shownKey === SCENE_OWN) onWordsSaved.current?.(words);
   }, [autosave.status, words, shownKey]);
 
-  // Counting walks the whole text, so while the author types it waits for a short pause. Until the
-  // session has its baseline (the first count above zero) the text holds no word yet, and each change
-  // is counted at once: in an empty scene the baseline is the first word typed.
+  // Counting walks the whole text, so while the author types it waits for a short pause. The session's
+  // baseline is the count of the text as it arrived (the editor is made with it, and `show` recounts
+  // right after putting another text in), whatever that count is: in an empty scene it is 0, so the
+  // first word typed or a whole paste counts.
   useEffect(() => {
     if (!editor) return;
     let timer: ReturnType<typeof setTimeout> | null = null;
@@ -178,7 +182,7 @@ export function WritingView({
       timer = null;
       if (editor.isDestroyed) return;
       const count = editorWordCount(editor);
-      if (baselineRef.current === null && count > 0) {
+      if (baselineRef.current === null) {
         baselineRef.current = count;
         setBaseline(count);
       }
@@ -192,8 +196,7 @@ export function WritingView({
     const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
       if (!transaction.docChanged) return;
       if (timer !== null) clearTimeout(timer);
-      if (baselineRef.current === null) recount();
-      else timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
+      timer = setTimeout(recount, WORD_COUNT_PAUSE_MS);
     };
     editor.on("transaction", onTransaction);
     return () => {
@@ -262,7 +265,16 @@ export function WritingView({
 
   // The sidebar restored a revision: its title and text come in as an edit, so they are saved again.
   useEffect(() => {
-    if (!restoreRequest) return;
+    if (!restoreRequest || restoreRequest.sceneId !== scene.id) return;
+    const target = restoreRequest.perspectiveId ?? SCENE_OWN;
+    if (target !== shownKeyRef.current) {
+      // The author moved to another text while the restore was on its way: that text stays as it is,
+      // and the restored one, already stored, is what its own entry shows when chosen.
+      const copy = { title: restoreRequest.title, text: restoreRequest.content };
+      copies.current.set(target, copy);
+      if (target === activeKeyRef.current) show(target, copy);
+      return;
+    }
     titleRef.current = restoreRequest.title;
     setTitle(restoreRequest.title);
     remember({ title: restoreRequest.title, text: textRef.current });

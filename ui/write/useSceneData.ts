@@ -5,7 +5,16 @@
 import { useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import { listCharacters, listPlaces } from "../api/bible";
 import { getPerspective, listPerspectives } from "../api/perspectives";
-import type { Book, Character, Perspective, PerspectiveDetail, Place, Scene, SceneDetail } from "../api/records";
+import type {
+  Book,
+  Character,
+  Perspective,
+  PerspectiveDetail,
+  Place,
+  RestoreResult,
+  Scene,
+  SceneDetail,
+} from "../api/records";
 import { getScene, listChapterScenes, listProjectScenes } from "../api/scenes";
 import { whenTargetIdle } from "./textSaves";
 import { ProjectStoreContext } from "../shared/projectStore";
@@ -23,6 +32,11 @@ export interface SceneData {
   chapterScenes: Scene[];
   /** The open scene's stored word count, after a save: the chapter's figures and the project follow. */
   setSceneWords: (words: number) => void;
+  /**
+   * A revision restored into the scene's own text (`perspectiveId` null) or into that perspective:
+   * every copy held of it takes the stored title, text and count at once.
+   */
+  takeRestored: (restored: RestoreResult["scene"], perspectiveId: string | null) => void;
   loading: boolean;
   error: string;
   refetch: () => Promise<void>;
@@ -56,6 +70,19 @@ async function readScene(projectId: string, sceneId: string, projectBooks: reado
   return { ...detail, book_id: found.book_id };
 }
 
+/** The fields of a scene or perspective that its stored text decides. */
+type StoredFields = Partial<Pick<Scene, "title" | "content" | "word_count" | "ai_summary" | "updated_at">>;
+
+function differs(item: object, fields: object): boolean {
+  return Object.entries(fields).some(([key, value]) => !Object.is((item as Record<string, unknown>)[key], value));
+}
+
+/** The list with the record `id` given `fields`; the same list when nothing in it changes. */
+function withStored<T extends { id: string }>(items: T[], id: string, fields: object): T[] {
+  if (!items.some((item) => item.id === id && differs(item, fields))) return items;
+  return items.map((item) => (item.id === id ? { ...item, ...fields } : item));
+}
+
 async function orEmpty<T>(read: Promise<{ data: T[] }>): Promise<T[]> {
   try {
     return (await read).data;
@@ -84,23 +111,52 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
   books.current = projectBooks;
 
   const store = useContext(ProjectStoreContext);
-  const setSceneWords = useCallback(
-    (words: number) => {
-      setChapterScenes((current) =>
-        current.map((item) =>
-          item.id === sceneId && item.word_count !== words ? { ...item, word_count: words } : item,
-        ),
-      );
-      store?.setState((current) =>
-        current.scenes.some((item) => item.id === sceneId && item.word_count !== words)
-          ? {
-              ...current,
-              scenes: current.scenes.map((item) => (item.id === sceneId ? { ...item, word_count: words } : item)),
-            }
-          : current,
-      );
+  // The one way a stored change of the open scene reaches what shows it: its detail (the sidebar's
+  // heading and properties), its chapter's list (the chapter line, the navigation) and the project's
+  // data (the picker, the canvas).
+  const takeStoredScene = useCallback(
+    (fields: StoredFields) => {
+      setScene((current) => (current && differs(current, fields) ? { ...current, ...fields } : current));
+      setChapterScenes((current) => withStored(current, sceneId, fields));
+      store?.setState((current) => {
+        const scenes = withStored(current.scenes, sceneId, fields);
+        return scenes === current.scenes ? current : { ...current, scenes };
+      });
     },
     [sceneId, store],
+  );
+
+  const takeStoredPerspective = useCallback(
+    (perspectiveId: string, fields: StoredFields) => {
+      setActivePerspective((current) =>
+        current?.id === perspectiveId && differs(current, fields) ? { ...current, ...fields } : current,
+      );
+      const listed = { ...fields };
+      delete listed.content;
+      setPerspectives((current) => withStored(current, perspectiveId, listed));
+      store?.setState((current) => {
+        const held = withStored(current.perspectives, perspectiveId, listed);
+        return held === current.perspectives ? current : { ...current, perspectives: held };
+      });
+    },
+    [store],
+  );
+
+  const setSceneWords = useCallback((words: number) => takeStoredScene({ word_count: words }), [takeStoredScene]);
+
+  const takeRestored = useCallback(
+    (restored: RestoreResult["scene"], perspectiveId: string | null) => {
+      const fields = {
+        title: restored.title,
+        content: restored.content,
+        word_count: restored.word_count,
+        updated_at: restored.updated_at,
+      };
+      // A scene's restore clears its summary; a perspective keeps its own.
+      if (perspectiveId) takeStoredPerspective(perspectiveId, fields);
+      else takeStoredScene({ ...fields, ai_summary: null });
+    },
+    [takeStoredScene, takeStoredPerspective],
   );
 
   const patchScene = useCallback(
@@ -202,6 +258,7 @@ export function useSceneData(projectId: string, sceneId: string, projectBooks: r
     scenePlaces,
     chapterScenes,
     setSceneWords,
+    takeRestored,
     loading,
     error,
     refetch,

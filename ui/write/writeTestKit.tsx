@@ -19,6 +19,7 @@ import { ModeContext, type ModeContextValue } from "../shared/ModeContext";
 import { respondWith, type BridgeCall } from "../test/recordingBridge";
 import { sceneRecord } from "../test/projectData";
 import { WriteTab } from "./WriteTab";
+import { countHtmlWords } from "./wordRule";
 
 export interface Workspace {
   books: Book[];
@@ -260,20 +261,33 @@ export function storeResponder(store: Workspace): (call: BridgeCall) => unknown 
       }
       case "restore_revision": {
         const revision = store.revisions.find((r) => r.id === sent.revisionId)!;
-        const own = store.scenes.find((record) => record.id === sent.sceneId)!;
+        // The text the revision was taken of: the scene's own or one of its perspectives.
+        const target: { title: string | null; content: string | null; word_count: number; updated_at: string } =
+          revision.perspective_id
+            ? store.perspectives.find((p) => p.id === revision.perspective_id)!
+            : store.scenes.find((record) => record.id === sent.sceneId)!;
         store.revisions.unshift({
           ...revision,
           id: `rev-${store.revisions.length + 1}`,
-          title: own.title,
-          content: own.content,
+          title: target.title ?? "",
+          content: target.content,
+          word_count: target.word_count,
           revision_type: "restore_point",
           label: "Before restore",
           created_at: new Date().toISOString(),
         });
-        own.title = revision.title ?? "";
-        own.content = revision.content ?? "";
+        target.title = revision.title ?? "";
+        target.content = revision.content ?? "";
+        target.word_count = countHtmlWords(target.content);
+        target.updated_at = "2025-03-06T09:00:00.000000Z";
         return {
-          scene: { id: own.id, title: own.title, content: own.content, word_count: 0, updated_at: "" },
+          scene: {
+            id: sent.sceneId,
+            title: target.title,
+            content: target.content,
+            word_count: target.word_count,
+            updated_at: target.updated_at,
+          },
           restore_point_id: store.revisions[0].id,
         };
       }
