@@ -18,8 +18,10 @@ namespace {
 std::string loopback_url() {
   const char* port = std::getenv("QUORVEL_SERVICE_PORT");
   const std::string_view text = port == nullptr ? std::string_view() : std::string_view(port);
-  const bool digits = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string_view::npos;
-  if (!digits || std::stoi(std::string(text)) < 1 || std::stoi(std::string(text)) > 65535) {
+  const bool digits =
+      !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  const int number = digits ? std::stoi(std::string(text)) : 0;
+  if (number < 1 || number > 65535) {
     fatal_stop("service-test program",
                "QUORVEL_SERVICE_PORT must name the port of the service stand-in (run it through tests/service/run.sh)");
   }
