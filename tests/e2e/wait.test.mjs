@@ -52,11 +52,18 @@ test("a wait tries again through each error of a page in transition, the same wa
   }
 });
 
-test("an action that meets a stale element runs again on the element found next", async () => {
+test("an action runs until it goes through: again after a stale element, once when it answers as a driver command does", async () => {
   const gone = { getText: async () => Promise.reject(new error.StaleElementReferenceError("stale")) };
   const found = [gone, fakeElement("Workspace")];
   const driver = { findElements: async () => [found.length > 1 ? found.shift() : found[0]] };
   assert.equal(await withElement(driver, By.css("h1"), LONG_MS, (element) => element.getText()), "Workspace");
+
+  // A key sent answers null; sent again, the text would be typed twice.
+  let typed = 0;
+  const field = { sendKeys: async () => ((typed += 1), null) };
+  const page = { findElements: async () => [field] };
+  assert.equal(await withElement(page, By.css("input"), LONG_MS, (element) => element.sendKeys("Lantern")), true);
+  assert.equal(typed, 1);
 });
 
 test("a wait that never comes fails after its time, naming what it waited for and the last error", async (t) => {

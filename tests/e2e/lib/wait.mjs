@@ -12,10 +12,11 @@
 // names what was waited for and the last thing that went wrong. Any other error ends the wait at once.
 //
 // `what` is a text, or a function answering one when the wait fails (so it can name the last state
-// read). A condition that reads no page (a file, a process) is given a null driver.
+// read). A condition that reads no page (a file, a process) is given a null driver. Tries come
+// `every` ms apart (50 by default): further for a heavy read, or a condition that acts each time.
 import { error } from "selenium-webdriver";
 
-const POLL_MS = 50;
+const EVERY_MS = 50;
 
 /** Errors that mean the page moved under the condition, not that the condition is wrong. */
 export function isTransient(thrown) {
@@ -41,9 +42,9 @@ function describe(condition, what) {
 /**
  * Resolves with the first value of `condition` (a function of the driver, or a selenium Condition) that
  * is neither null, undefined nor false; tries again on a transient error; fails after `timeout` ms
- * naming `what` (or the condition's own description).
+ * naming `what` (or the condition's own description). Tries come `every` ms apart.
  */
-export async function waitFor(driver, condition, timeout, what) {
+export async function waitFor(driver, condition, timeout, what, every = EVERY_MS) {
   const check = typeof condition === "function" ? condition : condition.fn;
   const deadline = Date.now() + timeout;
   let last;
@@ -60,7 +61,7 @@ export async function waitFor(driver, condition, timeout, what) {
       const reason = last ? `; last: ${last.name}: ${last.message}` : "";
       throw new error.TimeoutError(`waited ${timeout} ms for ${describe(condition, what)}${reason}`);
     }
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+    await new Promise((resolve) => setTimeout(resolve, every));
   }
 }
 
@@ -78,9 +79,10 @@ export function waitForElement(driver, locator, timeout, what = `a shown element
 }
 
 /**
- * Runs `action` on the element `locator` finds, finding it again until it goes through and answers
- * neither null nor false; answers what `action` answered (true for nothing). An action that throws a
- * transient error is run again on the element found next, so it should do one thing only.
+ * Runs `action` on the element `locator` finds, finding it again until it goes through without
+ * answering false; answers what `action` answered (true for null or nothing, which is what a driver
+ * command answers). An action that throws a transient error is run again on the element found next,
+ * so it should do one thing only.
  */
 export function withElement(driver, locator, timeout, action, what = `${locator} to take the action`) {
   return waitFor(
@@ -89,7 +91,7 @@ export function withElement(driver, locator, timeout, action, what = `${locator}
       const [element] = await driver.findElements(locator);
       if (!element) return null;
       const value = await action(element);
-      return value === undefined ? true : value;
+      return value ?? true;
     },
     timeout,
     what,
