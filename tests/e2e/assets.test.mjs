@@ -4,6 +4,7 @@ import { readdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { pageOrigin, startApp } from "./lib/app.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const distAssets = fileURLToPath(new URL("../../dist/assets", import.meta.url));
 
@@ -30,10 +31,11 @@ async function fetchInPage(address) {
 async function openPage(address) {
   await app.driver.executeScript("window.leftForNextPage = true;");
   await app.driver.get(pageOrigin + address);
-  await app.driver.wait(
+  await waitFor(
+    app.driver,
     () => app.driver.executeScript("return !window.leftForNextPage && document.readyState === 'complete'"),
     20_000,
-    `${address} did not load`,
+    `${address} to load`,
   );
 }
 

@@ -7,6 +7,7 @@ import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { clickWhenReady } from "./lib/page.mjs";
 import { seedScene } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const HERO = "Mara Quill";
@@ -50,13 +51,13 @@ async function seed(current) {
 /** Opens the scene in write mode and the sidebar's characters section. */
 async function openCharacters(driver, { projectId, sceneId }) {
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${sceneId}`);
-  await driver.wait(until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
   await click(driver, charactersSection);
 }
 
 async function openHero(driver) {
   await click(driver, linkedHero);
-  return driver.wait(until.elementLocated(dialog), WAIT_MS);
+  await waitFor(driver, until.elementLocated(dialog), WAIT_MS);
 }
 
 async function textsOf(driver, locator) {
@@ -75,31 +76,31 @@ test("traits and a relationship edited from the Write tab are there after a rest
   await openCharacters(driver, ids);
   await click(driver, By.xpath("//aside//button[normalize-space()='Add character']"));
   await click(driver, By.xpath(`//aside//div[@role='menu']//button[@role='menuitem'][.//span[normalize-space()=${literal(HERO)}]]`));
-  const opened = await openHero(driver);
+  await openHero(driver);
 
   await click(driver, inDialog("//button[@role='tab' and normalize-space()='Personality']"));
-  await driver.wait(until.elementLocated(inDialog("//li[normalize-space()=" + literal(KEPT_TRAIT) + "]")), WAIT_MS);
-  const traitField = await driver.wait(until.elementLocated(By.id("character-trait")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(inDialog("//li[normalize-space()=" + literal(KEPT_TRAIT) + "]")), WAIT_MS);
+  const traitField = await waitFor(driver, until.elementLocated(By.id("character-trait")), WAIT_MS);
   await traitField.sendKeys(TYPED_TRAIT, Key.ENTER);
-  await driver.wait(until.elementLocated(inDialog(`//li[normalize-space()=${literal(TYPED_TRAIT)}]`)), WAIT_MS);
-  await traitField.sendKeys(CLICKED_TRAIT);
+  await waitFor(driver, until.elementLocated(inDialog(`//li[normalize-space()=${literal(TYPED_TRAIT)}]`)), WAIT_MS);
+  await driver.findElement(By.id("character-trait")).sendKeys(CLICKED_TRAIT);
   await click(driver, inDialog("//input[@id='character-trait']/following-sibling::button[normalize-space()='Add']"));
-  await driver.wait(until.elementLocated(inDialog(`//li[normalize-space()=${literal(CLICKED_TRAIT)}]`)), WAIT_MS);
+  await waitFor(driver, until.elementLocated(inDialog(`//li[normalize-space()=${literal(CLICKED_TRAIT)}]`)), WAIT_MS);
   // Enter added a trait; it did not submit the dialog.
   assert.deepEqual(await textsOf(driver, traitChips), [KEPT_TRAIT, TYPED_TRAIT, CLICKED_TRAIT]);
 
   await click(driver, inDialog("//button[@role='tab' and starts-with(normalize-space(), 'Relationships')]"));
   await click(driver, inDialog("//button[normalize-space()='+ Add Relationship']"));
   const draft = "//div[@role='group' and @aria-label='Add relationship']";
-  await new Select(await driver.wait(until.elementLocated(By.id("relationship-target")), WAIT_MS)).selectByVisibleText(FRIEND);
+  await new Select(await waitFor(driver, until.elementLocated(By.id("relationship-target")), WAIT_MS)).selectByVisibleText(FRIEND);
   await new Select(await driver.findElement(By.id("relationship-type"))).selectByVisibleText(BOND);
   await driver.findElement(By.id("relationship-description")).sendKeys(BOND_TEXT);
   await click(driver, inDialog(`${draft}//button[normalize-space()='Add']`));
-  await driver.wait(until.elementLocated(relationshipCards), WAIT_MS);
+  await waitFor(driver, until.elementLocated(relationshipCards), WAIT_MS);
   assert.deepEqual(await textsOf(driver, relationshipCards), [`${FRIEND}${BOND}${BOND_TEXT}`]);
 
   await click(driver, inDialog("//button[@type='submit' and normalize-space()='Save Changes']"));
-  await driver.wait(until.stalenessOf(opened), WAIT_MS);
+  await waitFor(driver, async () => (await driver.findElements(dialog)).length === 0, WAIT_MS, "the dialog to close");
 
   app = await restart(app);
   driver = app.driver;
@@ -120,9 +121,9 @@ test("traits and a relationship edited from the Write tab are there after a rest
   await openCharacters(driver, ids);
   await openHero(driver);
   await click(driver, inDialog("//button[@role='tab' and normalize-space()='Personality']"));
-  await driver.wait(until.elementLocated(inDialog(`//li[normalize-space()=${literal(CLICKED_TRAIT)}]`)), WAIT_MS);
+  await waitFor(driver, until.elementLocated(inDialog(`//li[normalize-space()=${literal(CLICKED_TRAIT)}]`)), WAIT_MS);
   assert.deepEqual(await textsOf(driver, traitChips), [KEPT_TRAIT, TYPED_TRAIT, CLICKED_TRAIT]);
   await click(driver, inDialog("//button[@role='tab' and starts-with(normalize-space(), 'Relationships')]"));
-  await driver.wait(until.elementLocated(relationshipCards), WAIT_MS);
+  await waitFor(driver, until.elementLocated(relationshipCards), WAIT_MS);
   assert.deepEqual(await textsOf(driver, relationshipCards), [`${FRIEND}${BOND}${BOND_TEXT}`]);
 });

@@ -142,6 +142,7 @@ test("the page cannot navigate away or open windows", async () => {
   const opened = await app.driver.executeScript("return window.open('quorvel://localhost/') === null");
   assert.equal(opened, true);
   await app.driver.executeScript("location.href = 'https://example.invalid/'");
+  // A refused navigation leaves nothing to wait for: the bounded pause gives one let through time to show.
   await new Promise((resolve) => setTimeout(resolve, 500));
   assert.equal(await app.driver.getCurrentUrl(), before);
   assert.deepEqual(await app.invoke("plugin:app|name"), { ok: "Quorvel Tindlewick" });

@@ -9,7 +9,9 @@ import { By, Origin, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { pngPixels } from "./lib/png.mjs";
+import { clickWhenReady } from "./lib/page.mjs";
 import { createScene, waitForStored } from "./lib/records.mjs";
+import { waitFor, withElement } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const { launch, restart } = appLauncher({ skipTour: true });
@@ -33,9 +35,9 @@ async function seed(app) {
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
+  await waitFor(app.driver, until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
   // The first view fits the cards; wait until the surface has measured them.
-  await app.driver.wait(async () => (await app.driver.findElements(By.css(".react-flow__node[style*='visibility: visible'], .react-flow__node:not([style*='hidden'])"))).length >= 3, WAIT_MS);
+  await waitFor(app.driver, async () => (await app.driver.findElements(By.css(".react-flow__node[style*='visibility: visible'], .react-flow__node:not([style*='hidden'])"))).length >= 3, WAIT_MS, "three cards shown");
 }
 
 const card = (app, sceneId) => app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${sceneId}']`));
@@ -54,7 +56,8 @@ async function pressOnRightSide(app, from) {
   const point = await sidePoint(from, 1);
   await app.driver.actions({ async: true }).move({ origin: from, ...point }).perform();
   // The live connection point is drawn where the pointer rests; a busy page draws it a moment later.
-  await app.driver.wait(
+  await waitFor(
+    app.driver,
     () =>
       app.driver.executeScript(
         `const rect = arguments[0].getBoundingClientRect();
@@ -66,7 +69,7 @@ async function pressOnRightSide(app, from) {
         point.y,
       ),
     WAIT_MS,
-    "no connection point under the pointer on the card's right side",
+    "a connection point under the pointer on the card's right side",
   );
   return app.driver.actions({ async: true }).move({ origin: from, ...point }).press();
 }
@@ -128,16 +131,22 @@ test("a card dragged just before the project is left is drawn where it was dropp
   const dropped = await placeOf();
   // Leaving and coming back take far less than the 2,000 ms the layout waits before it is stored.
   await app.driver.executeScript("window.location.hash = '#/';");
-  await app.driver.wait(until.stalenessOf(title), WAIT_MS);
+  await waitFor(app.driver, until.stalenessOf(title), WAIT_MS);
   await openPlan(app, ids.projectId);
   const near = (place) => place && Math.abs(place.x - dropped.x) < 0.5 && Math.abs(place.y - dropped.y) < 0.5;
   const drawn = await placeOf();
   assert.ok(near(drawn), `drawn at ${JSON.stringify(drawn)}, dropped at ${JSON.stringify(dropped)}`);
   await waitForLayout(app, ids.projectId, (layout) => near(layout.positions.find((row) => row.entity_id === ids.c)));
-  // A later change stores the same place, not the one the project was first read with.
-  await app.driver.actions({ async: true }).move({ origin: await card(app, ids.a).findElement(By.css("[title='Double-click to edit title']")) }).click().perform();
-  await new Promise((resolve) => setTimeout(resolve, 2500));
-  assert.ok(near((await storedLayout(app, ids.projectId)).positions.find((row) => row.entity_id === ids.c)));
+  // A later change stores the same place, not the one the project was first read with: another card
+  // dragged, and the save that carries its move read back.
+  const other = (await storedLayout(app, ids.projectId)).positions.find((row) => row.entity_id === ids.a);
+  const otherTitle = await card(app, ids.a).findElement(By.css("[title='Double-click to edit title']"));
+  await app.driver.actions({ async: true }).move({ origin: otherTitle }).press().move({ origin: Origin.POINTER, x: 40, y: 10, duration: 200 }).move({ origin: Origin.POINTER, x: 40, y: 10, duration: 200 }).release().perform();
+  const later = await waitForLayout(app, ids.projectId, (layout) => {
+    const row = layout.positions.find((entry) => entry.entity_id === ids.a);
+    return row && (!other || row.x !== other.x || row.y !== other.y) ? layout : null;
+  });
+  assert.ok(near(later.positions.find((row) => row.entity_id === ids.c)));
 
   app = await restart(app);
   await openPlan(app, ids.projectId);
@@ -164,7 +173,7 @@ test("a resting card casts its drawn shadow below it; a selected card shows the 
   };
   const drawnAs = async (check) => {
     let last;
-    await app.driver.wait(async () => check((last = await probe())), WAIT_MS).catch(() => undefined);
+    await waitFor(app.driver, async () => check((last = await probe())), WAIT_MS).catch(() => undefined);
     return last;
   };
 
@@ -176,7 +185,7 @@ test("a resting card casts its drawn shadow below it; a selected card shows the 
   assert.ok(shaded(atRest), `at rest, below the card ${atRest.below} and beside it ${atRest.beside}; canvas ${canvas}`);
 
   await app.driver.actions({ async: true }).move({ origin: await body.findElement(By.css("[title='Double-click to edit title']")) }).click().perform();
-  await app.driver.wait(async () => (await look()).image === "none", WAIT_MS);
+  await waitFor(app.driver, async () => (await look()).image === "none", WAIT_MS, "the resting shadow to give way to the ring");
   assert.match((await look()).shadow, /rgb\(212, 168, 83\)/);
   const ringed = (drawn) => near(drawn.beside, gold, 40);
   const selected = await drawnAs(ringed);
@@ -189,39 +198,31 @@ test("a note typed on the empty canvas keeps its text after a restart", async ()
   await openPlan(app, ids.projectId);
   const pane = await app.driver.findElement(By.css(".react-flow__pane"));
   await app.driver.actions({ async: true }).doubleClick(pane).perform();
-  await app.driver.wait(async () => {
+  await waitFor(app.driver, async () => {
     const id = await app.driver.executeScript("return document.querySelector('[data-note-id]')?.getAttribute('data-note-id') ?? ''");
     return id !== "" && !id.startsWith("temp-");
-  }, WAIT_MS);
+  }, WAIT_MS, "the note under its stored id");
   // The card is drawn again under its stored id; wait until that one is measured and shown.
-  const text = await app.driver.wait(until.elementLocated(By.css(".react-flow__node[data-id^='note:'] [data-note-text]")), WAIT_MS);
-  await app.driver.wait(until.elementIsVisible(text), WAIT_MS);
-  await text.click();
-  const editor = await app.driver
-    .wait(until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS)
+  await clickWhenReady(app.driver, By.css(".react-flow__node[data-id^='note:'] [data-note-text]"), WAIT_MS);
+  const editor = await waitFor(app.driver, until.elementLocated(By.css("[data-note-text] .ProseMirror[contenteditable='true']")), WAIT_MS)
     .catch(async (error) => {
       const html = await app.driver.executeScript("return document.querySelector('.react-flow__node[data-id^=\"note:\"]')?.outerHTML ?? 'no note'");
       throw new Error(`${error.message}\n${html}`);
     });
-  await app.driver.wait(async () => app.driver.executeScript("return document.activeElement?.classList.contains('ProseMirror')"), WAIT_MS);
+  await waitFor(app.driver, async () => app.driver.executeScript("return document.activeElement?.classList.contains('ProseMirror')"), WAIT_MS, "the note's editor focused");
   await editor.sendKeys("Check the tide tables");
   // Clicking the empty canvas deselects the note, which sends its text.
   await app.driver.actions({ async: true }).move({ origin: pane, x: 300, y: 250 }).click().perform();
-  await waitForLayout(app, ids.projectId, () => true);
-  const deadline = Date.now() + WAIT_MS;
-  let stored = "";
-  while (Date.now() < deadline) {
-    const data = await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }));
-    stored = data.notes[0]?.content ?? "";
-    if (stored.includes("Check the tide tables")) break;
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
+  const stored = await waitForStored(
+    async () => (await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId }))).notes[0]?.content ?? "",
+    (content) => content.includes("Check the tide tables") && content,
+    WAIT_MS,
+  );
   assert.match(JSON.parse(stored).html, /Check the tide tables/);
 
   app = await restart(app);
   await openPlan(app, ids.projectId);
-  const shown = await app.driver.wait(until.elementLocated(By.css("[data-note-text]")), WAIT_MS);
-  await app.driver.wait(async () => (await shown.getText()).includes("Check the tide tables"), WAIT_MS);
+  await withElement(app.driver, By.css("[data-note-text]"), WAIT_MS, async (shown) => (await shown.getText()).includes("Check the tide tables"), "the note's text after the restart");
 });
 
 test("two scenes of one chapter joined on the canvas stay joined, drawn solid with an arrow", async () => {
@@ -239,7 +240,7 @@ test("two scenes of one chapter joined on the canvas stay joined, drawn solid wi
 
   app = await restart(app);
   await openPlan(app, ids.projectId);
-  const path = await app.driver.wait(until.elementLocated(By.css(".react-flow__edge path.react-flow__edge-path")), WAIT_MS);
+  const path = await waitFor(app.driver, until.elementLocated(By.css(".react-flow__edge path.react-flow__edge-path")), WAIT_MS);
   const drawn = await app.driver.executeScript(
     `const [p, from, to] = arguments;
      const length = p.getTotalLength();
@@ -290,7 +291,18 @@ test("lines drawn to and from an anchor are stored and drawn to its dot after a 
     .release()
     .perform();
   await waitForLayout(app, ids.projectId, (layout) => layout.connections.find((row) => row.from_id === ids.a && row.to_type === "anchor"));
-  await app.driver.actions({ async: true }).move({ origin: await anchor(), x: 0, y: 0, duration: 100 }).pause(200).perform();
+  await app.driver.actions({ async: true }).move({ origin: await anchor(), x: 0, y: 0, duration: 100 }).perform();
+  // The pointer rests on the dot's connection point before it is pressed there.
+  await waitFor(
+    app.driver,
+    async () =>
+      app.driver.executeScript(
+        "const r = arguments[0].getBoundingClientRect(); return Boolean(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest('.react-flow__handle'));",
+        await anchor(),
+      ),
+    WAIT_MS,
+    "a connection point on the anchor's dot",
+  );
   await (await releaseOnLeftSide(app.driver.actions({ async: true }).press(), to)).perform();
   const layout = await waitForLayout(app, ids.projectId, (stored) => stored.connections.some((row) => row.from_type === "anchor" && row.to_id === ids.b) && stored);
   const ends = layout.connections.map((row) => `${row.from_type}:${row.from_id}:${row.source_handle} > ${row.to_type}:${row.to_id}:${row.target_handle}`).sort();
@@ -300,7 +312,7 @@ test("lines drawn to and from an anchor are stored and drawn to its dot after a 
 
   app = await restart(app);
   await openPlan(app, ids.projectId);
-  await app.driver.wait(async () => (await app.driver.findElements(By.css(".react-flow__edge path.react-flow__edge-path"))).length === 2, WAIT_MS);
+  await waitFor(app.driver, async () => (await app.driver.findElements(By.css(".react-flow__edge path.react-flow__edge-path"))).length === 2, WAIT_MS, "both lines drawn");
   const drawn = await app.driver.executeScript(
     `const dot = arguments[0].getBoundingClientRect();
      const view = document.querySelector(".react-flow__viewport");

@@ -6,6 +6,8 @@ import { By, Key, Origin, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { createScene, seedScene, waitForStored } from "./lib/records.mjs";
+import { clickWhenReady, waitForCanvasAtRest } from "./lib/page.mjs";
+import { waitFor, withElement } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const { launch, restart } = appLauncher({ skipTour: true });
@@ -28,18 +30,18 @@ async function seed(app) {
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
+  await waitFor(app.driver, until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
   // The surface shows each card once it has measured it, and fits the view to them.
-  await app.driver.wait(async () => {
+  await waitFor(app.driver, async () => {
     const shown = await app.driver.executeScript(
       "return [...document.querySelectorAll('.react-flow__node')].filter((node) => getComputedStyle(node).visibility !== 'hidden').length",
     );
     return shown >= 3;
-  }, WAIT_MS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  }, WAIT_MS, "three cards shown");
+  await waitForCanvasAtRest(app.driver, WAIT_MS);
 }
 
-const card = (app, sceneId) => app.driver.wait(until.elementLocated(By.css(`.react-flow__node[data-id='scene:${sceneId}']`)), WAIT_MS);
+const card = (app, sceneId) => waitFor(app.driver, until.elementLocated(By.css(`.react-flow__node[data-id='scene:${sceneId}']`)), WAIT_MS);
 const menuItem = (label) => By.xpath(`//*[@data-canvas-context-menu]//button[normalize-space()=${JSON.stringify(label)}]`);
 
 const stored = (app, projectId, check) => waitForStored(() => ok(app.invoke("fetch_canvas_data", { projectId })), check, WAIT_MS);
@@ -53,12 +55,12 @@ test("two characters assigned from a card's menu are both linked after a restart
   const ids = await seed(app);
   await openPlan(app, ids.projectId);
   await rightClick(app, await card(app, ids.b));
-  const assign = await app.driver.wait(until.elementLocated(menuItem("Assign Character▸")), WAIT_MS).catch(() => app.driver.findElement(By.xpath("//*[@data-canvas-context-menu]//button[.//span[normalize-space()='Assign Character']]")));
+  const assign = await waitFor(app.driver, until.elementLocated(menuItem("Assign Character▸")), WAIT_MS).catch(() => app.driver.findElement(By.xpath("//*[@data-canvas-context-menu]//button[.//span[normalize-space()='Assign Character']]")));
   await app.driver.actions({ async: true }).move({ origin: assign }).perform();
   for (const name of ["Marram", "Samphire"]) {
-    const row = await app.driver.wait(until.elementLocated(By.xpath(`//*[@data-canvas-context-menu]//button[@role='menuitemcheckbox'][.//span[normalize-space()=${JSON.stringify(name)}]]`)), WAIT_MS);
-    await row.click();
-    await app.driver.wait(async () => (await row.getAttribute("aria-checked")) === "true", WAIT_MS);
+    const row = By.xpath(`//*[@data-canvas-context-menu]//button[@role='menuitemcheckbox'][.//span[normalize-space()=${JSON.stringify(name)}]]`);
+    await clickWhenReady(app.driver, row, WAIT_MS);
+    await withElement(app.driver, row, WAIT_MS, async (item) => (await item.getAttribute("aria-checked")) === "true", `${name} checked`);
   }
   await stored(app, ids.projectId, (data) => data.scene_characters.filter((link) => link.scene_id === ids.b).length === 2);
   app = await restart(app);
@@ -72,7 +74,7 @@ test("a scene dragged to the top of its chapter in the Story Tree keeps that pla
   const ids = await seed(app);
   await openPlan(app, ids.projectId);
   await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Story Tree']")).click();
-  await app.driver.wait(until.elementLocated(By.css(`[data-tree-row='scene:${ids.c}']`)), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(By.css(`[data-tree-row='scene:${ids.c}']`)), WAIT_MS);
   // The driver cannot drag natively: the page dispatches the drag with a DataTransfer of its own.
   // As a real drag does, it goes on passing over the row until the tree shows where the scene would
   // land, then drops: a busy page may take a while to draw the drag's start and its marker.
@@ -116,7 +118,7 @@ test("a card's right start button makes a connected copy beside it that stays af
   const source = await card(app, ids.c);
   await app.driver.actions({ async: true }).move({ origin: source }).perform();
   // The buttons are built when the pointer reaches the card.
-  const button = await app.driver.wait(async () => (await source.findElements(By.css("[data-start-button='right']")))[0], WAIT_MS);
+  const button = await waitFor(app.driver, until.elementLocated(By.css(`.react-flow__node[data-id='scene:${ids.c}'] [data-start-button='right']`)), WAIT_MS);
   await app.driver.actions({ async: true }).move({ origin: button }).click().perform();
   const copy = await stored(app, ids.projectId, (data) => {
     const made = data.scenes.find((scene) => scene.title === "Spring Tide" && scene.id !== ids.c);
@@ -140,7 +142,7 @@ test("Ctrl+C, Ctrl+V and Ctrl+Z on a note paste a copy and take it back", async 
   // The note stands below the scenes, so a selection box can take it alone.
   await ok(app.invoke("save_canvas_positions", { projectId: ids.projectId, positions: [{ entity_type: "note", entity_id: made.id, x: 100, y: 500, width: 180, height: 180, collapsed: false }] }));
   await openPlan(app, ids.projectId);
-  const noteCard = await app.driver.wait(until.elementLocated(By.css(`.react-flow__node[data-id='note:${made.id}']`)), WAIT_MS);
+  const noteCard = await waitFor(app.driver, until.elementLocated(By.css(`.react-flow__node[data-id='note:${made.id}']`)), WAIT_MS);
   // A click on a note starts editing its text, where the keys copy text: select it with a box instead.
   const rect = await noteCard.getRect();
   await app.driver
@@ -151,7 +153,7 @@ test("Ctrl+C, Ctrl+V and Ctrl+Z on a note paste a copy and take it back", async 
     .move({ origin: Origin.VIEWPORT, x: Math.round(rect.x + rect.width + 30), y: Math.round(rect.y + rect.height + 30), duration: 150 })
     .release()
     .perform();
-  await app.driver.wait(async () => (await noteCard.getAttribute("class")).includes("selected"), WAIT_MS);
+  await withElement(app.driver, By.css(`.react-flow__node[data-id='note:${made.id}']`), WAIT_MS, async (note) => (await note.getAttribute("class")).includes("selected"), "the note selected");
   const chord = async (letter) => app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys(letter).keyUp(Key.CONTROL).perform();
   await chord("c");
   await chord("v");
@@ -159,7 +161,7 @@ test("Ctrl+C, Ctrl+V and Ctrl+Z on a note paste a copy and take it back", async 
   assert.deepEqual(copies.map((item) => item.content), ["Check the tables", "Check the tables"]);
   await chord("z");
   await stored(app, ids.projectId, (data) => data.notes.length === 1 && data.notes[0].id === made.id);
-  await app.driver.wait(async () => (await app.driver.findElements(By.css(".react-flow__node[data-id^='note:']"))).length === 1, WAIT_MS);
+  await waitFor(app.driver, async () => (await app.driver.findElements(By.css(".react-flow__node[data-id^='note:']"))).length === 1, WAIT_MS, "the pasted note gone from the canvas");
 });
 
 test("a scene with text is deleted from its menu only after confirming, and stays gone after a restart", async () => {
@@ -167,8 +169,8 @@ test("a scene with text is deleted from its menu only after confirming, and stay
   const ids = await seed(app);
   await openPlan(app, ids.projectId);
   await rightClick(app, await card(app, ids.a));
-  await app.driver.wait(until.elementLocated(menuItem("Delete Scene")), WAIT_MS).then((item) => item.click());
-  const dialog = await app.driver.wait(until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
+  await clickWhenReady(app.driver, menuItem("Delete Scene"), WAIT_MS);
+  const dialog = await waitFor(app.driver, until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
   assert.match(await dialog.getText(), /Mudflats/);
   await dialog.findElement(By.xpath(".//button[normalize-space()='Delete']")).click();
   await stored(app, ids.projectId, (data) => !data.scenes.some((scene) => scene.id === ids.a));

@@ -8,7 +8,9 @@ import { test } from "node:test";
 import { By, Origin, until } from "selenium-webdriver";
 import { appIdentifier, freshDataHome, ok, repoRoot } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
+import { clickWhenReady, waitForCanvasAtRest } from "./lib/page.mjs";
 import { waitForStored } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 60_000;
 const SCENES = 2000;
@@ -60,7 +62,7 @@ async function seed() {
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
+  await waitFor(app.driver, until.elementsLocated(By.css("[data-card='scene']")), WAIT_MS);
 }
 
 const zoomOf = (app) =>
@@ -77,7 +79,7 @@ test("2,000 scenes: zoom in on a card, drag it, and after a restart it is where 
   await openPlan(app, projectId);
 
   // The fitted view shows the whole grid far out; the card nearest the middle is followed.
-  await app.driver.wait(async () => (await zoomOf(app)) !== null && (await zoomOf(app)) < 0.25, WAIT_MS);
+  await waitFor(app.driver, async () => (await zoomOf(app)) !== null && (await zoomOf(app)) < 0.25, WAIT_MS, "the fitted view far out");
   const sceneId = await app.driver.executeScript(`
     const pane = document.querySelector(".react-flow__pane").getBoundingClientRect();
     const middle = { x: pane.left + pane.width / 2, y: pane.top + pane.height / 2 };
@@ -92,14 +94,16 @@ test("2,000 scenes: zoom in on a card, drag it, and after a restart it is where 
   const card = () => app.driver.findElement(By.css(`[data-card='scene'][data-scene-id='${sceneId}']`));
   assert.notEqual(await (await card()).getAttribute("data-card-detail"), null, "far out the card is drawn as a sketch");
 
-  const zoomIn = await app.driver.findElement(By.css("button[aria-label='Zoom in']"));
   for (let step = 0; step < 30 && (await zoomOf(app)) < 0.8; step += 1) {
-    await zoomIn.click();
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    const was = await zoomOf(app);
+    await clickWhenReady(app.driver, By.css("button[aria-label='Zoom in']"), WAIT_MS);
+    // Each step is drawn over a few frames: the next starts once this one has ended.
+    await waitFor(app.driver, async () => (await zoomOf(app)) > was, WAIT_MS, `the view to zoom in from ${was}`);
+    await waitForCanvasAtRest(app.driver, WAIT_MS);
   }
   const zoom = await zoomOf(app);
   assert.ok(zoom >= 0.8, `zoomed to ${zoom}`);
-  const title = await app.driver.wait(async () => (await card()).findElements(By.css("[title='Double-click to edit title']")).then((found) => found[0]), WAIT_MS);
+  const title = await waitFor(app.driver, async () => (await card()).findElements(By.css("[title='Double-click to edit title']")).then((found) => found[0]), WAIT_MS, "the whole card's title");
   assert.equal(await (await card()).getAttribute("data-card-detail"), null, "at reading zoom the card is whole");
 
   const before = await storedPlace(app, projectId, sceneId);
@@ -119,7 +123,7 @@ test("2,000 scenes: zoom in on a card, drag it, and after a restart it is where 
 
   app = await restart(app);
   await openPlan(app, projectId);
-  const node = await app.driver.wait(until.elementLocated(By.css(`.react-flow__node[data-id='scene:${sceneId}']`)), WAIT_MS);
+  const node = await waitFor(app.driver, until.elementLocated(By.css(`.react-flow__node[data-id='scene:${sceneId}']`)), WAIT_MS);
   const style = await node.getAttribute("style");
   const [, x, y] = /translate\(([-\d.e]+)px,\s*([-\d.e]+)px\)/.exec(style) ?? [];
   assert.ok(Math.abs(Number(x) - moved.x) < 0.5 && Math.abs(Number(y) - moved.y) < 0.5, `${style} vs ${JSON.stringify(moved)}`);

@@ -9,6 +9,7 @@ import { ok } from "./lib/app.mjs";
 import { openDesigner, startWithBook, WAIT_MS } from "./lib/exportJourney.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { byText } from "./lib/page.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const { launch } = appLauncher();
 
@@ -23,6 +24,8 @@ async function beacon() {
   return { requests, server, address: `http://127.0.0.1:${server.address().port}` };
 }
 
+// No event marks a request that never came: a bounded pause, after the page has done what would
+// send one, gives a request let through time to reach the listener.
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 test("the policy is served with the page and refuses remote pictures and fetches", async () => {
@@ -42,8 +45,16 @@ test("the policy is served with the page and refuses remote pictures and fetches
        });
        const fetched = fetch(address + "/fetched").then(() => "loaded", () => "refused");
        const own = fetch("/index.html").then((response) => response.headers.get("content-security-policy"));
-       Promise.all([picture, fetched, own]).then(([image, fetch, policy]) =>
-         setTimeout(() => done({ image, fetch, policy, violations: [...new Set(violations)].sort() }), 200));`,
+       // The violations are reported on their own after the refusals: answered once both have come, or after 10 s.
+       const latest = Date.now() + 10000;
+       Promise.all([picture, fetched, own]).then(([image, fetch, policy]) => {
+         const answer = () => {
+           const seen = [...new Set(violations)].sort();
+           if ((seen.includes("connect-src") && seen.includes("img-src")) || Date.now() > latest) done({ image, fetch, policy, violations: seen });
+           else setTimeout(answer, 20);
+         };
+         answer();
+       });`,
       address,
     );
     assert.equal(outcome.image, "refused");
@@ -86,10 +97,22 @@ test("hostile layout colours neither restyle the page nor load their addresses",
     await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
     await openDesigner(app, projectId);
     await driver.findElement(By.xpath('//*[@data-testid="finalize-settings"]//button[@role="tab"][normalize-space()="More"]')).click();
-    const sample = await driver.wait(until.elementLocated(By.css('[data-testid="callout-sample"]')), WAIT_MS);
+    const sample = await waitFor(driver, until.elementLocated(By.css('[data-testid="callout-sample"]')), WAIT_MS);
     assert.equal(await sample.getCssValue("background-image"), "none");
     await driver.findElement(byText("button", "eBook")).click();
-    await driver.wait(until.elementLocated(By.css('[data-testid="ebook-frame"]')), WAIT_MS);
+    await waitFor(driver, until.elementLocated(By.css('[data-testid="ebook-frame"]')), WAIT_MS);
+    // The preview's text drawn and its pictures and faces settled: what the styles name is asked for by then.
+    await waitFor(
+      driver,
+      () =>
+        driver.executeAsyncScript(`
+          const done = arguments[arguments.length - 1];
+          const body = document.querySelector('[data-testid="ebook-body"]');
+          const drawn = Boolean(body?.textContent.trim()) && [...document.images].every((image) => image.complete);
+          document.fonts.ready.then(() => done(drawn));`),
+      WAIT_MS,
+      "the e-book preview drawn",
+    );
     await pause(1500);
     assert.deepEqual(await styling(), before);
     assert.deepEqual(requests, []);

@@ -8,6 +8,7 @@ import { freshDataHome, ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { byText, openSceneInWrite } from "./lib/page.mjs";
 import { seedScene } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const CYCLES = Number(process.env.QUORVEL_WINDOW_KILL_CYCLES ?? 2);
@@ -28,8 +29,8 @@ test("text saved before a kill -9 is there after each restart", async () => {
     const words = `Cycle ${cycle} the keeper wrote another line`;
     await editor.sendKeys(Key.END, typed.length ? " " : "", words);
     typed.push(words);
-    await app.driver.wait(until.elementLocated(byText("span", "Unsaved")), WAIT_MS);
-    await app.driver.wait(until.elementLocated(byText("span", "Saved")), WAIT_MS);
+    await waitFor(app.driver, until.elementLocated(byText("span", "Unsaved")), WAIT_MS);
+    await waitFor(app.driver, until.elementLocated(byText("span", "Saved")), WAIT_MS);
 
     process.kill(pid, "SIGKILL");
     await app.quit().catch(() => undefined);
@@ -54,6 +55,7 @@ test("steady typing killed after 12 s keeps all but the last 10 s of text", asyn
   for (let word = 1; Date.now() - started < 12_000; word += 1) {
     await editor.sendKeys(`${word === 1 ? "" : " "}w${word}`);
     typed.push({ text: `w${word}`, at: Date.now() });
+    // The pace is the case itself: a word every 150 ms never leaves the 2.5 s pause the autosave waits for.
     await new Promise((resolve) => setTimeout(resolve, 150));
   }
   const killedAt = Date.now();

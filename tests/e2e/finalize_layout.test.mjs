@@ -12,6 +12,7 @@ import { openFinalize, readAllPages } from "./lib/finalize.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { pngPixels, pngSize } from "./lib/png.mjs";
 import { seedScene } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 30_000;
 const { launch, restart } = appLauncher();
@@ -52,16 +53,6 @@ async function setBodySize(app, size) {
   await field.click();
   await field.sendKeys(Key.END, Key.BACK_SPACE, Key.BACK_SPACE, Key.BACK_SPACE, String(size));
   return Date.now();
-}
-
-async function waitFor(check, message) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(message);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }
 
 test("a scene over several pages: every text fits its box and the words come out whole and in order, the same each run", async () => {
@@ -105,11 +96,11 @@ test("a designer change is mirrored at once, stored after the pause, and kept ac
   const soon = Date.now() - changedAt < 600;
   assert.equal(mirrored?.fontSize, 12);
   if (soon) assert.notEqual(stored?.fontSize, 12, "stored before the pause was over");
-  await waitFor(async () => (await storedLayout(app, ids.bookId))?.fontSize === 12, "the change never reached the database");
+  await waitFor(app.driver, async () => (await storedLayout(app, ids.bookId))?.fontSize === 12, WAIT_MS, "the change to reach the database");
 
   await setBodySize(app, 14);
   await app.driver.executeScript("window.location.hash = '#/';");
-  await app.driver.wait(async () => (await app.driver.findElements(By.css('[data-testid="finalize-tab"]'))).length === 0, WAIT_MS);
+  await waitFor(app.driver, async () => (await app.driver.findElements(By.css('[data-testid="finalize-tab"]'))).length === 0, WAIT_MS, "the Finalize tab left");
   app = await restart(app);
   assert.equal((await storedLayout(app, ids.bookId))?.fontSize, 14);
   await openFinalize(app, ids);
@@ -122,24 +113,26 @@ test("a layout revision is saved, and restoring it brings its layout back", asyn
   const ids = await seedBook(app);
   await openFinalize(app, ids);
   await setBodySize(app, 13);
-  await waitFor(async () => (await storedLayout(app, ids.bookId))?.fontSize === 13, "the change never reached the database");
+  await waitFor(app.driver, async () => (await storedLayout(app, ids.bookId))?.fontSize === 13, WAIT_MS, "the change to reach the database");
 
   const driver = app.driver;
   await driver.findElement(By.xpath("//button[starts-with(normalize-space(), 'Revisions')]")).click();
   await driver.findElement(By.xpath("//button[normalize-space()='Save Current as Revision']")).click();
   const name = await driver.findElement(By.css('input[placeholder="e.g. Final Draft v2"]'));
   await name.sendKeys("  Thirteen  ", Key.ENTER);
-  await driver.wait(until.elementLocated(By.xpath("//div[normalize-space()='Thirteen']")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.xpath("//div[normalize-space()='Thirteen']")), WAIT_MS);
   const [revision] = (await ok(app.invoke("list_book_revisions", { bookId: ids.bookId })));
   assert.equal(revision.name, "Thirteen");
 
   await setBodySize(app, 16);
-  await waitFor(async () => (await storedLayout(app, ids.bookId))?.fontSize === 16, "the second change never reached the database");
+  await waitFor(app.driver, async () => (await storedLayout(app, ids.bookId))?.fontSize === 16, WAIT_MS, "the second change to reach the database");
   await driver.findElement(By.xpath("//button[starts-with(normalize-space(), 'Revisions')]")).click();
   await driver.findElement(By.xpath("//button[normalize-space()='Restore']")).click();
   await waitFor(
+    driver,
     async () => (await driver.findElement(By.css('input[aria-label="Size (pt)"]')).getAttribute("value")) === "13",
-    "the restored size is not shown",
+    WAIT_MS,
+    "the restored size shown",
   );
   assert.equal((await storedLayout(app, ids.bookId))?.fontSize, 13);
   assert.equal((await mirroredLayout(app, ids.projectId, ids.bookId))?.fontSize, 13);

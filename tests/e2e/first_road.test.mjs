@@ -10,6 +10,7 @@ import { ok, repoRoot } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { byText, clickWhenReady } from "./lib/page.mjs";
 import { waitForStored } from "./lib/records.mjs";
+import { waitFor, waitForElement, withElement } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const TEXT = "The tide came in over the mudflats before dawn.";
@@ -31,8 +32,7 @@ async function keepEvidence(error) {
 const click = (driver, locator) => clickWhenReady(driver, locator, WAIT_MS);
 
 async function type(driver, locator, text) {
-  const field = await driver.wait(until.elementLocated(locator), WAIT_MS);
-  await driver.wait(until.elementIsVisible(field), WAIT_MS);
+  const field = await waitForElement(driver, locator, WAIT_MS);
   await field.sendKeys(text);
   return field;
 }
@@ -44,18 +44,21 @@ const waitForData = (current, projectId, check) =>
 /** Adds one record from the Create panel's name step and goes back to the first step. */
 async function createFromPanel(driver, choice, name) {
   await click(driver, panel(`//button[normalize-space()=${JSON.stringify(choice)}]`));
-  const field = await type(driver, panel("//input[@placeholder='Name...']"), name);
+  const nameField = panel("//input[@placeholder='Name...']");
+  const field = await type(driver, nameField, name);
   await field.sendKeys(Key.ENTER);
-  await driver.wait(async () => (await field.getAttribute("value")) === "", WAIT_MS);
+  await withElement(driver, nameField, WAIT_MS, async (emptied) => (await emptied.getAttribute("value")) === "", `the name field emptied after ${name}`);
   await click(driver, panel("//button[normalize-space()='Back']"));
 }
 
 async function openSceneFromTree(driver, title) {
   await click(driver, By.css("[data-canvas-toolbar] button[aria-label='Story Tree']"));
-  const row = await driver.wait(until.elementLocated(panel(`//*[@data-tree-row][.//span[normalize-space()=${JSON.stringify(title)}]]`)), WAIT_MS);
+  const row = await waitFor(driver, until.elementLocated(panel(`//*[@data-tree-row][.//span[normalize-space()=${JSON.stringify(title)}]]`)), WAIT_MS);
   await driver.actions({ async: true }).doubleClick(row).perform();
-  await driver.wait(until.urlMatches(/mode=write/), WAIT_MS);
-  return driver.wait(until.elementLocated(By.css("[data-mode='write'] .ProseMirror")), WAIT_MS);
+  await waitFor(driver, until.urlMatches(/mode=write/), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css(`input[value=${JSON.stringify(title)}]`)), WAIT_MS);
+  // Found once the scene is shown: the editor drawn before it arrived may be replaced.
+  return waitForElement(driver, By.css("[data-mode='write'] .ProseMirror"), WAIT_MS);
 }
 
 test("a new author makes a project, a book, a chapter, a scene, a character and a place, and the text is kept", () => firstRoad().catch(keepEvidence));
@@ -68,7 +71,7 @@ async function firstRoad() {
   await click(driver, byText("button", "+ New Project"));
   await type(driver, By.css('[placeholder="e.g., The Midnight Garden"]'), "Tide Tables");
   await click(driver, byText("button", "Create Project"));
-  await driver.wait(until.urlMatches(/#\/projects\/[0-9a-f-]{36}/), WAIT_MS);
+  await waitFor(driver, until.urlMatches(/#\/projects\/[0-9a-f-]{36}/), WAIT_MS);
   const projectId = (await driver.getCurrentUrl()).match(/#\/projects\/([0-9a-f-]{36})/)[1];
 
   step = "create panel";
@@ -83,27 +86,26 @@ async function firstRoad() {
   assert.equal(data.books[0].title, "Ebb");
   assert.equal(data.chapters[0].title, "Low Water");
   assert.equal(data.scenes[0].chapter_id, data.chapters[0].id);
-  await driver.wait(until.elementLocated(By.css(`[data-card='scene'][data-scene-id='${data.scenes[0].id}']`)), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css(`[data-card='scene'][data-scene-id='${data.scenes[0].id}']`)), WAIT_MS);
 
   step = "character";
   await click(driver, panel("//button[normalize-space()='Character']"));
   await type(driver, By.css("[role='dialog'] [placeholder='Character name']"), "Marram");
   await click(driver, By.xpath("//*[@role='dialog']//button[@type='submit' and normalize-space()='Create Character']"));
-  await driver.wait(until.elementLocated(panel("//*[normalize-space()='Marram']")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(panel("//*[normalize-space()='Marram']")), WAIT_MS);
 
   step = "place";
   await click(driver, By.css("[data-canvas-toolbar] button[aria-label='Create']"));
   await click(driver, panel("//button[normalize-space()='Place']"));
   await type(driver, By.css("[role='dialog'] [placeholder='Place name']"), "The Saltings");
   await click(driver, By.xpath("//*[@role='dialog']//button[@type='submit' and normalize-space()='Create Place']"));
-  await driver.wait(until.elementLocated(panel("//*[normalize-space()='The Saltings']")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(panel("//*[normalize-space()='The Saltings']")), WAIT_MS);
 
   step = "write";
   const editor = await openSceneFromTree(driver, "Mudflats");
-  await driver.wait(until.elementLocated(By.css('input[value="Mudflats"]')), WAIT_MS);
   await editor.click();
   await editor.sendKeys(TEXT);
-  await driver.wait(until.elementLocated(byText("span", "Saved")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("span", "Saved")), WAIT_MS);
   await waitForData(app, projectId, (value) => (value.scenes[0].content ?? "").includes(TEXT));
 
   step = "restart";
@@ -113,6 +115,6 @@ async function firstRoad() {
   assert.deepEqual(stored.characters.map((item) => item.name), ["Marram"]);
   assert.deepEqual(stored.places.map((item) => item.name), ["The Saltings"]);
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  const reopened = await openSceneFromTree(driver, "Mudflats");
-  await driver.wait(async () => (await reopened.getText()) === TEXT, WAIT_MS);
+  await openSceneFromTree(driver, "Mudflats");
+  await withElement(driver, By.css("[data-mode='write'] .ProseMirror"), WAIT_MS, async (reopened) => (await reopened.getText()) === TEXT, "the stored text in the editor");
 }

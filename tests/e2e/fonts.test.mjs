@@ -7,13 +7,16 @@ import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
 import { seedScene } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 let app;
 before(async () => {
   app = await startApp();
-  await app.driver.wait(
+  await waitFor(
+    app.driver,
     async () => app.driver.executeScript("return document.getElementById('root')?.childElementCount > 0"),
     20_000,
+    "the page drawn",
   );
 });
 after(async () => {
@@ -128,9 +131,9 @@ const MEASURE_OPTIONS = `
 test("every catalogue font of the designer draws in its own shipped face, from the app's scheme only", async () => {
   const { projectId } = await seedScene(app, { content: "<p>Words to lay out.</p>" });
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
-  const picker = await app.driver.wait(until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
+  const picker = await waitFor(app.driver, until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
   await picker.click();
-  await app.driver.wait(until.elementLocated(By.css('[role="listbox"] [role="option"]')), 10_000);
+  await waitFor(app.driver, until.elementLocated(By.css('[role="listbox"] [role="option"]')), 10_000);
   // Every option is drawn once the list shows; wait until its faces have arrived.
   await app.driver.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
@@ -175,7 +178,7 @@ test("a line of a book face at body size is as long as the face's own widths, as
   // Opening the designer puts the layout faces into the page.
   const { projectId } = await seedScene(app, { content: "<p>Words to lay out.</p>" });
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
-  await app.driver.wait(until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
+  await waitFor(app.driver, until.elementLocated(By.css('button[aria-label="Font Family"]')), 30_000);
   const text = "The quick brown fox jumps over the lazy dog, and then it turned back towards the river. ".repeat(12);
   // Georgia is drawn as Gelasio.
   for (const [family, size] of [

@@ -18,8 +18,11 @@ import { By, until } from "selenium-webdriver";
 import { ok, repoRoot } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { createScene } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
+// Nothing marks a payload that never fired: once a surface is drawn and its pictures have loaded or
+// failed (where most handlers would run), a bounded pause gives the rest time to run.
 const SETTLE_MS = 1_500;
 // A page turn in a preview renders a few elements; their handlers would run at once.
 const TURN_SETTLE_MS = 300;
@@ -56,6 +59,7 @@ const inspect = (driver) =>
     return { fired: window.__hostileFired ?? [], found };`);
 
 async function assertInert(driver, where, settle = SETTLE_MS) {
+  await waitFor(driver, () => driver.executeScript("return [...document.images].every((image) => image.complete)"), WAIT_MS, `the pictures of ${where} settled`);
   await pause(settle);
   assert.deepEqual(await inspect(driver), { fired: [], found: [] }, where);
 }
@@ -110,18 +114,18 @@ async function walkSurfaces(app, seeded) {
   const surfaces = [];
   for (const scene of seeded.scenes) {
     await go(`#/projects/${seeded.project.id}?mode=write&scene=${scene.id}`);
-    await driver.wait(until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
+    await waitFor(driver, until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
     await assertInert(driver, `Write, ${scene.title}`);
     surfaces.push(`Write (${scene.title})`);
   }
   await go(`#/projects/${seeded.project.id}?mode=plan`);
-  await driver.wait(until.elementLocated(By.css(".react-flow__node")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css(".react-flow__node")), WAIT_MS);
   await assertInert(driver, "Plan");
   surfaces.push("Plan");
 
   await go(`#/projects/${seeded.project.id}?mode=finalize`);
   const pageField = By.css('input[aria-label="Page number"]');
-  await driver.wait(until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
   let spreads = 0;
   for (; spreads < 200; spreads += 1) {
     await assertInert(driver, `print preview at page ${await pagePosition(driver, pageField)}`, spreads === 0 ? SETTLE_MS : TURN_SETTLE_MS);
@@ -129,14 +133,14 @@ async function walkSurfaces(app, seeded) {
     if (!(await next.isEnabled())) break;
     const before = await pagePosition(driver, pageField);
     await next.click();
-    await driver.wait(async () => (await pagePosition(driver, pageField)) !== before, WAIT_MS);
+    await waitFor(driver, async () => (await pagePosition(driver, pageField)) !== before, WAIT_MS, `the spread after page ${before}`);
   }
   surfaces.push(`print preview (${spreads + 1} spreads)`);
 
   await driver.findElement(By.xpath('//button[normalize-space()="eBook"]')).click();
   const counter = By.xpath('//span[contains(normalize-space(), " of ")]');
   const screenText = () => driver.findElement(counter).getText();
-  await driver.wait(until.elementLocated(By.css('[data-testid="ebook-body"]')), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css('[data-testid="ebook-body"]')), WAIT_MS);
   let screens = 0;
   for (; screens < 400; screens += 1) {
     const shown = await screenText();
@@ -144,7 +148,7 @@ async function walkSurfaces(app, seeded) {
     const [at, count] = shown.split(" of ").map(Number);
     if (at >= count) break;
     await driver.findElement(By.xpath('//button[normalize-space()="›"]')).click();
-    await driver.wait(async () => (await screenText()) !== shown, WAIT_MS);
+    await waitFor(driver, async () => (await screenText()) !== shown, WAIT_MS, `the screen after ${shown}`);
   }
   surfaces.push(`e-book preview (${screens + 1} screens)`);
   return surfaces;

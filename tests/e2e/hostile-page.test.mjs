@@ -6,8 +6,9 @@ import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
-import { openSceneInWrite } from "./lib/page.mjs";
+import { clickWhenReady, openSceneInWrite } from "./lib/page.mjs";
 import { seedScene, storedSceneContent } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 
@@ -35,30 +36,29 @@ test("a stored picture on the network draws the placeholder and is never fetched
 
     const { driver } = app;
     await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${ids.projectId}?mode=write&scene=${ids.sceneId}`);
-    await driver.wait(until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
+    await waitFor(driver, until.elementLocated(By.css('input[value="Night Watch"]')), WAIT_MS);
     // One sidebar section is open at a time; each linked row shows its letter badge, not a picture.
-    const open = async (section) =>
-      (await driver.wait(until.elementLocated(By.xpath(`//aside//button[.//span[normalize-space()='${section}']]`)), WAIT_MS)).click();
+    const open = (section) => clickWhenReady(driver, By.xpath(`//aside//button[.//span[normalize-space()='${section}']]`), WAIT_MS);
     const badgeOf = (title, name, letter) =>
       By.xpath(`//aside//div[./div/button[@title='${title}' and normalize-space()='${name}']]/span[normalize-space()='${letter}']`);
     await open("Places");
-    await driver.wait(until.elementLocated(By.xpath("//aside//button[@title='Click to edit place' and normalize-space()='Lighthouse']")), WAIT_MS);
-    await driver.wait(until.elementLocated(badgeOf("Click to edit place", "Lighthouse", "L")), WAIT_MS);
+    await waitFor(driver, until.elementLocated(By.xpath("//aside//button[@title='Click to edit place' and normalize-space()='Lighthouse']")), WAIT_MS);
+    await waitFor(driver, until.elementLocated(badgeOf("Click to edit place", "Lighthouse", "L")), WAIT_MS);
     await open("Characters");
-    const heroRow = await driver.wait(
-      until.elementLocated(By.xpath("//aside//button[@title='Click to edit character' and normalize-space()='Mara Quill']")),
-      WAIT_MS,
-    );
-    await driver.wait(until.elementLocated(badgeOf("Click to edit character", "Mara Quill", "M")), WAIT_MS);
-    await heroRow.click();
-    await driver.wait(until.elementLocated(By.xpath("//div[@role='dialog' and @aria-label='Edit Character']")), WAIT_MS);
-    await driver.wait(until.elementLocated(By.css("button[aria-label='Upload image']")), WAIT_MS);
+    const heroRow = By.xpath("//aside//button[@title='Click to edit character' and normalize-space()='Mara Quill']");
+    await waitFor(driver, until.elementLocated(heroRow), WAIT_MS);
+    await waitFor(driver, until.elementLocated(badgeOf("Click to edit character", "Mara Quill", "M")), WAIT_MS);
+    await clickWhenReady(driver, heroRow, WAIT_MS);
+    await waitFor(driver, until.elementLocated(By.xpath("//div[@role='dialog' and @aria-label='Edit Character']")), WAIT_MS);
+    await waitFor(driver, until.elementLocated(By.css("button[aria-label='Upload image']")), WAIT_MS);
 
     const remoteImages = await driver.executeScript(
       "return Array.from(document.images).map((image) => image.src).filter((src) => !src.startsWith('quorvel://'));",
     );
     assert.deepEqual(remoteImages, []);
-    // Time for any fetch to arrive.
+    // Every picture of the page has loaded or failed by now; no event marks a fetch that never came,
+    // so a bounded pause gives one let through time to reach the listener.
+    await waitFor(driver, () => driver.executeScript("return [...document.images].every((image) => image.complete)"), WAIT_MS, "the pictures settled");
     await new Promise((resolve) => setTimeout(resolve, 1500));
     assert.deepEqual(requests, []);
   } finally {
@@ -79,17 +79,17 @@ test("text typed right before a reload is the text stored, also with a save on i
   await editor.click();
   await editor.sendKeys("The fog came in");
   await driver.navigate().refresh();
-  await driver.wait(until.elementLocated(By.css("#root *")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css("#root *")), WAIT_MS);
 
   // A pause long enough for the autosave to send, more words, and the reload right behind them.
   editor = await openScene(driver, second);
   await editor.click();
   await editor.sendKeys("The lamp was lit");
-  await driver.wait(until.elementLocated(By.xpath("//span[@role='status' and normalize-space()='Unsaved']")), WAIT_MS);
-  await driver.wait(until.elementLocated(By.xpath("//span[@role='status' and (normalize-space()='Saving…' or normalize-space()='Saved')]")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.xpath("//span[@role='status' and normalize-space()='Unsaved']")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.xpath("//span[@role='status' and (normalize-space()='Saving…' or normalize-space()='Saved')]")), WAIT_MS);
   await editor.sendKeys(" and the ships came home");
   await driver.navigate().refresh();
-  await driver.wait(until.elementLocated(By.css("#root *")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css("#root *")), WAIT_MS);
 
   app = await restart(app);
   assert.equal(await storedSceneContent(app, first.sceneId), "<p>The fog came in</p>");

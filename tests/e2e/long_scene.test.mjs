@@ -7,6 +7,7 @@ import { Key } from "selenium-webdriver";
 import { appLauncher } from "./lib/launcher.mjs";
 import { openSceneInWrite } from "./lib/page.mjs";
 import { seedScene, storedSceneContent, waitForStored } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const SENTENCE = "The keeper climbed the stair and trimmed the wick while the fog rolled over the harbour wall";
@@ -49,7 +50,8 @@ const scrollTo = (driver, fraction) =>
 /** The number of the first paragraph drawn in the view, once the view's text is drawn. */
 const paragraphInView = async (driver) =>
   Number(
-    await driver.wait(
+    await waitFor(
+      driver,
     () =>
       driver.executeScript(`
         const box = document.querySelector('.scene-editor').getBoundingClientRect();
@@ -60,7 +62,7 @@ const paragraphInView = async (driver) =>
         const number = shown && !shown.hasAttribute('data-offscreen') && /^Paragraph (\\d+)\\./.exec(shown.textContent);
         return number ? number[1] : null;`),
       WAIT_MS,
-      "the text in view was not drawn",
+      "the text in view drawn",
     ),
   );
 
@@ -68,11 +70,11 @@ async function openLongScene(content) {
   app = await launch();
   const ids = await seedScene(app, { content });
   await openSceneInWrite(app.driver, ids, "Night Watch", WAIT_MS);
-  const start = await app.driver.wait(async () => {
+  const start = await waitFor(app.driver, async () => {
     const now = await layout(app.driver);
     // The blocks boxed at guessed heights as the scene opened are measured soon after.
     return now.boxed > 100 && now.guessed === 0 ? now : null;
-  }, WAIT_MS, "no paragraph left the page at its own height");
+  }, WAIT_MS, "paragraphs left the page at their own heights");
   return { ids, start };
 }
 

@@ -7,6 +7,8 @@ import { By, Key, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { createScene, seedScene, waitForStored } from "./lib/records.mjs";
+import { clickWhenReady, waitForCanvasAtRest } from "./lib/page.mjs";
+import { waitFor, withElement } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const { launch, restart } = appLauncher({ skipTour: true });
@@ -20,13 +22,13 @@ async function seed(app) {
 
 async function openPlan(app, projectId, shownCards = 3) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(async () => {
+  await waitFor(app.driver, async () => {
     const shown = await app.driver.executeScript(
       "return [...document.querySelectorAll('.react-flow__node')].filter((node) => getComputedStyle(node).visibility !== 'hidden').length",
     );
     return shown >= shownCards;
-  }, WAIT_MS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  }, WAIT_MS, `${shownCards} card(s) shown`);
+  await waitForCanvasAtRest(app.driver, WAIT_MS);
 }
 
 const stored = (app, projectId, check) => waitForStored(() => ok(app.invoke("fetch_canvas_data", { projectId })), check, WAIT_MS);
@@ -53,7 +55,7 @@ test("a card's menu opened at the bottom-right corner lies inside the window, it
     "arguments[0].dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: innerWidth - 4, clientY: innerHeight - 4, button: 2 }));",
     card,
   );
-  const menu = await app.driver.wait(until.elementLocated(By.css("[data-canvas-context-menu]")), WAIT_MS);
+  const menu = await waitFor(app.driver, until.elementLocated(By.css("[data-canvas-context-menu]")), WAIT_MS);
   assertInside(await boxOf(app, menu), "menu");
   const last = await app.driver.findElement(menuItem("Delete Scene"));
   assertInside(await boxOf(app, last), "Delete Scene");
@@ -65,11 +67,19 @@ test("a card's menu opened at the bottom-right corner lies inside the window, it
   assert.ok(reachable, "Delete Scene is not reachable");
   const move = await app.driver.findElement(By.xpath("//*[@data-canvas-context-menu]//button[.//span[normalize-space()='Move to Chapter']]"));
   await app.driver.actions({ async: true }).move({ origin: move }).perform();
-  const picker = await app.driver.wait(until.elementLocated(By.css("[data-canvas-context-menu] [aria-label='Choose chapter']")), WAIT_MS);
-  await app.driver.wait(async () => {
-    const box = await boxOf(app, picker);
-    return box.right <= box.width && box.bottom <= box.height;
-  }, WAIT_MS).catch(async () => assertInside(await boxOf(app, picker), "chapter picker"));
+  const picker = By.css("[data-canvas-context-menu] [aria-label='Choose chapter']");
+  await waitFor(app.driver, until.elementLocated(picker), WAIT_MS);
+  let box;
+  await withElement(
+    app.driver,
+    picker,
+    WAIT_MS,
+    async (element) => {
+      box = await boxOf(app, element);
+      return box.right <= box.width && box.bottom <= box.height;
+    },
+    () => `the chapter picker inside the window: ${JSON.stringify(box)}`,
+  );
 });
 
 test("a deleted scene comes back with Ctrl+Z in its old place, with its links and perspective", async () => {
@@ -89,8 +99,8 @@ test("a deleted scene comes back with Ctrl+Z in its old place, with its links an
   await openPlan(app, ids.projectId);
   const card = await app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${ids.b}']`));
   await app.driver.actions({ async: true }).contextClick(card).perform();
-  await app.driver.wait(until.elementLocated(menuItem("Delete Scene")), WAIT_MS).then((item) => item.click());
-  const dialog = await app.driver.wait(until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
+  await clickWhenReady(app.driver, menuItem("Delete Scene"), WAIT_MS);
+  const dialog = await waitFor(app.driver, until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
   await dialog.findElement(By.xpath(".//button[normalize-space()='Delete']")).click();
   await stored(app, ids.projectId, (data) => !data.scenes.some((scene) => scene.id === ids.b));
   await app.driver.findElement(By.css(".react-flow__pane")).click();
@@ -120,16 +130,16 @@ test("answering the Delete Book question from the Story Tree leaves the tree ope
   await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Story Tree']")).click();
   const treeRow = `[data-tree-row='book:${spare.id}']`;
   for (const answer of ["Cancel", "Delete"]) {
-    const row = await app.driver.wait(until.elementLocated(By.css(treeRow)), WAIT_MS);
+    const row = await waitFor(app.driver, until.elementLocated(By.css(treeRow)), WAIT_MS);
     await app.driver.actions({ async: true }).contextClick(row).perform();
-    await app.driver.wait(until.elementLocated(menuItem("Delete Book")), WAIT_MS).then((item) => item.click());
-    const dialog = await app.driver.wait(until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
+    await clickWhenReady(app.driver, menuItem("Delete Book"), WAIT_MS);
+    const dialog = await waitFor(app.driver, until.elementLocated(By.css("[role='dialog'][aria-modal='true']")), WAIT_MS);
     await dialog.findElement(By.xpath(`.//button[normalize-space()=${JSON.stringify(answer)}]`)).click();
-    await app.driver.wait(until.stalenessOf(dialog), WAIT_MS);
+    await waitFor(app.driver, until.stalenessOf(dialog), WAIT_MS);
     assert.ok((await app.driver.findElements(By.css(`[data-tree-row='book:${ids.bookId}']`))).length === 1, `tree closed after ${answer}`);
   }
   await stored(app, ids.projectId, (data) => !data.books.some((book) => book.id === spare.id));
-  await app.driver.wait(async () => (await app.driver.findElements(By.css(treeRow))).length === 0, WAIT_MS);
+  await waitFor(app.driver, async () => (await app.driver.findElements(By.css(treeRow))).length === 0, WAIT_MS, "the deleted book gone from the tree");
   assert.equal((await app.driver.findElements(By.css(`[data-tree-row='book:${ids.bookId}']`))).length, 1);
 });
 
@@ -140,25 +150,26 @@ test("after a template is applied an existing card holds its footer inside its b
   await ok(app.invoke("update_scene", { id: ids.sceneId, aiSummary: "The heron waits at the sluice.", mood: "tense", timeOfDay: "dusk" }));
   await openPlan(app, ids.projectId, 1);
   await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Templates']")).click();
-  const apply = await app.driver.wait(until.elementLocated(By.css("[data-template='three-act'] button")), WAIT_MS);
-  await apply.click();
+  const apply = By.css("[data-template='three-act'] button");
+  await clickWhenReady(app.driver, apply, WAIT_MS);
   await stored(app, ids.projectId, (data) => data.scenes.length === 15 && data.positions.length >= 30);
-  await app.driver.wait(async () => (await apply.getText()) === "Apply", WAIT_MS);
+  await withElement(app.driver, apply, WAIT_MS, async (button) => (await button.getText()) === "Apply", "the template's button to read Apply again");
   // The view now frames the whole canvas, far out; the author zooms in on the card with the wheel.
   const zoom = () => app.driver.executeScript('return new DOMMatrixReadOnly(getComputedStyle(document.querySelector(".react-flow__viewport")).transform).m22;');
-  await app.driver.wait(async () => (await zoom()) < 0.5, WAIT_MS);
-  const node = await app.driver.findElement(By.css(`.react-flow__node[data-id='scene:${ids.sceneId}']`));
-  await app.driver.wait(async () => {
+  await waitFor(app.driver, async () => (await zoom()) < 0.5, WAIT_MS, "the view framing the whole canvas");
+  const node = By.css(`.react-flow__node[data-id='scene:${ids.sceneId}']`);
+  await waitFor(app.driver, async () => {
     await app.driver.executeScript(
       `const box = arguments[0].getBoundingClientRect();
        arguments[0].dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, deltaY: -300, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }));`,
-      node,
+      await app.driver.findElement(node),
     );
     return (await zoom()) >= 0.8;
-  }, WAIT_MS, "the wheel did not zoom in", 300);
+  }, WAIT_MS, "the wheel to zoom in", 300);
   // The template's places give every card its link row, which the card had no room for before.
-  const card = await app.driver.wait(until.elementLocated(By.css(`[data-card='scene'][data-scene-id='${ids.sceneId}']:not([data-card-detail])`)), WAIT_MS);
-  await app.driver.wait(async () => (await card.getText()).includes("+ place"), WAIT_MS);
+  const whole = By.css(`[data-card='scene'][data-scene-id='${ids.sceneId}']:not([data-card-detail])`);
+  await withElement(app.driver, whole, WAIT_MS, async (card) => (await card.getText()).includes("+ place"), "the card's link row");
+  const card = await app.driver.findElement(whole);
   const spilled = await app.driver.executeScript(
     `const bottom = arguments[0].getBoundingClientRect().bottom;
      return [...arguments[0].children]

@@ -6,19 +6,21 @@ import { By, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { seedScene } from "./lib/records.mjs";
+import { waitForCanvasAtRest } from "./lib/page.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const { launch, restart } = appLauncher({ skipTour: true });
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(async () => {
+  await waitFor(app.driver, async () => {
     const shown = await app.driver.executeScript(
       "return [...document.querySelectorAll('.react-flow__node')].filter((node) => getComputedStyle(node).visibility !== 'hidden').length",
     );
     return shown >= 2;
-  }, WAIT_MS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  }, WAIT_MS, "two cards shown");
+  await waitForCanvasAtRest(app.driver, WAIT_MS);
 }
 
 /** Each word of the note's text as drawn: its line boxes and whether it lies inside the note. */
@@ -49,13 +51,13 @@ test("a sticky note's words stay whole before and after a restart", async () => 
   await openPlan(app, ids.projectId);
   // Editing the note once, as an author does, then leaving it.
   // The card may be drawn again as it is measured: find it afresh until the click takes.
-  await app.driver.wait(async () => {
+  await waitFor(app.driver, async () => {
     await app.driver.findElement(By.css("[data-note-text]")).click().catch(() => undefined);
     return (await app.driver.findElements(By.css("[data-note-text] .ProseMirror[contenteditable='true']"))).length > 0;
-  }, WAIT_MS);
+  }, WAIT_MS, "the note's editor open");
   await app.driver.actions({ async: true }).move({ origin: await app.driver.findElement(By.css(".react-flow__pane")), x: 5, y: 5 }).click().perform();
-  await app.driver.wait(async () => (await app.driver.findElements(By.css("[data-note-text] .ProseMirror[contenteditable='true']"))).length === 0, WAIT_MS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  await waitFor(app.driver, async () => (await app.driver.findElements(By.css("[data-note-text] .ProseMirror[contenteditable='true']"))).length === 0, WAIT_MS, "the note's editor closed");
+  await waitForCanvasAtRest(app.driver, WAIT_MS);
   const first = await drawnWords(app);
   assert.deepEqual(first.words.map((item) => item.word), text.split(" "));
   for (const item of first.words) assert.ok(item.lines === 1 && item.inside, `before the restart: ${JSON.stringify(first)}`);

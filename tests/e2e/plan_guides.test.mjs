@@ -6,7 +6,8 @@ import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
-import { byText } from "./lib/page.mjs";
+import { byText, clickWhenReady } from "./lib/page.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 // The tour test meets the welcome tour; the template test skips it.
@@ -15,7 +16,7 @@ const pastTour = appLauncher({ skipTour: true });
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(until.elementLocated(By.css("[data-story-canvas]")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(By.css("[data-story-canvas]")), WAIT_MS);
 }
 
 test("with fresh local storage the tour shows; skipping it brings the checklist, and it stays away after a restart", async () => {
@@ -23,16 +24,16 @@ test("with fresh local storage the tour shows; skipping it brings the checklist,
   const project = await ok(app.invoke("create_project", { title: "Lantern Street", genres: [] }));
   await openPlan(app, project.id);
 
-  await app.driver.wait(until.elementLocated(byText("h2", "Welcome to Your Canvas")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(byText("h2", "Welcome to Your Canvas")), WAIT_MS);
   assert.equal((await app.driver.findElements(By.css("[data-getting-started]"))).length, 0);
   await (await app.driver.findElement(byText("button", "Skip tutorial"))).click();
-  await app.driver.wait(until.elementLocated(By.css("[data-getting-started]")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(By.css("[data-getting-started]")), WAIT_MS);
   assert.equal((await app.driver.findElements(By.css("[data-welcome-tour]"))).length, 0);
   assert.equal(await app.driver.executeScript("return localStorage.getItem('quorvel:canvas-tutorial-complete')"), "1");
 
   app = await withTour.restart(app);
   await openPlan(app, project.id);
-  await app.driver.wait(until.elementLocated(By.css("[data-getting-started]")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(By.css("[data-getting-started]")), WAIT_MS);
   assert.equal((await app.driver.findElements(By.css("[data-welcome-tour]"))).length, 0);
 });
 
@@ -54,10 +55,15 @@ test("3-Act Structure applied to a fresh project is there after a restart, every
   const project = await ok(app.invoke("create_project", { title: "Copper Bay", genres: [] }));
   await openPlan(app, project.id);
 
-  await (await app.driver.wait(until.elementLocated(By.css("[data-canvas-toolbar='wide'] button[aria-label='Templates']")), WAIT_MS)).click();
-  const apply = await app.driver.wait(until.elementLocated(By.css("[data-template='three-act'] button")), WAIT_MS);
-  await apply.click();
-  await app.driver.wait(async () => (await nodes(app, "scene")).length === 14 && (await apply.getText()) === "Apply", WAIT_MS * 3);
+  await clickWhenReady(app.driver, By.css("[data-canvas-toolbar='wide'] button[aria-label='Templates']"), WAIT_MS);
+  const apply = By.css("[data-template='three-act'] button");
+  await clickWhenReady(app.driver, apply, WAIT_MS);
+  await waitFor(
+    app.driver,
+    async () => (await nodes(app, "scene")).length === 14 && (await app.driver.findElement(apply).getText()) === "Apply",
+    WAIT_MS * 3,
+    "the template's 14 scenes drawn",
+  );
 
   const stored = await ok(app.invoke("get_canvas_data", { projectId: project.id }));
   const kinds = stored.positions.map((row) => row.entity_type);
@@ -66,7 +72,7 @@ test("3-Act Structure applied to a fresh project is there after a restart, every
 
   app = await pastTour.restart(app);
   await openPlan(app, project.id);
-  await app.driver.wait(async () => (await nodes(app, "scene")).length === 14, WAIT_MS);
+  await waitFor(app.driver, async () => (await nodes(app, "scene")).length === 14, WAIT_MS, "14 scenes drawn after the restart");
   assert.deepEqual([(await nodes(app, "frame")).length, (await nodes(app, "note")).length], [3, 12]);
   const places = await drawnPlaces(app);
   const misplaced = stored.positions
@@ -75,5 +81,5 @@ test("3-Act Structure applied to a fresh project is there after a restart, every
   assert.deepEqual(misplaced, []);
 
   await (await app.driver.findElement(By.css("[data-canvas-toolbar='wide'] button[aria-label='Story Tree']"))).click();
-  await app.driver.wait(until.elementLocated(By.xpath("//*[@data-canvas-panel='tree']//*[normalize-space()='Untitled Novel']")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(By.xpath("//*[@data-canvas-panel='tree']//*[normalize-space()='Untitled Novel']")), WAIT_MS);
 });

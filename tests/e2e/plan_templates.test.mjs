@@ -6,7 +6,9 @@ import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
+import { clickWhenReady, waitForCanvasAtRest } from "./lib/page.mjs";
 import { createScene, seedScene, waitForStored } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 30_000;
 const { launch } = appLauncher({ skipTour: true });
@@ -31,17 +33,17 @@ async function seedAuthorCards(app) {
 
 async function openPlan(app, projectId) {
   await app.driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=plan`);
-  await app.driver.wait(until.elementLocated(By.css(".react-flow__node")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(By.css(".react-flow__node")), WAIT_MS);
 }
 
 /** Applies the template from the Templates panel; answers the stored data once it has all landed. */
 async function applyTemplate(app, projectId, templateId, landed) {
   const panel = await app.driver.findElements(By.css("[data-templates-panel]"));
   if (panel.length === 0) await app.driver.findElement(By.css("[data-canvas-toolbar] button[aria-label='Templates']")).click();
-  const apply = await app.driver.wait(until.elementLocated(By.css(`[data-template='${templateId}'] button`)), WAIT_MS);
-  await apply.click();
+  const apply = By.css(`[data-template='${templateId}'] button`);
+  await clickWhenReady(app.driver, apply, WAIT_MS);
   const data = await waitForStored(() => ok(app.invoke("fetch_canvas_data", { projectId })), (stored) => landed(stored) && stored, WAIT_MS);
-  await app.driver.wait(async () => (await apply.getText()) === "Apply", WAIT_MS);
+  await waitFor(app.driver, async () => (await app.driver.findElement(apply).getText()) === "Apply", WAIT_MS, "the template's button to read Apply again");
   return data;
 }
 
@@ -63,7 +65,7 @@ async function cardsOutsidePane(app, ids) {
        });`,
       ids,
     );
-  await app.driver.wait(async () => (outside = await look()).length === 0, 10_000, "", 250).catch(() => undefined);
+  await waitFor(app.driver, async () => (outside = await look()).length === 0, 10_000, "every card inside the pane", 250).catch(() => undefined);
   return outside;
 }
 
@@ -120,7 +122,9 @@ for (const [width, height] of [[900, 700], [1280, 800], [1920, 1080]]) {
     const added = templateCardIds(before, after);
     assert.equal(added.length, 1 + 8 + 6);
     assert.deepEqual(await cardsOutsidePane(app, added), []);
-    // Measuring settles after the cards' first position report.
+    // Measuring settles after the cards' first position report, 2 s after the view stands still. That
+    // report stores nothing when the places are as stored, so no event marks it: a bounded pause.
+    await waitForCanvasAtRest(app.driver, WAIT_MS);
     await new Promise((resolve) => setTimeout(resolve, 2500));
     assert.deepEqual(await pageErrors(app), []);
   });

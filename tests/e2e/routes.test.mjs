@@ -5,6 +5,7 @@ import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startApp } from "./lib/app.mjs";
 import { skipWelcomeTour } from "./lib/tour.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 const tab = (label) => By.xpath(`//button[@role="tab"][normalize-space()=${JSON.stringify(label)}]`);
@@ -21,12 +22,12 @@ after(async () => {
 const hash = () => app.driver.executeScript("return window.location.hash");
 
 async function waitForHash(expected) {
-  await app.driver.wait(async () => expected.test(await hash()), WAIT_MS, `address never matched ${expected}`);
+  await waitFor(app.driver, async () => expected.test(await hash()), WAIT_MS, `the address to match ${expected}`);
 }
 
 test("the app starts on the home route and old or unknown addresses land there", async () => {
   const { driver } = app;
-  await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space()="Welcome back, Author!"]')), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.xpath('//h1[normalize-space()="Welcome back, Author!"]')), WAIT_MS);
   assert.match(await hash(), /^(#\/?)?$/);
   for (const address of ["#/dashboard", "#/no/such/place"]) {
     await driver.executeScript("window.location.hash = arguments[0];", address);
@@ -40,19 +41,19 @@ test("a project opened by address shows its workspace and keeps the mode in the 
   assert.ok(created.ok, JSON.stringify(created));
   const project = created.ok;
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${project.id}`);
-  const plan = await driver.wait(until.elementLocated(tab("Plan")), WAIT_MS);
-  await driver.wait(until.elementLocated(By.xpath('//*[normalize-space()="Harbour Lights"]')), WAIT_MS);
-  assert.equal(await plan.getAttribute("aria-selected"), "true");
+  await waitFor(driver, until.elementLocated(tab("Plan")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.xpath('//*[normalize-space()="Harbour Lights"]')), WAIT_MS);
+  assert.equal(await driver.findElement(tab("Plan")).getAttribute("aria-selected"), "true");
 
   await (await driver.findElement(tab("Write"))).click();
   await waitForHash(new RegExp(`^#/projects/${project.id}\\?(.*&)?mode=write`));
   // The address changes first; the tabs follow with the next render.
-  await driver.wait(async () => (await driver.findElement(tab("Write")).getAttribute("aria-selected")) === "true", WAIT_MS);
+  await waitFor(driver, async () => (await driver.findElement(tab("Write")).getAttribute("aria-selected")) === "true", WAIT_MS, "the Write tab selected");
 
   await (await driver.findElement(tab("Finalize"))).click();
   await waitForHash(/mode=finalize/);
 
   // "edit" counts as write when the address is opened as it stands.
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${project.id}?mode=edit`);
-  await driver.wait(async () => (await driver.findElement(tab("Write")).getAttribute("aria-selected")) === "true", WAIT_MS);
+  await waitFor(driver, async () => (await driver.findElement(tab("Write")).getAttribute("aria-selected")) === "true", WAIT_MS, "the Write tab selected for mode=edit");
 });

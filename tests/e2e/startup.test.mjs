@@ -5,6 +5,7 @@ import { access, readFile } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, appIdentifier, freshDataHome, startApp } from "./lib/app.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 
@@ -30,23 +31,14 @@ test("the app creates the database and prints the start-up line", async () => {
   const home = await freshDataHome();
   const { child, output, exited } = launch({ ...process.env, XDG_DATA_HOME: home });
   const database = path.join(home, appIdentifier, "quorvel.db");
-  const deadline = Date.now() + 30_000;
-  while (!output.stdout.includes("\n") && Date.now() < deadline && child.exitCode === null) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  child.kill();
+  await waitFor(null, () => output.stdout.includes("\n") || child.exitCode !== null, 30_000, "the start-up line").finally(() => child.kill());
   await exited;
   assert.equal(output.stdout.split("\n")[0], `Database initialized at ${JSON.stringify(database)}`);
   await access(database);
 });
 
-async function waitForFile(file, milliseconds) {
-  const deadline = Date.now() + milliseconds;
-  for (;;) {
-    const text = await readFile(file, "utf8").catch(() => undefined);
-    if (text !== undefined || Date.now() > deadline) return text;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+function waitForFile(file, milliseconds) {
+  return waitFor(null, () => readFile(file, "utf8").catch(() => null), milliseconds, `${file} to be written`, 100);
 }
 
 async function startRecordingExit() {

@@ -7,6 +7,7 @@ import { until } from "selenium-webdriver";
 import { byText } from "./lib/page.mjs";
 import { pngPixels, pngSize } from "./lib/png.mjs";
 import { repoRoot, startApp } from "./lib/app.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 let app;
 before(async () => {
@@ -48,9 +49,9 @@ test("local storage survives a restart on the same data folder", async () => {
 
 test("a screenshot of window main shows the home page and is written to build/e2e/window.png", async () => {
   const { driver } = app;
-  await driver.wait(until.elementLocated(byText("h1", "Welcome back, Author!")), 20_000);
-  await driver.wait(until.elementLocated(byText("p", "You have 0 active projects")), 20_000);
-  const button = await driver.wait(until.elementLocated(byText("button", "+ New Project")), 20_000);
+  await waitFor(driver, until.elementLocated(byText("h1", "Welcome back, Author!")), 20_000);
+  await waitFor(driver, until.elementLocated(byText("p", "You have 0 active projects")), 20_000);
+  const button = await waitFor(driver, until.elementLocated(byText("button", "+ New Project")), 20_000);
   assert.ok(await button.isDisplayed());
   const rect = await button.getRect();
   const background = await driver.executeScript("return getComputedStyle(arguments[0]).backgroundColor", button);

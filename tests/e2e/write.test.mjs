@@ -8,6 +8,7 @@ import { freshDataHome, ok } from "./lib/app.mjs";
 import { appLauncher } from "./lib/launcher.mjs";
 import { byText, openSceneInWrite } from "./lib/page.mjs";
 import { seedScene, storedSceneContent } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
 
@@ -26,8 +27,8 @@ test("a typed paragraph is saved, and after a restart the text and the day's wor
   const editor = await openScene(app.driver, ids);
   await editor.click();
   await editor.sendKeys(PARAGRAPH);
-  await app.driver.wait(until.elementLocated(byText("span", "Unsaved")), WAIT_MS);
-  await app.driver.wait(until.elementLocated(byText("span", "Saved")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(byText("span", "Unsaved")), WAIT_MS);
+  await waitFor(app.driver, until.elementLocated(byText("span", "Saved")), WAIT_MS);
 
   await app.quit();
   app = await launch({ dataHome: app.dataHome });
@@ -52,10 +53,8 @@ function isRunning(pid) {
   }
 }
 
-async function waitForExit(pid, milliseconds) {
-  const deadline = Date.now() + milliseconds;
-  while (isRunning(pid) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
-  return !isRunning(pid);
+function waitForExit(pid, milliseconds) {
+  return waitFor(null, () => !isRunning(pid), milliseconds, `process ${pid} to end`, 100);
 }
 
 test("text typed right before the window closes is kept", { skip: !hasXdotool && "needs xdotool" }, async () => {

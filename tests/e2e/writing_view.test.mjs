@@ -7,6 +7,7 @@ import { By, Key, until } from "selenium-webdriver";
 import { ok, startApp } from "./lib/app.mjs";
 import { byText } from "./lib/page.mjs";
 import { seedScene } from "./lib/records.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const WAIT_MS = 20_000;
 
@@ -29,8 +30,8 @@ async function openScene({ projectId, sceneId, title }) {
   const { driver } = app;
   await driver.executeScript("window.location.hash = '#/';");
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=write&scene=${sceneId}`);
-  await driver.wait(until.elementLocated(By.css(`input[aria-label="Scene title"][value="${title}"]`)), WAIT_MS);
-  return driver.wait(until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(By.css(`input[aria-label="Scene title"][value="${title}"]`)), WAIT_MS);
+  return waitFor(driver, until.elementLocated(By.css(".ProseMirror")), WAIT_MS);
 }
 
 async function stored(sceneId) {
@@ -42,11 +43,11 @@ test("a status change followed at once by typing the mood stores both exactly", 
   await openScene(ids);
   const { driver } = app;
   await driver.findElement(byText("button", "Properties")).click();
-  const status = await driver.wait(until.elementLocated(By.xpath("//label[span='Status']/select")), WAIT_MS);
+  const status = await waitFor(driver, until.elementLocated(By.xpath("//label[span='Status']/select")), WAIT_MS);
   await status.findElement(By.css('option[value="revision"]')).click();
   const mood = await driver.findElement(By.xpath("//label[span='Mood']/input"));
   await mood.sendKeys("tense");
-  await driver.wait(async () => (await stored(ids.sceneId)).mood === "tense", WAIT_MS, "the mood was not stored");
+  await waitFor(driver, async () => (await stored(ids.sceneId)).mood === "tense", WAIT_MS, "the mood stored");
   const scene = await stored(ids.sceneId);
   assert.equal(scene.status, "revision");
   assert.equal(scene.mood, "tense");
@@ -71,13 +72,13 @@ test("five words typed fast into an empty scene show +4 in both session figures,
   const { driver } = app;
   await editor.click();
   await editor.sendKeys("one two three four five");
-  await driver.wait(until.elementLocated(byText("span", "+4 session")), WAIT_MS);
-  await driver.wait(until.elementLocated(byText("span", "+4 words this session")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("span", "+4 session")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("span", "+4 words this session")), WAIT_MS);
 
   await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.ENTER).keyUp(Key.CONTROL).sendKeys("Next page").perform();
   const pageBreak = '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
   const expected = `<p>one two three four five</p>${pageBreak}<p>Next page</p>`;
-  await driver.wait(async () => (await stored(ids.sceneId)).content === expected, WAIT_MS, "the text after the break was not stored");
+  await waitFor(driver, async () => (await stored(ids.sceneId)).content === expected, WAIT_MS, "the text after the break stored");
 });
 
 test("the page's text is 1 rem with line height 1.625 while editing, 1.125 rem with 1.9 in a 42 rem column in focus mode", async () => {
@@ -99,7 +100,7 @@ test("the page's text is 1 rem with line height 1.625 while editing, 1.125 rem w
   const editing = await measure();
   assert.deepEqual({ size: editing.size, lineHeight: editing.lineHeight }, { size: 1, lineHeight: 1.625 });
   await driver.findElement(byText("button", "Focus")).click();
-  await driver.wait(until.elementLocated(byText("button", "Exit Focus")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("button", "Exit Focus")), WAIT_MS);
   const focus = await measure();
   assert.deepEqual(
     { size: focus.size, lineHeight: focus.lineHeight, maxWidth: focus.maxWidth },

@@ -1,5 +1,5 @@
 // The shortcut texts of the writing view name the keys this desktop has: Ctrl, not the Cmd glyph.
-import { act, screen } from "@testing-library/react";
+import { screen, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { resetBridge } from "../test/recordingBridge";
 import { answerFrom, modeContext, renderWriteTab, scene, workspace } from "./writeTestKit";
@@ -22,20 +22,21 @@ describe("shortcut texts", () => {
     });
     answerFrom(store);
     renderWriteTab(modeContext(store, { pendingSceneId: "s2" }));
-    await act(async () => {
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    });
-    const titles = [...document.querySelectorAll("[title]")].map((element) => element.getAttribute("title") ?? "");
-    expect(titles).toEqual(
-      expect.arrayContaining([
-        "Focus mode (Ctrl+\\)",
-        "Previous: Arrival (Ctrl+Shift+[)",
-        "Next: Departure (Ctrl+Shift+])",
-        "Page Break (Ctrl+Enter)",
-      ]),
+    // The pending scene opens once its records have been read.
+    expect(await screen.findByDisplayValue("Market")).toBeTruthy();
+    const titles = () =>
+      [...document.querySelectorAll("[title]")].map((element) => element.getAttribute("title") ?? "");
+    await waitFor(() =>
+      expect(titles()).toEqual(
+        expect.arrayContaining([
+          "Focus mode (Ctrl+\\)",
+          "Previous: Arrival (Ctrl+Shift+[)",
+          "Next: Departure (Ctrl+Shift+])",
+          "Page Break (Ctrl+Enter)",
+        ]),
+      ),
     );
-    expect(titles.filter((title) => /⌘|Cmd/.test(title))).toEqual([]);
+    expect(titles().filter((title) => /⌘|Cmd/.test(title))).toEqual([]);
     expect(document.body.textContent).not.toMatch(/⌘/);
-    expect(screen.getByDisplayValue("Market")).toBeTruthy();
   });
 });

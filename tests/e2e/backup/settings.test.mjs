@@ -11,7 +11,8 @@ import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { appLauncher } from "../lib/launcher.mjs";
-import { byText } from "../lib/page.mjs";
+import { byText, clickWhenReady } from "../lib/page.mjs";
+import { waitFor, withElement } from "../lib/wait.mjs";
 
 const { QUORVEL_SERVICE_PORT: port, QUORVEL_SERVICE_CA: caFile } = process.env;
 if (!port || !caFile) throw new Error("run through tests/service/run.sh, which starts the service stand-in");
@@ -57,16 +58,18 @@ async function serviceEnv() {
 }
 let app;
 
-async function click(locator) {
-  const element = await app.driver.wait(until.elementLocated(locator), WAIT_MS);
-  await app.driver.wait(until.elementIsEnabled(element), WAIT_MS);
-  await element.click();
-}
+const click = (locator) => clickWhenReady(app.driver, locator, WAIT_MS);
 
-async function message(text) {
-  const box = await app.driver.wait(until.elementLocated(By.css("[data-testid='backup-message']")), WAIT_MS);
-  await app.driver.wait(until.elementTextIs(box, text), WAIT_MS);
-  return box.getAttribute("role");
+/** The message's role once it reads `text`. */
+function message(text) {
+  let shown = "";
+  return withElement(
+    app.driver,
+    By.css("[data-testid='backup-message']"),
+    WAIT_MS,
+    async (box) => (shown = await box.getText()) === text && box.getAttribute("role"),
+    () => `the message ${JSON.stringify(text)}; it read ${JSON.stringify(shown)}`,
+  );
 }
 
 /** The database files in the app's data folder (the web view keeps its own folder there too). */
@@ -97,8 +100,8 @@ test("a copy is made, refused with a wrong password, restored into the running a
   assert.ok((await app.invoke("create_project", { title: "In the copy", genres: [] })).ok);
 
   await click(By.css("button[title='Settings']"));
-  await driver.wait(until.elementLocated(byText("h1", "Settings")), WAIT_MS);
-  await driver.wait(until.elementLocated(byText("p", "No backups yet")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("h1", "Settings")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("p", "No backups yet")), WAIT_MS);
 
   const createField = await driver.findElement(CREATE_FIELD);
   const createButton = await driver.findElement(byText("button", "Create Backup"));
@@ -107,9 +110,9 @@ test("a copy is made, refused with a wrong password, restored into the running a
   await createField.sendKeys(PASSWORD.slice(5));
   await click(byText("button", "Create Backup"));
   assert.equal(await message("Backup created successfully!"), "status");
-  await driver.wait(until.elementLocated(byText("h2", "Available Backups (1)")), WAIT_MS);
-  await driver.wait(until.elementLocated(byText("div", "Mar 5, 2025, 02:07 PM")), WAIT_MS);
-  await driver.wait(until.elementLocated(byText("div", "0.5 MB")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("h2", "Available Backups (1)")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("div", "Mar 5, 2025, 02:07 PM")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("div", "0.5 MB")), WAIT_MS);
   assert.equal(await driver.findElement(CREATE_FIELD).getAttribute("value"), "");
 
   assert.ok((await app.invoke("create_project", { title: "Written after", genres: [] })).ok);
@@ -121,8 +124,9 @@ test("a copy is made, refused with a wrong password, restored into the running a
   assert.deepEqual(await titles(), ["In the copy", "Written after"]);
   assert.deepEqual(await databaseFiles(), ["quorvel.db"]);
 
-  await restoreField.sendKeys(...Array(wrong.length).fill(Key.BACK_SPACE), PASSWORD);
-  assert.equal(await restoreField.getAttribute("value"), PASSWORD);
+  const retyped = await driver.findElement(RESTORE_FIELD);
+  await retyped.sendKeys(...Array(wrong.length).fill(Key.BACK_SPACE), PASSWORD);
+  assert.equal(await retyped.getAttribute("value"), PASSWORD);
   await click(byText("button", "Restore"));
   assert.equal(await message("Database restored! Restart the app to see changes."), "status");
   assert.equal(await driver.findElement(RESTORE_FIELD).getAttribute("value"), "");
@@ -144,8 +148,8 @@ test("a copy is made, refused with a wrong password, restored into the running a
   ]);
 
   await click(byText("button", "Delete"));
-  await driver.wait(until.elementLocated(byText("p", "No backups yet")), WAIT_MS);
-  await driver.wait(until.elementLocated(byText("h2", "Available Backups")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("p", "No backups yet")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("h2", "Available Backups")), WAIT_MS);
   assert.deepEqual((await control("requests")).at(-1).method, "DELETE");
 
   app = await restart(app);
@@ -164,7 +168,7 @@ test("a list the service refuses is shown as not read, with its reason, until Tr
   app = await launch({ env: await serviceEnv() });
   const { driver } = app;
   await click(By.css("button[title='Settings']"));
-  const failure = await driver.wait(until.elementLocated(By.css("[data-testid='backup-list-failure']")), WAIT_MS);
+  const failure = await waitFor(driver, until.elementLocated(By.css("[data-testid='backup-list-failure']")), WAIT_MS);
   assert.equal(await failure.getAttribute("role"), "alert");
   assert.match(await failure.getText(), /Your backups could not be loaded\./);
   assert.equal(await driver.findElement(By.css("[data-testid='backup-list-reason']")).getText(), "Failed to fetch backup list");
@@ -172,8 +176,8 @@ test("a list the service refuses is shown as not read, with its reason, until Tr
   assert.equal((await driver.findElements(By.css("[data-testid='backup-token-hint']"))).length, 0);
 
   await click(byText("button", "Try again"));
-  await driver.wait(until.elementLocated(byText("h2", "Available Backups (1)")), WAIT_MS);
-  await driver.wait(until.elementLocated(byText("div", "Mar 5, 2025, 02:07 PM")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("h2", "Available Backups (1)")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("div", "Mar 5, 2025, 02:07 PM")), WAIT_MS);
   assert.equal((await driver.findElements(By.css("[data-testid='backup-list-failure']"))).length, 0);
   const listed = (await control("requests")).map((r) => [r.method, r.path]);
   assert.deepEqual(listed, [

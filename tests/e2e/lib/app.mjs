@@ -19,6 +19,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder } from "selenium-webdriver";
 import ts from "typescript";
+import { waitFor } from "./wait.mjs";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 export const appBinary = process.env.QUORVEL_APP ?? path.join(repoRoot, "build/bin/quorvel-tindlewick");
@@ -42,19 +43,16 @@ function freePort() {
   });
 }
 
-async function waitForDriver(url, driverProcess) {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
+function waitForDriver(url, driverProcess) {
+  const answers = async () => {
     if (driverProcess.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driverProcess.exitCode}`);
-    try {
-      const response = await fetch(`${url}/status`);
-      if (response.ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error("WebKitWebDriver did not start");
+    // A refused connection: not listening yet.
+    return fetch(`${url}/status`).then(
+      (response) => response.ok,
+      () => false,
+    );
+  };
+  return waitFor(null, answers, 30_000, "WebKitWebDriver to start", 100);
 }
 
 let bridgeSource;

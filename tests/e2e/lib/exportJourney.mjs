@@ -9,9 +9,10 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { By, until } from "selenium-webdriver";
 import { ok } from "./app.mjs";
-import { byText } from "./page.mjs";
+import { byText, clickWhenReady } from "./page.mjs";
 import { createScene } from "./records.mjs";
 import { skipWelcomeTour } from "./tour.mjs";
+import { waitFor } from "./wait.mjs";
 
 export const WAIT_MS = 30_000;
 export const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
@@ -53,29 +54,27 @@ export async function openExportDialog(app, projectId, { mode = "plan" } = {}) {
   // The Plan tab's welcome tour would cover the header.
   await skipWelcomeTour(app);
   if (mode) await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=${mode}`);
-  const button = await driver.wait(until.elementLocated(By.css('button[title="Export book"]')), WAIT_MS);
-  await driver.wait(until.elementIsVisible(button), WAIT_MS);
-  await button.click();
-  await driver.wait(until.elementLocated(byText("h2", "Export Book")), WAIT_MS);
+  await clickWhenReady(driver, By.css('button[title="Export book"]'), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("h2", "Export Book")), WAIT_MS);
 }
 
 export async function closeExportDialog(app) {
   const { driver } = app;
   await driver.findElement(byText("button", "Cancel")).click();
-  await driver.wait(async () => (await driver.findElements(byText("h2", "Export Book"))).length === 0, WAIT_MS);
+  await waitFor(driver, async () => (await driver.findElements(byText("h2", "Export Book"))).length === 0, WAIT_MS, "the export dialog to close");
 }
 
 /** Shows the project's Finalize tab and waits until the designer holds the book's layout (its pages are drawn). */
 export async function openDesigner(app, projectId) {
   const { driver } = app;
   await driver.executeScript("window.location.hash = arguments[0];", `#/projects/${projectId}?mode=finalize`);
-  await driver.wait(until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
-  await driver.findElement(By.xpath('//*[@data-testid="finalize-settings"]//button[@role="tab"][normalize-space()="Content"]')).click();
+  await waitFor(driver, until.elementLocated(By.css('[data-testid="spread"] [data-page-number]')), WAIT_MS);
+  await clickWhenReady(driver, By.xpath('//*[@data-testid="finalize-settings"]//button[@role="tab"][normalize-space()="Content"]'), WAIT_MS);
 }
 
 /** Types the author's name into the designer's empty field, key by key as the author does. */
 export async function designerAuthorName(app, name) {
-  const field = await app.driver.wait(until.elementLocated(By.css('input[placeholder="Your name as it appears on the title page"]')), WAIT_MS);
+  const field = await waitFor(app.driver, until.elementLocated(By.css('input[placeholder="Your name as it appears on the title page"]')), WAIT_MS);
   await field.sendKeys(name);
   assert.equal(await field.getAttribute("value"), name);
 }
@@ -117,13 +116,15 @@ export async function exportTo(app, target) {
     spawnSync("xdotool", ["type", "--clearmodifiers", "--delay", "15", target]);
     spawnSync("xdotool", ["key", "--clearmodifiers", "Return"]);
   }
-  await driver.wait(async () => (await driver.findElements(byText("button", "Export"))).length > 0, WAIT_MS);
+  await waitFor(driver, async () => (await driver.findElements(byText("button", "Export"))).length > 0, WAIT_MS, 'the "Export" button after the save dialog');
 }
 
 /** The success line, waiting for it. */
 export async function successLine(app) {
-  const line = await app.driver.wait(until.elementLocated(By.css('[role="status"]')), WAIT_MS);
-  return line.getText();
+  return waitFor(app.driver, async () => {
+    const [line] = await app.driver.findElements(By.css('[role="status"]'));
+    return line ? line.getText() : null;
+  }, WAIT_MS, "a status line");
 }
 
 export async function statusLines(app) {
@@ -132,14 +133,7 @@ export async function statusLines(app) {
 }
 
 export function waitForFile(file, milliseconds = WAIT_MS) {
-  const deadline = Date.now() + milliseconds;
-  return new Promise((resolve) => {
-    const poll = () => {
-      if (existsSync(file) || Date.now() > deadline) resolve(existsSync(file));
-      else setTimeout(poll, 100);
-    };
-    poll();
-  });
+  return waitFor(null, () => existsSync(file), milliseconds, `${file} to be written`);
 }
 
 /** What the Finalize tab's designer keeps on this machine, as it writes it after a change. */

@@ -1,5 +1,6 @@
 // Records made and read back through the real commands, the way the tests seed a project.
 import { ok } from "./app.mjs";
+import { waitFor } from "./wait.mjs";
 
 /** A scene in `chapterId` with every optional field left empty; answers the stored scene. */
 export function createScene(app, chapterId, title, content = null) {
@@ -25,16 +26,12 @@ export async function storedSceneContent(app, sceneId) {
 }
 
 /**
- * Reads with `read` every 250 ms until `check` answers something, which this answers; fails with
- * the last read after `timeout` ms.
+ * Reads with `read` until `check` answers something, which this answers; fails with the last read
+ * after `timeout` ms.
  */
-export async function waitForStored(read, check, timeout) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const data = await read();
-    const found = check(data);
-    if (found) return found;
-    if (Date.now() > deadline) throw new Error(`not stored: ${JSON.stringify(data)}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
+export function waitForStored(read, check, timeout) {
+  let data;
+  // A read every 250 ms: each is a round trip through the page the test drives.
+  const stored = async () => check((data = await read())) || null;
+  return waitFor(null, stored, timeout, () => `a stored state; last read: ${JSON.stringify(data)}`, 250);
 }

@@ -3,15 +3,20 @@
 //   await waitFor(driver, until.elementLocated(By.css("h1")), WAIT_MS);            // a selenium condition
 //   await waitFor(driver, async () => (await app.invoke("list_projects")).ok?.length === 1, WAIT_MS, "one project");
 //   const title = await waitForElement(driver, By.css("h1"), WAIT_MS);             // found, shown
+//   await withElement(driver, By.css("h1"), WAIT_MS, async (h1) => (await h1.getText()) === "Home");
 //
 // Selenium's own wait gives up at the first error its condition throws. While a route change or a
 // redraw replaces the nodes a condition walks, WebKitWebDriver answers with a stale element (even from
 // findElements), a node gone from the page, or a script that ran in the page being left; all of these
 // only mean "not yet". Such a condition is tried again until the time is up, and the failure then
 // names what was waited for and the last thing that went wrong. Any other error ends the wait at once.
+//
+// `what` is a text, or a function answering one when the wait fails (so it can name the last state
+// read). A condition that reads no page (a file, a process) is given a null driver. Tries come
+// `every` ms apart (50 by default): further for a heavy read, or a condition that acts each time.
 import { error } from "selenium-webdriver";
 
-const POLL_MS = 50;
+const EVERY_MS = 50;
 
 /** Errors that mean the page moved under the condition, not that the condition is wrong. */
 export function isTransient(thrown) {
@@ -26,15 +31,20 @@ export function isTransient(thrown) {
   );
 }
 
-const describe = (condition, what) =>
-  what ?? (typeof condition?.description === "function" ? condition.description() : "a condition");
+function describe(condition, what) {
+  if (typeof what === "function") return what();
+  if (what) return what;
+  // Selenium's descriptions read "Waiting for ...".
+  if (typeof condition?.description === "function") return condition.description().replace(/^Waiting (for )?/, "");
+  return "a condition";
+}
 
 /**
  * Resolves with the first value of `condition` (a function of the driver, or a selenium Condition) that
  * is neither null, undefined nor false; tries again on a transient error; fails after `timeout` ms
- * naming `what` (or the condition's own description).
+ * naming `what` (or the condition's own description). Tries come `every` ms apart.
  */
-export async function waitFor(driver, condition, timeout, what) {
+export async function waitFor(driver, condition, timeout, what, every = EVERY_MS) {
   const check = typeof condition === "function" ? condition : condition.fn;
   const deadline = Date.now() + timeout;
   let last;
@@ -51,7 +61,7 @@ export async function waitFor(driver, condition, timeout, what) {
       const reason = last ? `; last: ${last.name}: ${last.message}` : "";
       throw new error.TimeoutError(`waited ${timeout} ms for ${describe(condition, what)}${reason}`);
     }
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+    await new Promise((resolve) => setTimeout(resolve, every));
   }
 }
 
@@ -68,7 +78,12 @@ export function waitForElement(driver, locator, timeout, what = `a shown element
   );
 }
 
-/** Runs `action` on the element `locator` finds, finding it again until it goes through and answers neither null nor false. */
+/**
+ * Runs `action` on the element `locator` finds, finding it again until it goes through without
+ * answering false; answers what `action` answered (true for null or nothing, which is what a driver
+ * command answers). An action that throws a transient error is run again on the element found next,
+ * so it should do one thing only.
+ */
 export function withElement(driver, locator, timeout, action, what = `${locator} to take the action`) {
   return waitFor(
     driver,
@@ -76,7 +91,7 @@ export function withElement(driver, locator, timeout, action, what = `${locator}
       const [element] = await driver.findElements(locator);
       if (!element) return null;
       const value = await action(element);
-      return value === undefined ? true : value;
+      return value ?? true;
     },
     timeout,
     what,

@@ -143,7 +143,11 @@ describe("preparePictures", () => {
       ...SMALL_BOOK,
       chapters: [{ ...SMALL_BOOK.chapters[0], image_url: "https://remote.example/x.png" }],
     };
-    const pictures = await preparePictures(withPicture, layout, tools);
+    // Each call takes 5 ms of fake time: every call has started before the first ends.
+    vi.useFakeTimers();
+    const preparing = preparePictures(withPicture, layout, tools);
+    await vi.runAllTimersAsync().finally(() => vi.useRealTimers());
+    const pictures = await preparing;
     expect([...pictures]).toEqual([
       ["separator:asterism", `<img src="${PNG}#picture.png" alt="" style="max-width:60%;height:auto" />`],
       ["asset://localhost/ok", PNG],
