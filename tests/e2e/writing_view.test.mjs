@@ -66,14 +66,14 @@ test("a status change followed at once by typing the mood stores both exactly", 
   assert.deepEqual(cut, []);
 });
 
-test("five words typed fast into an empty scene show +4 in both session figures, and a page break at the end stays", async () => {
+test("five words typed fast into an empty scene show +5 in both session figures, and a page break at the end stays", async () => {
   const ids = await makeScene("First Light");
   const editor = await openScene(ids);
   const { driver } = app;
   await editor.click();
   await editor.sendKeys("one two three four five");
-  await waitFor(driver, until.elementLocated(byText("span", "+4 session")), WAIT_MS);
-  await waitFor(driver, until.elementLocated(byText("span", "+4 words this session")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("span", "+5 session")), WAIT_MS);
+  await waitFor(driver, until.elementLocated(byText("span", "+5 words this session")), WAIT_MS);
 
   await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.ENTER).keyUp(Key.CONTROL).sendKeys("Next page").perform();
   const pageBreak = '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
