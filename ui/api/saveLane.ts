@@ -7,7 +7,7 @@
 // longest a value may wait under steady input, the retry. Views hand every value over at once and
 // keep no timers of their own. Lanes outlive the views that feed them and are flushed when the
 // window closes (pageSaves.ts).
-import { registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
+import { noteSaveFailure, registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
 
 export const RETRY_AFTER_MS = 5000;
 export const SAVE_WITHDRAWN_TEXT = "The save was withdrawn";
@@ -231,6 +231,7 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
           return;
         }
         failed.add(key);
+        noteSaveFailure(error);
         options.onFailure?.(key, error);
         for (const listener of [...listeners]) listener(key, value, "failed");
         for (const waiter of waiters) waiter.reject(error);
