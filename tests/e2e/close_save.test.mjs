@@ -56,8 +56,10 @@ async function lockDatabase(file) {
       holder.stdin.write("release\n");
       assert.equal(await next(), "released");
     },
+    /** Ends the holder; a lock still held goes with its connection. */
     end() {
       holder.stdin.end();
+      holder.kill();
     },
   };
 }
@@ -86,12 +88,17 @@ async function closeWhileLocked(keys) {
   await editor.click();
   // Locked before the first key, so no save of the text can land before the close.
   const lock = await lockDatabase(path.join(app.appDataDir, "quorvel.db"));
-  await editor.sendKeys(TEXT);
-  await waitForElement(app.driver, byText("span", "Unsaved"), WAIT_MS);
-  pressInWindow(pid, keys);
-  const question = await waitForElement(app.driver, By.css('[role="dialog"]'), WAIT_MS, "the question at close");
-  const asked = await question.getText();
-  return { app, pid, ids, lock, asked };
+  try {
+    await editor.sendKeys(TEXT);
+    await waitForElement(app.driver, byText("span", "Unsaved"), WAIT_MS);
+    pressInWindow(pid, keys);
+    const question = await waitForElement(app.driver, By.css('[role="dialog"]'), WAIT_MS, "the question at close");
+    const asked = await question.getText();
+    return { app, pid, ids, lock, asked };
+  } catch (error) {
+    lock.end();
+    throw error;
+  }
 }
 
 /**
