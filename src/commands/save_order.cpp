@@ -13,7 +13,7 @@ std::unordered_map<std::string, std::uint64_t>& stored() {
 
 }  // namespace
 
-std::string older_save_text() { return "A newer save of this text is already stored"; }
+std::string older_save_text() { return "superseded: a newer save of this text is already stored"; }
 
 namespace save_order_detail {
 

@@ -17,7 +17,9 @@
 
 namespace qt {
 
-// "A newer save of this text is already stored"
+// "superseded: a newer save of this text is already stored". The page's save
+// lane knows this exact text and drops such a save instead of retrying it, so
+// it is kept as it stands (tests/shared/save_answers.json holds it for both).
 std::string older_save_text();
 
 namespace save_order_detail {

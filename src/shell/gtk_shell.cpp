@@ -29,9 +29,12 @@ constexpr const char* kBridgeKeyGlobal = "__quorvelBridgeKey";
 constexpr std::string_view kInvokePath = "/.bridge/invoke";
 constexpr const char* kInvokeHeader = "Quorvel-Invoke";
 constexpr const char* kAutomationBrowserName = "quorvel-tindlewick";
-// How long the page may take to store its unsaved text before the window closes anyway.
-constexpr int kPageFlushMs = 3'000;
-constexpr int kPageFlushGraceMs = 4'000;
+// How long the page may take to store its unsaved text. Longer than the
+// database's 5 s wait for a lock, so a save held up by one answers with its
+// own failure, which the author is then told of. A page that has not answered
+// a second later is closed as if it had stored everything.
+constexpr int kPageFlushMs = 7'000;
+constexpr int kPageFlushGraceMs = 8'000;
 // How long after the page's first load the start-up's freed memory is given back.
 constexpr guint kStartupTrimSeconds = 2;
 
@@ -46,6 +49,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   bool fullscreen = false;
   CloseSequence close;
+  guint flush_timer = 0;  // the bound on the page's answer to the flush at close
 };
 
 // One counted reference, taken or adopted, given back when the holder goes.
@@ -328,35 +332,33 @@ void on_view_close(WebKitWebView*, gpointer data) {
   g_timeout_add(20, quit_when_idle, &shell);
 }
 
-// Lets the page run its unload handlers; the view's "close" follows. Runs once.
-void start_unload(Shell& shell) {
-  if (shell.view == nullptr || !shell.close.page_flushed()) return;
-  webkit_web_view_try_close(shell.view);
-}
+void carry_out(Shell& shell, CloseSequence::Step step);
 
 void on_page_flushed(GObject* view, GAsyncResult* result, gpointer data) {
-  // Whatever the page answered (or a failure of the call itself), closing goes on.
+  Shell& shell = *static_cast<Shell*>(data);
   auto value = GObjectPtr<JSCValue>::adopt(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
-  start_unload(*static_cast<Shell*>(data));
+  if (shell.flush_timer != 0) g_source_remove(shell.flush_timer);
+  shell.flush_timer = 0;
+  // Only a plain true or false is an answer; a failed call counts as none.
+  auto answer = CloseSequence::Flush::none;
+  if (value.get() != nullptr && jsc_value_is_boolean(value.get())) {
+    answer = jsc_value_to_boolean(value.get()) ? CloseSequence::Flush::saved : CloseSequence::Flush::failed;
+  }
+  carry_out(shell, shell.close.page_flushed(answer));
 }
 
 gboolean on_page_flush_overdue(gpointer data) {
-  start_unload(*static_cast<Shell*>(data));
+  Shell& shell = *static_cast<Shell*>(data);
+  shell.flush_timer = 0;
+  carry_out(shell, shell.close.page_flushed(CloseSequence::Flush::none));
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  // A second request while the page has not let go (or while calls are still
-  // finishing) ends at once.
-  if (shell.close.close_requested() == CloseSequence::OnRequest::quit_now) {
-    gtk_main_quit();
-    return TRUE;
-  }
-  // First the page stores what the author typed last, through its own save
-  // queue so it lands after any save already in flight; then it unloads. A page
-  // that does not answer in time is closed anyway.
+// The page stores what the author typed last, through its own save queue so
+// it lands after any save already in flight, and answers whether all of it
+// was stored. A page without the function has nothing to store.
+void flush_page(Shell& shell) {
   static const char kFlush[] =
       "return typeof window.__quorvelFlushPendingSaves === 'function'"
       " ? await window.__quorvelFlushPendingSaves(timeout) : true;";
@@ -365,7 +367,59 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   g_variant_dict_insert(&arguments, "timeout", "i", kPageFlushMs);
   webkit_web_view_call_async_javascript_function(shell.view, kFlush, -1, g_variant_dict_end(&arguments), nullptr,
                                                  nullptr, nullptr, on_page_flushed, &shell);
-  g_timeout_add(kPageFlushGraceMs, on_page_flush_overdue, &shell);
+  shell.flush_timer = g_timeout_add(kPageFlushGraceMs, on_page_flush_overdue, &shell);
+}
+
+void on_author_chose(GObject* view, GAsyncResult* result, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  auto value = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+  auto choice = CloseSequence::Choice::none;
+  if (value.get() != nullptr && jsc_value_is_string(value.get())) {
+    char* text = jsc_value_to_string(value.get());
+    std::string_view chosen(text);
+    if (chosen == "retry") choice = CloseSequence::Choice::retry;
+    if (chosen == "close") choice = CloseSequence::Choice::close_anyway;
+    g_free(text);
+  }
+  carry_out(shell, shell.close.author_chose(choice));
+}
+
+// The page shows its question and answers once the author has chosen; that
+// may take as long as the author likes, so it has no time limit.
+void ask_author(Shell& shell) {
+  static const char kAsk[] =
+      "return typeof window.__quorvelAskBeforeClose === 'function'"
+      " ? await window.__quorvelAskBeforeClose() : 'close';";
+  webkit_web_view_call_async_javascript_function(shell.view, kAsk, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 on_author_chose, &shell);
+}
+
+void carry_out(Shell& shell, CloseSequence::Step step) {
+  if (shell.view == nullptr && step != CloseSequence::Step::quit_now) return;
+  switch (step) {
+    case CloseSequence::Step::none:
+      return;
+    case CloseSequence::Step::flush_page:
+      flush_page(shell);
+      return;
+    case CloseSequence::Step::ask_author:
+      ask_author(shell);
+      return;
+    case CloseSequence::Step::unload:
+      // The page runs its unload handlers; the view's "close" follows.
+      webkit_web_view_try_close(shell.view);
+      return;
+    case CloseSequence::Step::quit_now:
+      gtk_main_quit();
+      return;
+  }
+}
+
+// Ctrl+Q, Ctrl+W and the window manager's close all arrive here.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  carry_out(shell, shell.close.close_requested());
   return TRUE;
 }
 

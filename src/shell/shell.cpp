@@ -43,21 +43,46 @@ bool lacks_render_node(const std::filesystem::path& dri_dir) {
   return true;
 }
 
-CloseSequence::OnRequest CloseSequence::close_requested() {
-  if (requested_ || closing_) return OnRequest::quit_now;
-  requested_ = true;
-  return OnRequest::flush_page;
+CloseSequence::Step CloseSequence::close_requested() {
+  switch (stage_) {
+    case Stage::open:
+      requested_ = true;
+      stage_ = Stage::flushing;
+      return Step::flush_page;
+    case Stage::asking:
+      stage_ = Stage::unloading;
+      return Step::unload;
+    case Stage::flushing:
+    case Stage::unloading:
+    case Stage::closing:
+      break;
+  }
+  return Step::quit_now;
 }
 
-bool CloseSequence::page_flushed() {
-  if (unload_started_) return false;
-  unload_started_ = true;
-  return true;
+CloseSequence::Step CloseSequence::page_flushed(Flush answer) {
+  if (stage_ != Stage::flushing) return Step::none;
+  if (answer == Flush::failed) {
+    stage_ = Stage::asking;
+    return Step::ask_author;
+  }
+  stage_ = Stage::unloading;
+  return Step::unload;
+}
+
+CloseSequence::Step CloseSequence::author_chose(Choice choice) {
+  if (stage_ != Stage::asking) return Step::none;
+  if (choice == Choice::retry) {
+    stage_ = Stage::flushing;
+    return Step::flush_page;
+  }
+  stage_ = Stage::unloading;
+  return Step::unload;
 }
 
 CloseSequence::OnClose CloseSequence::view_closed(Clock::time_point now) {
-  if (closing_) return OnClose::ignore;
-  closing_ = true;
+  if (stage_ == Stage::closing) return OnClose::ignore;
+  stage_ = Stage::closing;
   started_ = now;
   return requested_ ? OnClose::hide_window : OnClose::destroy_window;
 }

@@ -66,22 +66,42 @@ bool lacks_render_node(const std::filesystem::path& dri_dir);
 
 // Closing window "main": the page first stores its unsaved text through its
 // own save queue, then unloads; the window waits (bounded) for calls in
-// flight, such as that last save, before the loop ends. The GTK side feeds it
-// events and carries out what each answers.
+// flight, such as that last save, before the loop ends. When the page answers
+// that its text could not be stored, the window stays open and the page asks
+// the author to try again or to close anyway; a page that does not answer in
+// time is closed as if it had stored everything. The GTK side feeds it events
+// and carries out the step each answers.
 class CloseSequence {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr auto kSettle = std::chrono::milliseconds(300);  // a save can arrive just after "close"
   static constexpr auto kGrace = std::chrono::seconds(5);          // longest wait for calls in flight
 
-  enum class OnRequest { flush_page, quit_now };
-  // The author or the window manager asked to close: the first time the page
-  // is asked to flush; a second request while closing ends the loop at once.
-  OnRequest close_requested();
+  enum class Step {
+    none,        // nothing to do (a late answer, an event of another stage)
+    flush_page,  // ask the page to store its text, bounded
+    ask_author,  // the page shows its question and answers the author's choice
+    unload,      // let the page run its unload handlers; the view's "close" follows
+    quit_now,    // end the loop at once
+  };
 
-  // The page answered the flush, failed it or ran out of time: true the first
-  // time, when its unload should start.
-  bool page_flushed();
+  // The author or the window manager asked to close: with the window open the
+  // page is asked to flush; while the question is shown the window closes as
+  // by "Close anyway"; while the page flushes or unloads, or calls are still
+  // finishing, the loop ends at once.
+  Step close_requested();
+
+  // `none`: the call failed or its time ran out.
+  enum class Flush { saved, failed, none };
+  // The page's answer to the flush: stored or no answer unloads; failed asks
+  // the author. Only the first answer of each flush counts.
+  Step page_flushed(Flush answer);
+
+  // `none`: the page could not ask (the call failed), which closes as before.
+  enum class Choice { retry, close_anyway, none };
+  // The author's answer to the question: "Try again" flushes again (and
+  // closes once stored), "Close anyway" unloads without another flush.
+  Step author_chose(Choice choice);
 
   enum class OnClose { ignore, hide_window, destroy_window };
   // The view reported "close": after our own request the window hides and
@@ -93,12 +113,12 @@ class CloseSequence {
   // time, or when the grace time is over.
   bool may_quit(Clock::time_point now, int in_flight) const;
 
-  bool closing() const { return closing_; }
+  bool closing() const { return stage_ == Stage::closing; }
 
  private:
+  enum class Stage { open, flushing, asking, unloading, closing };
+  Stage stage_ = Stage::open;
   bool requested_ = false;
-  bool unload_started_ = false;
-  bool closing_ = false;
   Clock::time_point started_;
 };
 

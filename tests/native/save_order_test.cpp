@@ -6,10 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "scenes_fixture.h"
 
 namespace qt::testing {
 namespace {
+
+// The refusal as the page's save lane knows it, from the table both sides read.
+std::string shared_superseded_text() {
+  std::ifstream file(QUORVEL_SAVE_ANSWERS);
+  if (!file) return "missing " QUORVEL_SAVE_ANSWERS;
+  return Json::parse(file).at("superseded").get<std::string>();
+}
 
 class SaveOrder : public SceneWorkspace {
  protected:
@@ -58,7 +68,7 @@ TEST_F(SaveOrder, AnOlderTextNeverReplacesANewerOne) {
     Reply reply = run_as(step.arrival, step.command, step.args);
     EXPECT_EQ(reply.ok, step.stored) << step.name << ": " << reply.value.dump();
     if (!step.stored) {
-      EXPECT_EQ(reply.value, older_save_text()) << step.name;
+      EXPECT_EQ(reply.value, shared_superseded_text()) << step.name;
       EXPECT_EQ(everything(), before) << step.name << " changed something";
     }
   }

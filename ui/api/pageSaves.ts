@@ -1,7 +1,8 @@
 // The page's side of saving as a whole, with one registry: every save lane, and every view that
 // holds an edit it has not handed to its lane yet, is flushed when the window closes;
-// `window.__quorvelFlushPendingSaves(timeoutMs)` is what the window shell calls before it closes;
-// the page's unload hands each lane's newest value over once more; and a restore stops every lane
+// `window.__quorvelFlushPendingSaves(timeoutMs)` is what the window shell calls before it closes
+// (when it answers false, the shell keeps the window and asks the author, closeQuestion.ts, with
+// the failure the lanes told of last); the page's unload hands each lane's newest value over once more; and a restore stops every lane
 // for the rest of the page's life.
 
 /** What the page asks of each registered saver: a save lane (see saveLane.ts) or a view. */
@@ -41,6 +42,28 @@ export async function flushAllPendingSaves(): Promise<boolean> {
 }
 
 export const CLOSE_FLUSH_TIMEOUT_MS = 3000;
+/** Why a flush before close failed when no save told why: its time ran out. */
+export const FLUSH_TIMED_OUT_TEXT = "saving did not finish in time";
+
+// The latest failed save, told by the lanes, and why the latest flush before close failed.
+let latestFailure: { error: unknown } | null = null;
+let closeFailure: string | null = null;
+
+/** A lane tells of each failed send, so the question at close can say why. */
+export function noteSaveFailure(error: unknown): void {
+  latestFailure = { error };
+}
+
+function failureText(error: unknown): string | null {
+  if (typeof error === "string") return error || null;
+  if (error instanceof Error) return error.message || null;
+  return null;
+}
+
+/** Why the latest `flushBeforeClose` answered false, when a save said it (or its time ran out); null otherwise. */
+export function flushFailureReason(): string | null {
+  return closeFailure;
+}
 
 /**
  * For the window shell before it closes the window: true when every edit is stored, false when a
@@ -48,17 +71,24 @@ export const CLOSE_FLUSH_TIMEOUT_MS = 3000;
  */
 export function flushBeforeClose(timeoutMs: number = CLOSE_FLUSH_TIMEOUT_MS): Promise<boolean> {
   const limit = Number.isFinite(timeoutMs) && timeoutMs > 0 ? timeoutMs : CLOSE_FLUSH_TIMEOUT_MS;
+  latestFailure = null;
+  closeFailure = null;
   return new Promise((resolve) => {
-    const timer = setTimeout(() => resolve(false), limit);
+    let answered = false;
+    const finish = (stored: boolean, timedOut: boolean) => {
+      if (answered) return;
+      answered = true;
+      clearTimeout(timer);
+      if (!stored) {
+        const told = latestFailure ? failureText(latestFailure.error) : null;
+        closeFailure = told ?? (timedOut ? FLUSH_TIMED_OUT_TEXT : null);
+      }
+      resolve(stored);
+    };
+    const timer = setTimeout(() => finish(false, true), limit);
     flushAllPendingSaves().then(
-      (stored) => {
-        clearTimeout(timer);
-        resolve(stored);
-      },
-      () => {
-        clearTimeout(timer);
-        resolve(false);
-      },
+      (stored) => finish(stored, false),
+      () => finish(false, false),
     );
   });
 }

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import answers from "../../tests/shared/save_answers.json";
 import { createSaveLane, type SaveLaneOptions } from "./saveLane";
 
 beforeEach(() => vi.useFakeTimers());
@@ -11,7 +12,8 @@ interface Case {
   options?: Options;
   /**
    * Steps, ";"-separated: save|push|remember KEY VALUE, schedule KEY VALUE [PAUSE], cancel|forget KEY, rename FROM TO,
-   * flush [KEY], ok / fail (answers the oldest open send), wait MS, unload.
+   * flush [KEY], ok / fail / older (answers the oldest open send: stored, failed, refused by the native
+   * side as older than a stored one), wait MS, unload.
    */
   steps: string;
   /** Every send in order, "KEY=VALUE". */
@@ -19,6 +21,10 @@ interface Case {
   /** How each `save` settled, by value; `cancel` answers under "cancelled". */
   results?: Record<string, string>;
   flushes?: boolean[];
+  /** Every answer the lane's listeners were told, "VALUE:STATE", sends left out. */
+  answers?: string;
+  /** How often the lane told of a failure (its onFailure). */
+  failures?: number;
 }
 
 const RECORDS: Options = {
@@ -99,6 +105,46 @@ const cases: Case[] = [
     options: RECORDS,
     steps: "push n a; fail; wait 20000",
     sent: "n=a",
+  },
+  // A save the native side refused because a newer one of its key is stored
+  {
+    name: "a save refused as older is dropped: not retried, not a failure, its save resolves",
+    steps: "save k a; flush; older; wait 20000; flush",
+    sent: "k=a",
+    results: { a: "stored" },
+    flushes: [true, true],
+    answers: "a:superseded",
+    failures: 0,
+  },
+  {
+    name: "the newest value waiting behind a refused save is still sent",
+    steps: "save k a; save k b; older; ok; wait 20000",
+    sent: "k=a k=b",
+    results: { a: "stored", b: "stored" },
+    answers: "a:superseded b:stored",
+  },
+  {
+    name: "a refused save ends the retries of a failed one before it",
+    steps: "save k a; fail; flush; older; wait 20000",
+    sent: "k=a k=a",
+    flushes: [true],
+    answers: "a:failed a:superseded",
+    failures: 1,
+  },
+  {
+    name: "after a refused save the value stored before it is sent again, as the stored text is another",
+    options: { unchanged: (stored, value) => stored === value },
+    steps: "save k a; ok; save k b; older; save k a; ok",
+    sent: "k=a k=b k=a",
+    answers: "a:stored b:superseded a:stored",
+  },
+  {
+    name: "a genuine failure is still retried and reported",
+    steps: "save k a; flush; fail; wait 5000; ok",
+    sent: "k=a k=a",
+    flushes: [false],
+    answers: "a:failed a:stored",
+    failures: 1,
   },
   // Delay
   {
@@ -270,12 +316,18 @@ async function run(testCase: Case) {
   const open: { resolve: () => void; reject: (error: unknown) => void }[] = [];
   const results: Record<string, string> = {};
   const flushes: boolean[] = [];
+  const answered: string[] = [];
+  let failures = 0;
   const lane = createSaveLane<string>({
     ...testCase.options,
+    onFailure: () => (failures += 1),
     send: (key, value) => {
       sent.push(`${key}=${value}`);
       return new Promise<void>((resolve, reject) => open.push({ resolve, reject }));
     },
+  });
+  lane.watch((_key, value, state) => {
+    if (state !== "sending") answered.push(`${value}:${state}`);
   });
   const unloads = new Event("pagehide");
   for (const step of testCase.steps.split(";").map((text) => text.trim())) {
@@ -295,12 +347,13 @@ async function run(testCase: Case) {
     else if (verb === "flush") void lane.flush(first || undefined).then((stored) => flushes.push(stored));
     else if (verb === "ok") open.shift()!.resolve();
     else if (verb === "fail") open.shift()!.reject("database is locked");
+    else if (verb === "older") open.shift()!.reject(answers.superseded);
     else if (verb === "unload") window.dispatchEvent(unloads);
     else if (verb === "wait") await vi.advanceTimersByTimeAsync(Number(first));
     else throw new Error(`unknown step "${step}"`);
     await vi.advanceTimersByTimeAsync(0);
   }
-  return { sent: sent.join(" "), results, flushes };
+  return { sent: sent.join(" "), results, flushes, answers: answered.join(" "), failures };
 }
 
 describe("save lane", () => {
@@ -309,5 +362,7 @@ describe("save lane", () => {
     expect(outcome.sent, testCase.steps).toBe(testCase.sent);
     if (testCase.results) expect(outcome.results, testCase.steps).toEqual(testCase.results);
     if (testCase.flushes) expect(outcome.flushes, testCase.steps).toEqual(testCase.flushes);
+    if (testCase.answers !== undefined) expect(outcome.answers, testCase.steps).toBe(testCase.answers);
+    if (testCase.failures !== undefined) expect(outcome.failures, testCase.steps).toBe(testCase.failures);
   });
 });

@@ -2,14 +2,22 @@
 // canvas position list, one note) has at most one save on its way; a value given meanwhile waits,
 // and a newer one replaces it (or is merged into it), so the stored value ends as the newest
 // whatever order the native side answers in. A failed value is sent again after a pause unless a
-// newer one came first. The lane holds all of a save's timing: the pause after the last value, the
+// newer one came first; a value the native side refuses because a newer one of its key is stored
+// already is dropped, neither retried nor a failure. The lane holds all of a save's timing: the pause after the last value, the
 // longest a value may wait under steady input, the retry. Views hand every value over at once and
 // keep no timers of their own. Lanes outlive the views that feed them and are flushed when the
 // window closes (pageSaves.ts).
-import { registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
+import { noteSaveFailure, registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
 
 export const RETRY_AFTER_MS = 5000;
 export const SAVE_WITHDRAWN_TEXT = "The save was withdrawn";
+/** The native side's answer to a text save older than one it has stored (its arrival order). */
+export const SUPERSEDED_SAVE_TEXT = "superseded: a newer save of this text is already stored";
+
+/** True for a send that was refused because a newer value of its key is stored already. */
+export function isSupersededSave(error: unknown): boolean {
+  return error === SUPERSEDED_SAVE_TEXT;
+}
 
 export interface SaveLaneOptions<V> {
   /** Stores one value of a key; rejects with the bare error text. */
@@ -37,8 +45,15 @@ export interface SaveLaneOptions<V> {
   sendOnUnload?: boolean;
 }
 
-/** Told as each value goes, and again with its answer; "unchanged" for a value not sent because it was stored already. */
-export type SaveListener<V> = (key: string, value: V, state: "sending" | "stored" | "failed" | "unchanged") => void;
+/**
+ * Told as each value goes, and again with its answer; "unchanged" for a value not sent because it was
+ * stored already, "superseded" for one refused because a newer value of its key is stored.
+ */
+export type SaveListener<V> = (
+  key: string,
+  value: V,
+  state: "sending" | "stored" | "failed" | "unchanged" | "superseded",
+) => void;
 
 export interface SaveLane<V> {
   /** Sends the value as soon as nothing of its key is on its way. Resolves once it (or a newer value that replaced it) is stored; rejects when that send fails. */
@@ -203,7 +218,20 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
       },
       (error: unknown) => {
         slot.running = false;
+        if (isSupersededSave(error)) {
+          // What is stored now is newer than this value and not known here: the next value is sent
+          // even when it equals the one stored before.
+          failed.delete(key);
+          stored.delete(key);
+          for (const listener of [...listeners]) listener(key, value, "superseded");
+          for (const waiter of waiters) waiter.resolve();
+          for (const tell of slot.answered.splice(0)) tell();
+          pump(key);
+          settle();
+          return;
+        }
         failed.add(key);
+        noteSaveFailure(error);
         options.onFailure?.(key, error);
         for (const listener of [...listeners]) listener(key, value, "failed");
         for (const waiter of waiters) waiter.reject(error);

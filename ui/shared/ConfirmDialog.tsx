@@ -4,6 +4,7 @@ export interface ConfirmDialogProps {
   title: string;
   message: string;
   confirmLabel?: string;
+  cancelLabel?: string;
   /** Accepted for callers that pass it; the dialog has one look. */
   variant?: string;
   onConfirm: () => void;
@@ -15,6 +16,7 @@ export function ConfirmDialog({
   title,
   message,
   confirmLabel = "Delete",
+  cancelLabel = "Cancel",
   onConfirm,
   onCancel,
 }: ConfirmDialogProps) {
@@ -34,7 +36,7 @@ export function ConfirmDialog({
             className="px-4 py-2 text-sm rounded-lg bg-white border border-gray-200 text-charcoal hover:bg-gray-50"
             onClick={onCancel}
           >
-            Cancel
+            {cancelLabel}
           </button>
           <button
             type="button"

@@ -4,6 +4,7 @@ import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
 import { firstStats } from "../projects/firstRead";
 import { ProjectsHome } from "../projects/ProjectsHome";
 import { WritingActivity } from "../stats/WritingActivity";
+import { CloseQuestion } from "./CloseQuestion";
 import { RootErrorBoundary } from "./RootErrorBoundary";
 import { drawCardShadows, fetchScreensEarly, projectPage, settingsPage } from "./screenChunks";
 
@@ -45,10 +46,14 @@ export function AppRoutes() {
 
 export function App() {
   return (
-    <RootErrorBoundary>
-      <HashRouter>
-        <AppRoutes />
-      </HashRouter>
-    </RootErrorBoundary>
+    <>
+      <RootErrorBoundary>
+        <HashRouter>
+          <AppRoutes />
+        </HashRouter>
+      </RootErrorBoundary>
+      {/* Beside the error screen, so the question at close is asked whatever the page shows. */}
+      <CloseQuestion />
+    </>
   );
 }

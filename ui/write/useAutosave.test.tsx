@@ -1,5 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import saveAnswers from "../../tests/shared/save_answers.json";
 import { bridgeCalls, resetBridge, respondWith, type BridgeCall } from "../test/recordingBridge";
 import { flushBeforeClose } from "../api/pageSaves";
 import { whenTargetIdle } from "./textSaves";
@@ -161,6 +162,29 @@ describe("failures", () => {
     expect(answers.map((answer) => answer.call.sent?.content)).toEqual(["<p>old</p>", "<p>newe</p>"]);
     await act(async () => answers[1].settle());
     expect(result.current.status).toBe("saved");
+  });
+});
+
+describe("a save the native side refused as older than the stored text", () => {
+  it("is not an error and is not sent again, and the newer text waiting behind it still goes", async () => {
+    const answers = deferredBridge();
+    const { result } = mountAutosave();
+    act(() => result.current.debouncedSave("T", "<p>old</p>"));
+    await wait(2500);
+    act(() => result.current.debouncedSave("T", "<p>newer</p>"));
+    await act(async () => answers[0].settle(saveAnswers.superseded));
+    expect(result.current.status).not.toBe("error");
+    await wait(2500);
+    expect(answers.map((answer) => answer.call.sent?.content)).toEqual(["<p>old</p>", "<p>newer</p>"]);
+    await act(async () => answers[1].settle());
+    expect(result.current.status).toBe("saved");
+
+    act(() => result.current.debouncedSave("T", "<p>newest</p>"));
+    await wait(2500);
+    await act(async () => answers[2].settle(saveAnswers.superseded));
+    expect(result.current.status).toBe("saved");
+    await wait(20000);
+    expect(answers).toHaveLength(3);
   });
 });
 
