@@ -1,5 +1,6 @@
 // The model's blocks as plain text: one line per paragraph, heading or list item, a line break as a
-// line feed, a note marker as its number in brackets, the author's rule as a separator line.
+// line feed, a note marker as its number in brackets, the author's rule as a separator line, a
+// no-break space (the stored "&nbsp;") as a plain space.
 import type { Block, Inline } from "./model";
 
 /** The separator line the plain text writes for the author's rule. */
@@ -52,6 +53,7 @@ export function blocksToText(blocks: readonly Block[]): string {
         : lines;
     })
     .join("\n")
+    .replaceAll("\u00A0", " ")
     .replace(/\n{3,}/g, "\n\n")
     .trim();
 }
