@@ -42,7 +42,7 @@ function outputFlag(layout: LayoutSettings, id: string): MatterPage["outputFlag"
 }
 
 /** Everything the model reads of the layout, as plain values: layouts that agree on it give the same model. */
-export interface ModelSettings {
+interface ModelSettings {
   notePlacement: BookModel["notePlacement"];
   calloutDefaults: CalloutFrame;
   authorName: string;
@@ -69,7 +69,7 @@ function matterSources(layout: LayoutSettings): ModelSettings["matter"] {
   return pages;
 }
 
-export function modelSettings(layout: LayoutSettings): ModelSettings {
+function modelSettings(layout: LayoutSettings): ModelSettings {
   return {
     notePlacement: layout.endnotePlacement === "book-end" ? "book-end" : "chapter-end",
     calloutDefaults: layoutCalloutFrame(layout),
