@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { EbookPreview } from "./EbookPreview";
-import { buildEbookScreens, plainTextToParagraphs } from "./ebookScreens";
+import { buildEbookScreens } from "./ebookScreens";
 import { mergeLayoutWithDefaults } from "./layout";
 import { plainRule, printedNoteMarker, separatorPlaceholder, type PaginatedPage } from "./pagination";
 
@@ -61,15 +61,6 @@ describe("e-book screens", { timeout: 30_000 }, () => {
     const [screen] = buildEbookScreens([content], mergeLayoutWithDefaults(members), "Book");
     const shown = new DOMParser().parseFromString(screen.html, "text/html").querySelector(selector);
     expect(shown?.textContent).toBe(text);
-  });
-
-  it.each([
-    ["", ""],
-    ["one\ntwo\n\nthree", "<p>one<br>two</p><p>three</p>"],
-    ["  <H2>Kept</H2>", "  <H2>Kept</H2>"],
-    ["a < b", "<p>a &lt; b</p>"],
-  ])("plain text %j as paragraphs", (text, html) => {
-    expect(plainTextToParagraphs(text)).toBe(html);
   });
 });
 

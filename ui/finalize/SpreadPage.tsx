@@ -6,7 +6,7 @@ import { pictureSource } from "../shared/pictureSource";
 import { getFontCSS, PAPER_COLORS, type LayoutSettings } from "./layout";
 import { getOrnamentPreset } from "./ornaments";
 import { contentTypographyCss, inchesToPx, layoutTypography, type PaginatedPage } from "./pagination";
-import { matterTextToHtml, sanitizeHtml } from "./printHtml";
+import { matterBlocksToHtml, sanitizeHtml } from "./printHtml";
 import { drawingAddress, withSeparators } from "./separatorHtml";
 
 export { drawingAddress };
@@ -210,7 +210,7 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
       return (
         <div className="flex h-full flex-col justify-end" style={{ paddingBottom: 16 }}>
           <Html
-            html={matterTextToHtml(page.matterText)}
+            html={matterBlocksToHtml(page.matterBlocks)}
             style={{
               fontFamily: body.fontFamily,
               fontSize: `${Math.min(layout.fontSize - 2, 8)}pt`,
@@ -225,7 +225,7 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
       return (
         <div className={centred}>
           <Html
-            html={matterTextToHtml(page.matterText)}
+            html={matterBlocksToHtml(page.matterBlocks)}
             style={{ ...body, fontStyle: "italic", color: charcoal(0.7), maxWidth: "70%" }}
           />
         </div>
@@ -235,7 +235,7 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
         <div className={centred}>
           <div style={{ maxWidth: "70%" }}>
             <Html
-              html={matterTextToHtml(page.matterText)}
+              html={matterBlocksToHtml(page.matterBlocks)}
               style={{ ...body, fontStyle: "italic", color: charcoal(0.7) }}
             />
             {layout.epigraphAttribution ? (
@@ -279,7 +279,7 @@ function TextArea({ page, layout }: { page: PaginatedPage; layout: LayoutSetting
         <div>
           <MatterHeading text={heading} layout={layout} />
           <Html
-            html={matterTextToHtml(page.matterText)}
+            html={matterBlocksToHtml(page.matterBlocks)}
             style={{ ...body, textAlign: layout.textAlign as CSSProperties["textAlign"], color: charcoal(0.7) }}
           />
         </div>

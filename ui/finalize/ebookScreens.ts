@@ -1,12 +1,12 @@
 // The e-book preview's screens: one per printed page that is neither blank nor print-only, the
-// matter drawn from the layout's texts in a plain e-book style, chapter text from the page. Every
-// screen's HTML passes the print sanitiser.
-import { getFontCSSForHtml, type LayoutSettings } from "./layout";
+// matter drawn in a plain e-book style from the page's text as the book model read it, chapter text
+// from the page. Every screen's HTML passes the print sanitiser.
+import { getFontCSSForHtml, isBlankMatterText, type LayoutSettings } from "./layout";
 import { escapeHtml } from "../shared/escapeHtml";
 import { matterItem } from "./book/matter";
 import type { PaginatedPage } from "./pagination";
 import { pictureSource } from "../shared/pictureSource";
-import { sanitizeHtml, sanitizeStoredHtml } from "./printHtml";
+import { matterBlocksToHtml, sanitizeHtml } from "./printHtml";
 import { withSeparators } from "./separatorHtml";
 
 export interface EbookDevice {
@@ -74,19 +74,6 @@ export interface EbookScreen {
   html: string;
 }
 
-/** Text as paragraphs: HTML as it stands, plain text cut at blank lines, single line feeds as breaks. */
-export function plainTextToParagraphs(text: string | null | undefined): string {
-  if (!text) return "";
-  if (/^\s*<(?:p|h[1-6]|ul|ol|div|blockquote)[\s>]/i.test(text)) return text;
-  return text
-    .split(/\n{2,}/)
-    .map((piece) => `<p>${escapeHtml(piece).replace(/\n/g, "<br>")}</p>`)
-    .join("");
-}
-
-// A matter text of the layout, stored HTML cut to text markup before it joins the screen.
-const matterHtml = (text: unknown) => sanitizeStoredHtml(plainTextToParagraphs(typeof text === "string" ? text : ""));
-
 const heading = (text: string) =>
   `<h2 style="font-size:1.2em;font-weight:600;text-align:center;">${escapeHtml(text)}</h2>`;
 
@@ -119,8 +106,9 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
           "</div>",
       };
     case "copyright": {
-      const text = layout.copyrightText
-        ? matterHtml(layout.copyrightText)
+      // The author's own text, else the e-book's shorter default (the page holds the printed one).
+      const text = !isBlankMatterText(layout.copyrightText)
+        ? matterBlocksToHtml(page.matterBlocks)
         : `<p>Copyright © ${new Date().getFullYear()} ${escapeHtml(layout.authorName || "")}</p><p>All rights reserved.</p>`;
       return {
         label: "Copyright",
@@ -130,13 +118,13 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
     case "dedication":
       return {
         label: "Dedication",
-        html: `<div style="${centred}"><div style="font-style:italic;color:#555;max-width:80%;line-height:1.8;">${matterHtml(layout.dedicationText)}</div></div>`,
+        html: `<div style="${centred}"><div style="font-style:italic;color:#555;max-width:80%;line-height:1.8;">${matterBlocksToHtml(page.matterBlocks)}</div></div>`,
       };
     case "epigraph":
       return {
         label: "Epigraph",
         html:
-          `<div style="${centred}"><div style="max-width:80%;"><div style="font-style:italic;color:#555;line-height:1.8;">${matterHtml(layout.epigraphText)}</div>` +
+          `<div style="${centred}"><div style="max-width:80%;"><div style="font-style:italic;color:#555;line-height:1.8;">${matterBlocksToHtml(page.matterBlocks)}</div>` +
           (layout.epigraphAttribution
             ? `<div style="font-size:0.85em;color:#888;">— ${escapeHtml(layout.epigraphAttribution)}</div>`
             : "") +
@@ -181,7 +169,7 @@ function screenFor(page: PaginatedPage, layout: LayoutSettings, bookTitle: strin
         label: matter.label,
         html:
           heading(matter.screenHeading ?? matter.heading) +
-          `<div style="font-size:0.9em;line-height:1.7;overflow-y:auto;">${matterHtml(layout[matter.text])}</div>`,
+          `<div style="font-size:0.9em;line-height:1.7;overflow-y:auto;">${matterBlocksToHtml(page.matterBlocks)}</div>`,
       };
     }
   }

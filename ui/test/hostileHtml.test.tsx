@@ -16,7 +16,8 @@ import { loadEpubWriter, type EpubWriter } from "../finalize/exportLibraries";
 import type { LayoutSettings } from "../finalize/layout";
 import { CHAPTER_ORNAMENTS, SECTION_SEPARATORS } from "../finalize/ornaments";
 import { contentTypographyCss, layoutTypography, paginateBook, type PaginatedPage } from "../finalize/pagination";
-import { splitSceneBlocks } from "../finalize/pagination/blocks";
+import { buildBook } from "../finalize/book/build";
+import { pageGeometry, printChapters } from "../finalize/pagination";
 import { sanitizeHtml } from "../shared/sanitize";
 import { SummarySection } from "../write/SummarySection";
 import { makeEditor } from "../write/editor/editorTestKit";
@@ -101,7 +102,12 @@ const surfaces: Surface[] = [
   },
   {
     name: "print preview blocks",
-    show: (html) => splitSceneBlocks(html).flatMap((block) => activeContentOfHtml(block.html)),
+    show: (html) => {
+      const layout = layoutWith({});
+      const model = buildBook({ chapters: [{ id: "c", title: "C", scenes: [{ content: html }] }] }, layout);
+      const [chapter] = printChapters(model, layout, pageGeometry(layout));
+      return chapter.blocks.flatMap((block) => activeContentOfHtml(block.html));
+    },
   },
   { name: "display markup", show: (html) => activeContentOfHtml(sanitizeHtml(html, "display")) },
   { name: "export markup", show: (html) => activeContentOfHtml(sanitizeHtml(html, "export")) },

@@ -2,7 +2,7 @@
 // each block's text in reading order, with the list markers the page's style sheet draws, the note
 // markers' numbers, the notes, the emphasis, the author's alignment and the matter texts.
 import type { PaginatedPage } from "../finalize/pagination/paginate";
-import { matterTextToHtml } from "../finalize/printHtml";
+import { matterBlocksToHtml } from "../finalize/printHtml";
 
 export interface PrintedLine {
   text: string;
@@ -92,8 +92,8 @@ export function printedBook(pages: readonly PaginatedPage[]): PrintedBook {
     if (page.htmlContent) {
       holder.innerHTML = page.htmlContent;
       readBlocks(holder, 0, printed.scenes, printed.noteRefs, printed.sceneEmphasis);
-    } else if (page.matterText && page.type !== "copyright") {
-      holder.innerHTML = matterTextToHtml(page.matterText);
+    } else if (page.matterBlocks && page.type !== "copyright") {
+      holder.innerHTML = matterBlocksToHtml(page.matterBlocks);
       readBlocks(holder, 0, printed.matter, [], printed.matterEmphasis);
     }
   }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildBook } from "./build";
+import { buildBook, matterPage } from "./build";
 import { FIXTURE_BOOK, FIXTURE_PICTURE, fixtureLayout } from "./fixture";
 import type { Block, Inline } from "./model";
 import { parseSceneBlocks } from "./parse";
@@ -123,7 +123,7 @@ describe("scene text into blocks", () => {
 
 describe("the book model", () => {
   it("reads every element of the fixture scene", () => {
-    const book = buildBook({ title: FIXTURE_BOOK.book.title, chapters: FIXTURE_BOOK.chapters }, fixtureLayout());
+    const book = buildBook({ chapters: FIXTURE_BOOK.chapters }, fixtureLayout());
     expect(shape(book.chapters[0].scenes[0].blocks)).toBe(
       "p(The lamp was italic(un)lit when Mara came in[1].) h2(The Ledger) p:center(She read the bold(first) line twice.) " +
         "rule quote[p(Keep the books straight.)] ul[p(salt) | p(rope)] callout<#8B0000 #FFF8E7 6>[p(Inventory closed.)] " +
@@ -144,41 +144,39 @@ describe("the book model", () => {
     expect(refs.join(" ")).toBe(markers);
   });
 
-  it("numbers chapters by position and lists the matter pages that are on", () => {
+  it("numbers chapters by position and lists the matter pages that are on, their texts read", () => {
     const book = buildBook(
-      { title: "T", chapters: FIXTURE_BOOK.chapters },
-      fixtureLayout({ matterOutputFlags: { dedication: "print-only" } }),
+      { chapters: FIXTURE_BOOK.chapters },
+      fixtureLayout({ matterOutputFlags: { dedication: "print-only" }, authorName: "  Ines Varga " }),
     );
     expect(book.chapters.map((chapter) => chapter.position)).toEqual([1, 2]);
-    expect(book.front.map((page) => `${page.id}:${page.outputFlag}`)).toEqual([
+    expect(book.authorName).toBe("Ines Varga");
+    expect(book.matter.map((page) => `${page.id}:${page.outputFlag}`)).toEqual([
       "half-title:all",
       "title-page:all",
       "copyright:all",
       "dedication:print-only",
       "toc:all",
+      "about-author:all",
     ]);
-    expect(book.back.map((page) => [page.id, page.heading, page.text])).toEqual([
-      ["about-author", "About the Author", "Ines keeps ledgers."],
+    expect(book.matter.map((page) => [page.id, page.heading, page.text, shape(page.blocks)])).toContainEqual([
+      "about-author",
+      "About the Author",
+      "Ines keeps ledgers.",
+      "p(Ines keeps ledgers.)",
     ]);
   });
 
   it.each([
     [
-      "an order without the dedication leaves it out of the ordered pages only",
+      "an order without the dedication still has it, for the outputs of fixed order",
       { frontMatterOrder: ["title-page"] },
-      ["title-page"],
       true,
     ],
-    [
-      "a blank dedication makes no page",
-      { dedicationText: "<p> </p>" },
-      ["half-title", "title-page", "copyright", "toc"],
-      false,
-    ],
-  ])("%s", (_name, overrides, front, hasDedication) => {
+    ["a blank dedication makes no page", { dedicationText: "<p> </p>" }, false],
+  ])("%s", (_name, overrides, hasDedication) => {
     const book = buildBook(FIXTURE_BOOK, fixtureLayout(overrides));
-    expect(book.front.map((page) => page.id)).toEqual(front);
-    expect(book.matter.some((page) => page.id === "dedication")).toBe(hasDedication);
+    expect(matterPage(book, "dedication") !== undefined).toBe(hasDedication);
   });
 });
 

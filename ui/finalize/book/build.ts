@@ -1,17 +1,17 @@
-// Builds the book model from the stored book and the layout: the matter pages that are on, the
-// chapters with their scenes' blocks, and the notes numbered by the layout's endnote placement
-// (from 1 in each chapter at its end, or through the whole book at its end).
+// Builds the book model from the stored book and the layout: the matter pages that are on with
+// their texts read, the chapters with their scenes' blocks, and the notes numbered by the layout's
+// endnote placement (from 1 in each chapter at its end, or through the whole book at its end).
 import { safeCssColor } from "../../shared/cssColor";
 import type { LayoutSettings } from "../layout/defaults";
 import { isBlankMatterText } from "../layout/matterText";
-import { MATTER_CATALOGUE, matterItem, presentMatterText, type MatterId } from "./matter";
+import { MATTER_CATALOGUE, presentMatterText, type MatterId } from "./matter";
+import { readMatterText } from "./matterText";
 import type { Block, BookChapter, BookModel, CalloutFrame, MatterPage, Note } from "./model";
 import { parseSceneBlocks } from "./parse";
 import { beginBuild, endBuild, keptSceneBlocks, type SceneCache } from "./sceneCache";
 
 /** What the model reads of a stored book: any of the outputs' book shapes will do. */
 export interface BookSource {
-  title?: string;
   chapters: readonly {
     id: string;
     title: string;
@@ -41,13 +41,18 @@ function outputFlag(layout: LayoutSettings, id: string): MatterPage["outputFlag"
   return flag === "print-only" || flag === "ebook-only" ? flag : "all";
 }
 
-function matterPages(layout: LayoutSettings, order: readonly string[], side?: "front" | "back"): MatterPage[] {
-  const pages: MatterPage[] = [];
-  const seen = new Set<string>();
-  for (const id of order) {
-    const item = matterItem(id);
-    if (!item || (side && item.side !== side) || seen.has(id)) continue;
-    seen.add(id);
+/** Everything the model reads of the layout, as plain values: layouts that agree on it give the same model. */
+interface ModelSettings {
+  notePlacement: BookModel["notePlacement"];
+  calloutDefaults: CalloutFrame;
+  authorName: string;
+  /** The matter pages that are on and have their text, in the catalogue's order, texts as stored. */
+  matter: Omit<MatterPage, "blocks">[];
+}
+
+function matterSources(layout: LayoutSettings): ModelSettings["matter"] {
+  const pages: ModelSettings["matter"] = [];
+  for (const item of MATTER_CATALOGUE) {
     if (layout[item.show] !== true) continue;
     let text = "";
     if (item.id === "cover") {
@@ -59,18 +64,34 @@ function matterPages(layout: LayoutSettings, order: readonly string[], side?: "f
       if (present === null) continue;
       text = present;
     }
-    pages.push({ id: item.id, heading: item.heading, text, outputFlag: outputFlag(layout, id) });
+    pages.push({ id: item.id, heading: item.heading, text, outputFlag: outputFlag(layout, item.id) });
   }
   return pages;
 }
 
+function modelSettings(layout: LayoutSettings): ModelSettings {
+  return {
+    notePlacement: layout.endnotePlacement === "book-end" ? "book-end" : "chapter-end",
+    calloutDefaults: layoutCalloutFrame(layout),
+    authorName: typeof layout.authorName === "string" ? layout.authorName.trim() : "",
+    matter: matterSources(layout),
+  };
+}
+
+/** The model's settings as one text: a model built for a book holds for every layout of the same key. */
+export function modelSettingsKey(layout: LayoutSettings): string {
+  return JSON.stringify(modelSettings(layout));
+}
+
 /**
- * The book model of a stored book under a layout. With `cache`, scenes whose stored text it holds
- * from the build before are not read again; the model is the same.
+ * The book model of a stored book under a layout, which it reads only through `modelSettings`.
+ * With `cache`, scenes whose stored text it holds from the build before are not read again; the
+ * model is the same.
  */
 export function buildBook(source: BookSource, layout: LayoutSettings, cache?: SceneCache): BookModel {
-  const placement = layout.endnotePlacement === "book-end" ? "book-end" : "chapter-end";
-  const calloutDefaults = layoutCalloutFrame(layout);
+  const settings = modelSettings(layout);
+  const placement = settings.notePlacement;
+  const calloutDefaults = settings.calloutDefaults;
   if (cache) beginBuild(cache, calloutDefaults);
   const bookNotes: Note[] = [];
   const chapters: BookChapter[] = source.chapters.map((chapter, index) => {
@@ -92,15 +113,9 @@ export function buildBook(source: BookSource, layout: LayoutSettings, cache?: Sc
   });
   if (cache) endBuild(cache);
   return {
-    title: source.title ?? "",
-    authorName: typeof layout.authorName === "string" ? layout.authorName.trim() : "",
-    front: matterPages(layout, layout.frontMatterOrder ?? [], "front"),
+    authorName: settings.authorName,
     chapters,
-    back: matterPages(layout, layout.backMatterOrder ?? [], "back"),
-    matter: matterPages(
-      layout,
-      MATTER_CATALOGUE.map((item) => item.id),
-    ),
+    matter: settings.matter.map((page) => ({ ...page, blocks: readMatterText(page.text, calloutDefaults) })),
     notePlacement: placement,
     bookNotes,
   };

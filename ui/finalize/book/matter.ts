@@ -117,11 +117,6 @@ export function matterItem(id: string): MatterItem | undefined {
   return BY_ID.get(id);
 }
 
-/** The catalogue entry of a known id. */
-export function knownMatter(id: MatterId): MatterItem {
-  return BY_ID.get(id)!;
-}
-
 /** The item's stored text, trimmed, when its page is on and the text is not blank; otherwise null. */
 export function presentMatterText(layout: LayoutSettings, item: MatterItem): string | null {
   if (layout[item.show] !== true || !item.text) return null;

@@ -72,17 +72,16 @@ export interface MatterPage {
   heading: string;
   /** The author's text, trimmed, as stored (HTML of the matter editor or plain text); "" for none. */
   text: string;
+  /** The text read once for every output; empty for none. */
+  blocks: Block[];
   outputFlag: "all" | "print-only" | "ebook-only";
 }
 
 export interface BookModel {
-  title: string;
+  /** The layout's author name, trimmed; "" for none. */
   authorName: string;
-  /** The front matter the layout's order lists, in that order, only the pages that are on and have their text. */
-  front: MatterPage[];
   chapters: BookChapter[];
-  back: MatterPage[];
-  /** Every matter page that is on and has its text, in the catalogue's order, listed in the orders or not. */
+  /** Every matter page that is on and has its text, in the catalogue's order; each output orders them its own way. */
   matter: MatterPage[];
   notePlacement: "chapter-end" | "book-end";
   /** With "End of book", every note of the book; else empty. */

@@ -9,8 +9,8 @@ import type { Alignment, Block, CalloutFrame, Inline, Marks } from "./model";
 /** Where a callout box without colours of its own takes them, and how its note markers are numbered. */
 export interface ParseContext {
   calloutDefaults: CalloutFrame;
-  /** Numbers a note text where its marker stands. */
-  addNote: (text: string) => number;
+  /** Numbers a note text where its marker stands; without it a note marker is left out. */
+  addNote?: (text: string) => number;
 }
 
 const MARK_OF: Readonly<Record<string, keyof Marks>> = {
@@ -94,7 +94,8 @@ class Walker {
     const tag = child.tagName;
     if (tag === "SUP" && isNoteMarker(child)) {
       const text = (child.getAttribute("data-footnote-text") ?? "").trim();
-      if (text !== "") out.push({ kind: "noteRef", number: this.context.addNote(text) });
+      const addNote = this.context.addNote;
+      if (text !== "" && addNote) out.push({ kind: "noteRef", number: addNote(text) });
       return;
     }
     if (tag === "DIV" && isPageBreak(child)) return;
@@ -190,7 +191,7 @@ export function parseSceneBlocks(content: string | null | undefined, context: Pa
   return new Walker(context).blocks(sanitizedExportBody(content));
 }
 
-/** The blocks of a matter page's markup: read as a scene is, without notes of its own. */
+/** The blocks of a matter page's markup: read as a scene is; a matter page has no notes, so markers go. */
 export function parseMatterBlocks(content: string, calloutDefaults: CalloutFrame): Block[] {
-  return parseSceneBlocks(content, { calloutDefaults, addNote: () => 0 });
+  return parseSceneBlocks(content, { calloutDefaults });
 }

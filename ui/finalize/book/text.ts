@@ -1,7 +1,7 @@
 // The model's blocks as plain text: one line per paragraph, heading or list item, a line break as a
-// line feed, a note marker as its number in brackets, the author's rule as a separator line. A list
-// item starts with the marker the print pages draw ("1." or a bullet), its further lines and the
-// lists nested in it indented under its text.
+// line feed, a note marker as its number in brackets, the author's rule as a separator line, a
+// no-break space (the stored "&nbsp;") as a plain space. A list item starts with the marker the print
+// pages draw ("1." or a bullet), its further lines and the lists nested in it indented under its text.
 import type { Block, Inline } from "./model";
 
 /** The separator line the plain text writes for the author's rule. */
@@ -64,6 +64,7 @@ export function blocksToText(blocks: readonly Block[]): string {
         : lines;
     })
     .join("\n")
+    .replaceAll("\u00A0", " ")
     .replace(/\n{3,}/g, "\n\n")
     .trim();
 }

@@ -5,7 +5,7 @@
 import type { ExportData } from "../../api/records";
 import { pictureSource } from "../../shared/pictureSource";
 import { isUploadsPictureAddress } from "../../shared/sanitize";
-import { buildBook, scenePictureSources } from "../book/build";
+import { buildBook, matterPage, scenePictureSources } from "../book/build";
 import type {
   Alignment as BlockAlignment,
   Block,
@@ -17,18 +17,10 @@ import type {
 } from "../book/model";
 import type { LayoutSettings } from "../layout";
 import { linePitchPx, paragraphGapPx } from "../pagination/geometry";
-import {
-  BACK_MATTER,
-  DEDICATION,
-  EPIGRAPH,
-  FOREWORD_MATTER,
-  customCopyright,
-  defaultCopyrightLines,
-  presentMatterText,
-  trimmedText,
-} from "./matter";
+import { TEXT_RULE } from "../book/text";
+import { BACK_MATTER, FOREWORD_MATTER, defaultCopyrightLines, trimmedText, type MatterId } from "./matter";
 import type { PictureHeader } from "./pictureHeader";
-import { htmlToText, stripXmlInvalid } from "./text";
+import { stripXmlInvalid } from "./text";
 
 export type Alignment = "left" | "center" | "right" | "justified";
 
@@ -423,15 +415,81 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
   return out;
 }
 
-/** Line by line, each line its own run after a line break: a matter text keeps its lines in one paragraph. */
-function linesAsRuns(text: string, run: Omit<RunBlock, "text">): RunBlock[] {
-  return text
-    .split("\n")
-    .map((line, index) => ({ ...run, text: runText(line), ...(index > 0 ? { breakBefore: true } : {}) }));
+/**
+ * A matter text's lines as the plain text lays them out: a paragraph, heading or list item each a
+ * line, cut at its line breaks, and an empty line between the paragraphs of a text typed without markup.
+ */
+function matterLines(blocks: readonly Block[]): Inline[][] {
+  const lines: Inline[][] = [];
+  const walk = (list: readonly Block[]) =>
+    list.forEach((block, index) => {
+      const previous = list[index - 1];
+      if (block.kind === "paragraph" && block.loose && previous?.kind === "paragraph" && previous.loose) lines.push([]);
+      switch (block.kind) {
+        case "paragraph":
+        case "heading": {
+          let line: Inline[] = [];
+          for (const inline of block.inlines) {
+            if (inline.kind !== "lineBreak") {
+              line.push(inline);
+            } else {
+              lines.push(line);
+              line = [];
+            }
+          }
+          lines.push(line);
+          break;
+        }
+        case "quote":
+        case "callout":
+          walk(block.blocks);
+          break;
+        case "list":
+          for (const item of block.items) walk(item);
+          break;
+        case "code":
+          for (const text of block.text.split("\n")) lines.push([{ kind: "text", text, marks: {} }]);
+          break;
+        case "rule":
+          lines.push([{ kind: "text", text: TEXT_RULE, marks: {} }]);
+          break;
+        default:
+          // A matter page has no page breaks, and its pictures are not carried.
+          break;
+      }
+    });
+  walk(blocks);
+  return lines;
 }
 
-function matterLines(text: string): string[] {
-  return htmlToText(text).split("\n");
+/** A line's runs, each with its own emphasis over what `run` gives them all; the line's ends trimmed. */
+function lineRuns(line: readonly Inline[], run: Omit<RunBlock, "text">): RunBlock[] {
+  const runs: RunBlock[] = [];
+  for (const inline of line) {
+    if (inline.kind !== "text") continue;
+    const made: RunBlock = { ...run, text: runText(inline.text) };
+    if (inline.marks.bold) made.bold = true;
+    if (inline.marks.italic) made.italics = true;
+    if (inline.marks.underline) made.underline = true;
+    if (inline.marks.strike) made.strike = true;
+    runs.push(made);
+  }
+  if (runs.length > 0) {
+    runs[0].text = runs[0].text.trimStart();
+    runs[runs.length - 1].text = runs[runs.length - 1].text.trimEnd();
+  }
+  return runs.filter((made) => made.text !== "");
+}
+
+/** A matter text in one paragraph: each line after the first opens with a line break, an empty one too. */
+function linesAsRuns(blocks: readonly Block[], run: Omit<RunBlock, "text">): RunBlock[] {
+  return matterLines(blocks).flatMap((line, index) => {
+    const runs = lineRuns(line, run);
+    if (index === 0) return runs;
+    if (runs.length === 0) return [{ ...run, text: "", breakBefore: true }];
+    runs[0].breakBefore = true;
+    return runs;
+  });
 }
 
 function headingParagraph(text: string, layout: LayoutSettings, before: number | undefined = 2880): ParagraphBlock {
@@ -450,20 +508,23 @@ function headingParagraph(text: string, layout: LayoutSettings, before: number |
   };
 }
 
-function bodyLineParagraphs(text: string, layout: LayoutSettings): ParagraphBlock[] {
+function bodyLineParagraphs(blocks: readonly Block[], layout: LayoutSettings): ParagraphBlock[] {
   const size = halfPoints(layout.fontSize);
-  return matterLines(text).map((line) => ({
-    after: 120,
-    runs: [{ text: runText(line), font: layout.fontFamily, size }],
-  }));
+  return matterLines(blocks).map((line) => ({ after: 120, runs: lineRuns(line, { font: layout.fontFamily, size }) }));
 }
 
-function frontMatter(book: ExportData, layout: LayoutSettings, year: number): ParagraphBlock[] {
+/** The blocks of a matter page the book has with a text of the author's; null for none. */
+function matterBlocks(model: BookModel, id: MatterId): Block[] | null {
+  const page = matterPage(model, id);
+  return page && page.text !== "" ? page.blocks : null;
+}
+
+function frontMatter(book: ExportData, layout: LayoutSettings, year: number, model: BookModel): ParagraphBlock[] {
   const out: ParagraphBlock[] = [];
   const title = book.book.title;
   const body = layout.fontFamily;
   const f2 = halfPoints(layout.fontSize);
-  const author = trimmedText(layout, "authorName");
+  const author = model.authorName;
 
   if (layout.showHalfTitle) {
     const size = halfPoints(Math.round(layout.chapterHeaderFontSize * 1.2));
@@ -492,35 +553,33 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
       });
     out.push(PAGE_BREAK);
   }
-  if (layout.showCopyrightPage) {
-    const custom = customCopyright(layout);
-    const lines = custom !== null ? matterLines(custom) : defaultCopyrightLines(layout, year);
+  if (matterPage(model, "copyright")) {
+    const custom = matterBlocks(model, "copyright");
     const size = halfPoints(Math.min(layout.fontSize - 2, 8));
-    for (const line of lines) {
-      out.push({
-        alignment: "left",
-        runs: line === "" ? [] : [{ text: runText(line), font: body, size, color: "666666" }],
-      });
-    }
+    const run = { font: body, size, color: "666666" };
+    const lines = custom
+      ? matterLines(custom).map((line) => lineRuns(line, run))
+      : defaultCopyrightLines(author, year).map((line) => (line === "" ? [] : [{ ...run, text: runText(line) }]));
+    for (const runs of lines) out.push({ alignment: "left", runs });
     out.push(PAGE_BREAK);
   }
-  const dedication = presentMatterText(layout, DEDICATION);
+  const dedication = matterBlocks(model, "dedication");
   if (dedication !== null) {
     out.push(
       {
         alignment: "center",
         before: 4320,
-        runs: linesAsRuns(htmlToText(dedication), { italics: true, font: body, size: f2 }),
+        runs: linesAsRuns(dedication, { italics: true, font: body, size: f2 }),
       },
       PAGE_BREAK,
     );
   }
-  const epigraph = presentMatterText(layout, EPIGRAPH);
+  const epigraph = matterBlocks(model, "epigraph");
   if (epigraph !== null) {
     out.push({
       alignment: "center",
       before: 4320,
-      runs: linesAsRuns(htmlToText(epigraph), { italics: true, font: body, size: f2 }),
+      runs: linesAsRuns(epigraph, { italics: true, font: body, size: f2 }),
     });
     const attribution = trimmedText(layout, "epigraphAttribution");
     if (attribution !== "") {
@@ -533,10 +592,14 @@ function frontMatter(book: ExportData, layout: LayoutSettings, year: number): Pa
     }
     out.push(PAGE_BREAK);
   }
-  for (const matter of FOREWORD_MATTER) {
-    const text = presentMatterText(layout, matter);
-    if (text === null) continue;
-    out.push(headingParagraph(matter.heading, layout), ...bodyLineParagraphs(text, layout), PAGE_BREAK);
+  for (const id of FOREWORD_MATTER) {
+    const blocks = matterBlocks(model, id);
+    if (blocks === null) continue;
+    out.push(
+      headingParagraph(matterPage(model, id)!.heading, layout),
+      ...bodyLineParagraphs(blocks, layout),
+      PAGE_BREAK,
+    );
   }
   if (layout.showTableOfContents) {
     out.push(headingParagraph("Contents", layout, undefined));
@@ -694,13 +757,13 @@ function pageNumber(layout: LayoutSettings): ParagraphBlock {
   };
 }
 
-function backMatter(layout: LayoutSettings): ParagraphBlock[] {
+function backMatter(layout: LayoutSettings, model: BookModel): ParagraphBlock[] {
   const out: ParagraphBlock[] = [];
-  for (const matter of BACK_MATTER) {
-    const text = presentMatterText(layout, matter);
-    if (text === null) continue;
+  for (const id of BACK_MATTER) {
+    const blocks = matterBlocks(model, id);
+    if (blocks === null) continue;
     if (out.length > 0) out.push(PAGE_BREAK);
-    out.push(headingParagraph(matter.heading, layout), ...bodyLineParagraphs(text, layout));
+    out.push(headingParagraph(matterPage(model, id)!.heading, layout), ...bodyLineParagraphs(blocks, layout));
   }
   return out;
 }
@@ -733,7 +796,7 @@ export function buildDocxPlan(
     outside: twips(layout.marginOuter),
   };
   const sections: SectionBlock[] = [];
-  const front = frontMatter(book, layout, year);
+  const front = frontMatter(book, layout, year, model);
   const cut = front.indexOf(RIGHT_HAND_START);
   for (const part of cut < 0 ? [front] : [front.slice(0, cut), front.slice(cut + 1)]) {
     const paragraphs = withoutTrailingPageBreaks(part);
@@ -775,7 +838,7 @@ export function buildDocxPlan(
       ...noteParagraphs(model.bookNotes, layout, false),
     ]);
 
-  const back = backMatter(layout);
+  const back = backMatter(layout, model);
   if (back.length > 0) {
     // Its own empty header and footer: without them it would inherit the last chapter's running head.
     const section: SectionBlock = { kind: "back", paragraphs: back, header: [], footer: [] };

@@ -10,26 +10,12 @@ import {
   layoutWith,
   scene,
 } from "../../test/exportBooks";
-import { UNTITLED_CHAPTER, buildEpubCss, buildEpubEntries, matterHtml, pictureRequests } from "./epubModel";
+import { UNTITLED_CHAPTER, buildEpubCss, buildEpubEntries, pictureRequests } from "./epubModel";
 import { PLAIN_LAYOUT } from "./exportStyles";
 import { mergeLayoutWithDefaults } from "../layout";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 const NO_MATTER = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
-
-describe("matterHtml", () => {
-  it.each([
-    ["", ""],
-    ["<p>For Ada</p>", "<p>For Ada</p>"],
-    ["  <h2>Head</h2>", "  <h2>Head</h2>"],
-    ["<blockquote>q</blockquote>", "<blockquote>q</blockquote>"],
-    ["<DIV>x</DIV>", "<DIV>x</DIV>"],
-    ["<b>bold</b> text", "&lt;b&gt;bold&lt;/b&gt; text"],
-    ["Tom & Jerry", "Tom &amp; Jerry"],
-  ])("matterHtml(%j) is %j", (text, html) => {
-    expect(matterHtml(text)).toBe(html);
-  });
-});
 
 describe("buildEpubEntries", () => {
   it("lists front matter, chapters and back matter in their fixed order", () => {
@@ -82,9 +68,7 @@ describe("buildEpubEntries", () => {
     [
       "a plain-text about page, kept in its lines",
       { showAboutAuthor: true, aboutAuthorText: "Line one\nLine <two>" },
-      [
-        '<div class="matter-title">About the Author</div><p style="white-space:pre-line">Line one\nLine &lt;two&gt;</p>',
-      ],
+      ['<div class="matter-title">About the Author</div><p>Line one<br />Line &lt;two&gt;</p>'],
     ],
     [
       "a custom copyright",
@@ -102,7 +86,7 @@ describe("buildEpubEntries", () => {
       "an epigraph with attribution",
       { showEpigraphPage: true, epigraphText: "Words", epigraphAttribution: "Someone" },
       [
-        '<div class="dedication-text">Words</div><p style="text-align:center;font-size:10pt;color:rgba(0,0,0,0.5)">\u2014 Someone</p>',
+        '<div class="dedication-text"><p>Words</p></div><p style="text-align:center;font-size:10pt;color:rgba(0,0,0,0.5)">\u2014 Someone</p>',
       ],
     ],
     [

@@ -5,23 +5,12 @@
 import type { ExportData } from "../../api/records";
 import { escapeHtml } from "../../shared/escapeHtml";
 import { pictureSource } from "../../shared/pictureSource";
-import { buildBook, layoutCalloutFrame, scenePictureSources } from "../book/build";
+import { buildBook, layoutCalloutFrame, matterPage, scenePictureSources } from "../book/build";
 import { blockToHtml, blocksToHtml, type HtmlRendering } from "../book/html";
-import type { BookChapter, BookModel, Note } from "../book/model";
-import { parseMatterBlocks } from "../book/parse";
+import type { Block, BookChapter, BookModel, Note } from "../book/model";
 import { getFontCSSForHtml, styleSafeLayout, type LayoutSettings } from "../layout";
 import { getOrnamentPreset, getSeparatorPreset } from "../ornaments";
-import {
-  BACK_MATTER,
-  DEDICATION,
-  EPIGRAPH,
-  FOREWORD_MATTER,
-  customCopyright,
-  defaultCopyrightLines,
-  presentMatterText,
-  trimmedText,
-  type MatterId,
-} from "./matter";
+import { BACK_MATTER, FOREWORD_MATTER, defaultCopyrightLines, trimmedText, type MatterId } from "./matter";
 import { stripXmlInvalid } from "./text";
 
 export interface EpubEntry {
@@ -44,18 +33,6 @@ type Entry = Omit<EpubEntry, "filename">;
 
 /** Prepared pictures: "ornament:{id}" and "separator:{id}" give an img element, an address its data address. */
 export type PictureMap = ReadonlyMap<string, string>;
-
-const HTML_START = /^<(?:p|h|ul|ol|blockquote|div)/i;
-
-/** A matter text as HTML: markup from the matter editor as it is, anything else escaped. */
-export function matterHtml(text: string): string {
-  if (!text) return "";
-  return HTML_START.test(text.trim()) ? text : escapeHtml(text);
-}
-
-function isMarkup(text: string): boolean {
-  return HTML_START.test(text.trim());
-}
 
 // Stored values that reach CSS as keywords: anything else could end the declaration.
 function alignment(value: unknown, allowed: readonly string[], fallback: string): string {
@@ -127,11 +104,6 @@ export function buildEpubCss(given: LayoutSettings, fontRules: readonly string[]
   return rules.join("\n") + "\n";
 }
 
-function outputFlagAllows(layout: LayoutSettings, id: MatterId): boolean {
-  return layout.matterOutputFlags?.[id] !== "print-only";
-}
-
-const MATTER_CALLOUT = layoutCalloutFrame({});
 const EPUB_MATTER: HtmlRendering = {
   noteMarker: () => "",
   rule: () => "<hr />",
@@ -140,10 +112,9 @@ const EPUB_MATTER: HtmlRendering = {
   pictureSource: (src) => picture(new Map(), src),
 };
 
-/** A matter text as the page shows it: markup read through the model, plain text escaped. */
-function safeMatter(text: string): string {
-  if (!isMarkup(text)) return escapeHtml(stripXmlInvalid(text));
-  return stripXmlInvalid(blocksToHtml(parseMatterBlocks(text, MATTER_CALLOUT), EPUB_MATTER));
+/** A matter text's blocks as the entry's HTML. */
+function matterHtml(blocks: readonly Block[]): string {
+  return stripXmlInvalid(blocksToHtml(blocks, EPUB_MATTER));
 }
 const CORE_PICTURE = /^data:image\/(png|jpeg|gif)[;,]/i;
 const isDataPicture = (address: string | undefined): address is string =>
@@ -167,60 +138,75 @@ function picture(pictures: PictureMap, address: string | null | undefined): stri
   return isDataPicture(inlined) && pictureSource(inlined) ? writerSource(inlined) : undefined;
 }
 
-function frontEntries(book: ExportData, layout: LayoutSettings, year: number): Entry[] {
-  const entries: Entry[] = [];
-  const add = (id: MatterId, title: string, content: string) => {
-    if (outputFlagAllows(layout, id)) entries.push({ title, content });
-  };
-  const title = escapeHtml(stripXmlInvalid(book.book.title));
-  const author = trimmedText(layout, "authorName");
+/** The matter page of `id` when the book has it and the e-book carries it: not "print-only". */
+function ebookMatter(model: BookModel, id: MatterId) {
+  const page = matterPage(model, id);
+  return page && page.outputFlag !== "print-only" ? page : undefined;
+}
 
-  if (layout.showHalfTitle) {
-    add(
-      "half-title",
-      "Half Title",
-      `<div style="text-align:center;margin-top:40%"><div class="matter-title" style="font-weight:normal">${title}</div></div>`,
-    );
+function frontEntries(book: ExportData, layout: LayoutSettings, year: number, model: BookModel): Entry[] {
+  const entries: Entry[] = [];
+  const title = escapeHtml(stripXmlInvalid(book.book.title));
+  const author = model.authorName;
+
+  if (ebookMatter(model, "half-title")) {
+    entries.push({
+      title: "Half Title",
+      content: `<div style="text-align:center;margin-top:40%"><div class="matter-title" style="font-weight:normal">${title}</div></div>`,
+    });
   }
-  if (layout.showTitlePage) {
+  if (ebookMatter(model, "title-page")) {
     const byline =
       author !== "" ? `<p style="color:rgba(0,0,0,0.6);margin-top:1em">${escapeHtml(stripXmlInvalid(author))}</p>` : "";
-    add(
-      "title-page",
-      "Title Page",
-      `<div style="text-align:center;margin-top:30%"><div class="matter-title">${title}</div>${byline}</div>`,
-    );
+    entries.push({
+      title: "Title Page",
+      content: `<div style="text-align:center;margin-top:30%"><div class="matter-title">${title}</div>${byline}</div>`,
+    });
   }
-  if (layout.showCopyrightPage) {
-    const custom = customCopyright(layout);
+  const copyright = ebookMatter(model, "copyright");
+  if (copyright) {
     const text =
-      custom !== null
-        ? safeMatter(custom)
-        : escapeHtml(stripXmlInvalid(defaultCopyrightLines(layout, year).join("\n")));
-    add("copyright", "Copyright", `<div class="copyright-text" style="white-space:pre-line">${text}</div>`);
+      copyright.text !== ""
+        ? matterHtml(copyright.blocks)
+        : escapeHtml(stripXmlInvalid(defaultCopyrightLines(author, year).join("\n")));
+    entries.push({
+      title: "Copyright",
+      content: `<div class="copyright-text" style="white-space:pre-line">${text}</div>`,
+    });
   }
-  const dedication = presentMatterText(layout, DEDICATION);
-  if (dedication !== null)
-    add("dedication", "Dedication", `<div class="dedication-text">${safeMatter(dedication)}</div>`);
-  const epigraph = presentMatterText(layout, EPIGRAPH);
-  if (epigraph !== null) {
+  const dedication = ebookMatter(model, "dedication");
+  if (dedication) {
+    entries.push({
+      title: "Dedication",
+      content: `<div class="dedication-text">${matterHtml(dedication.blocks)}</div>`,
+    });
+  }
+  const epigraph = ebookMatter(model, "epigraph");
+  if (epigraph) {
     const attribution = trimmedText(layout, "epigraphAttribution");
     const line =
       attribution !== ""
         ? `<p style="text-align:center;font-size:${layout.fontSize - 1}pt;color:rgba(0,0,0,0.5)">\u2014 ${escapeHtml(stripXmlInvalid(attribution))}</p>`
         : "";
-    add("epigraph", "Epigraph", `<div class="dedication-text">${safeMatter(epigraph)}</div>${line}`);
+    entries.push({
+      title: "Epigraph",
+      content: `<div class="dedication-text">${matterHtml(epigraph.blocks)}</div>${line}`,
+    });
   }
-  for (const matter of FOREWORD_MATTER) {
-    const text = presentMatterText(layout, matter);
-    if (text !== null)
-      add(matter.id, matter.heading, `<div class="matter-title">${matter.heading}</div>${safeMatter(text)}`);
+  for (const id of FOREWORD_MATTER) {
+    const page = ebookMatter(model, id);
+    if (page) entries.push(headedEntry(page.heading, page.blocks));
   }
-  if (layout.showTableOfContents) {
+  if (ebookMatter(model, "toc")) {
     const rows = book.chapters.map((chapter) => `<p>${escapeHtml(stripXmlInvalid(chapter.title))}</p>`).join("");
-    add("toc", "Contents", `<div class="matter-title">Contents</div>${rows}`);
+    entries.push({ title: "Contents", content: `<div class="matter-title">Contents</div>${rows}` });
   }
   return entries;
+}
+
+/** A matter entry under its heading. */
+function headedEntry(heading: string, blocks: readonly Block[]): Entry {
+  return { title: heading, content: `<div class="matter-title">${heading}</div>${matterHtml(blocks)}` };
 }
 
 function ornamentBlock(
@@ -326,19 +312,10 @@ function chapterEntry(
   return { title: title === "" ? UNTITLED_CHAPTER : title, content: parts.join("") };
 }
 
-function backEntries(layout: LayoutSettings): Entry[] {
-  const entries: Entry[] = [];
-  for (const matter of BACK_MATTER) {
-    const text = presentMatterText(layout, matter);
-    if (text === null || !outputFlagAllows(layout, matter.id)) continue;
-    const wrapsPlainText = matter.id === "about-author" || matter.id === "also-by";
-    const body =
-      wrapsPlainText && !isMarkup(text)
-        ? `<p style="white-space:pre-line">${escapeHtml(stripXmlInvalid(text))}</p>`
-        : safeMatter(text);
-    entries.push({ title: matter.heading, content: `<div class="matter-title">${matter.heading}</div>${body}` });
-  }
-  return entries;
+function backEntries(model: BookModel): Entry[] {
+  return BACK_MATTER.map((id) => ebookMatter(model, id))
+    .filter((page) => page !== undefined)
+    .map((page) => headedEntry(page.heading, page.blocks));
 }
 
 /**
@@ -352,7 +329,7 @@ export function buildEpubEntries(
   year: number,
   model: BookModel = buildBook(book, layout),
 ): EpubEntry[] {
-  const entries: Entry[] = frontEntries(book, layout, year);
+  const entries: Entry[] = frontEntries(book, layout, year, model);
   const bookEnd = model.notePlacement === "book-end";
   const notesFile = entryFileName(entries.length + model.chapters.length);
   const notes: NoteBook = { notesFile, chapterFile: "", notes: [] };
@@ -368,7 +345,7 @@ export function buildEpubEntries(
       content: `<div class="matter-title">Notes</div>${notesBlock(notes.notes, notesFile)}`,
     });
   }
-  entries.push(...backEntries(layout));
+  entries.push(...backEntries(model));
   return entries.map((entry, index) => ({ ...entry, filename: entryFileName(index) }));
 }
 

@@ -151,11 +151,30 @@ Quay: a landing place.
       "T\n=\n\nAll rights reserved.\n\n",
     ],
     ["a blank dedication", { showDedicationPage: true, dedicationText: "<p></p>" }, "T\n=\n"],
+    [
+      "a dedication with a no-break space",
+      { showDedicationPage: true, dedicationText: "<p>Second&nbsp;line</p>" },
+      "T\n=\n\nSecond line\n\n",
+    ],
     ["a dedication whose page is off", { showDedicationPage: false, dedicationText: "Hidden" }, "T\n=\n"],
   ])("%s", (_label, overrides, whole) => {
     const base = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
     const text = buildTxt(book("T", []), layoutWith({ ...base, ...overrides }), 2026);
     expect(text).toBe(whole);
+  });
+
+  it.each([
+    ["a scene's paragraph", "<p>Second&nbsp;line</p>", "Second line"],
+    ["a scene's list item", "<ul><li><p>Second&nbsp;line</p></li></ul>", "\u2022 Second line"],
+  ])("writes the no-break space of %s as a plain space", (_name, content, line) => {
+    const layout = layoutWith({
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+    });
+    const text = buildTxt(book("T", [chapter("c", "C", 1, [scene("s", content)])]), layout, 2026);
+    expect(text).toBe(`T\n=\n\n\nChapter 1: C\n${RULE}\n\n${line}\n`);
   });
 
   it("heads chapters by their place in the book from 1, whatever their stored sequence, and skips scenes without text", () => {

@@ -3,20 +3,11 @@
 import type { ExportData } from "../../api/records";
 import { saveBlobToFile } from "../../api/saveFile";
 import type { LayoutSettings } from "../layout";
-import {
-  BACK_MATTER,
-  DEDICATION,
-  EPIGRAPH,
-  FOREWORD_MATTER,
-  customCopyright,
-  defaultCopyrightLines,
-  presentMatterText,
-  trimmedText,
-} from "./matter";
-import { buildBook } from "../book/build";
+import { BACK_MATTER, FOREWORD_MATTER, defaultCopyrightLines, trimmedText, type MatterId } from "./matter";
+import { buildBook, matterPage } from "../book/build";
 import type { Note } from "../book/model";
 import { blocksToText } from "../book/text";
-import { htmlToText, sanitizeFileName } from "./text";
+import { sanitizeFileName } from "./text";
 
 const SECTION_RULE = "-".repeat(40);
 
@@ -24,7 +15,13 @@ const SECTION_RULE = "-".repeat(40);
 export function buildTxt(book: ExportData, layout: LayoutSettings, year: number): string {
   const lines: string[] = [];
   const title = book.book.title;
-  const author = trimmedText(layout, "authorName");
+  const model = buildBook(book, layout);
+  const author = model.authorName;
+  // A matter page the book has with a text of the author's, that text as plain lines.
+  const matter = (id: MatterId) => {
+    const page = matterPage(model, id);
+    return page && page.text !== "" ? { heading: page.heading.toUpperCase(), text: blocksToText(page.blocks) } : null;
+  };
 
   if (layout.showHalfTitle) lines.push("", title, "", "");
   lines.push(title.toUpperCase(), "=".repeat(title.length));
@@ -35,31 +32,30 @@ export function buildTxt(book: ExportData, layout: LayoutSettings, year: number)
     lines.push("");
   }
 
-  if (layout.showCopyrightPage) {
-    const custom = customCopyright(layout);
-    if (custom !== null) lines.push(htmlToText(custom));
-    else lines.push(...defaultCopyrightLines(layout, year));
+  if (matterPage(model, "copyright")) {
+    const custom = matter("copyright");
+    if (custom !== null) lines.push(custom.text);
+    else lines.push(...defaultCopyrightLines(author, year));
     lines.push("", "");
   }
-  const dedication = presentMatterText(layout, DEDICATION);
-  if (dedication !== null) lines.push(htmlToText(dedication), "", "");
-  const epigraph = presentMatterText(layout, EPIGRAPH);
+  const dedication = matter("dedication");
+  if (dedication !== null) lines.push(dedication.text, "", "");
+  const epigraph = matter("epigraph");
   if (epigraph !== null) {
-    lines.push(htmlToText(epigraph));
+    lines.push(epigraph.text);
     const attribution = trimmedText(layout, "epigraphAttribution");
     if (attribution !== "") lines.push(`\u2014 ${attribution}`);
     lines.push("", "");
   }
-  for (const matter of FOREWORD_MATTER) {
-    const text = presentMatterText(layout, matter);
-    if (text !== null) lines.push(matter.heading.toUpperCase(), SECTION_RULE, "", htmlToText(text), "", "");
+  for (const id of FOREWORD_MATTER) {
+    const page = matter(id);
+    if (page !== null) lines.push(page.heading, SECTION_RULE, "", page.text, "", "");
   }
   if (layout.showTableOfContents) {
     lines.push("CONTENTS", SECTION_RULE, ...book.chapters.map((chapter) => `  ${chapter.title}`), "", "");
   }
 
   // Notes are numbered "[1]" at their marker, from 1 in each chapter or through the whole book.
-  const model = buildBook({ title, chapters: book.chapters }, layout);
   const noteLines = (notes: readonly Note[]) => notes.map((note) => `[${note.number}] ${note.text}`);
   for (const chapter of model.chapters) {
     // Numbered by place in the book: the stored sequence starts at 0 and keeps the gaps of deletes and moves.
@@ -72,9 +68,9 @@ export function buildTxt(book: ExportData, layout: LayoutSettings, year: number)
   }
   if (model.bookNotes.length > 0) lines.push("", "NOTES", SECTION_RULE, "", ...noteLines(model.bookNotes), "");
 
-  for (const matter of BACK_MATTER) {
-    const text = presentMatterText(layout, matter);
-    if (text !== null) lines.push("", matter.heading.toUpperCase(), SECTION_RULE, "", htmlToText(text), "");
+  for (const id of BACK_MATTER) {
+    const page = matter(id);
+    if (page !== null) lines.push("", page.heading, SECTION_RULE, "", page.text, "");
   }
   return lines.join("\n");
 }

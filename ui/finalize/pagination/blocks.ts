@@ -5,12 +5,9 @@
 import { escapeHtml } from "../../shared/escapeHtml";
 import { isUploadsPictureAddress } from "../../shared/sanitize";
 import { pictureSource } from "../../shared/pictureSource";
-import { DEFAULT_LAYOUT, type LayoutSettings } from "../layout";
-import { buildBook, layoutCalloutFrame } from "../book/build";
+import type { LayoutSettings } from "../layout";
 import { blockToHtml, type HtmlRendering } from "../book/html";
 import type { Block as ModelBlock, BookModel, Note } from "../book/model";
-import { parseSceneBlocks } from "../book/parse";
-import { pageGeometry } from "./geometry";
 import { CUT_CLASS, OPENING_CLASS } from "./bareParagraph";
 import { isOverflowing, type MeasureBox } from "./measure";
 import { LIST_COUNTER } from "./typography";
@@ -131,27 +128,6 @@ export function printChapters(
       isNotes: true,
     });
   return chapters;
-}
-
-/** The book's chapters for print, from the stored book. */
-export function printChaptersOf(
-  book: Parameters<typeof buildBook>[0],
-  layout: LayoutSettings,
-  geometry: { separatorHeight: number; lineHeight: number },
-): PrintChapter[] {
-  return printChapters(buildBook(book, layout), layout, geometry);
-}
-
-/** The blocks of one scene's text, in order; plain text becomes one paragraph per blank-line piece. */
-export function splitSceneBlocks(content: string | null | undefined, layout: LayoutSettings = DEFAULT_LAYOUT): Block[] {
-  let notes = 0;
-  const blocks = parseSceneBlocks(content, {
-    calloutDefaults: layoutCalloutFrame(layout),
-    addNote: () => (notes += 1),
-  });
-  const geometry = pageGeometry(layout);
-  const rendering = printRendering(layout, geometry.separatorHeight, geometry.lineHeight);
-  return blocks.map((block) => toPrintBlock(block, rendering)).filter((block): block is Block => block !== null);
 }
 
 interface WordEnd {

@@ -93,6 +93,27 @@ describe("chapters kept between runs", () => {
   });
 });
 
+describe("the book model kept between runs", () => {
+  // The book is the same object, so only the layout can tell the kept model is out of date.
+  it.each<[string, Partial<LayoutSettings>, Partial<LayoutSettings>]>([
+    [
+      "a changed dedication",
+      { showDedicationPage: true, dedicationText: "<p>For Ada.</p>" },
+      { dedicationText: "*For Anna*" },
+    ],
+    ["a changed author's name", { authorName: "Mara Quill" }, { authorName: "Ines Varga" }],
+    ["a copyright of the author's own", {}, { copyrightText: "<p>All <strong>mine</strong>.</p>" }],
+  ])("is not drawn from after %s", async (_name, first, change) => {
+    const cache = createPaginationCache();
+    const before = mergeLayoutWithDefaults({ ...BASE, ...first });
+    await run(BOOK, before, { cache });
+    const after = mergeLayoutWithDefaults({ ...before, ...change });
+    const again = await run(BOOK, after, { cache });
+    expect(again.pages).toEqual((await run(BOOK, after)).pages);
+    expect(again.sets).toBe(0);
+  });
+});
+
 describe("a run's progress", () => {
   it("lays out the chapter looked at first and stands the rest in as pending pages", async () => {
     const progress: PaginationProgress[] = [];

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeLayoutWithDefaults, type LayoutSettings } from "../layout";
-import { inertDocument, separatorPlaceholder, splitBlockToFit, splitSceneBlocks } from "./blocks";
+import { buildBook } from "../book/build";
+import { inertDocument, printChapters, separatorPlaceholder, splitBlockToFit } from "./blocks";
 import { pageGeometry } from "./geometry";
 import type { Measurer } from "./measure";
 import { fakeMeasurer, LINE, setPaddingKeepsMargins } from "./measureTestKit";
@@ -173,7 +174,7 @@ describe("page structure", () => {
     });
     const byType = (type: string) => pages.find((p) => p.type === type)!;
     expect(byType("half-title")).toMatchObject({ bookTitle: "The Book", outputFlag: "print-only" });
-    expect(byType("title-page")).toMatchObject({ bookTitle: "The Book", authorName: "  " });
+    expect(byType("title-page")).toMatchObject({ bookTitle: "The Book", authorName: "" });
     expect(byType("title-page").outputFlag).toBeUndefined();
     expect(byType("copyright")).toMatchObject({ matterText: defaultCopyrightText(""), outputFlag: "ebook-only" });
     expect(defaultCopyrightText("")).toBe(
@@ -378,7 +379,9 @@ describe("scene text on pages", () => {
     ],
     ["nothing", "", []],
   ])("blocks of %s", (_name, content, expected) => {
-    expect(splitSceneBlocks(content).map((b) => b.html)).toEqual(expected);
+    const layout = mergeLayoutWithDefaults({});
+    const [chapter] = printChapters(buildBook(bookOf([content]), layout), layout, pageGeometry(layout));
+    expect(chapter.blocks.map((b) => b.html)).toEqual(expected);
   });
 
   it.each([

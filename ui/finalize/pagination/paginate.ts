@@ -1,11 +1,12 @@
 // Lays a book out into printed pages: front matter, chapter headings, each chapter's text pages
 // (from the chapter filler, or kept from an earlier run when neither the chapter nor the geometry
 // changed), back matter, right-hand pages odd, and the contents with the page numbers that came out.
-import { getFontCSS, isBlankMatterText, type LayoutSettings } from "../layout";
+import { getFontCSS, type LayoutSettings } from "../layout";
 import { chapterFiller, hiddenFlags, inlineHeadingOf, overrideOf, type UnnumberedPage } from "./chapterFill";
-import { buildBook, layoutCalloutFrame } from "../book/build";
+import { buildBook, layoutCalloutFrame, matterPage, modelSettingsKey } from "../book/build";
 import { matterItem, type MatterItem } from "../book/matter";
-import type { BookModel } from "../book/model";
+import { readMatterText } from "../book/matterText";
+import type { Block as ModelBlock, BookModel } from "../book/model";
 import { createSceneCache, type SceneCache } from "../book/sceneCache";
 import { printChapters, type PrintChapter } from "./blocks";
 import { pageGeometry, type PageGeometry } from "./geometry";
@@ -46,6 +47,8 @@ export interface PaginatedPage {
   bookTitle?: string;
   authorName?: string;
   matterText?: string;
+  /** `matterText` as the book model reads it, for the pages and screens that draw it. */
+  matterBlocks?: ModelBlock[];
   outputFlag?: string;
   chapterImageUrl?: string | null;
   htmlContent?: string;
@@ -83,12 +86,10 @@ export function defaultCopyrightText(authorName: string): string {
   );
 }
 
-type TextMatter = MatterItem & { text: keyof LayoutSettings & string };
-
 /** The catalogue's page of `id` on this side of the book when it shows a text of the author's. */
-function textMatter(id: string, side: MatterItem["side"]): TextMatter | undefined {
+function textMatter(id: string, side: MatterItem["side"]): MatterItem | undefined {
   const item = matterItem(id);
-  return item && item.side === side && item.text ? (item as TextMatter) : undefined;
+  return item && item.side === side && item.text ? item : undefined;
 }
 
 /**
@@ -127,11 +128,11 @@ export function createPaginationCache(): PaginationCache {
   return { geometries: new Map(), model: null, scenes: createSceneCache() };
 }
 
-// The model's chapters and notes take from the layout only the endnote placement and the callout
-// frame; the book is the same object for as long as its text is unchanged.
+// The model is kept for as long as the book is the same object (its text unchanged) and the layout
+// agrees on everything the model reads of it: notes, callouts, the author's name and the matter texts.
 function modelOf(book: PaginationBook, layout: LayoutSettings, cache: PaginationCache | undefined): BookModel {
   if (!cache) return buildBook(book, layout);
-  const key = JSON.stringify([layout.endnotePlacement, layoutCalloutFrame(layout)]);
+  const key = modelSettingsKey(layout);
   if (cache.model?.book !== book || cache.model.key !== key)
     cache.model = { book, key, model: buildBook(book, layout, cache.scenes) };
   return cache.model.model;
@@ -203,6 +204,7 @@ const DEFAULT_TEXT_PER_PAGE = 2000;
  */
 function assembleBook(
   book: PaginationBook,
+  model: BookModel,
   chapters: PrintChapter[],
   layout: LayoutSettings,
   title: string,
@@ -222,14 +224,16 @@ function assembleBook(
   // Own members only: a stored id such as "constructor" must not find the object's prototype.
   const flagOf = (id: string) =>
     Object.hasOwn(layout.matterOutputFlags, id) ? { outputFlag: layout.matterOutputFlags[id] } : {};
-  const matter = (id: string, item: TextMatter): Omit<PaginatedPage, "pageNumber"> | null => {
-    const text = layout[item.text];
-    if (!layout[item.show] || isBlankMatterText(text)) return null;
+  // A text page when the model has its text: on, and not blank.
+  const matter = (id: string, item: MatterItem): Omit<PaginatedPage, "pageNumber"> | null => {
+    const read = matterPage(model, item.id);
+    if (!read) return null;
     return {
       type: item.id,
       chapterId: "",
       chapterTitle: item.heading,
-      matterText: String(text).trim(),
+      matterText: read.text,
+      matterBlocks: read.blocks,
       ...flagOf(id),
     };
   };
@@ -243,11 +247,13 @@ function assembleBook(
       if (layout.showHalfTitle) onTheRight({ ...page, type: "half-title", bookTitle: title }, true);
     } else if (id === "title-page") {
       if (layout.showTitlePage)
-        onTheRight({ ...page, type: "title-page", bookTitle: title, authorName: layout.authorName || "" }, false);
+        onTheRight({ ...page, type: "title-page", bookTitle: title, authorName: model.authorName }, false);
     } else if (id === "copyright") {
-      if (layout.showCopyrightPage) {
-        const own = isBlankMatterText(layout.copyrightText) ? "" : layout.copyrightText.trim();
-        add({ ...page, type: "copyright", matterText: own || defaultCopyrightText(layout.authorName) });
+      const own = matterPage(model, "copyright");
+      if (own) {
+        const matterText = own.text || defaultCopyrightText(model.authorName);
+        const matterBlocks = own.text ? own.blocks : readMatterText(matterText, layoutCalloutFrame(layout));
+        add({ ...page, type: "copyright", matterText, matterBlocks });
       }
     } else {
       const item = textMatter(id, "front");
@@ -335,8 +341,8 @@ export async function paginateBook(
   if (book.chapters.length === 0) return { pages: [], chapterPageMap: {} };
   const title = bookTitle || "Untitled";
   const geometry = pageGeometry(layout);
-  // Only the model's chapters and notes are read here, never its matter or author.
-  const chapters = printChapters(modelOf(book, layout, options.cache), layout, geometry);
+  const model = modelOf(book, layout, options.cache);
+  const chapters = printChapters(model, layout, geometry);
   const kept = options.cache ? keptFor(options.cache, geometryKey(layout, geometry)) : null;
   const keys = kept ? chapters.map((chapter) => chapterKey(chapter, layout)) : [];
   const textPages: (UnnumberedPage[] | undefined)[] = chapters.map((_, index) => kept?.get(keys[index]));
@@ -380,7 +386,7 @@ export async function paginateBook(
         if (!report && now - sliceStart < SLICE_MS) continue;
         if (report) {
           reported = now;
-          const partial = assembleBook(book, chapters, layout, title, textPages, estimate);
+          const partial = assembleBook(book, model, chapters, layout, title, textPages, estimate);
           options.onProgress!({
             ...partial,
             chaptersDone: textPages.filter(Boolean).length,
@@ -395,5 +401,5 @@ export async function paginateBook(
       box.close();
     }
   }
-  return assembleBook(book, chapters, layout, title, textPages, null);
+  return assembleBook(book, model, chapters, layout, title, textPages, null);
 }
