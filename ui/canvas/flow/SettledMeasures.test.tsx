@@ -1,7 +1,7 @@
 import { act, render } from "@testing-library/react";
 import { ReactFlow, ReactFlowProvider, useStoreApi, type Node, type NodeChange } from "@xyflow/react";
 import type { MutableRefObject } from "react";
-import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { MEASURING_ATTRIBUTE, sceneHandleBoxes } from "../cards/handleBoxes";
 import { SettledMeasures } from "./SettledMeasures";
 
@@ -88,17 +88,47 @@ function mount(nodes: Node[], onRead?: (ids: ReadonlySet<string>) => void) {
   );
   // The observer of the cards, as the flow set it up on its first render.
   const cards = observers.find((observer) => observer.targets.some((target) => target.matches(".react-flow__node")))!;
-  const observe = () =>
+  /** The page's delivery of size reports for every card. */
+  const deliver = () =>
     act(() => {
       cards.callback(
         cards.targets.map((target) => ({ target }) as ResizeObserverEntry),
         {} as ResizeObserver,
       );
     });
-  return { store: store.current!, changes, observe };
+  const nextFrame = () =>
+    act(() => {
+      vi.advanceTimersToNextFrame();
+    });
+  /** A delivery and the frame after it. */
+  const observe = () => {
+    deliver();
+    nextFrame();
+  };
+  return { store: store.current!, changes, observe, deliver, nextFrame };
 }
 
+beforeEach(() => vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] }));
+afterEach(() => vi.useRealTimers());
+
 describe("SettledMeasures", () => {
+  // A card the store update draws at once would be observed inside the same delivery: the page
+  // reports that as a loop of undelivered size notifications.
+  it("reads nothing inside the observer's delivery, and every card asked for in one frame at the next", () => {
+    const { store, changes, deliver, nextFrame } = mount([wholeCard, { ...wholeCard, id: "scene:other" }]);
+    const before = store.getState().nodeLookup;
+    deliver();
+    deliver();
+    expect(store.getState().nodeLookup.get("scene:whole")).toBe(before.get("scene:whole"));
+    expect(reads).toEqual([]);
+    nextFrame();
+    expect(changes.map((change) => [change.type, "id" in change ? change.id : null])).toEqual([
+      ["dimensions", "scene:whole"],
+      ["dimensions", "scene:other"],
+    ]);
+    expect(reads.filter((read) => read.measuring).map((read) => read.id)).toEqual(["scene:whole", "scene:other"]);
+  });
+
   it("the first pass reads only the cards not at their held size, each with its points laid out", () => {
     const { store, changes, observe } = mount([settledCard, wholeCard]);
     const before = store.getState().nodeLookup.get("scene:settled");

@@ -3,12 +3,19 @@
 // placed, would read back just as it was given, so that first reading of it is skipped; every other
 // reading goes ahead, with the card's inert points laid out for it. This swaps the store's
 // updateNodeInternals and clears its queued fit: internals of the flow component's pinned version.
+//
+// The flow's size observer asks for those readings from inside the page's delivery of size reports,
+// and the store update draws at once: a card drawn then (one renamed from its temporary id, one the
+// flow had waiting) is observed inside that same delivery, which the page reports as "ResizeObserver
+// loop completed with undelivered notifications". The asks of one frame are therefore read and
+// applied together at the start of the next.
 import { useStoreApi, type ReactFlowState } from "@xyflow/react";
 import { useLayoutEffect, useState, type MutableRefObject, type ReactNode } from "react";
 import { MEASURING_ATTRIBUTE } from "../cards/handleBoxes";
 import { requestsToMeasure } from "./surfaceRules";
 
 type Measure = ReactFlowState["updateNodeInternals"];
+type MeasureUpdates = Parameters<Measure>[0];
 
 /**
  * Draws its children once the flow's store skips the needless first readings. `onRead` hears the
@@ -28,7 +35,7 @@ export function SettledMeasures({
     const measure = store.getState().updateNodeInternals;
     const asked = new Set<string>();
     let firstPass = true;
-    const skipping: Measure = (updates, params) => {
+    const readNow = (updates: MeasureUpdates) => {
       const { nodeLookup, fitViewQueued } = store.getState();
       // A card without a size on the page is in a hidden pane (the author is on another tab): the
       // flow would read nothing from it, and it was not read.
@@ -49,15 +56,32 @@ export function SettledMeasures({
       const elements = [...kept.values()].map((update) => update.nodeElement);
       for (const element of elements) element.setAttribute(MEASURING_ATTRIBUTE, "");
       try {
-        measure(kept, params);
+        measure(kept);
       } finally {
         for (const element of elements) element.removeAttribute(MEASURING_ATTRIBUTE);
       }
       onRead?.current?.(wanted);
     };
-    store.setState({ updateNodeInternals: skipping });
+    // The store's own reading takes no options (its fit is queued in its state), so none are kept.
+    const waiting: MeasureUpdates = new Map();
+    let frame: number | null = null;
+    const readWaiting = () => {
+      frame = null;
+      const updates = new Map(waiting);
+      waiting.clear();
+      readNow(updates);
+    };
+    // A later ask for a card replaces an earlier one: it holds the card's element as drawn now.
+    const inNextFrame: Measure = (updates) => {
+      for (const [id, update] of updates) waiting.set(id, update);
+      frame ??= requestAnimationFrame(readWaiting);
+    };
+    store.setState({ updateNodeInternals: inNextFrame });
     setReady(true);
-    return () => store.setState({ updateNodeInternals: measure });
+    return () => {
+      if (frame !== null) cancelAnimationFrame(frame);
+      store.setState({ updateNodeInternals: measure });
+    };
   }, [store, onRead]);
   return ready ? children : null;
 }
