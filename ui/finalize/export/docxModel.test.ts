@@ -284,6 +284,20 @@ describe("buildDocxPlan", () => {
     ]);
   });
 
+  it("opens each list item of a matter text with the marker the print pages draw", () => {
+    const foreword = "<ol><li><p>Find the key</p></li><li><p>Turn it</p></li></ol><ul><li><p>Listen</p></li></ul>";
+    const layout = layoutWith({ showForewordPage: true, forewordText: foreword, showTableOfContents: false });
+    const front = buildDocxPlan(book("T", [chapter("c1", "One", 1, [])]), layout, 2026).sections.filter(
+      (section) => section.kind === "front",
+    );
+    const lines = front.flatMap((section) => section.paragraphs.map(describeParagraph));
+    expect(lines.slice(lines.indexOf("b:Foreword") + 1, lines.indexOf("b:Foreword") + 4)).toEqual([
+      "1. |Find the key",
+      "2. |Turn it",
+      "\u2022 |Listen",
+    ]);
+  });
+
   it.each([
     [
       "the plain layout",

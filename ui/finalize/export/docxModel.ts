@@ -17,7 +17,7 @@ import type {
 } from "../book/model";
 import type { LayoutSettings } from "../layout";
 import { linePitchPx, paragraphGapPx } from "../pagination/geometry";
-import { TEXT_RULE } from "../book/text";
+import { TEXT_BULLET, TEXT_RULE } from "../book/text";
 import { BACK_MATTER, FOREWORD_MATTER, defaultCopyrightLines, trimmedText, type MatterId } from "./matter";
 import type { PictureHeader } from "./pictureHeader";
 import { stripXmlInvalid } from "./text";
@@ -417,7 +417,8 @@ export function blocksToDocxParagraphs(blocks: readonly Block[], body: DocxBody)
 
 /**
  * A matter text's lines as the plain text lays them out: a paragraph, heading or list item each a
- * line, cut at its line breaks, and an empty line between the paragraphs of a text typed without markup.
+ * line, cut at its line breaks, a list item's first opened by its marker, and an empty line between
+ * the paragraphs of a text typed without markup.
  */
 function matterLines(blocks: readonly Block[]): Inline[][] {
   const lines: Inline[][] = [];
@@ -445,7 +446,13 @@ function matterLines(blocks: readonly Block[]): Inline[][] {
           walk(block.blocks);
           break;
         case "list":
-          for (const item of block.items) walk(item);
+          block.items.forEach((item, number) => {
+            const first = lines.length;
+            walk(item);
+            // The marker the print pages draw, as the plain text writes it.
+            const marker = block.ordered ? `${number + 1}.` : TEXT_BULLET;
+            lines[first]?.unshift({ kind: "text", text: `${marker} `, marks: {} });
+          });
           break;
         case "code":
           for (const text of block.text.split("\n")) lines.push([{ kind: "text", text, marks: {} }]);
