@@ -59,7 +59,8 @@ export function PrintSpreadViewer({
 }: PrintSpreadViewerProps) {
   // The pages take the layout only as a style may hold it, whoever passed it in.
   const layout = useMemo(() => styleSafeLayout(given), [given]);
-  const spread = spreadOf(currentPage);
+  // A book that came out shorter than the page looked at shows its last spread.
+  const spread = totalPages > 0 ? spreadForPage(currentPage, totalPages) : spreadOf(currentPage);
   const { left, right } = spreadPages(spread, totalPages);
   const label = spreadLabel(spread, totalPages);
   const [boxText, setBoxText] = useState(label.text);
@@ -72,6 +73,11 @@ export function PrintSpreadViewer({
   const H = inchesToPx(layout.pageHeight);
 
   useEffect(() => setBoxText(label.text), [label.text]);
+  // The tab is told once the book is whole; a running pagination's page count is still a guess.
+  const clamped = !isCalculating && totalPages > 0 && spread !== spreadOf(currentPage);
+  useEffect(() => {
+    if (clamped) onPageChange(spread);
+  }, [clamped, spread, onPageChange]);
   // The frame element differs between the empty, busy and spread views. A running pagination shows
   // its partial book once the spread looked at is laid out in it.
   const spreadLaidOut =
