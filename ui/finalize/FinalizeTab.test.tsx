@@ -37,6 +37,8 @@ interface Native {
   revisions: { id: string; name: string; notes: null; created_at: string; layout: Record<string, unknown> | null }[];
   failing: Set<string>;
   held: Map<string, Promise<void>>;
+  /** The chapters get_export_data answers. */
+  chapters: { id: string; title: string; image_url: null; scenes: { content: string }[] }[];
 }
 
 let native: Native;
@@ -77,7 +79,7 @@ function answer(call: BridgeCall): unknown {
       native.revisions = native.revisions.filter((row) => row.id !== args.revisionId);
       return null;
     case "get_export_data":
-      return { book: { id: args.bookId, title: "T", description: null }, chapters: [] };
+      return { book: { id: args.bookId, title: "T", description: null }, chapters: native.chapters };
     default:
       return null;
   }
@@ -141,7 +143,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   resetBridge();
   window.localStorage.clear();
-  native = { layouts: new Map(), revisions: [], failing: new Set(), held: new Map() };
+  native = { layouts: new Map(), revisions: [], failing: new Set(), held: new Map(), chapters: [] };
   respondWith(respond);
 });
 
@@ -208,6 +210,22 @@ describe("loading a book's layout", { timeout: 30_000 }, () => {
     await settle();
     expect(screen.queryByText("get_export_data failed")).toBeNull();
     expect(screen.getByRole("button", { name: "Print" })).toBeTruthy();
+  });
+
+  it("lays the book out under its stored layout as soon as both are read, without the wait after a change", async () => {
+    // Without the default front matter the book is its chapter's heading page and one text page.
+    const bare = { showHalfTitle: false, showTitlePage: false, showCopyrightPage: false, showTableOfContents: false };
+    native.layouts.set("b1", { layoutSettings: bare, coverImageUrl: null });
+    native.chapters = [{ id: "c1", title: "One", image_url: null, scenes: [{ content: "<p>Tide.</p>" }] }];
+    let release = () => {};
+    native.held.set("get_book_layout_settings:b1", new Promise<void>((resolve) => (release = resolve)));
+    await openTab();
+    await settle(1000);
+    expect(screen.getByText("Loading book content...")).toBeTruthy();
+    release();
+    await settle();
+    await settle(250);
+    expect(screen.getByText("of 2")).toBeTruthy();
   });
 
   it("without books asks for a book and shows an empty designer", async () => {

@@ -2,7 +2,7 @@
 // paginated book, and keep named layout revisions. The layout lives in this state, a local-storage
 // mirror and the database (see useBookLayout).
 import { PanelLeftClose, PanelLeftOpen, X } from "lucide-react";
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useState } from "react";
 import { fetchBookPreviewData } from "../api/layout";
 import type { Book, ExportData } from "../api/records";
 import { useProjectData } from "../shared/projectStore";
@@ -20,6 +20,8 @@ import { useBookLayout } from "./useBookLayout";
 import { usePagination } from "./usePagination";
 
 const selectBooks = (data: { books: Book[] }) => data.books;
+// The designer does not change while the pages come in: it reads only the finished run's.
+const Designer = memo(FinalizeSettings);
 
 function failureMessage(failure: unknown): string {
   if (typeof failure === "string" && failure) return failure;
@@ -82,8 +84,9 @@ export function FinalizeTab() {
   const bookTitle = books.find((book) => book.id === selectedBook)?.title || "Untitled";
   // The previews draw styles from the layout; the designer's fields keep what was typed.
   const previewLayout = useMemo(() => styleSafeLayout(layout), [layout]);
+  // Laid out once its layout is in: a run under the defaults would be thrown away when it came.
   const { pages, totalPages, isCalculating, chapterPageMap, progress, finishedPages } = usePagination(
-    bookContent,
+    layoutLoaded ? bookContent : null,
     previewLayout,
     bookTitle,
     pageMeasurer,
@@ -96,7 +99,7 @@ export function FinalizeTab() {
   const retry = useCallback(() => setContentRun((run) => run + 1), []);
 
   const settings = (
-    <FinalizeSettings
+    <Designer
       layout={layout}
       onChange={changeLayout}
       books={books}

@@ -118,6 +118,38 @@ describe("the print-spread viewer", { timeout: 30_000 }, () => {
     field.remove();
   });
 
+  // The page looked at was in a part of the book that is gone (notes at its end moved into the chapters).
+  it.each<[string, number, number, string[], string, number | null]>([
+    ["past the end of an odd total", 30, 27, ["26", "27"], "26–27", 26],
+    ["past the end of an even total", 30, 26, ["26", "empty"], "26", 26],
+    ["past the end of a one-page book", 4, 1, ["empty", "1"], "1", 1],
+    ["inside the book", 4, 27, ["4", "5"], "4–5", null],
+  ])(
+    "a page looked at %s: the spread, the page box and what the tab is told",
+    (_n, current, total, shown, box, told) => {
+      const { onPageChange } = viewer(pagesOf(Array(total).fill("content")), current);
+      expect(shownPages()).toEqual(shown);
+      expect((screen.getByLabelText("Page number") as HTMLInputElement).value).toBe(box);
+      if (told === null) expect(onPageChange).not.toHaveBeenCalled();
+      else expect(onPageChange).toHaveBeenCalledWith(told);
+    },
+  );
+
+  it("pages back from the last spread of a book that came out shorter than the page looked at", () => {
+    const { onPageChange } = viewer(pagesOf(Array(27).fill("content")), 30);
+    fireEvent.click(button("Previous spread (←)"));
+    expect(onPageChange).toHaveBeenLastCalledWith(24);
+  });
+
+  it("keeps the page looked at while a running pagination's book is shorter than it", () => {
+    const { onPageChange } = viewer(pagesOf(Array(27).fill("content")), 30, {
+      isCalculating: true,
+      progress: { pagesDone: 27, pagesExpected: 27 },
+    });
+    expect(shownPages()).toEqual(["26", "27"]);
+    expect(onPageChange).not.toHaveBeenCalled();
+  });
+
   it("goes to a chapter's first page", () => {
     const { onPageChange } = viewer(pagesOf(Array(6).fill("content")));
     fireEvent.change(screen.getByLabelText("Chapter"), { target: { value: "c2" } });

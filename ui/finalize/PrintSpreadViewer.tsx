@@ -59,10 +59,16 @@ export function PrintSpreadViewer({
 }: PrintSpreadViewerProps) {
   // The pages take the layout only as a style may hold it, whoever passed it in.
   const layout = useMemo(() => styleSafeLayout(given), [given]);
-  const spread = spreadOf(currentPage);
+  // A book that came out shorter than the page looked at shows its last spread.
+  const spread = totalPages > 0 ? spreadForPage(currentPage, totalPages) : spreadOf(currentPage);
   const { left, right } = spreadPages(spread, totalPages);
   const label = spreadLabel(spread, totalPages);
-  const [boxText, setBoxText] = useState(label.text);
+  // What is typed into the page box, over the label it replaced: a new spread's label shows at once,
+  // in the same frame as its pages.
+  const [typed, setTyped] = useState<{ text: string; over: string } | null>(null);
+  const boxText = typed !== null && typed.over === label.text ? typed.text : label.text;
+  // Nor does it come back should the spread it was typed over be shown again.
+  useEffect(() => setTyped(null), [label.text]);
   const [size, setSize] = useState<{ width: number; height: number } | null>(null);
   const [zoom, setZoom] = useState(1);
   const zoomRef = useRef(zoom);
@@ -71,7 +77,11 @@ export function PrintSpreadViewer({
   const W = inchesToPx(layout.pageWidth);
   const H = inchesToPx(layout.pageHeight);
 
-  useEffect(() => setBoxText(label.text), [label.text]);
+  // The tab is told once the book is whole; a running pagination's page count is still a guess.
+  const clamped = !isCalculating && totalPages > 0 && spread !== spreadOf(currentPage);
+  useEffect(() => {
+    if (clamped) onPageChange(spread);
+  }, [clamped, spread, onPageChange]);
   // The frame element differs between the empty, busy and spread views. A running pagination shows
   // its partial book once the spread looked at is laid out in it.
   const spreadLaidOut =
@@ -202,7 +212,7 @@ export function PrintSpreadViewer({
   const applyBox = () => {
     const n = Number(boxText.trim());
     if (boxText.trim() !== "" && Number.isFinite(n)) goTo(n);
-    else setBoxText(label.text);
+    else setTyped(null);
   };
 
   return (
@@ -243,7 +253,7 @@ export function PrintSpreadViewer({
               aria-label="Page number"
               className="w-16 rounded border border-charcoal/20 px-1 text-center"
               value={boxText}
-              onChange={(event) => setBoxText(event.target.value)}
+              onChange={(event) => setTyped({ text: event.target.value, over: label.text })}
               onBlur={applyBox}
               onKeyDown={(event) => {
                 if (event.key === "Enter") applyBox();

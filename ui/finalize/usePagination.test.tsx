@@ -40,7 +40,7 @@ async function advance(ms: number) {
 }
 
 describe("the pagination hook", () => {
-  it("runs 300 ms after the last change and shows only the newest run", async () => {
+  it("lays the first book out at once, runs 300 ms after a later change and shows only the newest run", async () => {
     let release = () => {};
     const slow = measurer(
       new Promise<void>((resolve) => {
@@ -48,14 +48,19 @@ describe("the pagination hook", () => {
       }),
     );
     const fast = measurer();
-    const { result, rerender } = renderHook(({ b, m }) => usePagination(b, layout, "T", m), {
-      initialProps: { b: book("A"), m: slow },
+    const { result, rerender } = renderHook(({ b, m, l }) => usePagination(b, l, "T", m), {
+      initialProps: { b: book("A"), m: fast, l: layout },
     });
+    // Waiting for its first pages, the book is being laid out, not a book without any.
+    expect(result.current).toMatchObject({ isCalculating: true, totalPages: 0 });
+    await advance(0);
+    expect(result.current).toMatchObject({ isCalculating: false, totalPages: 2 });
+    rerender({ b: book("A"), m: slow, l: { ...layout, authorName: "Mara" } });
     await advance(299);
-    expect(result.current.isCalculating).toBe(false);
+    expect(result.current).toMatchObject({ isCalculating: false, totalPages: 2 });
     await advance(1);
     expect(result.current.isCalculating).toBe(true);
-    rerender({ b: book("B", "C"), m: fast });
+    rerender({ b: book("B", "C"), m: fast, l: layout });
     await advance(300);
     release();
     await advance(10);

@@ -1,4 +1,5 @@
-// Runs the pagination 300 ms after the book, the layout or the title last changed; only the newest
+// Runs the pagination 300 ms after the book, the layout or the title last changed, and its first
+// run at once (the tab opening on a book has no change to wait out); only the newest
 // run's pages are shown, and a run that is superseded or left behind is told to stop. Chapters'
 // pages are kept between runs, so a change that cannot move a line lays nothing out again; while a
 // run goes on, the book as far as it is laid out is shown, the chapter looked at laid out first.
@@ -65,6 +66,9 @@ export function usePagination(
   const [finishedPages, setFinishedPages] = useState<PaginatedPage[]>([]);
   const [progress, setProgress] = useState<PaginationRunProgress | null>(null);
   const [isCalculating, setIsCalculating] = useState(false);
+  // Until the first run starts, a book is waiting for its pages, not a book without any.
+  const [started, setStarted] = useState(false);
+  const startedRef = useRef(false);
   const runRef = useRef<AbortController | null>(null);
   // Pages kept from one measurer say nothing of another's.
   const cacheRef = useRef({ measurer, cache: createPaginationCache() });
@@ -85,6 +89,7 @@ export function usePagination(
       shownRef.current = result;
       setShown(result);
     };
+    const delay = startedRef.current ? PAGINATION_DELAY_MS : 0;
     const timer = setTimeout(() => {
       runRef.current?.abort();
       if (!book || book.chapters.length === 0) {
@@ -97,6 +102,8 @@ export function usePagination(
       }
       const run = new AbortController();
       runRef.current = run;
+      startedRef.current = true;
+      setStarted(true);
       setIsCalculating(true);
       setProgress(null);
       const { viewedPage } = viewRef.current;
@@ -128,7 +135,7 @@ export function usePagination(
           setIsCalculating(false);
         },
       );
-    }, PAGINATION_DELAY_MS);
+    }, delay);
     return () => clearTimeout(timer);
   }, [book, layout, bookTitle, measurer]);
 
@@ -137,7 +144,7 @@ export function usePagination(
   return {
     pages: shown.pages,
     totalPages: shown.pages.length,
-    isCalculating,
+    isCalculating: isCalculating || (!started && !!book && book.chapters.length > 0),
     chapterPageMap: shown.chapterPageMap,
     progress,
     finishedPages,

@@ -1,8 +1,8 @@
 // The screens that are chunks of their own, fetched when first shown, and their early fetch: once the
 // home page has drawn and the page has been idle for a moment, the project page and the Plan and
 // Write panes are fetched and compiled one after the other, the cards' shadow pictures drawn and the
-// canvas's and the editor's code run once, so that creating or opening a project and its first tab
-// wait for none of it. The routes and the workspace draw these screens, so a screen fetched early is
+// canvas's and the editor's code run once, and last the Finalize pane fetched, so that creating or
+// opening a project and its first tab wait for none of it. The routes and the workspace draw these screens, so a screen fetched early is
 // the one they show.
 import { createElement, lazy, useState, type ComponentType } from "react";
 import type { Mode } from "../shared/ModeContext";
@@ -76,7 +76,15 @@ async function warmCanvas(): Promise<void> {
 }
 
 /** What an author opens first after a start, in that order, with the first drawing each of them needs. */
-const EARLY = [projectPage.fetch, PANES.plan.fetch, drawCardShadows, warmCanvas, PANES.write.fetch, warmEditor];
+const EARLY = [
+  projectPage.fetch,
+  PANES.plan.fetch,
+  drawCardShadows,
+  warmCanvas,
+  PANES.write.fetch,
+  warmEditor,
+  PANES.finalize.fetch,
+];
 /** Quiet time after the home page's first picture before the first fetch. */
 export const EARLY_FETCH_DELAY_MS = 400;
 
