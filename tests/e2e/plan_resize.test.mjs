@@ -103,12 +103,24 @@ test("a scene deleted from its card's menu and brought back with Ctrl+Z, round a
   let egret = egretId(await ok(app.invoke("fetch_canvas_data", { projectId: ids.projectId })));
   for (let round = 1; round <= DELETE_ROUNDS; round++) {
     const card = By.css(`.react-flow__node[data-id='scene:${egret}']`);
-    await withElement(app.driver, card, WAIT_MS, async (element) => {
-      await app.driver.actions({ async: true }).contextClick(element).perform();
-    });
-    await withElement(app.driver, menuItem("Delete Scene"), WAIT_MS, async (item) => {
-      await item.click();
-    });
+    // A menu opened while the restored card is still being redrawn can be closed by that redraw, as an
+    // author would see it: right-click again until the item is there to press.
+    await waitFor(
+      app.driver,
+      async (driver) => {
+        const [item] = await driver.findElements(menuItem("Delete Scene"));
+        if (item) {
+          await item.click();
+          return true;
+        }
+        const [element] = await driver.findElements(card);
+        if (element) await driver.actions({ async: true }).contextClick(element).perform();
+        return false;
+      },
+      WAIT_MS,
+      "the Delete Scene item of Egret's card menu, pressed",
+      500,
+    );
     await stored(app, ids.projectId, (data) => !data.scenes.some((scene) => scene.id === egret));
     await waitFor(app.driver, async () => (await app.driver.findElements(card)).length === 0, WAIT_MS, "the deleted card gone");
     await withElement(app.driver, By.css(".react-flow__pane"), WAIT_MS, async (pane) => {
