@@ -3,7 +3,7 @@
 // window stays open and asks; "Try again" after the lock is gone stores the text and closes, "Close
 // anyway" closes without it.
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { test } from "node:test";
@@ -13,8 +13,8 @@ import { appLauncher } from "./lib/launcher.mjs";
 import { byText, openSceneInWrite } from "./lib/page.mjs";
 import { seedScene, storedSceneContent } from "./lib/records.mjs";
 import { waitFor, waitForElement } from "./lib/wait.mjs";
+import { hasXdotool, isRunning, pressInWindow } from "./lib/window.mjs";
 
-const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
 const WAIT_MS = 30_000;
 const TEXT = "The keeper wrote while the door was locked";
 
@@ -62,22 +62,6 @@ async function lockDatabase(file) {
       holder.kill();
     },
   };
-}
-
-function isRunning(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-/** Sends `keys` to this app's own window. */
-function pressInWindow(pid, keys) {
-  const windows = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" }).stdout;
-  for (const window of windows.trim().split("\n").filter(Boolean)) spawnSync("xdotool", ["windowfocus", window]);
-  spawnSync("xdotool", ["key", keys]);
 }
 
 /** An app with a scene whose new text is typed while the database is locked, then closed with `keys`. */

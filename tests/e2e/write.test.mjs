@@ -1,7 +1,6 @@
 // The author's day in the Write tab: open a scene, type a paragraph, see it saved, and find the text
 // and the day's words after a restart; then type and close the window at once, and find the text.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import { test } from "node:test";
 import { until } from "selenium-webdriver";
 import { freshDataHome, ok } from "./lib/app.mjs";
@@ -9,8 +8,7 @@ import { appLauncher } from "./lib/launcher.mjs";
 import { byText, openSceneInWrite } from "./lib/page.mjs";
 import { seedScene, storedSceneContent } from "./lib/records.mjs";
 import { waitFor } from "./lib/wait.mjs";
-
-const hasXdotool = spawnSync("xdotool", ["version"]).status === 0;
+import { hasXdotool, isRunning, pressInWindow } from "./lib/window.mjs";
 
 const WAIT_MS = 20_000;
 const PARAGRAPH = "The lighthouse keeper counted the ships until the fog came in";
@@ -44,15 +42,6 @@ test("a typed paragraph is saved, and after a restart the text and the day's wor
   await app.quit();
 });
 
-function isRunning(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
 function waitForExit(pid, milliseconds) {
   return waitFor(null, () => !isRunning(pid), milliseconds, `process ${pid} to end`, 100);
 }
@@ -67,9 +56,7 @@ test("text typed right before the window closes is kept", { skip: !hasXdotool &&
   await editor.sendKeys(LAST_WORDS);
   // Ctrl+W sent to this app's own window, well inside the autosave's pause; other tests' windows
   // share the display.
-  const windows = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" }).stdout.trim().split("\n");
-  for (const window of windows.filter(Boolean)) spawnSync("xdotool", ["windowfocus", window]);
-  spawnSync("xdotool", ["key", "ctrl+w"]);
+  pressInWindow(pid, "ctrl+w");
   assert.ok(await waitForExit(pid, 15_000), "the app did not end after Ctrl+W");
   const { dataHome } = app;
   await app.quit().catch(() => undefined);
