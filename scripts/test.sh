@@ -7,10 +7,10 @@
 # end-to-end (the real window under Xvfb).
 #
 # After the build, two lanes run side by side, each about as long as the
-# other on two processors: the window lane (the end-to-end suite and the
-# backup service tests, which mostly wait on the window, then clang-tidy with
-# the thread-safety analysis in the same pass) and the check lane (CTest, the
-# fuzz run, clang-format and the interface checks, in turn). Each stage runs
+# other on two processors: the window lane (the end-to-end suite, which
+# mostly waits on the window, then clang-tidy with the thread-safety analysis
+# in the same pass) and the check lane (CTest, the fuzz run, clang-format, the
+# interface checks and last the backup service tests, in turn). Each stage runs
 # even when an earlier one failed; any failure fails the run. The check lane
 # prints as it goes, the window lane's output follows when it ends, and last
 # comes each stage's duration.
@@ -66,7 +66,6 @@ stage main "build" env QUORVEL_TEST_BUILD=1 bash scripts/build.sh || { print_tim
 
 window_lane() {
   stage window "end-to-end" bash tests/e2e/run.sh || true
-  stage window "backup service" bash tests/service/run.sh || true
   stage window "clang-tidy and thread-safety analysis" node scripts/check-native.mjs tidy threads || true
 }
 window_lane >"$work/window.log" 2>&1 &
@@ -84,11 +83,13 @@ stage checks "vitest" npm test -- --maxWorkers="$jobs" || true
 wait "$tools" || true
 cat "$work/test-tools.log"
 stage checks "readers" npm run test:readers || true
+# Last in this lane, which ends sooner: the window lane's end-to-end files are long done by then.
+stage checks "backup service" bash tests/service/run.sh || true
 
 wait "$window" || true
 background=()
 echo
-echo "=== window lane output (end-to-end, backup service, clang-tidy)"
+echo "=== window lane output (end-to-end, clang-tidy)"
 cat "$work/window.log"
 
 print_timings
