@@ -2,8 +2,8 @@
 // holds an edit it has not handed to its lane yet, is flushed when the window closes;
 // `window.__quorvelFlushPendingSaves(timeoutMs)` is what the window shell calls before it closes
 // (when it answers false, the shell keeps the window and asks the author, closeQuestion.ts, with
-// the failure the lanes told of last); the page's unload hands each lane's newest value over once more; and a restore stops every lane
-// for the rest of the page's life.
+// the failure the lanes told of last); the page's unload hands each lane's newest value over once
+// more; and a restore stops every lane for the rest of the page's life.
 
 /** What the page asks of each registered saver: a save lane (see saveLane.ts) or a view. */
 export interface PageSaver {
@@ -45,19 +45,19 @@ export const CLOSE_FLUSH_TIMEOUT_MS = 3000;
 /** Why a flush before close failed when no save told why: its time ran out. */
 export const FLUSH_TIMED_OUT_TEXT = "saving did not finish in time";
 
-// The latest failed save, told by the lanes, and why the latest flush before close failed.
-let latestFailure: { error: unknown } | null = null;
+// Why the latest failed save failed, as the lanes told it, and why the latest flush before close failed.
+let latestFailure: string | null = null;
 let closeFailure: string | null = null;
-
-/** A lane tells of each failed send, so the question at close can say why. */
-export function noteSaveFailure(error: unknown): void {
-  latestFailure = { error };
-}
 
 function failureText(error: unknown): string | null {
   if (typeof error === "string") return error || null;
   if (error instanceof Error) return error.message || null;
   return null;
+}
+
+/** A lane tells of each failed send, so the question at close can say why. */
+export function noteSaveFailure(error: unknown): void {
+  latestFailure = failureText(error);
 }
 
 /** Why the latest `flushBeforeClose` answered false, when a save said it (or its time ran out); null otherwise. */
@@ -80,8 +80,7 @@ export function flushBeforeClose(timeoutMs: number = CLOSE_FLUSH_TIMEOUT_MS): Pr
       answered = true;
       clearTimeout(timer);
       if (!stored) {
-        const told = latestFailure ? failureText(latestFailure.error) : null;
-        closeFailure = told ?? (timedOut ? FLUSH_TIMED_OUT_TEXT : null);
+        closeFailure = latestFailure ?? (timedOut ? FLUSH_TIMED_OUT_TEXT : null);
       }
       resolve(stored);
     };

@@ -3,8 +3,8 @@
 // and a newer one replaces it (or is merged into it), so the stored value ends as the newest
 // whatever order the native side answers in. A failed value is sent again after a pause unless a
 // newer one came first; a value the native side refuses because a newer one of its key is stored
-// already is dropped, neither retried nor a failure. The lane holds all of a save's timing: the pause after the last value, the
-// longest a value may wait under steady input, the retry. Views hand every value over at once and
+// already is dropped, neither retried nor a failure. The lane holds all of a save's timing: the
+// pause after the last value, the longest a value may wait under steady input, the retry. Views hand every value over at once and
 // keep no timers of their own. Lanes outlive the views that feed them and are flushed when the
 // window closes (pageSaves.ts).
 import { noteSaveFailure, registerSaver, SAVES_STOPPED_TEXT, savesStopped } from "./pageSaves";
@@ -205,31 +205,27 @@ export function createSaveLane<V>(options: SaveLaneOptions<V>): SaveLane<V> {
     } catch (failure) {
       sent = Promise.reject(failure);
     }
+    const done = (state: "stored" | "superseded") => {
+      slot.running = false;
+      failed.delete(key);
+      // A superseded value: what is stored now is newer and not known here, so the next value is
+      // sent even when it equals the one stored before.
+      if (state === "stored") stored.set(key, value);
+      else stored.delete(key);
+      for (const listener of [...listeners]) listener(key, value, state);
+      for (const waiter of waiters) waiter.resolve();
+      for (const tell of slot.answered.splice(0)) tell();
+      pump(key);
+      settle();
+    };
     sent.then(
-      () => {
-        slot.running = false;
-        failed.delete(key);
-        stored.set(key, value);
-        for (const listener of [...listeners]) listener(key, value, "stored");
-        for (const waiter of waiters) waiter.resolve();
-        for (const tell of slot.answered.splice(0)) tell();
-        pump(key);
-        settle();
-      },
+      () => done("stored"),
       (error: unknown) => {
-        slot.running = false;
         if (isSupersededSave(error)) {
-          // What is stored now is newer than this value and not known here: the next value is sent
-          // even when it equals the one stored before.
-          failed.delete(key);
-          stored.delete(key);
-          for (const listener of [...listeners]) listener(key, value, "superseded");
-          for (const waiter of waiters) waiter.resolve();
-          for (const tell of slot.answered.splice(0)) tell();
-          pump(key);
-          settle();
+          done("superseded");
           return;
         }
+        slot.running = false;
         failed.add(key);
         noteSaveFailure(error);
         options.onFailure?.(key, error);

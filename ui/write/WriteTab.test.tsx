@@ -12,6 +12,7 @@ import {
   modeContext,
   perspective,
   renderWriteTab,
+  revision,
   scene,
   storeResponder,
   workspace,
@@ -247,17 +248,7 @@ describe("writing and saving", () => {
 
   it("restores a picked revision into the editor and saves it again after the pause", async () => {
     const store = threeScenes();
-    store.revisions.push({
-      id: "r1",
-      scene_id: "s1",
-      perspective_id: null,
-      title: "Arrival (old)",
-      content: "<p>Earlier words.</p>",
-      word_count: 2,
-      revision_type: "manual",
-      label: "First draft",
-      created_at: new Date().toISOString(),
-    });
+    store.revisions.push(revision());
     const { container } = await openTab(store);
     fireEvent.click(screen.getByText("Revisions"));
     await settle();
@@ -287,17 +278,7 @@ describe("writing and saving", () => {
       store.perspectives.push(
         perspective("pe1", "s1", { title: "His eyes", content: "<p>He saw.</p>", word_count: 2 }),
       );
-      store.revisions.push({
-        id: "r1",
-        scene_id: "s1",
-        perspective_id: perspectiveId,
-        title: "Arrival (old)",
-        content: "<p>Earlier words.</p>",
-        word_count: 2,
-        revision_type: "manual",
-        label: "First draft",
-        created_at: new Date().toISOString(),
-      });
+      store.revisions.push(revision({ perspective_id: perspectiveId }));
       const { container } = await openTab(store);
       if (perspectiveId) {
         fireEvent.click(within(screen.getByRole("group", { name: "Perspectives" })).getByText("Book Two"));
@@ -324,17 +305,7 @@ describe("writing and saving", () => {
   ])("leaves %s alone when a restore is answered after the author moved to it", async (_label, title, text) => {
     const store = threeScenes();
     store.perspectives.push(perspective("pe1", "s1", { title: "His eyes", content: "<p>He saw.</p>" }));
-    store.revisions.push({
-      id: "r1",
-      scene_id: "s1",
-      perspective_id: null,
-      title: "Arrival (old)",
-      content: "<p>Earlier words.</p>",
-      word_count: 2,
-      revision_type: "manual",
-      label: "First draft",
-      created_at: new Date().toISOString(),
-    });
+    store.revisions.push(revision());
     const { container } = await openTab(store);
     const held: (() => void)[] = [];
     const fromStore = storeResponder(store);

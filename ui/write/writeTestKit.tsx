@@ -113,6 +113,22 @@ export function perspective(
   };
 }
 
+/** A manual revision of scene s1 labelled "First draft", titled "Arrival (old)", with two words. */
+export function revision(fields: Partial<RevisionDetail> = {}): RevisionDetail {
+  return {
+    id: "r1",
+    scene_id: "s1",
+    perspective_id: null,
+    title: "Arrival (old)",
+    content: "<p>Earlier words.</p>",
+    word_count: 2,
+    revision_type: "manual",
+    label: "First draft",
+    created_at: new Date().toISOString(),
+    ...fields,
+  };
+}
+
 export function workspace(fields: Partial<Workspace> = {}): Workspace {
   return {
     books: [book("b1", "Book One")],
